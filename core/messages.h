@@ -1,0 +1,51 @@
+// Every fixed text that the program shows to a user, and the sink that shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stubsmith {
+
+/// Title of every message box.
+inline constexpr std::string_view kMessageTitle = "The Stubsmith";
+
+/// Identifier check: empty name, and the tail after the quoted faulty name.
+inline constexpr std::string_view kMsgInvalidIdentifierEmpty =
+    "Please type a valid VB identificator";
+inline constexpr std::string_view kMsgInvalidIdentifierTail = " is not a valid VB identificator";
+
+/// Options file: each is followed by the file's path.
+inline constexpr std::string_view kMsgErrorLoadingFile = "Error while loading file ";
+inline constexpr std::string_view kMsgErrorSavingFile = "Error while saving file ";
+inline constexpr std::string_view kMsgOptionsSaved =
+    "Current Options have been correctly save in SBW.INI file";
+
+/// The icon a message box carries.
+enum class MessageIcon { kNone, kExclamation, kInformation, kQuestion };
+
+/// One message that was (or is to be) shown with an OK button.
+struct Notice {
+    std::string text;
+    MessageIcon icon = MessageIcon::kExclamation;
+
+    bool operator==(const Notice&) const = default;
+};
+
+/// Receives OK-only messages. The platform's message-box service implements it;
+/// the generator collects into a list so that it stays a pure function.
+class MessageSink {
+  public:
+    virtual ~MessageSink() = default;
+    /// Shows `text` titled kMessageTitle and returns once the user has answered.
+    virtual void ShowMessage(std::string_view text, MessageIcon icon) = 0;
+};
+
+/// A sink that keeps every message in order.
+class CollectingSink final : public MessageSink {
+  public:
+    void ShowMessage(std::string_view text, MessageIcon icon) override;
+    std::vector<Notice> notices;
+};
+
+}  // namespace stubsmith

@@ -1,0 +1,82 @@
+// The working values of one generation call, shared by the steps that build its texts.
+// Internal to the generator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "generator/procedure_model.h"
+#include "generator/text_helpers.h"
+#include "options/wizard_options.h"
+
+namespace stubsmith::detail {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+/// The leading keyword of a parameter line.
+enum class ParameterKind { kPlain, kOptional, kParamArray };
+
+/// One parameter after normalisation.
+struct Parameter {
+    ParameterKind kind = ParameterKind::kPlain;
+    std::string name;       ///< repaired; ends in "()" for a ParamArray
+    std::string arrayName;  ///< a ParamArray's name without "()"
+    int typeCode = 0;       ///< from the As clause or the suffix, as typed
+};
+
+/// Everything one call derives once and shares between its steps.
+struct Generation {
+    Generation(const ProcedureDescription& description, const WizardOptions& options,
+               const ClockFunction& clock);
+
+    const ProcedureDescription& d;
+    const WizardOptions& o;
+    TemplateContext context;  ///< name box, author and clock for UseTemplate
+    CollectingSink sink;      ///< messages that generation shows
+
+    // Step 1 and 3.
+    std::string indent;
+    std::string recursionFlag;
+    std::string kindWord;
+    std::string getWord;
+    std::string letSetWord;
+    bool isObjectType = false;
+    std::string asClause;
+
+    // Step 4 to 6.
+    std::string head1;
+    std::string head2;
+    std::vector<Parameter> parameters;
+    std::string declarationList;
+    std::string argumentNames;
+    int parameterCount = 0;
+    bool allSimpleTypes = true;
+    std::string parameterNotes;
+    std::string declaration1;
+    std::string declaration2;
+
+    // Trace working values.
+    std::string tracePrefix;
+    std::string traceSuffix;
+    std::string traceSeparator;
+    std::string errorTraceTemplate;
+    std::string errorTraceTail;
+    std::string traceArguments;
+    std::string traceArguments2;
+    std::string qualifyList;
+    std::string qualifyNote;
+
+    // Bodies and declarations section.
+    std::string localDeclarations;
+    std::string missingValueCode;
+    std::string body1;
+    std::string body2;
+    std::string declarations;
+
+    bool IsProperty() const { return d.procType >= kProcProperty; }
+    /// The Let or Set word without its trailing blank ("Let" or "Set"); empty for Sub/Function.
+    std::string LetSetName() const;
+};
+
+}  // namespace stubsmith::detail

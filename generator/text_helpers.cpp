@@ -1,0 +1,189 @@
+// Text helpers.
+#include "generator/text_helpers.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace stubsmith {
+
+namespace {
+
+// Windows-1252 case pairs beyond ASCII: the Latin-1 letters (but the multiplication and
+// division signs), S/Z with caron, OE, and Y with diaeresis.
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c) {
+        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
+    }
+    t[0x8A] = 0x9A;
+    t[0x8C] = 0x9C;
+    t[0x8E] = 0x9E;
+    t[0x9F] = 0xFF;
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+    std::array<unsigned char, 256> lower = MakeLowerTable();
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 256; ++c) {
+        if (lower[c] != c) t[lower[c]] = static_cast<unsigned char>(c);
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
+constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
+
+constexpr std::string_view kCrLf = "\r\n";
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsTypeSuffix(char c) {
+    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@';
+}
+
+}  // namespace
+
+char LowerCase1252(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+char UpperCase1252(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+
+std::string LowerCase1252(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerCase1252(c);
+    return out;
+}
+
+std::string ReplaceString(std::string_view source, std::string_view search,
+                          std::string_view replace, bool caseSensitive) {
+    if (search.empty()) return std::string(source);
+    // Splicing and resuming after the inserted text never looks at the inserted text again,
+    // so the result is the source with its non-overlapping occurrences, found from the left,
+    // replaced; that is built here in one pass. Case folding keeps every position.
+    std::string foldedSource;
+    std::string foldedSearch;
+    std::string_view haystack = source;
+    std::string_view needle = search;
+    if (!caseSensitive) {
+        foldedSource = LowerCase1252(source);
+        foldedSearch = LowerCase1252(search);
+        haystack = foldedSource;
+        needle = foldedSearch;
+    }
+    std::string out;
+    out.reserve(source.size());
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t found = haystack.find(needle, pos);
+        if (found == std::string_view::npos) break;
+        out.append(source.substr(pos, found - pos));
+        out.append(replace);
+        pos = found + search.size();
+    }
+    out.append(source.substr(pos));
+    return out;
+}
+
+LocalTime SystemLocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+std::string FormatTemplateDate(const LocalTime& t) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", t.month, t.day, t.year);
+    return buffer;
+}
+
+std::string FormatTemplateTime(const LocalTime& t) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", t.hour, t.minute);
+    return buffer;
+}
+
+std::string UseTemplate(std::string_view templ, const TemplateContext& context,
+                        std::optional<std::string_view> procName) {
+    std::string_view name = procName ? *procName : std::string_view(context.nameBox);
+    std::string s = ReplaceString(templ, "%P", name);
+    s = ReplaceString(s, "%A", context.author);
+    // The clock is read only for a placeholder that is there, the date before the time.
+    if (s.find("%D") != std::string::npos) {
+        s = ReplaceString(s, "%D", FormatTemplateDate(context.Now()));
+    }
+    if (s.find("%T") != std::string::npos) {
+        s = ReplaceString(s, "%T", FormatTemplateTime(context.Now()));
+    }
+    return s;
+}
+
+std::string CollapseLineBreaks(std::string_view text) {
+    while (text.substr(0, 2) == kCrLf) text.remove_prefix(2);
+    return ReplaceString(text, "\r\n\r\n", "\r\n");
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode reportMode,
+                     MessageSink* sink) {
+    name = std::string(TrimBlanks(name));
+    const bool speaks = reportMode != ReportMode::kSilent;
+    if (name.empty()) {
+        if (speaks && sink)
+            sink->ShowMessage(kMsgInvalidIdentifierEmpty, MessageIcon::kExclamation);
+        return false;
+    }
+    const bool typeSuffix = suffixMode == SuffixMode::kTypeSuffix;
+    const std::string trimmed = name;
+    bool ok = true;
+    std::size_t i = 0;  // zero-based position of the character examined
+    while (i < name.size()) {
+        const char c = name[i];
+        const std::size_t length = name.size();
+        bool accepted;
+        if (IsAsciiLetter(c)) {
+            accepted = true;
+        } else if ((c >= '0' && c <= '9') || c == '_') {
+            accepted = i > 0;
+        } else if (IsTypeSuffix(c)) {
+            accepted = typeSuffix && i + 1 == length;
+        } else if (c == '(' || c == ')') {
+            // "()" only as the last two characters.
+            accepted = typeSuffix && i + 2 >= length && length >= 2 &&
+                       name.compare(length - 2, 2, "()") == 0;
+        } else {
+            accepted = false;
+        }
+        if (accepted) {
+            ++i;
+            continue;
+        }
+        if (reportMode != ReportMode::kRepair) {
+            ok = false;
+            break;
+        }
+        if (c == ' ') {
+            name[i] = '_';
+            ++i;
+        } else {
+            name.erase(i, 1);
+        }
+    }
+    if (!ok && reportMode == ReportMode::kReport && sink) {
+        sink->ShowMessage("\"" + trimmed + "\"" + std::string(kMsgInvalidIdentifierTail),
+                          MessageIcon::kExclamation);
+    }
+    return ok;
+}
+
+}  // namespace stubsmith

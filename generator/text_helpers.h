@@ -1,0 +1,83 @@
+// Text operations that every generated name and text rests on: replacement, template
+// expansion, line-break tidying and the identifier check.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/messages.h"
+
+namespace stubsmith {
+
+/// Lower-case form of one Windows-1252 character (ASCII and the accented Latin letters).
+char LowerCase1252(char c);
+/// Upper-case form of one Windows-1252 character.
+char UpperCase1252(char c);
+/// The whole text in lower case, character by character.
+std::string LowerCase1252(std::string_view text);
+
+/// Replaces every occurrence of `search` in `source` by `replace`, scanning left to right
+/// and resuming right after each inserted text, so a replacement is never searched again.
+/// Without `caseSensitive` letters match regardless of case. An empty `search` returns the
+/// source unchanged. Runs in one pass: linear in the length of the text.
+std::string ReplaceString(std::string_view source, std::string_view search,
+                          std::string_view replace, bool caseSensitive = true);
+
+/// A moment of the local clock, as broken-down fields.
+struct LocalTime {
+    int year = 1970;
+    int month = 1;  ///< 1 to 12
+    int day = 1;    ///< 1 to 31
+    int hour = 0;   ///< 0 to 23
+    int minute = 0;
+    int second = 0;
+
+    bool operator==(const LocalTime&) const = default;
+};
+
+/// Reads the clock; called once for the date and once for the time of each expansion.
+using ClockFunction = std::function<LocalTime()>;
+
+/// The current local time of the system.
+LocalTime SystemLocalTime();
+
+/// What template expansion reads besides the template: the text of the procedure-name box,
+/// the author name, and the clock (the system clock when empty).
+struct TemplateContext {
+    std::string nameBox;
+    std::string author;
+    ClockFunction clock;
+
+    LocalTime Now() const { return clock ? clock() : SystemLocalTime(); }
+};
+
+/// Date as mm-dd-yyyy and time as hh:mm (24-hour clock).
+std::string FormatTemplateDate(const LocalTime& t);
+std::string FormatTemplateTime(const LocalTime& t);
+
+/// Expands %P (procName, else the name box), %A, %D and %T, in that order, each on the
+/// result of the previous step.
+std::string UseTemplate(std::string_view templ, const TemplateContext& context,
+                        std::optional<std::string_view> procName = std::nullopt);
+
+/// Drops leading line breaks and halves every run of consecutive line breaks (rounded up).
+std::string CollapseLineBreaks(std::string_view text);
+
+/// What CheckIdentifier accepts at the end of a name.
+enum class SuffixMode { kNone, kTypeSuffix };
+/// What CheckIdentifier does with a fault.
+enum class ReportMode { kSilent, kReport, kRepair };
+
+/// Trims `name` and checks it as an identifier. kReport shows the first fault through `sink`;
+/// kRepair mends every fault in place (a blank becomes "_", other faults are removed) and
+/// returns true. An empty name is refused in every mode; kReport and kRepair then show a
+/// message. `sink` may be null when no message is wanted.
+bool CheckIdentifier(std::string& name, SuffixMode suffixMode = SuffixMode::kNone,
+                     ReportMode reportMode = ReportMode::kSilent, MessageSink* sink = nullptr);
+
+/// Removes space characters (not tabs) from both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace stubsmith
