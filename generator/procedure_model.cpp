@@ -3,6 +3,8 @@
 #include "generator/procedure_model.h"
 
 #include "generator/generation.h"
+#include "generator/generation_steps.h"
+#include "generator/remark_banner.h"
 #include "generator/text_helpers.h"
 
 namespace stubsmith {
@@ -177,13 +179,17 @@ std::string TakeKeyword(std::string& line, ParameterKind& kind) {
     return keyword;
 }
 
-void NormaliseParameters(Generation& g) {
-    std::string all = ReplaceString(CollapseLineBreaks(g.d.parameterText), "  ", " ");
+/// The parameter lines as normalisation splits them: collapsed, blanks halved, trimmed.
+template <typename Visit>
+void ForEachParameterLine(std::string_view parameterText, Visit visit) {
+    const std::string all = ReplaceString(CollapseLineBreaks(parameterText), "  ", " ");
     std::string_view text = all;
-    std::string argumentList;
-    while (!text.empty()) {
-        std::string line(TrimBlanks(TakeLine(text)));
+    while (!text.empty()) visit(std::string(TrimBlanks(TakeLine(text))));
+}
 
+void NormaliseParameters(Generation& g) {
+    std::string argumentList;
+    ForEachParameterLine(g.d.parameterText, [&](std::string line) {
         Parameter p;
         const std::string keyword = TakeKeyword(line, p.kind);
 
@@ -215,11 +221,11 @@ void NormaliseParameters(Generation& g) {
             }
         }
         // A line without a name (left over blank lines, a keyword alone) declares nothing.
-        if (name.empty() || name == "()") continue;
+        if (name.empty() || name == "()") return;
         if (p.typeCode >= 9) g.allSimpleTypes = false;
 
         CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
-        if (name.empty() || name == "()") continue;
+        if (name.empty() || name == "()") return;
 
         if (p.kind != ParameterKind::kPlain) {
             // Optional and ParamArray parameters are always declared As Variant, and a
@@ -246,7 +252,7 @@ void NormaliseParameters(Generation& g) {
         argumentList += p.name;
         ++g.parameterCount;
         g.parameters.push_back(std::move(p));
-    }
+    });
     if (!argumentList.empty()) g.argumentNames = "(" + argumentList + ")";
 }
 
@@ -260,15 +266,33 @@ void CompleteDeclarations(Generation& g) {
 
 }  // namespace
 
+bool DeclaresOptionalOrParamArray(std::string_view parameterText) {
+    bool found = false;
+    ForEachParameterLine(parameterText, [&found](std::string line) {
+        ParameterKind kind;
+        TakeKeyword(line, kind);
+        found = found || kind != ParameterKind::kPlain;
+    });
+    return found;
+}
+
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
                                   const WizardOptions& options, const ClockFunction& clock) {
     Generation g(description, options, clock);
     ComputeWorkingValues(g);
+    detail::PrepareTrace(g);
     BuildDeclarationHeads(g);
     NormaliseParameters(g);
+    detail::BuildTraceArguments(g);
     CompleteDeclarations(g);
+    detail::BuildPrivateVariableDeclaration(g);
+    detail::BuildLocalDeclarations(g);
+    detail::BuildBodies(g);
 
-    const std::string bannerText;
+    const RemarkState remarkState{description.remarkPlacement, description.addParamDescription,
+                                  description.remark, description.procType};
+    const std::string bannerText =
+        GetRemarks(g.indent, g.parameterNotes, remarkState, options, g.context);
     std::string bannerBefore;
     std::string bannerAfter;
     if (description.remarkPlacement == 1) {
@@ -278,19 +302,27 @@ ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
     }
     const std::string endLine = "\r\nEnd " + g.kindWord + "\r\n\r\n";
 
+    // The pieces can be large (long parameter lists, many values): append them in place.
+    auto assemble = [&](std::string& out, const std::string& declaration, const std::string& body) {
+        out.append(bannerBefore).append(declaration).append(bannerAfter);
+        out.append(body).append(endLine);
+    };
     ProcedureTexts texts;
     switch (description.procType) {
         case kProcProperty:
-            texts.procedureText = bannerBefore + g.declaration1 + bannerAfter + g.body1 + endLine +
-                                  std::string(kCrLf) + bannerBefore + g.declaration2 + bannerAfter +
-                                  g.body2 + endLine;
+            texts.procedureText.reserve(2 * (bannerBefore.size() + bannerAfter.size()) +
+                                        g.declaration1.size() + g.declaration2.size() +
+                                        g.body1.size() + g.body2.size() + 64);
+            assemble(texts.procedureText, g.declaration1, g.body1);
+            texts.procedureText += kCrLf;
+            assemble(texts.procedureText, g.declaration2, g.body2);
             break;
         case kProcWriteOnlyProperty:
-            texts.procedureText = bannerBefore + g.declaration2 + bannerAfter + g.body2 + endLine;
+            assemble(texts.procedureText, g.declaration2, g.body2);
             texts.bodyOnly = bannerAfter + g.body2;
             break;
         default:
-            texts.procedureText = bannerBefore + g.declaration1 + bannerAfter + g.body1 + endLine;
+            assemble(texts.procedureText, g.declaration1, g.body1);
             texts.bodyOnly = bannerAfter + g.body1;
             break;
     }

@@ -79,6 +79,10 @@ ProcedureDescription DescriptionAfterLoad(const WizardOptions& options);
 /// types, "Object" for Visual Basic objects, empty for the two typed-in categories).
 std::string InitialReturnTypeName(int returnType);
 
+/// Whether some line of a parameter text declares an Optional or ParamArray parameter, as the
+/// parameter normalisation recognises the keywords. Property procedures accept neither.
+bool DeclaresOptionalOrParamArray(std::string_view parameterText);
+
 /// The texts generated for one procedure.
 struct ProcedureTexts {
     std::string declarations;     ///< for the declarations section of the module

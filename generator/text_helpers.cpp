@@ -110,8 +110,10 @@ std::string FormatTemplateTime(const LocalTime& t) {
 std::string UseTemplate(std::string_view templ, const TemplateContext& context,
                         std::optional<std::string_view> procName) {
     std::string_view name = procName ? *procName : std::string_view(context.nameBox);
-    std::string s = ReplaceString(templ, "%P", name);
-    s = ReplaceString(s, "%A", context.author);
+    // A step whose placeholder is absent is skipped: templates may be whole banner texts.
+    std::string s(templ);
+    if (s.find("%P") != std::string::npos) s = ReplaceString(s, "%P", name);
+    if (s.find("%A") != std::string::npos) s = ReplaceString(s, "%A", context.author);
     // The clock is read only for a placeholder that is there, the date before the time.
     if (s.find("%D") != std::string::npos) {
         s = ReplaceString(s, "%D", FormatTemplateDate(context.Now()));

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 d.isStatic = true;
                             }),
                        {"Private Static Function Calc() As Long"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& rowInfo) { return rowInfo.param.name; });
 
 TEST(AssemblyTest, FunctionOpensWithItsDeclarationAndEndsWithItsClosingLine) {
     const ProcedureTexts t =

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceRow{"AccentedLettersFold", "\xC9t\xE9", "\xE9", "e", false, "ete"},
                     ReplaceRow{"FourBreaksHalve", "\r\n\r\n\r\n\r\n", "\r\n\r\n", "\r\n", true,
                                "\r\n\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& rowInfo) { return rowInfo.param.name; });
 
 TEST(ReplaceStringTest, AgreesWithTheSpliceLoopOnGeneratedTexts) {
     // Small alphabets make many overlapping and adjacent occurrences.
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifierRow{"RepairEmptyReports", "  ", kSuffix, kRepair, false, "",
                       "Please type a valid VB identificator"},
         IdentifierRow{"RepairQuotes", "say \"hi\"", kPlain, kRepair, true, "say_hi", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& rowInfo) { return rowInfo.param.name; });
 
 }  // namespace
 }  // namespace stubsmith

@@ -1,0 +1,29 @@
+// The steps of one generation call that build the bodies and the declarations section.
+// Internal to the generator; each step works on the shared working values.
+#pragma once
+
+#include "generator/generation.h"
+
+namespace stubsmith::detail {
+
+/// Trace prefix, suffix, separator and error texts for the selected trace mode.
+void PrepareTrace(Generation& g);
+/// Trace argument lists of both procedures, the list of parameters to qualify and its note.
+void BuildTraceArguments(Generation& g);
+/// The entry, exit and error trace blocks for the first (Get) or the second (Let/Set) body.
+std::string EntryTraceBlock(const Generation& g, bool second);
+std::string ExitTraceBlock(const Generation& g, bool second);
+std::string ErrorTraceBlock(const Generation& g, bool second);
+
+/// The private member variable declaration of a property.
+void BuildPrivateVariableDeclaration(Generation& g);
+/// Section 6 for a property backed by a private variable: the assignments or Select Case
+/// blocks of the first and second body; constants go to the declarations section.
+void AddPropertyStatements(Generation& g, std::string& main1, std::string& main2);
+
+/// The local declarations and the missing-value code derived from the parameters.
+void BuildLocalDeclarations(Generation& g);
+/// Sections 1 to 8 of both bodies, calling the trace and property steps where they belong.
+void BuildBodies(Generation& g);
+
+}  // namespace stubsmith::detail

@@ -1,0 +1,135 @@
+// Procedure bodies: local declarations, recursion guard, error trapping, missing values,
+// result line, exit label and error handler section.
+#include "generator/generation_steps.h"
+
+namespace stubsmith::detail {
+
+namespace {
+
+bool StartsWithLower(std::string_view text, std::string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        if (LowerCase1252(text[i]) != lowerPrefix[i]) return false;
+    }
+    return true;
+}
+
+/// The value a missing Optional parameter gets, by the type code it was typed with.
+std::string_view MissingDefault(int typeCode) {
+    if (typeCode >= 1 && typeCode <= 8) return "0";
+    if (typeCode >= 11 && typeCode <= 14) return "Nothing";
+    return "\"\"";
+}
+
+void AppendVariableLines(Generation& g) {
+    const std::string all = ReplaceString(CollapseLineBreaks(g.d.variableText), "  ", " ");
+    std::string_view text = all;
+    while (!text.empty()) {
+        const std::size_t end = text.find(kCrLf);
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+
+        // A leading Static or Dim keyword is kept as typed; otherwise the line gets Dim.
+        const std::size_t blank = line.find(' ');
+        const std::size_t p = blank == std::string_view::npos ? line.size() + 1 : blank + 1;
+        const std::string_view first = line.substr(0, p);
+        g.localDeclarations += g.indent;
+        if (StartsWithLower(first, "static ") && first.size() == 7) {
+            g.localDeclarations += first;
+            line.remove_prefix(p);
+        } else if (StartsWithLower(first, "dim ") && first.size() == 4) {
+            g.localDeclarations += first;
+            line.remove_prefix(p);
+        } else {
+            g.localDeclarations += "Dim ";
+        }
+
+        const std::size_t as = LowerCase1252(line).find(" as ");
+        std::string name(line.substr(0, as));
+        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
+        g.localDeclarations += name;
+        if (as != std::string_view::npos) g.localDeclarations += line.substr(as);
+        g.localDeclarations += kCrLf;
+    }
+}
+
+std::string ExitLabel(const Generation& g, bool second) {
+    return UseTemplate(g.o.ExitLabelTemplate, g.context,
+                       second ? g.d.procName + g.LetSetName() : g.d.procName);
+}
+
+/// Sections 1 to 5 and 7, 8 of one body; `main` is section 6.
+std::string Body(const Generation& g, bool second, const std::string& main) {
+    const ProcedureDescription& d = g.d;
+    const bool tracing = d.traceMode != 0;
+    const int handler = second ? d.errorHandler2 : d.errorHandler;
+    const std::string& label = second ? d.errorLabel2 : d.errorLabel;
+
+    std::string b = g.localDeclarations + std::string(kCrLf);
+    if (d.preventRecursion) {
+        b += g.indent + "If " + g.recursionFlag + " Then Exit " + g.kindWord + "\r\n";
+        b += g.indent + g.recursionFlag + " = True\r\n\r\n";
+    }
+    if (tracing && d.traceEnter) b += EntryTraceBlock(g, second);
+    if (handler == 1) {
+        b += g.indent + "On Error Resume Next\r\n\r\n";
+    } else if (handler == 2) {
+        b += g.indent + "On Error Goto " + label + "\r\n\r\n";
+    }
+    b += g.missingValueCode;
+    b += main;
+    if (d.preventRecursion || (tracing && d.traceExit)) {
+        b += "\r\n" + ExitLabel(g, second) + ":\r\n";
+        if (tracing && d.traceExit) b += ExitTraceBlock(g, second);
+        if (d.preventRecursion) b += g.indent + g.recursionFlag + " = False\r\n";
+    }
+    if (handler == 2) {
+        b += g.indent + "Exit " + g.kindWord + "\r\n\r\n" + label + ":\r\n";
+        if (tracing && d.traceErrors) b += ErrorTraceBlock(g, second);
+        if (!g.o.ErrorHandlerStatement.empty()) {
+            b += g.indent + g.o.ErrorHandlerStatement + "\r\n";
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+void BuildLocalDeclarations(Generation& g) {
+    const bool missing = g.d.processMissing;
+    for (const Parameter& p : g.parameters) {
+        if (!missing) break;
+        if (p.kind == ParameterKind::kParamArray) {
+            g.localDeclarations += g.indent + "Dim i As Integer\r\n";
+            g.missingValueCode +=
+                g.indent + "For i = LBound(" + p.arrayName + ") To UBound(" + p.arrayName + ")\r\n";
+            g.missingValueCode += g.indent + "\t' process parameter array items \r\n";
+            g.missingValueCode += g.indent + "Next\r\n";
+        } else if (p.kind == ParameterKind::kOptional) {
+            const std::string_view value = MissingDefault(p.typeCode);
+            // An object reference is assigned with Set; a plain assignment does not compile.
+            const std::string set = value == "Nothing" ? "Set " : "";
+            g.missingValueCode += g.indent + "If IsMissing(" + p.name + ") Then " + set + p.name +
+                                  " = " + std::string(value) + "\r\n";
+        }
+    }
+    if (g.d.preventRecursion) {
+        g.localDeclarations += g.indent + "Static " + g.recursionFlag + " As Boolean\r\n";
+    }
+    AppendVariableLines(g);
+}
+
+void BuildBodies(Generation& g) {
+    const ProcedureDescription& d = g.d;
+    std::string main1;
+    std::string main2;
+    if (d.usePrivateVariable) AddPropertyStatements(g, main1, main2);
+    if (d.procType == kProcFunction || (d.procType >= kProcProperty && !d.usePrivateVariable)) {
+        main1 +=
+            "\r\n" + g.indent + (g.isObjectType ? "Set " : "") + d.procName + " = result\r\n\r\n";
+    }
+    g.body1 = Body(g, false, main1);
+    g.body2 = Body(g, true, main2);
+}
+
+}  // namespace stubsmith::detail

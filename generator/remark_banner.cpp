@@ -1,0 +1,103 @@
+// Remark banner.
+#include "generator/remark_banner.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace stubsmith {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+/// Appends one template's text as comment lines, breaking pieces of `maxLength` characters or
+/// more at a blank. Linear in the text: the next line break is found once per line, and each
+/// break costs no more than the characters it moves past plus the width.
+void AppendCommentLines(std::string& out, std::string_view text, std::string_view tb,
+                        std::size_t lead, std::size_t maxLength) {
+    std::size_t offset = 0;
+    std::size_t lineEnd = 0;  // position of the next CRLF at or after offset, or text.size()
+    bool lineEndKnown = false;
+    while (offset < text.size()) {
+        if (!lineEndKnown || lineEnd < offset) {
+            lineEnd = text.find(kCrLf, offset);
+            if (lineEnd == std::string_view::npos) lineEnd = text.size();
+            lineEndKnown = true;
+        }
+        std::size_t breakAt = lineEnd;  // the characters before it go on this comment line
+        const std::size_t pieceLength = lineEnd - offset;
+        if (pieceLength >= maxLength) {
+            const std::size_t firstBlank = text.find(' ', offset);
+            if (firstBlank < lineEnd) {
+                if (maxLength > 0 && firstBlank < offset + maxLength) {
+                    // The last blank within the first maxLength characters of the piece.
+                    std::size_t i = offset + maxLength - 1;
+                    while (text[i] != ' ') --i;
+                    breakAt = i;
+                } else {
+                    breakAt = firstBlank;
+                }
+                if (breakAt == offset) {
+                    // A break before the first character would make no progress: break at the
+                    // next blank after the leading ones, or keep the piece whole.
+                    const std::size_t word = text.find_first_not_of(' ', offset);
+                    const std::size_t next =
+                        word < lineEnd ? text.find(' ', word) : std::string_view::npos;
+                    breakAt = next < lineEnd ? next : lineEnd;
+                }
+            }
+        }
+        out += tb;
+        out += '\'';
+        out.append(lead, ' ');
+        out.append(text.substr(offset, breakAt - offset));
+        out += kCrLf;
+        offset = breakAt;
+        if (text.substr(offset, 2) == kCrLf) offset += 2;
+    }
+}
+
+}  // namespace
+
+std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const RemarkState& state,
+                       const WizardOptions& options, const TemplateContext& context) {
+    std::vector<std::string_view> templates;
+    if (state.remarkPlacement == 0) {
+        templates.push_back("%R");
+    } else {
+        int last = 0;
+        for (int n = 1; n <= kRemarkLineCount; ++n) {
+            if (!options.RemarkLine(n).empty()) last = n;
+        }
+        for (int n = 1; n <= last; ++n) templates.push_back(options.RemarkLine(n));
+    }
+    const std::size_t maxLength =
+        options.RemarkMaxLength > 0 ? static_cast<std::size_t>(options.RemarkMaxLength) : 0;
+
+    std::string out;
+    for (std::string_view line : templates) {
+        const std::size_t lead = std::min(line.find_first_not_of(' '), line.size());
+        // A line without text still gives a comment line: a single blank.
+        const std::string_view rest = lead < line.size() ? line.substr(lead) : " ";
+        std::string text = ReplaceString(rest, "%N", kCrLf);
+
+        const std::size_t list = text.find("%L");
+        if (list != std::string::npos) {
+            if (!state.addParamDescription || paramDescr.empty()) continue;
+            std::string withList = text.substr(0, list);
+            if (!withList.empty()) withList += kCrLf;
+            withList += paramDescr;
+            if (state.procType == 1) withList += text.substr(list + 2);
+            text = std::move(withList);
+        }
+        text = UseTemplate(text, context);
+        if (text.find("%R") != std::string::npos) {
+            if (state.remark.empty()) continue;
+            text = ReplaceString(text, "%R", state.remark);
+        }
+        AppendCommentLines(out, text, tb, lead, maxLength);
+    }
+    return out;
+}
+
+}  // namespace stubsmith
