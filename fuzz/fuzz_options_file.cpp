@@ -1,0 +1,52 @@
+// Fuzz target: any bytes read as an options file, and the written file read back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "options/options_file.h"
+#include "options/wizard_options.h"
+
+namespace {
+
+using stubsmith::OptionKey;
+using stubsmith::OptionType;
+using stubsmith::WizardOptions;
+
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// A CR or LF inside a text would split or end its line when written, so such records cannot
+// come back unchanged.
+bool TextsAreSingleLines(const WizardOptions& options) {
+    for (const OptionKey& key : stubsmith::OptionKeys()) {
+        if (key.type == OptionType::kText && HasLineBreak(stubsmith::GetText(options, key))) {
+            return false;
+        }
+    }
+    for (const std::string& line : options.RemarkLines) {
+        if (HasLineBreak(line)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    WizardOptions first = stubsmith::BuiltInOptions();
+    const stubsmith::OptionsLoadResult result = stubsmith::ReadOptionsText(bytes, first);
+    if (result.ok != (result.failedLine == 0)) std::abort();
+    if (!result.ok || !TextsAreSingleLines(first)) return 0;
+
+    // Whatever was read is written back so that reading it again gives the same record.
+    const WizardOptions& expected = first;
+    const WizardOptions defaults = stubsmith::BuiltInOptions();
+
+    WizardOptions second = defaults;
+    if (!stubsmith::ReadOptionsText(stubsmith::WriteOptionsText(first), second).ok) std::abort();
+    if (!(second == expected)) std::abort();
+    return 0;
+}

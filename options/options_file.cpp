@@ -1,0 +1,299 @@
+// Reading and writing the text of the options file.
+#include "options/options_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/numbers.h"
+
+namespace stubsmith {
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+unsigned char Fold1252(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return static_cast<unsigned char>(c + 0x20);
+    }
+    switch (c) {
+        case 0x8A:
+        case 0x8C:
+        case 0x8E:
+            return static_cast<unsigned char>(c + 0x10);
+        case 0x9F:
+            return 0xFF;
+        default:
+            return c;
+    }
+}
+
+std::string Folded1252(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(Fold1252(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A value's leading number rounded half to even, and whether it fits [lo, hi]; a number too
+// large for a double reads as an infinity, which never fits.
+struct RoundedNumber {
+    double value;
+    bool fits;
+};
+
+RoundedNumber RoundedLeadingNumber(std::string_view text, double lo, double hi) {
+    const double rounded = RoundHalfEven(LeadingNumber(text, NumberBlanks::kLeadingOnly));
+    return {rounded, std::isfinite(rounded) && rounded >= lo && rounded <= hi};
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return "?";
+    return std::string(buffer, end);
+}
+
+// What a key that is not in the option table means as a remark-line key.
+struct RemarkKey {
+    enum Kind { kNone, kLine, kTooHigh } kind = kNone;
+    int line = 0;             // 1 to 20 when kLine
+    std::string_view digits;  // the line number as the key writes it
+};
+
+RemarkKey ClassifyRemarkKey(std::string_view key) {
+    // The ranges compare bytes, so they admit more than "rem1".."rem20": every key that
+    // starts with "rem" and a digit 1 to 8 (whatever follows, "rem1x", "rem200"), and
+    // "rem9" alone ("rem90" lies above "rem9"). The second range lies inside the first.
+    const bool inRange = (key >= "rem1" && key <= "rem9") || (key >= "rem10" && key <= "rem20");
+    if (!inRange) return {};
+    std::size_t end = 3;
+    while (end < key.size() && IsDigit(key[end])) ++end;
+    RemarkKey result;
+    result.digits = key.substr(3, end - 3);
+    // The range guarantees a first digit 1 to 9, so there is no leading zero; more than two
+    // digits is above 20 whatever they are.
+    if (result.digits.size() > 2) {
+        result.kind = RemarkKey::kTooHigh;
+        return result;
+    }
+    int n = 0;
+    for (char c : result.digits) n = n * 10 + (c - '0');
+    result.kind = n <= kRemarkLineCount ? RemarkKey::kLine : RemarkKey::kTooHigh;
+    result.line = n;
+    return result;
+}
+
+// Applies one line; an empty reason means the line was taken (or ignored).
+std::string ApplyLine(std::string_view line, WizardOptions& options) {
+    const std::size_t equals = line.find('=');
+    std::string key(line.substr(0, equals));
+    for (char& c : key) c = LowerAscii(c);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+
+    const OptionKey* option =
+        key == "addremark" ? FindOptionKey("RemarkBanner") : FindOptionKey(key);
+    if (option != nullptr) {
+        switch (option->type) {
+            case OptionType::kText:
+                GetText(options, *option) = std::string(value);
+                return {};
+            case OptionType::kInt16:
+            case OptionType::kInt32: {
+                const bool wide = option->type == OptionType::kInt32;
+                const double lo = wide ? std::numeric_limits<std::int32_t>::min()
+                                       : std::numeric_limits<std::int16_t>::min();
+                const double hi = wide ? std::numeric_limits<std::int32_t>::max()
+                                       : std::numeric_limits<std::int16_t>::max();
+                const RoundedNumber number = RoundedLeadingNumber(value, lo, hi);
+                if (!number.fits) {
+                    return "value " + NumberText(number.value) + " for " +
+                           std::string(option->name) + " does not fit a " + (wide ? "32" : "16") +
+                           "-bit option";
+                }
+                SetNumber(options, *option, static_cast<std::int32_t>(number.value));
+                return {};
+            }
+        }
+        return {};
+    }
+
+    const RemarkKey remark = ClassifyRemarkKey(key);
+    switch (remark.kind) {
+        case RemarkKey::kNone:
+            return {};
+        case RemarkKey::kLine:
+            options.RemarkLine(remark.line) = std::string(value);
+            return {};
+        case RemarkKey::kTooHigh:
+            return "remark line " + std::string(remark.digits) + " is above " +
+                   std::to_string(kRemarkLineCount);
+    }
+    return {};
+}
+
+// How a keyed line writes its value.
+enum class Form { kFixed, kDecimal, kPrintedNumber, kText };
+
+struct FileLine {
+    std::string_view text;  // the whole line when kFixed, else the key
+    Form form;
+};
+
+// The lines before the remark lines, in the order the file has them.
+constexpr FileLine kFileLines[] = {
+    {"[Pages]", Form::kFixed},
+    {"; show/hide Local variable page", Form::kFixed},
+    {"ShowLocalVariables", Form::kDecimal},
+    {"; show/hide Trace option page", Form::kFixed},
+    {"ShowTrace", Form::kDecimal},
+    {"", Form::kFixed},
+    {"[ErrorHandler]", Form::kFixed},
+    {"; template for error handler label (%P=procedure name)", Form::kFixed},
+    {"ErrorLabelTemplate", Form::kText},
+    {"; this stmt will be added to error handlers (not exposed by UI)", Form::kFixed},
+    {"ErrorHandlerStatement", Form::kText},
+    {"", Form::kFixed},
+    {"[Trace]", Form::kFixed},
+    {"; the name of the routine that will be called if trace is enabled (not exposed by UI)",
+     Form::kFixed},
+    {"TraceRoutine", Form::kText},
+    {"; other trace templates", Form::kFixed},
+    {"TraceEnterTemplate", Form::kText},
+    {"TraceExitTemplate", Form::kText},
+    {"TraceErrorTemplate", Form::kText},
+    {"; default state of options on trace page", Form::kFixed},
+    {"TraceEnter", Form::kDecimal},
+    {"TraceExit", Form::kDecimal},
+    {"TraceErrors", Form::kDecimal},
+    {"TraceRem", Form::kDecimal},
+    {"TraceIfBlock", Form::kDecimal},
+    {"", Form::kFixed},
+    {"[Code]", Form::kFixed},
+    {"; number of tabs used to indent code (not exposed by UI)", Form::kFixed},
+    {"IndentTabs", Form::kDecimal},
+    {"; number of spaces for each tab", Form::kFixed},
+    {"TabSpaces", Form::kDecimal},
+    {"; template for exit label (%P=procedure name)", Form::kFixed},
+    {"ExitLabelTemplate", Form::kText},
+    {"; template for the name of static variable that prevents recursion", Form::kFixed},
+    {"RecursionVariableTemplate", Form::kText},
+    {"", Form::kFixed},
+    {"[Properties]", Form::kFixed},
+    {"; template for the name of Private property (%P=procedure name)", Form::kFixed},
+    {"PrivatePropTemplate", Form::kText},
+    {"; default state of option for creating enumerated constants", Form::kFixed},
+    {"AddEnumConst", Form::kDecimal},
+    {"; default first value for enumerated properties", Form::kFixed},
+    {"EnumFirstValue", Form::kPrintedNumber},
+    {"; template for symbolic constants for enumerated properties", Form::kFixed},
+    {"; (%P=procedure name, %V=string value, %N=auto-increment counter)", Form::kFixed},
+    {"EnumConstTemplate", Form::kText},
+    {"", Form::kFixed},
+    {"[Comments]", Form::kFixed},
+    {"; add remark banner (0=none, 1=add before, 2=add after)", Form::kFixed},
+    {"RemarkBanner", Form::kPrintedNumber},
+    {"; max length for remarks - used for wrap-around", Form::kFixed},
+    {"RemarkMaxLength", Form::kDecimal},
+    {"; default state for Add Param Description checkbox", Form::kFixed},
+    {"AddParamDescription", Form::kDecimal},
+    {"; remark banner (%A=author name, %D=date, %T=time, ", Form::kFixed},
+    {"; %R=user-defined remark, %L=argument list, %N=newline)", Form::kFixed},
+};
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+OptionsLoadResult ReadOptionsText(std::string_view bytes, WizardOptions& options) {
+    int lineNumber = 0;
+    while (!bytes.empty()) {
+        ++lineNumber;
+        const std::size_t lf = bytes.find('\n');
+        std::string_view line = bytes.substr(0, lf);
+        bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
+        // Only a CR that comes right before the LF belongs to the line end.
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::string reason = ApplyLine(line, options);
+        if (!reason.empty()) return {false, lineNumber, std::move(reason)};
+    }
+    return {};
+}
+
+std::string WriteOptionsText(const WizardOptions& options) {
+    std::string out;
+    for (const FileLine& line : kFileLines) {
+        out += line.text;
+        if (line.form != Form::kFixed) {
+            out += '=';
+            const OptionKey& key = *FindOptionKey(line.text);
+            switch (line.form) {
+                case Form::kDecimal:
+                    out += std::to_string(GetNumber(options, key));
+                    break;
+                case Form::kPrintedNumber: {
+                    // The sign position holds a blank for values that are not negative.
+                    const std::int32_t number = GetNumber(options, key);
+                    if (number >= 0) out += ' ';
+                    out += std::to_string(number);
+                    out += ' ';
+                    break;
+                }
+                case Form::kText:
+                    out += GetText(options, key);
+                    break;
+                case Form::kFixed:
+                    break;
+            }
+        }
+        out += kLineEnd;
+    }
+    // Lines 1 to 8 have built-in texts that a load starts from, so they are always written:
+    // a line the user emptied must come back empty, not as its default.
+    int last = kRemarkLineCount;
+    while (last > 0 && options.RemarkLine(last).empty()) --last;
+    last = std::max(last, static_cast<int>(kDefaultRemarkLines.size()));
+    for (int n = 1; n <= last; ++n) {
+        out += "Rem" + std::to_string(n) + "=" + options.RemarkLine(n);
+        out += kLineEnd;
+    }
+    return out;
+}
+
+EnumFirstValueResult EnumFirstValueFromText(std::string_view text) {
+    const RoundedNumber number = RoundedLeadingNumber(
+        text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    if (!number.fits) return {false, 0};
+    const auto value = static_cast<std::int32_t>(number.value);
+    return {true, (value < -1 || value > 1000) ? 1 : value};
+}
+
+std::string TemplateFromText(std::string_view text, std::string_view procName,
+                             const std::string& currentTemplate) {
+    if (procName.empty()) return currentTemplate;
+    // Folding keeps every byte in place, so positions found in the folded text are positions
+    // in the original.
+    const std::string haystack = Folded1252(text);
+    const std::string needle = Folded1252(procName);
+    std::size_t found = haystack.find(needle);
+    if (found == std::string::npos) return currentTemplate;
+    std::string out;
+    std::size_t pos = 0;
+    while (found != std::string::npos) {
+        out.append(text.substr(pos, found - pos));
+        out += "%P";
+        pos = found + needle.size();
+        found = haystack.find(needle, pos);
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+}  // namespace stubsmith
