@@ -4,6 +4,7 @@ file(GLOB_RECURSE sources
     ${SOURCE_DIR}/options/*.cpp ${SOURCE_DIR}/options/*.h
     ${SOURCE_DIR}/generator/*.cpp ${SOURCE_DIR}/generator/*.h
     ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
+    ${SOURCE_DIR}/wizard/*.cpp ${SOURCE_DIR}/wizard/*.h
     ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/cli/*.h
     ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/tests/*.h
     ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/fuzz/*.cpp)

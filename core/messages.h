@@ -15,6 +15,10 @@ inline constexpr std::string_view kMsgInvalidIdentifierEmpty =
     "Please type a valid VB identificator";
 inline constexpr std::string_view kMsgInvalidIdentifierTail = " is not a valid VB identificator";
 
+/// The parameter page, for a property that declares Optional or ParamArray parameters.
+inline constexpr std::string_view kMsgPropertyOptionalParameters =
+    "Property procedures can't accept Optional or ParamArray parameters";
+
 /// Options file: each is followed by the file's path.
 inline constexpr std::string_view kMsgErrorLoadingFile = "Error while loading file ";
 inline constexpr std::string_view kMsgErrorSavingFile = "Error while saving file ";

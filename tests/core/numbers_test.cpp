@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"FileExponentDIsText", "2d2", kLead, 2},
         NumberRow{"Underflow", "1e-99999", kLead, 0},
         NumberRow{"ManyZeros", "0.000000000000000000000000000000000000000001e-400", kLead, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& rowInfo) { return rowInfo.param.name; });
 
 TEST(LeadingNumberTest, HugeValuesBecomeInfinities) {
     EXPECT_EQ(LeadingNumber("1e99999", kLead), INFINITY);

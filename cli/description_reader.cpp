@@ -1,0 +1,515 @@
+// The description reader.
+#include "cli/description_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <variant>
+
+#include "cli/json.h"
+#include "platform/text_encoding.h"
+
+namespace stubsmith {
+
+namespace {
+
+using PD = ProcedureDescription;
+
+// Thrown inside the reader only; ReadDescription turns it into its result.
+struct Fault {
+    JsonPosition at;
+    std::string message;
+};
+
+[[noreturn]] void Refuse(JsonPosition at, const std::string& path, const std::string& message) {
+    throw Fault{at, path.empty() ? message : path + ": " + message};
+}
+
+std::string Member(const std::string& path, std::string_view name) {
+    return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+// Quotes a text for a one-line message, escaping what would break the line.
+std::string Quote(std::string_view utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Edit distance without regard to case, for the "did you mean" hint.
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+template <typename Names>
+std::string Suggestion(std::string_view name, const Names& candidates) {
+    if (name.size() > 64) return "";
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (std::string_view candidate : candidates) {
+        const std::size_t d = Distance(name, candidate);
+        if (d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best.empty() ? "" : " (did you mean \"" + std::string(best) + "\"?)";
+}
+
+template <typename Names>
+void RefuseUnknown(const JsonMember& member, const std::string& path, std::string_view what,
+                   const Names& candidates) {
+    Refuse(member.keyPosition, path,
+           "unknown " + std::string(what) + " " + Quote(member.key) +
+               Suggestion(member.key, candidates));
+}
+
+// --- Values -------------------------------------------------------------------------------
+
+std::string ReadText(const JsonValue& value, const std::string& path) {
+    if (value.kind != JsonKind::kString) Refuse(value.position, path, "must be a string");
+    // Multi-line boxes hold CR LF between lines; a JSON author writes "\n".
+    std::string text;
+    text.reserve(value.text.size());
+    for (std::size_t i = 0; i < value.text.size(); ++i) {
+        const char c = value.text[i];
+        if (c == '\n' && (i == 0 || value.text[i - 1] != '\r')) text += '\r';
+        text += c;
+    }
+    Cp1252Result converted = Utf8ToCp1252(text);
+    if (!converted.ok()) {
+        const EncodingError& e = *converted.error;
+        Refuse(value.position, path,
+               e.invalidUtf8 ? std::string("invalid UTF-8")
+                             : "character " + CodePointName(e.codePoint) +
+                                   " cannot be written in Windows-1252");
+    }
+    return std::move(converted.text);
+}
+
+std::string RangeText(std::int64_t min, std::int64_t max) {
+    return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+std::int64_t ReadInteger(const JsonValue& value, const std::string& path, std::int64_t min,
+                         std::int64_t max) {
+    std::optional<std::int64_t> n = value.Integer();
+    if (!n || *n < min || *n > max) Refuse(value.position, path, "must be " + RangeText(min, max));
+    return *n;
+}
+
+// Check boxes have three states; any set one counts.
+bool ReadTruth(const JsonValue& value, const std::string& path) {
+    if (value.kind == JsonKind::kBoolean) return value.boolean;
+    std::optional<std::int64_t> n = value.Integer();
+    if (!n || *n < 0 || *n > 2) {
+        Refuse(value.position, path, "must be true, false or " + RangeText(0, 2));
+    }
+    return *n != 0;
+}
+
+std::string ReadTextOrInteger(const JsonValue& value, const std::string& path) {
+    if (value.kind == JsonKind::kString) return ReadText(value, path);
+    constexpr std::int64_t kMin = INT32_MIN;
+    constexpr std::int64_t kMax = INT32_MAX;
+    std::optional<std::int64_t> n = value.Integer();
+    if (!n || *n < kMin || *n > kMax) {
+        Refuse(value.position, path, "must be a string or " + RangeText(kMin, kMax));
+    }
+    return std::to_string(*n);
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+}
+
+LocalTime ReadTime(const JsonValue& value, const std::string& path) {
+    const std::string format = "must be a local time written YYYY-MM-DDTHH:MM:SS";
+    if (value.kind != JsonKind::kString) Refuse(value.position, path, format);
+    const std::string& s = value.text;
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    bool shaped = s.size() == kShape.size();
+    for (std::size_t i = 0; shaped && i < s.size(); ++i) {
+        shaped = kShape[i] == 'd' ? (s[i] >= '0' && s[i] <= '9') : s[i] == kShape[i];
+    }
+    if (!shaped) Refuse(value.position, path, format);
+    const auto number = [&](std::size_t at, std::size_t length) {
+        int n = 0;
+        for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (s[i] - '0');
+        return n;
+    };
+    LocalTime t{number(0, 4),  number(5, 2),  number(8, 2),
+                number(11, 2), number(14, 2), number(17, 2)};
+    const bool dateOk = t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+                        t.day <= DaysInMonth(t.year, t.month);
+    if (!dateOk) Refuse(value.position, path, Quote(s) + " is not a date of the calendar");
+    if (t.hour > 23 || t.minute > 59 || t.second > 59) {
+        Refuse(value.position, path, Quote(s) + " is not a time of the day");
+    }
+    return t;
+}
+
+// --- Procedures -----------------------------------------------------------------------------
+
+enum class FieldKind { kText, kNumber, kTruth, kTextOrInteger };
+
+struct ProcedureField {
+    std::string_view name;
+    FieldKind kind;
+    int minValue;
+    int maxValue;
+    std::variant<std::string PD::*, int PD::*, bool PD::*> member;
+};
+
+const ProcedureField kProcedureFields[] = {
+    {"procName", FieldKind::kText, 0, 0, &PD::procName},
+    {"procType", FieldKind::kNumber, 0, 4, &PD::procType},
+    {"returnType", FieldKind::kNumber, 0, 3, &PD::returnType},
+    {"returnTypeName", FieldKind::kText, 0, 0, &PD::returnTypeName},
+    {"isPublic", FieldKind::kTruth, 0, 0, &PD::isPublic},
+    {"isStatic", FieldKind::kTruth, 0, 0, &PD::isStatic},
+    {"preventRecursion", FieldKind::kTruth, 0, 0, &PD::preventRecursion},
+    {"parameterText", FieldKind::kText, 0, 0, &PD::parameterText},
+    {"processMissing", FieldKind::kTruth, 0, 0, &PD::processMissing},
+    {"variableText", FieldKind::kText, 0, 0, &PD::variableText},
+    {"errorHandler", FieldKind::kNumber, 0, 2, &PD::errorHandler},
+    {"errorLabel", FieldKind::kText, 0, 0, &PD::errorLabel},
+    {"errorHandler2", FieldKind::kNumber, 0, 2, &PD::errorHandler2},
+    {"errorLabel2", FieldKind::kText, 0, 0, &PD::errorLabel2},
+    {"remarkPlacement", FieldKind::kNumber, 0, 2, &PD::remarkPlacement},
+    {"traceMode", FieldKind::kNumber, 0, 2, &PD::traceMode},
+    {"traceEnter", FieldKind::kTruth, 0, 0, &PD::traceEnter},
+    {"traceExit", FieldKind::kTruth, 0, 0, &PD::traceExit},
+    {"traceErrors", FieldKind::kTruth, 0, 0, &PD::traceErrors},
+    {"traceAsComment", FieldKind::kTruth, 0, 0, &PD::traceAsComment},
+    {"traceInIfBlock", FieldKind::kTruth, 0, 0, &PD::traceInIfBlock},
+    {"usePrivateVariable", FieldKind::kTruth, 0, 0, &PD::usePrivateVariable},
+    {"privateVariableName", FieldKind::kText, 0, 0, &PD::privateVariableName},
+    {"enumValuesText", FieldKind::kText, 0, 0, &PD::enumValuesText},
+    {"enumUseConstants", FieldKind::kTruth, 0, 0, &PD::enumUseConstants},
+    {"enumFirstValue", FieldKind::kTextOrInteger, 0, 0, &PD::enumFirstValue},
+    {"enumCaseSensitive", FieldKind::kTruth, 0, 0, &PD::enumCaseSensitive},
+    {"remark", FieldKind::kText, 0, 0, &PD::remark},
+    {"addParamDescription", FieldKind::kTruth, 0, 0, &PD::addParamDescription},
+};
+
+std::vector<std::string_view> ProcedureFieldNames() {
+    std::vector<std::string_view> names;
+    for (const ProcedureField& field : kProcedureFields) names.push_back(field.name);
+    return names;
+}
+
+const ProcedureField* FindProcedureField(std::string_view name) {
+    for (const ProcedureField& field : kProcedureFields) {
+        if (field.name == name) return &field;
+    }
+    return nullptr;
+}
+
+void ApplyField(const ProcedureField& field, const JsonValue& value, const std::string& path,
+                PD& d) {
+    switch (field.kind) {
+        case FieldKind::kText:
+            d.*std::get<std::string PD::*>(field.member) = ReadText(value, path);
+            break;
+        case FieldKind::kTextOrInteger:
+            d.*std::get<std::string PD::*>(field.member) = ReadTextOrInteger(value, path);
+            break;
+        case FieldKind::kNumber:
+            d.*std::get<int PD::*>(field.member) =
+                static_cast<int>(ReadInteger(value, path, field.minValue, field.maxValue));
+            break;
+        case FieldKind::kTruth:
+            d.*std::get<bool PD::*>(field.member) = ReadTruth(value, path);
+            break;
+    }
+}
+
+// The name checks of the wizard's pages, made on a copy so the text stays as given.
+void CheckName(const std::string& name, SuffixMode suffixMode, JsonPosition at,
+               const std::string& path, std::string_view origin) {
+    std::string copy = name;
+    if (CheckIdentifier(copy, suffixMode, ReportMode::kSilent)) return;
+    if (copy.empty()) Refuse(at, path, "must not be empty" + std::string(origin));
+    Refuse(at, path,
+           Quote(Cp1252ToUtf8(name)) + " is not a valid identifier" + std::string(origin));
+}
+
+class ProcedureReader {
+  public:
+    ProcedureReader(const JsonValue& object, std::string path, const WizardOptions& options,
+                    const ClockFunction& clock)
+        : object_(object), path_(std::move(path)), options_(options), clock_(clock) {}
+
+    PD Read() {
+        if (object_.kind != JsonKind::kObject) Refuse(object_.position, path_, "must be an object");
+        static const std::vector<std::string_view> kNames = ProcedureFieldNames();
+        for (const JsonMember& member : object_.members) {
+            if (!FindProcedureField(member.key)) RefuseUnknown(member, path_, "field", kNames);
+        }
+        PD d = DescriptionAfterLoad(options_);
+        for (const JsonMember& member : object_.members) {
+            ApplyField(*FindProcedureField(member.key), member.value, Member(path_, member.key), d);
+        }
+        FillDefaults(d);
+        CheckNames(d);
+        return d;
+    }
+
+  private:
+    const JsonValue* Given(std::string_view name) const {
+        const JsonMember* member = object_.Find(name);
+        return member ? &member->value : nullptr;
+    }
+
+    // Where to point at for a field: its value, else the field it follows from, else the
+    // procedure itself.
+    JsonPosition PositionOf(std::string_view name, std::string_view cause = {}) const {
+        if (const JsonValue* value = Given(name)) return value->position;
+        if (!cause.empty()) {
+            if (const JsonValue* value = Given(cause)) return value->position;
+        }
+        return object_.position;
+    }
+
+    // The texts that the wizard's pages fill in before the user sees them.
+    void FillDefaults(PD& d) const {
+        if (!Given("returnTypeName")) d.returnTypeName = InitialReturnTypeName(d.returnType);
+        const TemplateContext context{d.procName, options_.AuthorName, clock_};
+        if (d.errorHandler == 2 && !Given("errorLabel")) {
+            d.errorLabel = UseTemplate(options_.ErrorLabelTemplate, context, d.procName);
+        }
+        if (d.errorHandler2 == 2 && !Given("errorLabel2")) {
+            std::string name = d.procName;
+            if (d.procType != kProcWriteOnlyProperty) {
+                name += (d.returnType == kReturnBasic || d.returnType == kReturnUserType) ? "Let"
+                                                                                          : "Set";
+            }
+            d.errorLabel2 = UseTemplate(options_.ErrorLabelTemplate, context, name);
+        }
+        if (d.usePrivateVariable && !Given("privateVariableName")) {
+            d.privateVariableName = UseTemplate(options_.PrivatePropTemplate, context, d.procName);
+        }
+    }
+
+    std::string Origin(std::string_view field, std::string_view templateOption) const {
+        if (Given(field)) return "";
+        return " (made from options." + std::string(templateOption) + ")";
+    }
+
+    void CheckNames(const PD& d) const {
+        if (!Given("procName")) {
+            Refuse(object_.position, Member(path_, "procName"),
+                   "missing; every procedure needs a name");
+        }
+        CheckName(d.procName, SuffixMode::kNone, PositionOf("procName"), Member(path_, "procName"),
+                  "");
+        if (d.returnType == kReturnUserType || d.returnType == kReturnClass) {
+            CheckName(d.returnTypeName, SuffixMode::kNone,
+                      PositionOf("returnTypeName", "returnType"), Member(path_, "returnTypeName"),
+                      "");
+        }
+        if (d.errorHandler == 2) {
+            CheckName(d.errorLabel, SuffixMode::kNone, PositionOf("errorLabel", "errorHandler"),
+                      Member(path_, "errorLabel"), Origin("errorLabel", "ErrorLabelTemplate"));
+        }
+        if (d.errorHandler2 == 2) {
+            CheckName(d.errorLabel2, SuffixMode::kNone, PositionOf("errorLabel2", "errorHandler2"),
+                      Member(path_, "errorLabel2"), Origin("errorLabel2", "ErrorLabelTemplate"));
+        }
+        if (d.usePrivateVariable) {
+            CheckName(d.privateVariableName, SuffixMode::kTypeSuffix,
+                      PositionOf("privateVariableName", "usePrivateVariable"),
+                      Member(path_, "privateVariableName"),
+                      Origin("privateVariableName", "PrivatePropTemplate"));
+        }
+        // The parameter page refuses these for properties: the code would not compile.
+        if (d.procType >= kProcProperty && DeclaresOptionalOrParamArray(d.parameterText)) {
+            Refuse(PositionOf("parameterText", "procType"), Member(path_, "parameterText"),
+                   std::string(kMsgPropertyOptionalParameters));
+        }
+    }
+
+    const JsonValue& object_;
+    std::string path_;
+    const WizardOptions& options_;
+    const ClockFunction& clock_;
+};
+
+// --- Options --------------------------------------------------------------------------------
+
+constexpr std::string_view kRemarkLinesKey = "RemarkLines";
+constexpr std::string_view kAuthorNameKey = "AuthorName";
+
+std::vector<std::string_view> OptionNames() {
+    std::vector<std::string_view> names;
+    for (const OptionKey& key : OptionKeys()) names.push_back(key.name);
+    names.push_back(kRemarkLinesKey);
+    names.push_back(kAuthorNameKey);
+    return names;
+}
+
+void ReadRemarkLines(const JsonValue& value, const std::string& path, WizardOptions& options) {
+    if (value.kind != JsonKind::kObject) {
+        Refuse(value.position, path, "must be an object of lines \"1\" to \"20\"");
+    }
+    for (const JsonMember& member : value.members) {
+        int line = 0;
+        const std::string& k = member.key;
+        const bool digits =
+            !k.empty() && k.size() <= 2 && k[0] != '0' &&
+            std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits) line = std::stoi(k);
+        if (line < 1 || line > kRemarkLineCount) {
+            Refuse(member.keyPosition, path,
+                   "unknown line " + Quote(k) + " (the lines are \"1\" to \"20\")");
+        }
+        options.RemarkLine(line) = ReadText(member.value, path + "." + k);
+    }
+}
+
+void ReadOptions(const JsonValue& value, WizardOptions& options) {
+    const std::string path = "options";
+    if (value.kind != JsonKind::kObject) Refuse(value.position, path, "must be an object");
+    static const std::vector<std::string_view> kNames = OptionNames();
+    for (const JsonMember& member : value.members) {
+        const std::string memberPath = Member(path, member.key);
+        if (member.key == kRemarkLinesKey) {
+            ReadRemarkLines(member.value, memberPath, options);
+            continue;
+        }
+        if (member.key == kAuthorNameKey) {
+            options.AuthorName = ReadText(member.value, memberPath);
+            continue;
+        }
+        // The options file ignores case in its keys; a description is code and spells them
+        // exactly, so that one spelling is searchable everywhere.
+        const OptionKey* key = FindOptionKey(member.key);
+        if (!key || key->name != member.key) RefuseUnknown(member, path, "option", kNames);
+        if (key->type == OptionType::kText) {
+            GetText(options, *key) = ReadText(member.value, memberPath);
+        } else {
+            SetNumber(options, *key,
+                      static_cast<std::int32_t>(
+                          ReadInteger(member.value, memberPath, key->minValue, key->maxValue)));
+        }
+    }
+}
+
+// The options file is read over the built-in defaults, before the description's own options.
+void ApplyOptionsFile(const JsonValue& value, GenerationRequest& request,
+                      const OptionsFileLoader& load) {
+    if (value.kind != JsonKind::kString || value.text.empty()) {
+        Refuse(value.position, "optionsFile", "must be a non-empty string");
+    }
+    request.optionsFile = value.text;
+    if (!load) Refuse(value.position, "optionsFile", "options files cannot be read here");
+    if (std::optional<std::string> problem = load(value.text, request.options)) {
+        Refuse(value.position, "optionsFile", *problem);
+    }
+}
+
+// --- The description ------------------------------------------------------------------------
+
+constexpr std::array<std::string_view, 5> kTopLevelFields = {"now", "optionsFile", "options",
+                                                             "finishMode", "procedures"};
+
+GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAuthorName,
+                              const ClockFunction& systemClock, const OptionsFileLoader& load) {
+    if (root.kind != JsonKind::kObject) {
+        Refuse(root.position, "", "the description must be a JSON object");
+    }
+    for (const JsonMember& member : root.members) {
+        if (std::find(kTopLevelFields.begin(), kTopLevelFields.end(), member.key) ==
+            kTopLevelFields.end()) {
+            RefuseUnknown(member, "", "field", kTopLevelFields);
+        }
+    }
+    GenerationRequest request;
+    request.options = BuiltInOptions();
+    request.options.AuthorName = Utf8ToCp1252Replacing(defaultAuthorName);
+    if (const JsonMember* now = root.Find("now")) request.now = ReadTime(now->value, "now");
+    if (const JsonMember* file = root.Find("optionsFile")) {
+        ApplyOptionsFile(file->value, request, load);
+    }
+    if (const JsonMember* options = root.Find("options"))
+        ReadOptions(options->value, request.options);
+    if (const JsonMember* mode = root.Find("finishMode")) {
+        request.finishMode = static_cast<int>(ReadInteger(mode->value, "finishMode", 0, 7));
+    }
+
+    const JsonMember* procedures = root.Find("procedures");
+    if (!procedures) {
+        Refuse(root.position, "procedures",
+               "missing; the description needs at least one procedure");
+    }
+    const JsonValue& list = procedures->value;
+    if (list.kind != JsonKind::kArray || list.items.empty()) {
+        Refuse(list.position, "procedures", "must be a non-empty array of procedures");
+    }
+    ClockFunction clock = systemClock;
+    if (request.now) clock = [now = *request.now] { return now; };
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        ProcedureReader reader(list.items[i], "procedures[" + std::to_string(i) + "]",
+                               request.options, clock);
+        request.procedures.push_back(reader.Read());
+    }
+    return request;
+}
+
+}  // namespace
+
+DescriptionResult ReadDescription(std::string_view json, std::string_view defaultAuthorName,
+                                  const ClockFunction& clock, const OptionsFileLoader& load) {
+    DescriptionResult result;
+    JsonParseResult parsed = ParseJson(json);
+    if (!parsed.ok()) {
+        result.error = {parsed.error.position.line, parsed.error.position.column,
+                        parsed.error.message};
+        return result;
+    }
+    try {
+        result.request = ReadRequest(*parsed.value, defaultAuthorName, clock, load);
+    } catch (const Fault& fault) {
+        result.error = {fault.at.line, fault.at.column, fault.message};
+    }
+    return result;
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,43 @@
+// Fuzz target: arbitrary bytes as a description, and generation of whatever it accepts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cli/description_reader.h"
+#include "cli/generate.h"
+#include "core/messages.h"
+
+namespace {
+
+// Bounds that keep one run small: the input, and the indentation that multiplies every line.
+constexpr std::size_t kMaxInput = 64 * 1024;
+constexpr std::int16_t kMaxIndentTabs = 16;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace stubsmith;
+    if (size > kMaxInput) return 0;
+    const std::string_view json(reinterpret_cast<const char*>(data), size);
+    const ClockFunction clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
+
+    DescriptionResult result = ReadDescription(json, "Fuzz Author", clock);
+    if (!result.ok()) {
+        // A refusal must say where and why.
+        if (result.error.message.empty() || result.error.line < 1 || result.error.column < 1) {
+            __builtin_trap();
+        }
+        return 0;
+    }
+    GenerationRequest& request = *result.request;
+    if (request.options.IndentTabs > kMaxIndentTabs) request.options.IndentTabs = kMaxIndentTabs;
+
+    CollectingSink sink;
+    const std::string text = GenerateDelivery(request, clock, sink);
+    // Module text ends its lines with CR LF: a line feed never stands alone.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, the packages that building and testing need; only those missing.
+# Quiet when everything is there. Runs as root, or through sudo otherwise.
+set -euo pipefail
+
+packages=(
+    cmake make g++            # the build
+    clang libclang-rt-dev     # the sanitizer and fuzzing builds
+    libgtest-dev              # tests
+    libbenchmark-dev          # benchmarks
+    clang-format              # the format check
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "setup.sh: installing ${missing[*]} needs root or sudo" >&2
+    exit 1
+fi
+
+echo "setup.sh: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

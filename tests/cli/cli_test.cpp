@@ -1,0 +1,236 @@
+// Tests of the command line run in process: help, version, usage errors, input and output.
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::TemporaryDirectory;
+using test_support::WriteBytes;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CliEnvironment FixedEnvironment() {
+    CliEnvironment environment;
+    environment.authorName = [] { return std::string("Run Author"); };
+    environment.clock = [] { return LocalTime{2001, 1, 2, 14, 30, 0}; };
+    return environment;
+}
+
+RunResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
+                 const CliEnvironment& environment = FixedEnvironment()) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    RunResult result;
+    result.status = Run(args, in, out, err, environment);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+const std::string kHint = "Try 'stubsmith-cli --help' for more information.\n";
+
+TEST(CliTest, HelpAndVersionGoToStandardOutput) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string pattern;  // the whole of standard output
+    };
+    const Row rows[] = {
+        {"--help",
+         {"--help"},
+         "Usage: stubsmith-cli COMMAND[^]*\n  generate DESCRIPTION\\.json +print [^]*"},
+        {"-h", {"-h"}, "Usage: stubsmith-cli COMMAND[^]*"},
+        {"command help",
+         {"generate", "--help"},
+         "Usage: stubsmith-cli generate DESCRIPTION\\.json\n\n[^]*standard input[^]*"},
+        {"command help after an operand",
+         {"generate", "x.json", "-h"},
+         "Usage: stubsmith-cli generate [^]*"},
+        {"--version", {"--version"}, "stubsmith-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = RunCli(row.args);
+        EXPECT_EQ(result.status, kExitSuccess);
+        EXPECT_TRUE(std::regex_match(result.out, std::regex(row.pattern))) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(CliTest, BadUsageIsOneErrorLineAndAHint) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"nothing", {}, "no command given"},
+        {"unknown command", {"frobnicate"}, "unknown command 'frobnicate'"},
+        {"unknown option", {"--frob"}, "unknown option '--frob'"},
+        {"missing operand", {"generate"}, "generate: missing DESCRIPTION.json"},
+        {"extra operand",
+         {"generate", "a.json", "b.json"},
+         "generate: too many arguments; expected DESCRIPTION.json"},
+        {"unknown command option",
+         {"generate", "--strict", "a.json"},
+         "generate: unknown option '--strict'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = RunCli(row.args);
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "stubsmith-cli: error: " + row.message + "\n" + kHint);
+    }
+}
+
+// The return type of a basic-type Function is copied as typed, so it carries letters that
+// only Windows-1252 holds into the output.
+const std::string kDescription =
+    "{\"now\": \"1997-02-03T09:05:59\", \"procedures\": [{\"procName\": \"Size\", "
+    "\"procType\": 1, \"returnTypeName\": \"Gr\u00f6\u00dfe\", \"parameterText\": "
+    "\"a\\nb\"}]}";
+
+TEST(CliTest, GeneratesTheSameBytesFromAFileAndFromStandardInput) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "-odd name.json", kDescription);
+    const std::string path = (dir / "-odd name.json").string();
+
+    const RunResult fromStdin = RunCli({"generate", "-"}, kDescription);
+    const RunResult fromFile = RunCli({"generate", "--", path});
+
+    EXPECT_EQ(fromStdin.status, kExitSuccess);
+    EXPECT_EQ(fromStdin.err, "");
+    EXPECT_EQ(fromFile.status, kExitSuccess);
+    EXPECT_EQ(fromFile.err, "");
+    EXPECT_EQ(fromStdin.out, fromFile.out);
+    EXPECT_EQ(fromStdin.out.rfind("Public Function Size(a, b) As Gr\xf6\xdf"
+                                  "e\r\n",
+                                  0),
+              0u)
+        << fromStdin.out;
+    EXPECT_EQ(fromStdin.out.find_first_of('\n'), fromStdin.out.find("\r\n") + 1)
+        << "lines end in CR LF";
+    EXPECT_EQ(std::regex_search(fromStdin.out, std::regex("[^\r]\n")), false)
+        << "no bare line feed";
+}
+
+TEST(CliTest, BadInputIsOneLineNamingFileLineAndColumn) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "kind.json", R"({"procedures": [{"procName": "A", "procType": 9}]})");
+    const std::string kind = (dir / "kind.json").string();
+    const std::string missing = (dir / "missing.json").string();
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"syntax error on standard input",
+         {"generate", "-"},
+         "{\n  \"procedures\": [}",
+         "stubsmith-cli: error: <stdin>:2:18: unexpected '}', expected a value\n"},
+        {"field out of range in a file",
+         {"generate", kind},
+         "",
+         "stubsmith-cli: error: " + kind +
+             ":1:47: procedures[0].procType: must be an integer from 0 to 4\n"},
+        {"missing file",
+         {"generate", missing},
+         "",
+         "stubsmith-cli: error: " + missing + ": cannot read file (No such file or directory)\n"},
+        {"directory",
+         {"generate", dir.path().string()},
+         "",
+         "stubsmith-cli: error: " + dir.path().string() + ": cannot read file (Is a directory)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = RunCli(row.args, row.input);
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+TEST(CliTest, EnvironmentGivesTheAuthorAndClockTheDescriptionLeavesOpen) {
+    struct Row {
+        const char* name;
+        std::string templ;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"author", "%A", "Run Author"},
+        {"clock", "%P_%T", "Calc_14:30"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result =
+            RunCli({"generate", "-"}, R"({"options": {"ErrorLabelTemplate": ")" + row.templ +
+                                          R"("}, "procedures": [{"procName": "Calc",
+                                          "errorHandler": 2}]})");
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_NE(result.err.find("\"" + row.shown + "\" is not a valid identifier"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+TEST(CliTest, MessagesOfGenerationAreWarningsAndTheCodeStillComes) {
+    CliEnvironment environment = FixedEnvironment();
+    environment.generator = [](const ProcedureDescription& d, const WizardOptions& o,
+                               const ClockFunction& clock) {
+        ProcedureTexts texts = MakeProcedureTexts(d, o, clock);
+        texts.notices.push_back({"\"" + d.procName + "\" caf\xe9", MessageIcon::kExclamation});
+        return texts;
+    };
+    const std::string description =
+        R"({"procedures": [{"procName": "First"}, {"procName": "Second"}]})";
+
+    const RunResult warned = RunCli({"generate", "-"}, description, environment);
+    const RunResult plain = RunCli({"generate", "-"}, description);
+
+    EXPECT_EQ(warned.status, kExitSuccess);
+    EXPECT_EQ(warned.err,
+              "stubsmith-cli: warning: \"First\" caf\u00e9\n"
+              "stubsmith-cli: warning: \"Second\" caf\u00e9\n");
+    EXPECT_EQ(warned.out, plain.out);
+    EXPECT_NE(plain.out.find("Sub First("), std::string::npos);
+    EXPECT_LT(plain.out.find("Sub First("), plain.out.find("Sub Second("))
+        << "queued procedures come first";
+}
+
+TEST(CliTest, EmptyVariableNameWarnsAndStillGenerates) {
+    const RunResult result =
+        RunCli({"generate", "-"},
+               R"({"procedures": [{"procName": "Calc", "variableText": " As Long\nok"}]})");
+    EXPECT_EQ(result.status, kExitSuccess);
+    EXPECT_EQ(result.err, "stubsmith-cli: warning: Please type a valid VB identificator\n");
+    EXPECT_NE(result.out.find("\tDim  As Long\r\n\tDim ok\r\n"), std::string::npos) << result.out;
+}
+
+TEST(CliTest, FailingOutputIsAFailure) {
+    std::istringstream in(R"({"procedures": [{"procName": "A"}]})");
+    std::ostream out(nullptr);  // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(stubsmith::Run({"generate", "-"}, in, out, err, FixedEnvironment()), kExitFailure);
+    EXPECT_EQ(err.str(), "stubsmith-cli: error: cannot write to standard output\n");
+}
+
+}  // namespace
+}  // namespace stubsmith

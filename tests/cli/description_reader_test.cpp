@@ -1,0 +1,401 @@
+// Tests of the description reader: defaults, conversions, and every kind of refusal.
+#include "cli/description_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace stubsmith {
+namespace {
+
+constexpr std::string_view kAuthor = "Default Author";
+
+DescriptionResult Read(const std::string& json, const ClockFunction& clock = {}) {
+    return ReadDescription(json, kAuthor, clock);
+}
+
+// A description with one procedure "Calc" whose further fields stand on line 3 from column 1.
+std::string Procedure(const std::string& fields, const std::string& options = "{}") {
+    return "{\"options\": " + options + ", \"procedures\": [{\n\"procName\": \"Calc\",\n" + fields +
+           "}]}";
+}
+
+WizardOptions DefaultOptions() {
+    WizardOptions o = BuiltInOptions();
+    o.AuthorName = std::string(kAuthor);
+    return o;
+}
+
+// The description the wizard holds after loading with `options` and typing the name "Calc".
+ProcedureDescription Calc(const WizardOptions& options = DefaultOptions()) {
+    ProcedureDescription d = DescriptionAfterLoad(options);
+    d.procName = "Calc";
+    d.returnTypeName = InitialReturnTypeName(d.returnType);
+    return d;
+}
+
+TEST(DescriptionReaderTest, DefaultsAreTheWizardsStateAfterLoading) {
+    const DescriptionResult result = Read(R"({"procedures": [{"procName": "Calc"}]})");
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    const GenerationRequest& request = *result.request;
+    EXPECT_EQ(request.options, DefaultOptions());
+    EXPECT_EQ(request.finishMode, 0);
+    EXPECT_FALSE(request.now.has_value());
+    EXPECT_FALSE(request.optionsFile.has_value());
+    ASSERT_EQ(request.procedures.size(), 1u);
+    EXPECT_EQ(request.procedures[0], Calc());
+}
+
+TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
+    using Change = std::function<void(ProcedureDescription&)>;
+    struct Row {
+        const char* name;
+        std::string fields;
+        Change change;
+    };
+    const Row rows[] = {
+        {"every kind of field",
+         R"("procType": 1, "returnType": 0, "returnTypeName": "Long", "isPublic": false,
+            "isStatic": true, "preventRecursion": true, "parameterText": "a As Integer",
+            "processMissing": false, "variableText": "x", "remarkPlacement": 1,
+            "traceMode": 2, "traceEnter": false, "traceExit": true, "traceErrors": true,
+            "traceAsComment": true, "traceInIfBlock": true, "enumValuesText": "Red",
+            "enumUseConstants": false, "enumFirstValue": "0", "enumCaseSensitive": true,
+            "remark": "Sums", "addParamDescription": false)",
+         [](ProcedureDescription& d) {
+             d.procType = kProcFunction;
+             d.returnTypeName = "Long";
+             d.isPublic = false;
+             d.isStatic = true;
+             d.preventRecursion = true;
+             d.parameterText = "a As Integer";
+             d.processMissing = false;
+             d.variableText = "x";
+             d.remarkPlacement = 1;
+             d.traceMode = 2;
+             d.traceEnter = false;
+             d.traceExit = d.traceErrors = d.traceAsComment = d.traceInIfBlock = true;
+             d.enumValuesText = "Red";
+             d.enumUseConstants = false;
+             d.enumFirstValue = "0";
+             d.enumCaseSensitive = true;
+             d.remark = "Sums";
+             d.addParamDescription = false;
+         }},
+        {"check-box states count as truth values",
+         R"("isPublic": 0, "isStatic": 2, "processMissing": 0, "traceExit": 1)",
+         [](ProcedureDescription& d) {
+             d.isPublic = false;
+             d.isStatic = true;
+             d.processMissing = false;
+             d.traceExit = true;
+         }},
+        {"a bare line feed becomes CR LF, other breaks stay",
+         R"("parameterText": "a\nb\r\nc\rd\n\n")",
+         [](ProcedureDescription& d) { d.parameterText = "a\r\nb\r\nc\rd\r\n\r\n"; }},
+        {"texts become Windows-1252", "\"remark\": \"\u20ac caf\u00e9 \\u00ff\"",
+         [](ProcedureDescription& d) { d.remark = "\x80 caf\xe9 \xff"; }},
+        {"first value as a number", R"("enumFirstValue": -3)",
+         [](ProcedureDescription& d) { d.enumFirstValue = "-3"; }},
+        {"first value text kept as typed", R"("enumFirstValue": " 5 apples")",
+         [](ProcedureDescription& d) { d.enumFirstValue = " 5 apples"; }},
+        {"object category loads Object", R"("returnType": 2)",
+         [](ProcedureDescription& d) {
+             d.returnType = kReturnVBObject;
+             d.returnTypeName = "Object";
+         }},
+        {"basic types are not checked as names", R"("returnTypeName": "String * 10")",
+         [](ProcedureDescription& d) { d.returnTypeName = "String * 10"; }},
+        {"error label from the template", R"("errorHandler": 2)",
+         [](ProcedureDescription& d) {
+             d.errorHandler = 2;
+             d.errorLabel = "Calc_Err";
+         }},
+        {"Let label of a property", R"("procType": 2, "errorHandler2": 2)",
+         [](ProcedureDescription& d) {
+             d.procType = kProcProperty;
+             d.errorHandler2 = 2;
+             d.errorLabel2 = "CalcLet_Err";
+         }},
+        {"Let label of a user-defined type",
+         R"("procType": 2, "returnType": 1, "returnTypeName": "Point", "errorHandler2": 2)",
+         [](ProcedureDescription& d) {
+             d.procType = kProcProperty;
+             d.returnType = kReturnUserType;
+             d.returnTypeName = "Point";
+             d.errorHandler2 = 2;
+             d.errorLabel2 = "CalcLet_Err";
+         }},
+        {"Set label of an object property", R"("procType": 2, "returnType": 2, "errorHandler2": 2)",
+         [](ProcedureDescription& d) {
+             d.procType = kProcProperty;
+             d.returnType = kReturnVBObject;
+             d.returnTypeName = "Object";
+             d.errorHandler2 = 2;
+             d.errorLabel2 = "CalcSet_Err";
+         }},
+        {"write-only property label has no Let or Set",
+         R"("procType": 4, "returnType": 3, "returnTypeName": "Widget", "errorHandler2": 2)",
+         [](ProcedureDescription& d) {
+             d.procType = kProcWriteOnlyProperty;
+             d.returnType = kReturnClass;
+             d.returnTypeName = "Widget";
+             d.errorHandler2 = 2;
+             d.errorLabel2 = "Calc_Err";
+         }},
+        {"labels given are kept as typed", R"("errorHandler": 2, "errorLabel": " Oops ")",
+         [](ProcedureDescription& d) {
+             d.errorHandler = 2;
+             d.errorLabel = " Oops ";
+         }},
+        {"private variable from the template", R"("procType": 2, "usePrivateVariable": true)",
+         [](ProcedureDescription& d) {
+             d.procType = kProcProperty;
+             d.usePrivateVariable = true;
+             d.privateVariableName = "m_Calc";
+         }},
+        {"private variable may carry a type suffix",
+         R"("usePrivateVariable": 1, "privateVariableName": "m_Calc$")",
+         [](ProcedureDescription& d) {
+             d.usePrivateVariable = true;
+             d.privateVariableName = "m_Calc$";
+         }},
+        {"labels are not filled in without their handler", R"("errorLabel2": "")",
+         [](ProcedureDescription&) {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DescriptionResult result = Read(Procedure(row.fields));
+        ASSERT_TRUE(result.ok()) << result.error.line << ":" << result.error.column << ": "
+                                 << result.error.message;
+        ProcedureDescription expected = Calc();
+        row.change(expected);
+        EXPECT_EQ(result.request->procedures.at(0), expected);
+    }
+}
+
+TEST(DescriptionReaderTest, OptionsApplyBeforeAnyProcedureWhereverTheyAreWritten) {
+    const DescriptionResult result = Read(R"({
+        "procedures": [{"procName": "Calc", "errorHandler": 2}],
+        "options": {"TraceEnter": 0, "AddEnumConst": 0, "RemarkBanner": 2,
+                    "AddParamDescription": 0, "EnumFirstValue": -7, "IndentTabs": 2,
+                    "ErrorLabelTemplate": "Err_%P_%A", "AuthorName": "Zoe",
+                    "RemarkLines": {"1": "top", "20": "last\nline"}}})");
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    WizardOptions expected = DefaultOptions();
+    expected.TraceEnter = 0;
+    expected.AddEnumConst = 0;
+    expected.RemarkBanner = 2;
+    expected.AddParamDescription = 0;
+    expected.EnumFirstValue = -7;
+    expected.IndentTabs = 2;
+    expected.ErrorLabelTemplate = "Err_%P_%A";
+    expected.AuthorName = "Zoe";
+    expected.RemarkLine(1) = "top";
+    expected.RemarkLine(20) = "last\r\nline";
+    EXPECT_EQ(result.request->options, expected);
+
+    ProcedureDescription procedure = Calc(expected);
+    procedure.errorHandler = 2;
+    procedure.errorLabel = "Err_Calc_Zoe";
+    EXPECT_EQ(result.request->procedures.at(0), procedure);
+}
+
+TEST(DescriptionReaderTest, ReadsTheClockTheModeAndTheQueueInOrder) {
+    const DescriptionResult result = Read(R"({"now": "2000-02-29T23:59:58", "finishMode": 5,
+        "procedures": [{"procName": "First"}, {"procName": "Second", "procType": 1}]})");
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    EXPECT_EQ(result.request->now, (LocalTime{2000, 2, 29, 23, 59, 58}));
+    EXPECT_EQ(result.request->finishMode, 5);
+    ASSERT_EQ(result.request->procedures.size(), 2u);
+    EXPECT_EQ(result.request->procedures[0].procName, "First");
+    EXPECT_EQ(result.request->procedures[1].procName, "Second");
+    EXPECT_EQ(result.request->procedures[1].procType, kProcFunction);
+}
+
+TEST(DescriptionReaderTest, DefaultAuthorKeepsWhatWindows1252CanHold) {
+    const DescriptionResult result =
+        ReadDescription(R"({"procedures": [{"procName": "A"}]})", "Jos\u00e9 \u674e");
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    EXPECT_EQ(result.request->options.AuthorName, "Jos\xe9 ?");
+}
+
+// A template that gives a name no identifier can hold shows, in the refusal, which clock
+// the template read.
+TEST(DescriptionReaderTest, TemplatesReadTheDescriptionsClockElseTheOneGiven) {
+    const ClockFunction clock = [] { return LocalTime{2001, 1, 2, 14, 30, 0}; };
+    struct Row {
+        const char* name;
+        std::string now;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"description's clock", R"("now": "1997-02-03T09:05:59", )", "Calc_09:05"},
+        {"caller's clock", "", "Calc_14:30"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DescriptionResult result = Read("{" + row.now +
+                                                  R"("options": {"ErrorLabelTemplate": "%P_%T"},
+                        "procedures": [{"procName": "Calc", "errorHandler": 2}]})",
+                                              clock);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error.message,
+                  "procedures[0].errorLabel: \"" + row.shown +
+                      "\" is not a valid identifier (made from options.ErrorLabelTemplate)");
+    }
+}
+
+TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
+    struct Row {
+        const char* name;
+        std::string json;
+        int line;
+        int column;
+        std::string message;
+    };
+    const Row rows[] = {
+        // The document and its top level.
+        {"syntax error", R"({"procedures": [})", 1, 17, "unexpected '}', expected a value"},
+        {"not an object", "[1]", 1, 1, "the description must be a JSON object"},
+        {"unknown top-level field", R"({"procedure": []})", 1, 2,
+         "unknown field \"procedure\" (did you mean \"procedures\"?)"},
+        {"unknown field far from any", R"({"colour": 1})", 1, 2, "unknown field \"colour\""},
+        {"no procedures", "{}", 1, 1,
+         "procedures: missing; the description needs at least one procedure"},
+        {"empty procedures", R"({"procedures": []})", 1, 16,
+         "procedures: must be a non-empty array of procedures"},
+        {"procedures not an array", R"({"procedures": {}})", 1, 16,
+         "procedures: must be a non-empty array of procedures"},
+        {"procedure not an object", R"({"procedures": [1]})", 1, 17,
+         "procedures[0]: must be an object"},
+        {"finish mode out of range", R"({"finishMode": 8, "procedures": [{"procName": "A"}]})", 1,
+         16, "finishMode: must be an integer from 0 to 7"},
+        {"now without the T", R"({"now": "1997-02-03 09:05:59"})", 1, 9,
+         "now: must be a local time written YYYY-MM-DDTHH:MM:SS"},
+        {"now as a number", R"({"now": 19970203})", 1, 9,
+         "now: must be a local time written YYYY-MM-DDTHH:MM:SS"},
+        {"now on the 30th of February", R"({"now": "1997-02-30T00:00:00"})", 1, 9,
+         "now: \"1997-02-30T00:00:00\" is not a date of the calendar"},
+        {"now on the 29th of February 1900", R"({"now": "1900-02-29T00:00:00"})", 1, 9,
+         "now: \"1900-02-29T00:00:00\" is not a date of the calendar"},
+        {"now in month 13", R"({"now": "1997-13-01T00:00:00"})", 1, 9,
+         "now: \"1997-13-01T00:00:00\" is not a date of the calendar"},
+        {"now at hour 24", R"({"now": "1997-02-03T24:00:00"})", 1, 9,
+         "now: \"1997-02-03T24:00:00\" is not a time of the day"},
+        {"options file", R"({"optionsFile": "SBW.INI"})", 1, 17,
+         "optionsFile: options files cannot be read here"},
+
+        // Options.
+        {"options not an object", R"({"options": 1})", 1, 13, "options: must be an object"},
+        {"misspelt option", R"({"options": {"IndentTab": 1}})", 1, 14,
+         "options: unknown option \"IndentTab\" (did you mean \"IndentTabs\"?)"},
+        {"option in the wrong case", R"({"options": {"indenttabs": 1}})", 1, 14,
+         "options: unknown option \"indenttabs\" (did you mean \"IndentTabs\"?)"},
+        {"option out of its range", R"({"options": {"RemarkBanner": 3}})", 1, 30,
+         "options.RemarkBanner: must be an integer from 0 to 2"},
+        {"indent out of range", R"({"options": {"IndentTabs": 32768}})", 1, 28,
+         "options.IndentTabs: must be an integer from 0 to 32767"},
+        {"first value beyond 32 bits", R"({"options": {"EnumFirstValue": 2147483648}})", 1, 32,
+         "options.EnumFirstValue: must be an integer from -2147483648 to 2147483647"},
+        {"text option as a number", R"({"options": {"TraceRoutine": 5}})", 1, 30,
+         "options.TraceRoutine: must be a string"},
+        {"remark lines not an object", R"({"options": {"RemarkLines": []}})", 1, 29,
+         "options.RemarkLines: must be an object of lines \"1\" to \"20\""},
+        {"remark line 21", R"({"options": {"RemarkLines": {"21": "x"}}})", 1, 30,
+         "options.RemarkLines: unknown line \"21\" (the lines are \"1\" to \"20\")"},
+        {"remark line with a leading zero", R"({"options": {"RemarkLines": {"01": "x"}}})", 1, 30,
+         "options.RemarkLines: unknown line \"01\" (the lines are \"1\" to \"20\")"},
+        {"remark line as a number", R"({"options": {"RemarkLines": {"1": 1}}})", 1, 35,
+         "options.RemarkLines.1: must be a string"},
+        {"author the code page cannot hold", "{\"options\": {\"AuthorName\": \"\u4e2d\"}}", 1, 28,
+         "options.AuthorName: character U+4E2D cannot be written in Windows-1252"},
+
+        // Procedure fields.
+        {"misspelt field", Procedure(R"("procNmae": "B")"), 3, 1,
+         "procedures[0]: unknown field \"procNmae\" (did you mean \"procName\"?)"},
+        {"kind out of range", Procedure(R"("procType": 5)"), 3, 13,
+         "procedures[0].procType: must be an integer from 0 to 4"},
+        {"negative kind", Procedure(R"("procType": -1)"), 3, 13,
+         "procedures[0].procType: must be an integer from 0 to 4"},
+        {"kind as a string", Procedure(R"("procType": "1")"), 3, 13,
+         "procedures[0].procType: must be an integer from 0 to 4"},
+        {"kind with a fraction", Procedure(R"("procType": 1.0)"), 3, 13,
+         "procedures[0].procType: must be an integer from 0 to 4"},
+        {"return category out of range", Procedure(R"("returnType": 4)"), 3, 15,
+         "procedures[0].returnType: must be an integer from 0 to 3"},
+        {"error handler out of range", Procedure(R"("errorHandler": 3)"), 3, 17,
+         "procedures[0].errorHandler: must be an integer from 0 to 2"},
+        {"trace mode out of range", Procedure(R"("traceMode": 9)"), 3, 14,
+         "procedures[0].traceMode: must be an integer from 0 to 2"},
+        {"check-box state 3", Procedure(R"("isPublic": 3)"), 3, 13,
+         "procedures[0].isPublic: must be true, false or an integer from 0 to 2"},
+        {"truth as a string", Procedure(R"("isStatic": "yes")"), 3, 13,
+         "procedures[0].isStatic: must be true, false or an integer from 0 to 2"},
+        {"text as null", Procedure(R"("parameterText": null)"), 3, 18,
+         "procedures[0].parameterText: must be a string"},
+        {"first value as a boolean", Procedure(R"("enumFirstValue": true)"), 3, 19,
+         "procedures[0].enumFirstValue: must be a string or an integer from -2147483648 to "
+         "2147483647"},
+        {"text the code page cannot hold", Procedure("\"remark\": \"a\u4e2d\""), 3, 11,
+         "procedures[0].remark: character U+4E2D cannot be written in Windows-1252"},
+        {"character outside the basic plane", Procedure(R"("remark": "\ud83d\ude00")"), 3, 11,
+         "procedures[0].remark: character U+1F600 cannot be written in Windows-1252"},
+        {"second procedure",
+         "{\"procedures\": [{\"procName\": \"A\"},\n{\"procName\": \"B\", \"procType\": 5}]}", 2,
+         31, "procedures[1].procType: must be an integer from 0 to 4"},
+
+        // The checks of the pages.
+        {"no name", R"({"procedures": [{}]})", 1, 17,
+         "procedures[0].procName: missing; every procedure needs a name"},
+        {"blank name", R"({"procedures": [{"procName": "  "}]})", 1, 30,
+         "procedures[0].procName: must not be empty"},
+        {"name starting with a digit", R"({"procedures": [{"procName": "1abc"}]})", 1, 30,
+         "procedures[0].procName: \"1abc\" is not a valid identifier"},
+        {"name with a blank", R"({"procedures": [{"procName": "my proc"}]})", 1, 30,
+         "procedures[0].procName: \"my proc\" is not a valid identifier"},
+        {"name with a type suffix", R"({"procedures": [{"procName": "Calc$"}]})", 1, 30,
+         "procedures[0].procName: \"Calc$\" is not a valid identifier"},
+        {"name with a line break", R"({"procedures": [{"procName": "a\nb"}]})", 1, 30,
+         "procedures[0].procName: \"a\\r\\nb\" is not a valid identifier"},
+        {"user type without a name", Procedure(R"("returnType": 1)"), 3, 15,
+         "procedures[0].returnTypeName: must not be empty"},
+        {"class name with a blank", Procedure(R"("returnType": 3, "returnTypeName": "my class")"),
+         3, 36, "procedures[0].returnTypeName: \"my class\" is not a valid identifier"},
+        {"error label with a blank", Procedure(R"("errorHandler": 2, "errorLabel": "bad label")"),
+         3, 34, "procedures[0].errorLabel: \"bad label\" is not a valid identifier"},
+        {"error label from a bad template",
+         Procedure(R"("errorHandler": 2)", R"({"ErrorLabelTemplate": "%P Err"})"), 3, 17,
+         "procedures[0].errorLabel: \"Calc Err\" is not a valid identifier (made from "
+         "options.ErrorLabelTemplate)"},
+        {"empty second error label", Procedure(R"("errorHandler2": 2, "errorLabel2": "")"), 3, 36,
+         "procedures[0].errorLabel2: must not be empty"},
+        {"private variable with a blank",
+         Procedure(R"("usePrivateVariable": true, "privateVariableName": "m Color")"), 3, 52,
+         "procedures[0].privateVariableName: \"m Color\" is not a valid identifier"},
+        {"private variable from an empty template",
+         Procedure(R"("usePrivateVariable": true)", R"({"PrivatePropTemplate": ""})"), 3, 23,
+         "procedures[0].privateVariableName: must not be empty (made from "
+         "options.PrivatePropTemplate)"},
+        {"property with an optional parameter",
+         Procedure(R"("procType": 2, "parameterText": "i As Integer\nByVal Optional k")"), 3, 33,
+         "procedures[0].parameterText: Property procedures can't accept Optional or ParamArray "
+         "parameters"},
+        {"write-only property with a parameter array",
+         Procedure(R"("procType": 4, "parameterText": "paramarray v")"), 3, 33,
+         "procedures[0].parameterText: Property procedures can't accept Optional or ParamArray "
+         "parameters"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DescriptionResult result = Read(row.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error.message, row.message);
+        EXPECT_EQ(result.error.line, row.line);
+        EXPECT_EQ(result.error.column, row.column);
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith

@@ -1,0 +1,130 @@
+// Golden tests: every description under tests/golden/ and examples/ must generate exactly the
+// bytes of its expected file. STUBSMITH_REFRESH_GOLDEN=1 rewrites the expected files instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/cli.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
+
+constexpr const char* kRefreshCommand = "scripts/refresh-golden.sh";
+
+struct GoldenCase {
+    std::string name;  ///< a test name: letters, digits and underscores
+    fs::path description;
+    fs::path expected;
+    fs::path actual;  ///< written beside the expected file on a mismatch
+};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const GoldenCase& golden, std::ostream* out) { *out << golden.name; }
+
+std::string TestName(std::string text) {
+    for (char& c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return text;
+}
+
+std::vector<GoldenCase> FindGoldenCases() {
+    const fs::path source(STUBSMITH_SOURCE_DIR);
+    std::vector<GoldenCase> cases;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(source / "tests" / "golden", ec)) {
+        const fs::path dir = entry.path();
+        if (!fs::is_regular_file(dir / "description.json")) continue;
+        const std::string name = dir.filename().string();
+        cases.push_back({"golden_" + TestName(name), dir / "description.json", dir / "expected.bas",
+                         dir / "actual.bas"});
+    }
+    for (const auto& entry : fs::directory_iterator(source / "examples", ec)) {
+        const fs::path file = entry.path();
+        if (file.extension() != ".json") continue;
+        const std::string stem = file.stem().string();
+        cases.push_back({"example_" + TestName(stem), file, file.parent_path() / (stem + ".bas"),
+                         file.parent_path() / (stem + ".actual.bas")});
+    }
+    std::sort(cases.begin(), cases.end(),
+              [](const GoldenCase& a, const GoldenCase& b) { return a.name < b.name; });
+    return cases;
+}
+
+// The first line that differs, for a failure message a person can read.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    std::size_t line = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
+        if (expected[i] != actual[i]) break;
+        if (expected[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    }
+    const auto lineAt = [start](const std::string& text) {
+        std::string l = text.substr(start, text.find('\n', start) - start);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        return l;
+    };
+    return "first difference in line " + std::to_string(line) +
+           ":\n  expected: " + lineAt(expected) + "\n  actual:   " + lineAt(actual);
+}
+
+class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenTest, GeneratesTheExpectedBytes) {
+    const GoldenCase& golden = GetParam();
+    // Descriptions fix their own clock and author; these only keep a case that forgets
+    // from depending on the machine.
+    CliEnvironment environment;
+    environment.authorName = [] { return std::string("Golden Author"); };
+    environment.clock = [] { return LocalTime{2000, 1, 1, 0, 0, 0}; };
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        stubsmith::Run({"generate", golden.description.string()}, in, out, err, environment);
+    ASSERT_EQ(status, kExitSuccess) << err.str();
+    const std::string actual = out.str();
+
+    const char* refresh = std::getenv("STUBSMITH_REFRESH_GOLDEN");
+    std::error_code ec;
+    if (refresh != nullptr && *refresh != '\0') {
+        WriteBytes(golden.expected, actual);
+        fs::remove(golden.actual, ec);
+        return;
+    }
+    ASSERT_TRUE(fs::is_regular_file(golden.expected))
+        << golden.expected << " is missing; create it with " << kRefreshCommand;
+    const std::string expected = ReadBytes(golden.expected);
+    if (actual == expected) {
+        fs::remove(golden.actual, ec);
+        return;
+    }
+    WriteBytes(golden.actual, actual);
+    ADD_FAILURE() << "generated text differs from " << golden.expected << "\n"
+                  << FirstDifference(expected, actual) << "\nthe whole output is in "
+                  << golden.actual
+                  << "\nif the change is intended, refresh the golden files: " << kRefreshCommand;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(FindGoldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                             return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace stubsmith

@@ -1,0 +1,4 @@
+
+
+	Area = result
+

@@ -1,0 +1,202 @@
+// Loading and saving the options file on real files in a temporary directory.
+#include "wizard/options_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "options/options_file.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OptionsStoreTest : public testing::Test {
+  protected:
+    void Write(const fs::path& path, const std::string& bytes) {
+        test_support::WriteBytes(path, bytes);
+    }
+    std::string Read(const fs::path& path) { return test_support::ReadBytes(path); }
+    Application AppIn(const std::string& directory) {
+        return Application(
+            [directory](std::string_view name) -> std::optional<std::string> {
+                if (name == "STUBSMITH_HOME") return directory;
+                return std::nullopt;
+            },
+            [] { return std::nullopt; });
+    }
+
+    test_support::TemporaryDirectory temp_;
+    const fs::path dir_ = temp_.path();
+    const fs::path file_ = dir_ / "SBW.INI";
+    CollectingSink sink_;
+};
+
+TEST_F(OptionsStoreTest, PathHasNoDoubledSeparator) {
+    EXPECT_EQ(OptionsFileIn("/").string(), "/SBW.INI");
+    EXPECT_EQ(OptionsFileIn("/opt/app").string(), "/opt/app/SBW.INI");
+    EXPECT_EQ(OptionsFileIn("/opt/app/").string(), "/opt/app/SBW.INI");
+    EXPECT_EQ(OptionsFilePath(AppIn("/srv/x")).string(), "/srv/x/SBW.INI");
+}
+
+TEST_F(OptionsStoreTest, MissingFileIsSilentAndGivesTheDefaults) {
+    WizardOptions o;
+    o.TabSpaces = 9;
+    o.RemarkLine(12) = "kept";
+    const LoadOutcome outcome = LoadDefaults(o, AppIn(dir_.string()), sink_);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_FALSE(outcome.found);
+    EXPECT_TRUE(sink_.notices.empty());
+    WizardOptions expected = BuiltInOptions();
+    expected.RemarkLine(12) = "kept";
+    EXPECT_EQ(o, expected);
+}
+
+TEST_F(OptionsStoreTest, FileOverlaysTheDefaults) {
+    Write(file_, "[Trace]\r\nShowTrace=0\r\nRem2=mine\nTraceRoutine=Log\r\n");
+    WizardOptions o;
+    EXPECT_TRUE(LoadDefaults(o, AppIn(dir_.string()), sink_).ok);
+    WizardOptions expected = BuiltInOptions();
+    expected.ShowTrace = 0;
+    expected.RemarkLine(2) = "mine";
+    expected.TraceRoutine = "Log";
+    EXPECT_EQ(o, expected);
+    EXPECT_TRUE(sink_.notices.empty());
+}
+
+TEST_F(OptionsStoreTest, FailingLineStopsTheReadingWithTheMessage) {
+    Write(file_, "TabSpaces=8\r\nIndentTabs=40000\r\nShowTrace=0\r\n");
+    WizardOptions o;
+    const LoadOutcome outcome = LoadOptionsFile(o, file_, sink_);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failedLine, 2);
+    EXPECT_EQ(o.TabSpaces, 8);
+    EXPECT_EQ(o.IndentTabs, 1);
+    EXPECT_EQ(o.ShowTrace, 1);
+    ASSERT_EQ(sink_.notices.size(), 1u);
+    EXPECT_EQ(sink_.notices[0],
+              (Notice{"Error while loading file " + file_.string(), MessageIcon::kExclamation}));
+}
+
+TEST_F(OptionsStoreTest, UnreadableFileShowsTheMessage) {
+    fs::create_directory(file_);  // a directory where the file should be
+    WizardOptions o;
+    EXPECT_FALSE(LoadOptionsFile(o, file_, sink_).ok);
+    EXPECT_EQ(o, BuiltInOptions());
+    ASSERT_EQ(sink_.notices.size(), 1u);
+    EXPECT_EQ(sink_.notices[0].text, "Error while loading file " + file_.string());
+}
+
+TEST_F(OptionsStoreTest, SaveTakesTheSettingsAndConfirms) {
+    WizardOptions o = BuiltInOptions();
+    WizardSettings s = SettingsFromOptions(o);
+    s.traceRem = 1;
+    s.traceErrors = 2;
+    s.addEnumConst = 0;
+    s.firstValue = "1001";
+    s.procName = "GetTotal";
+    s.errorLabel = "gettotal_Err";
+    s.privateVariable = "mvar";
+    const fs::path home = dir_ / "new" / "home";  // created on the first save
+    ASSERT_TRUE(SaveOptions(o, s, AppIn(home.string()), sink_));
+    EXPECT_EQ(o.TraceRem, 1);
+    EXPECT_EQ(o.TraceErrors, 2);
+    EXPECT_EQ(o.AddEnumConst, 0);
+    EXPECT_EQ(o.EnumFirstValue, 1);
+    EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");
+    EXPECT_EQ(o.PrivatePropTemplate, "m_%P");
+    ASSERT_EQ(sink_.notices.size(), 1u);
+    EXPECT_EQ(sink_.notices[0], (Notice{"Current Options have been correctly save in SBW.INI file",
+                                        MessageIcon::kInformation}));
+    EXPECT_EQ(Read(home / "SBW.INI"), WriteOptionsText(o));
+
+    WizardOptions reloaded;
+    EXPECT_TRUE(LoadDefaults(reloaded, AppIn(home.string()), sink_).ok);
+    EXPECT_EQ(reloaded, o);
+}
+
+struct SaveFailureRow {
+    const char* name;
+    // Prepares the failure; returns the path to save to.
+    fs::path (*prepare)(const fs::path& dir);
+    bool failingWriter;
+};
+
+class SaveFailureTest : public OptionsStoreTest,
+                        public testing::WithParamInterface<SaveFailureRow> {};
+
+TEST_P(SaveFailureTest, LeavesTheOldFileWhole) {
+    const SaveFailureRow& row = GetParam();
+    const fs::path path = row.prepare(dir_);
+    const bool hadFile = fs::is_regular_file(path);
+    const std::string before = hadFile ? Read(path) : "";
+    WizardOptions o = BuiltInOptions();
+    WizardSettings s = SettingsFromOptions(o);
+    s.traceRem = 1;
+    const ByteWriter fullDevice = [](int, std::string_view bytes) {
+        // The bytes go to a full device, as a write on a full disk would.
+        const int fd = open("/dev/full", O_WRONLY);
+        const bool ok = fd >= 0 && WriteAllBytes(fd, bytes);
+        if (fd >= 0) close(fd);
+        return ok && false;
+    };
+    EXPECT_FALSE(row.failingWriter ? SaveOptionsFile(o, s, path, sink_, fullDevice)
+                                   : SaveOptionsFile(o, s, path, sink_));
+    ASSERT_EQ(sink_.notices.size(), 1u);
+    EXPECT_EQ(sink_.notices[0],
+              (Notice{"Error while saving file " + path.string(), MessageIcon::kExclamation}));
+    if (hadFile) {
+        EXPECT_EQ(Read(path), before);
+    }
+    // No temporary file is left behind.
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "SBW.INI" || name == "plain" || name == "sub") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SaveFailureTest,
+    testing::Values(SaveFailureRow{"FullDevice",
+                                   [](const fs::path& dir) {
+                                       std::ofstream(dir / "SBW.INI", std::ios::binary)
+                                           << "ShowTrace=0\r\n";
+                                       return dir / "SBW.INI";
+                                   },
+                                   true},
+                    SaveFailureRow{"DirectoryInTheWay",
+                                   [](const fs::path& dir) {
+                                       fs::create_directory(dir / "SBW.INI");
+                                       return dir / "SBW.INI";
+                                   },
+                                   false},
+                    SaveFailureRow{"ParentIsAFile",
+                                   [](const fs::path& dir) {
+                                       std::ofstream(dir / "plain") << "x";
+                                       return dir / "plain" / "SBW.INI";
+                                   },
+                                   false}),
+    [](const auto& rowInfo) { return rowInfo.param.name; });
+
+TEST_F(OptionsStoreTest, FirstValueOutOfRangeFailsBeforeTheFileIsTouched) {
+    Write(file_, "ShowTrace=0\r\n");
+    WizardOptions o = BuiltInOptions();
+    WizardSettings s = SettingsFromOptions(o);
+    s.traceExit = 0;
+    s.firstValue = "3e9";
+    s.procName = "P";
+    s.errorLabel = "P_Fail";
+    EXPECT_FALSE(SaveOptionsFile(o, s, file_, sink_));
+    EXPECT_EQ(Read(file_), "ShowTrace=0\r\n");
+    EXPECT_EQ(o.TraceExit, 0);                  // taken before the failing step
+    EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");  // not taken
+    ASSERT_EQ(sink_.notices.size(), 1u);
+    EXPECT_EQ(sink_.notices[0].text, "Error while saving file " + file_.string());
+}
+
+}  // namespace
+}  // namespace stubsmith
