@@ -10,10 +10,11 @@ namespace stubsmith::detail {
 void PrepareTrace(Generation& g);
 /// Trace argument lists of both procedures, the list of parameters to qualify and its note.
 void BuildTraceArguments(Generation& g);
-/// The entry, exit and error trace blocks for the first (Get) or the second (Let/Set) body.
-std::string EntryTraceBlock(const Generation& g, bool second);
-std::string ExitTraceBlock(const Generation& g, bool second);
-std::string ErrorTraceBlock(const Generation& g, bool second);
+/// Append the entry, exit and error trace blocks of the first (Get) or the second (Let or
+/// Set) body to `out`.
+void AppendEntryTrace(std::string& out, const Generation& g, bool second);
+void AppendExitTrace(std::string& out, const Generation& g, bool second);
+void AppendErrorTrace(std::string& out, const Generation& g, bool second);
 
 /// The private member variable declaration of a property.
 void BuildPrivateVariableDeclaration(Generation& g);

@@ -65,12 +65,17 @@ std::string Body(const Generation& g, bool second, const std::string& main) {
     const int handler = second ? d.errorHandler2 : d.errorHandler;
     const std::string& label = second ? d.errorLabel2 : d.errorLabel;
 
-    std::string b = g.localDeclarations + std::string(kCrLf);
+    // Long parameter lists make long pieces: size the body once instead of growing it.
+    std::string b;
+    b.reserve(g.localDeclarations.size() + g.missingValueCode.size() + main.size() +
+              2 * (g.traceArguments2.size() + g.qualifyNote.size()) + 1024);
+    b += g.localDeclarations;
+    b += kCrLf;
     if (d.preventRecursion) {
         b += g.indent + "If " + g.recursionFlag + " Then Exit " + g.kindWord + "\r\n";
         b += g.indent + g.recursionFlag + " = True\r\n\r\n";
     }
-    if (tracing && d.traceEnter) b += EntryTraceBlock(g, second);
+    if (tracing && d.traceEnter) AppendEntryTrace(b, g, second);
     if (handler == 1) {
         b += g.indent + "On Error Resume Next\r\n\r\n";
     } else if (handler == 2) {
@@ -80,12 +85,12 @@ std::string Body(const Generation& g, bool second, const std::string& main) {
     b += main;
     if (d.preventRecursion || (tracing && d.traceExit)) {
         b += "\r\n" + ExitLabel(g, second) + ":\r\n";
-        if (tracing && d.traceExit) b += ExitTraceBlock(g, second);
+        if (tracing && d.traceExit) AppendExitTrace(b, g, second);
         if (d.preventRecursion) b += g.indent + g.recursionFlag + " = False\r\n";
     }
     if (handler == 2) {
         b += g.indent + "Exit " + g.kindWord + "\r\n\r\n" + label + ":\r\n";
-        if (tracing && d.traceErrors) b += ErrorTraceBlock(g, second);
+        if (tracing && d.traceErrors) AppendErrorTrace(b, g, second);
         if (!g.o.ErrorHandlerStatement.empty()) {
             b += g.indent + g.o.ErrorHandlerStatement + "\r\n";
         }
@@ -128,8 +133,12 @@ void BuildBodies(Generation& g) {
         main1 +=
             "\r\n" + g.indent + (g.isObjectType ? "Set " : "") + d.procName + " = result\r\n\r\n";
     }
-    g.body1 = Body(g, false, main1);
-    g.body2 = Body(g, true, main2);
+    // Only the bodies that the assembly uses are built: they can be large, and the other one
+    // would be thrown away unseen.
+    if (d.procType != kProcWriteOnlyProperty) g.body1 = Body(g, false, main1);
+    if (d.procType == kProcProperty || d.procType == kProcWriteOnlyProperty) {
+        g.body2 = Body(g, true, main2);
+    }
 }
 
 }  // namespace stubsmith::detail

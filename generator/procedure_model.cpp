@@ -304,15 +304,14 @@ ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
 
     // The pieces can be large (long parameter lists, many values): append them in place.
     auto assemble = [&](std::string& out, const std::string& declaration, const std::string& body) {
+        out.reserve(out.size() + bannerBefore.size() + declaration.size() + bannerAfter.size() +
+                    body.size() + endLine.size());
         out.append(bannerBefore).append(declaration).append(bannerAfter);
         out.append(body).append(endLine);
     };
     ProcedureTexts texts;
     switch (description.procType) {
         case kProcProperty:
-            texts.procedureText.reserve(2 * (bannerBefore.size() + bannerAfter.size()) +
-                                        g.declaration1.size() + g.declaration2.size() +
-                                        g.body1.size() + g.body2.size() + 64);
             assemble(texts.procedureText, g.declaration1, g.body1);
             texts.procedureText += kCrLf;
             assemble(texts.procedureText, g.declaration2, g.body2);

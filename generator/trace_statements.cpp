@@ -18,11 +18,17 @@ std::string TracedName(const Generation& g, bool second) {
     return (second ? g.letSetWord : g.getWord) + g.d.procName;
 }
 
-std::string MessageBlock(const Generation& g, std::string_view templ, bool second) {
-    const std::string q = g.d.traceMode == kTraceDebugPrint ? " \"" : "\"";
-    return g.tracePrefix + "\"" + UseTemplate(templ, g.context, TracedName(g, second)) + q +
-           (second ? g.traceArguments2 : g.traceArguments) + std::string(kCrLf) + g.qualifyNote +
-           g.traceSuffix;
+void AppendMessageBlock(std::string& out, const Generation& g, std::string_view templ,
+                        bool second) {
+    // The argument list can be long: the block is appended in place, never copied whole.
+    out += g.tracePrefix;
+    out += '"';
+    out += UseTemplate(templ, g.context, TracedName(g, second));
+    out += g.d.traceMode == kTraceDebugPrint ? " \"" : "\"";
+    out += second ? g.traceArguments2 : g.traceArguments;
+    out += kCrLf;
+    out += g.qualifyNote;
+    out += g.traceSuffix;
 }
 
 }  // namespace
@@ -86,18 +92,22 @@ void BuildTraceArguments(Generation& g) {
     }
 }
 
-std::string EntryTraceBlock(const Generation& g, bool second) {
-    return MessageBlock(g, g.o.TraceEnterTemplate, second);
+void AppendEntryTrace(std::string& out, const Generation& g, bool second) {
+    AppendMessageBlock(out, g, g.o.TraceEnterTemplate, second);
 }
 
-std::string ExitTraceBlock(const Generation& g, bool second) {
-    return MessageBlock(g, g.o.TraceExitTemplate, second);
+void AppendExitTrace(std::string& out, const Generation& g, bool second) {
+    AppendMessageBlock(out, g, g.o.TraceExitTemplate, second);
 }
 
-std::string ErrorTraceBlock(const Generation& g, bool second) {
-    return g.tracePrefix + "\"" +
-           UseTemplate(g.errorTraceTemplate, g.context, TracedName(g, second)) + "\"" +
-           g.errorTraceTail + std::string(kCrLf) + g.traceSuffix;
+void AppendErrorTrace(std::string& out, const Generation& g, bool second) {
+    out += g.tracePrefix;
+    out += '"';
+    out += UseTemplate(g.errorTraceTemplate, g.context, TracedName(g, second));
+    out += '"';
+    out += g.errorTraceTail;
+    out += kCrLf;
+    out += g.traceSuffix;
 }
 
 }  // namespace stubsmith::detail

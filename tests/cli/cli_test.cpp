@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -16,30 +17,9 @@ namespace {
 using test_support::TemporaryDirectory;
 using test_support::WriteBytes;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CliEnvironment FixedEnvironment() {
-    CliEnvironment environment;
-    environment.authorName = [] { return std::string("Run Author"); };
-    environment.clock = [] { return LocalTime{2001, 1, 2, 14, 30, 0}; };
-    return environment;
-}
-
-RunResult RunCli(const std::vector<std::string>& args, const std::string& input = "",
-                 const CliEnvironment& environment = FixedEnvironment()) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    RunResult result;
-    result.status = Run(args, in, out, err, environment);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
+using test_support::FixedEnvironment;
+using test_support::RunCli;
+using test_support::RunResult;
 
 const std::string kHint = "Try 'stubsmith-cli --help' for more information.\n";
 

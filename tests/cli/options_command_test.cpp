@@ -2,12 +2,12 @@
 // subcommands that write and show options files.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
 #include "options/options_file.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -17,27 +17,14 @@ using test_support::ReadBytes;
 using test_support::TemporaryDirectory;
 using test_support::WriteBytes;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::RunResult;
 
 class OptionsCommandTest : public testing::Test {
   protected:
-    RunResult RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-        CliEnvironment environment;
-        environment.authorName = [] { return std::string("Ann"); };
-        environment.clock = [] { return LocalTime{2001, 1, 2, 14, 30, 0}; };
+    RunResult RunCli(const std::vector<std::string>& args) {
+        CliEnvironment environment = test_support::FixedEnvironment();
         environment.programDirectory = [this] { return (dir_ / "home").string(); };
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        RunResult result;
-        result.status = stubsmith::Run(args, in, out, err, environment);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
+        return test_support::RunCli(args, "", environment);
     }
 
     TemporaryDirectory dir_;

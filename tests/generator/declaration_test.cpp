@@ -5,24 +5,20 @@
 #include <vector>
 
 #include "generator/procedure_model.h"
+#include "generator_fixture.h"
 
 namespace stubsmith {
 namespace {
 
-WizardOptions Options() {
-    WizardOptions o = BuiltInOptions();
-    o.AuthorName = "Ann";
-    return o;
-}
+using namespace testing_support;
+
+WizardOptions Options() { return TestOptions(); }
 
 ProcedureDescription Describe(std::string name, int procType, std::string parameters,
                               std::string typeName = "Integer", int returnType = kReturnBasic) {
-    ProcedureDescription d = DescriptionAfterLoad(Options());
-    d.procName = std::move(name);
-    d.procType = procType;
+    ProcedureDescription d = Procedure(std::move(name), procType, std::move(typeName));
     d.parameterText = std::move(parameters);
     d.returnType = returnType;
-    d.returnTypeName = std::move(typeName);
     return d;
 }
 
