@@ -3,7 +3,11 @@
 at its largest size against its smallest. A ratio above the limit (1.5 by default) means a
 step grows faster than the input and is reported as a failure (exit status 1).
 
-    bench/scaling.py build-rel/bench/bench_text_helpers [--limit 1.5] [benchmark args...]
+Each size runs several times (--repetitions, 5 by default) and the fastest run counts, so
+that a busy machine does not pass for a slow program.
+
+    bench/scaling.py build-rel/bench/bench_text_helpers [--limit 1.5] [--repetitions N]
+                     [benchmark args...]
 """
 import json
 import subprocess
@@ -16,18 +20,29 @@ def main(argv):
         return 2
     program, rest = argv[1], argv[2:]
     limit = 1.5
-    if "--limit" in rest:
-        i = rest.index("--limit")
-        limit = float(rest[i + 1])
-        del rest[i:i + 2]
-    out = subprocess.run([program, "--benchmark_format=json", *rest],
+    repetitions = 5
+    for flag in ("--limit", "--repetitions"):
+        if flag in rest:
+            i = rest.index(flag)
+            value = rest[i + 1]
+            del rest[i:i + 2]
+            if flag == "--limit":
+                limit = float(value)
+            else:
+                repetitions = int(value)
+    out = subprocess.run([program, "--benchmark_format=json",
+                          f"--benchmark_repetitions={repetitions}", *rest],
                          check=True, capture_output=True, text=True).stdout
-    families = {}
+    fastest = {}  # (family, size) -> nanoseconds per byte of the fastest run
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "aggregate" or "bytes_per_second" not in b:
             continue
-        family, _, size = b["name"].rpartition("/")
-        families.setdefault(family, []).append((int(size), 1e9 / b["bytes_per_second"]))
+        family, _, size = b["run_name"].rpartition("/")
+        key = (family, int(size))
+        fastest[key] = min(fastest.get(key, float("inf")), 1e9 / b["bytes_per_second"])
+    families = {}
+    for (family, size), ns in fastest.items():
+        families.setdefault(family, []).append((size, ns))
     failed = False
     for family, rows in sorted(families.items()):
         rows.sort()

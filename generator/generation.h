@@ -20,9 +20,13 @@ enum class ParameterKind { kPlain, kOptional, kParamArray };
 /// One parameter after normalisation.
 struct Parameter {
     ParameterKind kind = ParameterKind::kPlain;
-    std::string name;       ///< repaired; ends in "()" for a ParamArray
-    std::string arrayName;  ///< a ParamArray's name without "()"
-    int typeCode = 0;       ///< from the As clause or the suffix, as typed
+    std::string name;  ///< repaired; ends in "()" for a ParamArray
+    int typeCode = 0;  ///< from the As clause or the suffix, as typed
+
+    /// A ParamArray's name without "()".
+    std::string_view ArrayName() const {
+        return std::string_view(name).substr(0, name.size() >= 2 ? name.size() - 2 : 0);
+    }
 };
 
 /// Everything one call derives once and shares between its steps.
@@ -53,8 +57,6 @@ struct Generation {
     int parameterCount = 0;
     bool allSimpleTypes = true;
     std::string parameterNotes;
-    std::string declaration1;
-    std::string declaration2;
 
     // Trace working values.
     std::string tracePrefix;
@@ -67,11 +69,11 @@ struct Generation {
     std::string qualifyList;
     std::string qualifyNote;
 
-    // Bodies and declarations section.
+    // Body parts and the declarations section.
     std::string localDeclarations;
     std::string missingValueCode;
-    std::string body1;
-    std::string body2;
+    std::string main1;  ///< section 6 of the first body (Sub, Function or Get)
+    std::string main2;  ///< section 6 of the Let or Set body
     std::string declarations;
 
     bool IsProperty() const { return d.procType >= kProcProperty; }

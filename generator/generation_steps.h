@@ -24,7 +24,10 @@ void AddPropertyStatements(Generation& g, std::string& main1, std::string& main2
 
 /// The local declarations and the missing-value code derived from the parameters.
 void BuildLocalDeclarations(Generation& g);
-/// Sections 1 to 8 of both bodies, calling the trace and property steps where they belong.
-void BuildBodies(Generation& g);
+/// Section 6 of both bodies: the property statements, or the result line.
+void BuildMainStatements(Generation& g);
+/// Appends sections 1 to 8 of the first (Sub, Function or Get) or the second (Let or Set)
+/// body to `out`, with the trace blocks where they belong.
+void AppendBody(std::string& out, const Generation& g, bool second);
 
 }  // namespace stubsmith::detail

@@ -58,17 +58,19 @@ std::string ExitLabel(const Generation& g, bool second) {
                        second ? g.d.procName + g.LetSetName() : g.d.procName);
 }
 
-/// Sections 1 to 5 and 7, 8 of one body; `main` is section 6.
-std::string Body(const Generation& g, bool second, const std::string& main) {
+}  // namespace
+
+void AppendBody(std::string& b, const Generation& g, bool second) {
     const ProcedureDescription& d = g.d;
     const bool tracing = d.traceMode != 0;
     const int handler = second ? d.errorHandler2 : d.errorHandler;
     const std::string& label = second ? d.errorLabel2 : d.errorLabel;
+    const std::string& main = second ? g.main2 : g.main1;
 
-    // Long parameter lists make long pieces: size the body once instead of growing it.
-    std::string b;
-    b.reserve(g.localDeclarations.size() + g.missingValueCode.size() + main.size() +
-              2 * (g.traceArguments2.size() + g.qualifyNote.size()) + 1024);
+    // Long parameter lists make long pieces: room for the body is made once.
+    b.reserve(b.size() + g.localDeclarations.size() + g.missingValueCode.size() + main.size() +
+              2 * (g.traceArguments2.size() + g.traceArguments.size() + g.qualifyNote.size()) +
+              1024);
     b += g.localDeclarations;
     b += kCrLf;
     if (d.preventRecursion) {
@@ -95,19 +97,24 @@ std::string Body(const Generation& g, bool second, const std::string& main) {
             b += g.indent + g.o.ErrorHandlerStatement + "\r\n";
         }
     }
-    return b;
 }
-
-}  // namespace
 
 void BuildLocalDeclarations(Generation& g) {
     const bool missing = g.d.processMissing;
+    if (missing) {
+        std::size_t room = 0;  // the longest statement a parameter can need
+        for (const Parameter& p : g.parameters) room += 2 * p.name.size() + 96;
+        g.missingValueCode.reserve(room);
+    }
     for (const Parameter& p : g.parameters) {
         if (!missing) break;
         if (p.kind == ParameterKind::kParamArray) {
             g.localDeclarations += g.indent + "Dim i As Integer\r\n";
-            g.missingValueCode +=
-                g.indent + "For i = LBound(" + p.arrayName + ") To UBound(" + p.arrayName + ")\r\n";
+            g.missingValueCode += g.indent + "For i = LBound(";
+            g.missingValueCode += p.ArrayName();
+            g.missingValueCode += ") To UBound(";
+            g.missingValueCode += p.ArrayName();
+            g.missingValueCode += ")\r\n";
             g.missingValueCode += g.indent + "\t' process parameter array items \r\n";
             g.missingValueCode += g.indent + "Next\r\n";
         } else if (p.kind == ParameterKind::kOptional) {
@@ -124,20 +131,12 @@ void BuildLocalDeclarations(Generation& g) {
     AppendVariableLines(g);
 }
 
-void BuildBodies(Generation& g) {
+void BuildMainStatements(Generation& g) {
     const ProcedureDescription& d = g.d;
-    std::string main1;
-    std::string main2;
-    if (d.usePrivateVariable) AddPropertyStatements(g, main1, main2);
+    if (d.usePrivateVariable) AddPropertyStatements(g, g.main1, g.main2);
     if (d.procType == kProcFunction || (d.procType >= kProcProperty && !d.usePrivateVariable)) {
-        main1 +=
+        g.main1 +=
             "\r\n" + g.indent + (g.isObjectType ? "Set " : "") + d.procName + " = result\r\n\r\n";
-    }
-    // Only the bodies that the assembly uses are built: they can be large, and the other one
-    // would be thrown away unseen.
-    if (d.procType != kProcWriteOnlyProperty) g.body1 = Body(g, false, main1);
-    if (d.procType == kProcProperty || d.procType == kProcWriteOnlyProperty) {
-        g.body2 = Body(g, true, main2);
     }
 }
 

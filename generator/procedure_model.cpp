@@ -182,13 +182,26 @@ std::string TakeKeyword(std::string& line, ParameterKind& kind) {
 /// The parameter lines as normalisation splits them: collapsed, blanks halved, trimmed.
 template <typename Visit>
 void ForEachParameterLine(std::string_view parameterText, Visit visit) {
-    const std::string all = ReplaceString(CollapseLineBreaks(parameterText), "  ", " ");
+    std::string all = CollapseLineBreaks(parameterText);
+    if (all.find("  ") != std::string::npos) all = ReplaceString(all, "  ", " ");
     std::string_view text = all;
     while (!text.empty()) visit(std::string(TrimBlanks(TakeLine(text))));
 }
 
 void NormaliseParameters(Generation& g) {
+    // Lists of many parameters grow large: room for them is made once. Room that is not used
+    // is never touched, so a generous guess costs nothing.
+    const std::string_view typed = g.d.parameterText;
+    std::size_t lines = 1;
+    for (std::size_t at = typed.find('\n'); at != std::string_view::npos;
+         at = typed.find('\n', at + 1)) {
+        ++lines;
+    }
+    g.parameters.reserve(lines);
+    g.declarationList.reserve(typed.size() + 16 * lines);
+    g.parameterNotes.reserve(typed.size() + 8 * lines);
     std::string argumentList;
+    argumentList.reserve(typed.size() + 4 * lines);
     ForEachParameterLine(g.d.parameterText, [&](std::string line) {
         Parameter p;
         const std::string keyword = TakeKeyword(line, p.kind);
@@ -238,7 +251,6 @@ void NormaliseParameters(Generation& g) {
             }
             if (p.kind == ParameterKind::kParamArray) {
                 if (!EndsWith(name, "()")) name += "()";
-                p.arrayName = name.substr(0, name.size() - 2);
             }
         }
         p.name = name;
@@ -256,12 +268,21 @@ void NormaliseParameters(Generation& g) {
     if (!argumentList.empty()) g.argumentNames = "(" + argumentList + ")";
 }
 
-void CompleteDeclarations(Generation& g) {
-    g.declaration1 = g.head1 + "(" + g.declarationList + ")" + g.asClause + "\r\n\r\n";
-    g.declaration2 = g.head2 + "(" + g.declarationList + (g.declarationList.empty() ? "" : ", ") +
-                     "newValue" + g.asClause + ")\r\n\r\n";
-    g.body1.clear();
-    g.body2.clear();
+/// Declaration1 (`second` false) or Declaration2 (`second` true), appended to `out`.
+void AppendDeclaration(std::string& out, const Generation& g, bool second) {
+    out += second ? g.head2 : g.head1;
+    out += '(';
+    out += g.declarationList;
+    if (second) {
+        if (!g.declarationList.empty()) out += ", ";
+        out += "newValue";
+        out += g.asClause;
+        out += ')';
+    } else {
+        out += ')';
+        out += g.asClause;
+    }
+    out += "\r\n\r\n";
 }
 
 }  // namespace
@@ -278,51 +299,54 @@ bool DeclaresOptionalOrParamArray(std::string_view parameterText) {
 
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
                                   const WizardOptions& options, const ClockFunction& clock) {
+    // The order of work: values shared by every step, the declaration heads, the parameter
+    // list and what each parameter adds to the trace lists, the locals and the missing-value
+    // code, the module-level declarations, the main statements, the banner; then the texts
+    // are assembled, each body written in place after its declaration line.
     Generation g(description, options, clock);
     ComputeWorkingValues(g);
     detail::PrepareTrace(g);
     BuildDeclarationHeads(g);
     NormaliseParameters(g);
     detail::BuildTraceArguments(g);
-    CompleteDeclarations(g);
     detail::BuildPrivateVariableDeclaration(g);
     detail::BuildLocalDeclarations(g);
-    detail::BuildBodies(g);
+    detail::BuildMainStatements(g);
 
     const RemarkState remarkState{description.remarkPlacement, description.addParamDescription,
                                   description.remark, description.procType};
     const std::string bannerText =
         GetRemarks(g.indent, g.parameterNotes, remarkState, options, g.context);
-    std::string bannerBefore;
-    std::string bannerAfter;
-    if (description.remarkPlacement == 1) {
-        bannerBefore = bannerText + std::string(kCrLf);
-    } else {
-        bannerAfter = std::string(kCrLf) + bannerText + std::string(kCrLf);
-    }
+    const bool bannerBefore = description.remarkPlacement == 1;
     const std::string endLine = "\r\nEnd " + g.kindWord + "\r\n\r\n";
 
-    // The pieces can be large (long parameter lists, many values): append them in place.
-    auto assemble = [&](std::string& out, const std::string& declaration, const std::string& body) {
-        out.reserve(out.size() + bannerBefore.size() + declaration.size() + bannerAfter.size() +
-                    body.size() + endLine.size());
-        out.append(bannerBefore).append(declaration).append(bannerAfter);
-        out.append(body).append(endLine);
-    };
+    // The pieces can be large (long parameter lists, many values): they are appended in place,
+    // and the body-only text is the part of the procedure text that follows its declaration.
     ProcedureTexts texts;
+    std::string& out = texts.procedureText;
+    auto assemble = [&](bool second) {
+        out.reserve(out.size() + 2 * kCrLf.size() + bannerText.size() + endLine.size() +
+                    2 * g.declarationList.size() + 256);
+        if (bannerBefore) out.append(bannerText).append(kCrLf);
+        AppendDeclaration(out, g, second);
+        texts.bodyOffset = out.size();
+        if (!bannerBefore) out.append(kCrLf).append(bannerText).append(kCrLf);
+        detail::AppendBody(out, g, second);
+        texts.bodyLength = out.size() - texts.bodyOffset;
+        out.append(endLine);
+    };
     switch (description.procType) {
         case kProcProperty:
-            assemble(texts.procedureText, g.declaration1, g.body1);
-            texts.procedureText += kCrLf;
-            assemble(texts.procedureText, g.declaration2, g.body2);
+            assemble(false);
+            out += kCrLf;
+            assemble(true);
+            texts.bodyOffset = texts.bodyLength = 0;  // a pair has no body-only text
             break;
         case kProcWriteOnlyProperty:
-            assemble(texts.procedureText, g.declaration2, g.body2);
-            texts.bodyOnly = bannerAfter + g.body2;
+            assemble(true);
             break;
         default:
-            assemble(texts.procedureText, g.declaration1, g.body1);
-            texts.bodyOnly = bannerAfter + g.body1;
+            assemble(false);
             break;
     }
     texts.declarations = std::move(g.declarations);
@@ -334,19 +358,25 @@ void SourceAccumulator::Append(const ProcedureTexts& texts) {
     declarations_ += texts.declarations;
     procedures_ += texts.procedureText;
     ++count_;
-    body_ = count_ == 1 ? texts.bodyOnly : std::string();
+    // The body is kept only for the first procedure, which starts the procedure text.
+    bodyOffset_ = count_ == 1 ? texts.bodyOffset : 0;
+    bodyLength_ = count_ == 1 ? texts.bodyLength : 0;
+}
+
+std::string_view SourceAccumulator::GeneratedBody() const {
+    return std::string_view(procedures_).substr(bodyOffset_, bodyLength_);
 }
 
 std::string SourceAccumulator::DeliveryText(int finishMode, bool toClipboard) const {
-    const bool bodyOnly =
-        (finishMode & kFinishBodyOnly) && !body_.empty() && declarations_.empty() && toClipboard;
-    return TidyBlankLines(bodyOnly ? body_ : declarations_ + procedures_);
+    const bool bodyOnly = (finishMode & kFinishBodyOnly) && !GeneratedBody().empty() &&
+                          declarations_.empty() && toClipboard;
+    return TidyBlankLines(bodyOnly ? std::string(GeneratedBody()) : declarations_ + procedures_);
 }
 
 void SourceAccumulator::Clear() {
     declarations_.clear();
     procedures_.clear();
-    body_.clear();
+    bodyOffset_ = bodyLength_ = 0;
     count_ = 0;
 }
 

@@ -87,8 +87,15 @@ bool DeclaresOptionalOrParamArray(std::string_view parameterText);
 struct ProcedureTexts {
     std::string declarations;     ///< for the declarations section of the module
     std::string procedureText;    ///< the procedure or procedures, with declaration lines
-    std::string bodyOnly;         ///< without declaration and closing lines; empty for Get+Let
+    std::size_t bodyOffset = 0;   ///< where the body-only text starts in procedureText
+    std::size_t bodyLength = 0;   ///< its length; 0 for a Get and Let or Set pair
     std::vector<Notice> notices;  ///< messages that generation showed, in order
+
+    /// The procedure text without declaration and closing lines; empty for a Get and Let or
+    /// Set pair.
+    std::string_view BodyOnly() const {
+        return std::string_view(procedureText).substr(bodyOffset, bodyLength);
+    }
 };
 
 /// Turns one description into its texts. Pure: it reads only its arguments (the clock through
@@ -112,13 +119,15 @@ class SourceAccumulator {
 
     const std::string& GeneratedDeclarations() const { return declarations_; }
     const std::string& GeneratedProcedures() const { return procedures_; }
-    const std::string& GeneratedBody() const { return body_; }
+    /// The body-only text, kept while a single procedure is queued; empty otherwise.
+    std::string_view GeneratedBody() const;
     int GeneratedCount() const { return count_; }
 
   private:
     std::string declarations_;
     std::string procedures_;
-    std::string body_;
+    std::size_t bodyOffset_ = 0;  ///< the body-only text within procedures_
+    std::size_t bodyLength_ = 0;
     int count_ = 0;
 };
 

@@ -81,21 +81,30 @@ std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const R
         const std::string_view rest = lead < line.size() ? line.substr(lead) : " ";
         std::string text = ReplaceString(rest, "%N", kCrLf);
 
-        const std::size_t list = text.find("%L");
+        // The parameter list goes between the template's text before and after %L. It holds
+        // whole lines and no placeholder, so the template parts are expanded on their own and
+        // the list, which can be long, is never copied.
+        std::string before = std::move(text);
+        std::string after;
+        bool withList = false;
+        const std::size_t list = before.find("%L");
         if (list != std::string::npos) {
             if (!state.addParamDescription || paramDescr.empty()) continue;
-            std::string withList = text.substr(0, list);
-            if (!withList.empty()) withList += kCrLf;
-            withList += paramDescr;
-            if (state.procType == 1) withList += text.substr(list + 2);
-            text = std::move(withList);
+            withList = true;
+            if (state.procType == 1) after = before.substr(list + 2);
+            before.erase(list);
+            if (!before.empty()) before += kCrLf;
         }
-        text = UseTemplate(text, context);
-        if (text.find("%R") != std::string::npos) {
+        before = UseTemplate(before, context);
+        after = UseTemplate(after, context);
+        if (before.find("%R") != std::string::npos || after.find("%R") != std::string::npos) {
             if (state.remark.empty()) continue;
-            text = ReplaceString(text, "%R", state.remark);
+            before = ReplaceString(before, "%R", state.remark);
+            after = ReplaceString(after, "%R", state.remark);
         }
-        AppendCommentLines(out, text, tb, lead, maxLength);
+        AppendCommentLines(out, before, tb, lead, maxLength);
+        if (withList) AppendCommentLines(out, paramDescr, tb, lead, maxLength);
+        AppendCommentLines(out, after, tb, lead, maxLength);
     }
     return out;
 }

@@ -58,6 +58,9 @@ void PrepareTrace(Generation& g) {
 void BuildTraceArguments(Generation& g) {
     if (g.d.traceMode == 0) return;
     const bool debugPrint = g.d.traceMode == kTraceDebugPrint;
+    std::size_t room = 0;  // enough for the longest form of each item: three IIf items
+    for (const Parameter& p : g.parameters) room += 6 * p.name.size() + 96;
+    g.traceArguments.reserve(room);
     for (const Parameter& p : g.parameters) {
         g.traceArguments += debugPrint && g.traceArguments.empty() ? " & " : g.traceSeparator;
         switch (p.kind) {
@@ -68,7 +71,8 @@ void BuildTraceArguments(Generation& g) {
             case ParameterKind::kParamArray:
                 if (debugPrint) {
                     for (int k = 0; k < 3; ++k) {
-                        const std::string item = p.arrayName + "(" + std::to_string(k) + ")";
+                        const std::string item =
+                            std::string(p.ArrayName()) + "(" + std::to_string(k) + ")";
                         if (k > 0) g.traceArguments += g.traceSeparator;
                         g.traceArguments += "IIf(IsMissing(" + item + "), \"\", " + item + ")";
                     }
@@ -86,7 +90,10 @@ void BuildTraceArguments(Generation& g) {
                 break;
         }
     }
-    g.traceArguments2 = g.traceArguments + g.traceSeparator + "newValue";
+    // Only a Let or Set procedure traces newValue.
+    if (g.d.procType == kProcProperty || g.d.procType == kProcWriteOnlyProperty) {
+        g.traceArguments2 = g.traceArguments + g.traceSeparator + "newValue";
+    }
     if (!g.qualifyList.empty()) {
         g.qualifyNote = g.indent + "' NOTE: you must qualify parameter " + g.qualifyList + "\r\n";
     }

@@ -119,7 +119,10 @@ FileResult WriteFileAtomic(const fs::path& path, std::string_view bytes, const B
 
     // A name of our own in the same directory, so that the rename stays on one file system
     // and never meets another writer's temporary file.
-    std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temporaryName = ".";
+    temporaryName += target.filename().string();
+    temporaryName += ".XXXXXX";
+    std::string pattern = (directory / temporaryName).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

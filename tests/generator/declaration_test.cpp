@@ -136,16 +136,16 @@ TEST(AssemblyTest, FunctionOpensWithItsDeclarationAndEndsWithItsClosingLine) {
         MakeProcedureTexts(Describe("Calc", kProcFunction, "", "Long"), Options());
     EXPECT_EQ(t.procedureText.rfind("Public Function Calc() As Long\r\n\r\n", 0), 0u);
     EXPECT_TRUE(t.procedureText.ends_with("\r\nEnd Function\r\n\r\n"));
-    EXPECT_EQ(t.bodyOnly, t.procedureText.substr(34, t.procedureText.size() - 34 - 18));
+    EXPECT_EQ(t.BodyOnly(), t.procedureText.substr(34, t.procedureText.size() - 34 - 18));
 }
 
 TEST(AssemblyTest, ReadWritePropertyHasNoBodyOnlyText) {
     const ProcedureTexts pair = MakeProcedureTexts(Describe("Color", kProcProperty, ""), Options());
-    EXPECT_EQ(pair.bodyOnly, "");
+    EXPECT_EQ(pair.BodyOnly(), "");
     const ProcedureTexts get =
         MakeProcedureTexts(Describe("Color", kProcReadOnlyProperty, ""), Options());
-    EXPECT_NE(get.bodyOnly, "");
-    EXPECT_EQ(get.bodyOnly.find("Property Get"), std::string::npos);
+    EXPECT_NE(get.BodyOnly(), "");
+    EXPECT_EQ(get.BodyOnly().find("Property Get"), std::string::npos);
 }
 
 TEST(AccumulatorTest, QueuesProceduresAndKeepsTheFirstBody) {
@@ -154,7 +154,7 @@ TEST(AccumulatorTest, QueuesProceduresAndKeepsTheFirstBody) {
     const ProcedureTexts second = MakeProcedureTexts(Describe("Two", kProcSub, ""), Options());
     acc.Append(first);
     EXPECT_EQ(acc.GeneratedCount(), 1);
-    EXPECT_EQ(acc.GeneratedBody(), first.bodyOnly);
+    EXPECT_EQ(acc.GeneratedBody(), first.BodyOnly());
     acc.Append(second);
     EXPECT_EQ(acc.GeneratedCount(), 2);
     EXPECT_EQ(acc.GeneratedBody(), "");
@@ -170,7 +170,7 @@ TEST(AccumulatorTest, BodyOnlyOnlyForTheClipboardAndWithoutDeclarations) {
     SourceAccumulator acc;
     ProcedureTexts texts = MakeProcedureTexts(Describe("One", kProcFunction, ""), Options());
     acc.Append(texts);
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, true), TidyBlankLines(texts.bodyOnly));
+    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, true), TidyBlankLines(texts.BodyOnly()));
     EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, false), TidyBlankLines(texts.procedureText));
     EXPECT_EQ(acc.DeliveryText(0, true), TidyBlankLines(texts.procedureText));
 
