@@ -15,6 +15,21 @@ std::string MessageWithPath(std::string_view message, const std::filesystem::pat
     return std::string(message) + Utf8ToCp1252Replacing(path.string());
 }
 
+// The check boxes whose state saving takes back into the options they started from.
+struct CheckBoxOption {
+    std::int16_t WizardSettings::*control;
+    std::int16_t WizardOptions::*option;
+};
+constexpr CheckBoxOption kCheckBoxes[] = {
+    {&WizardSettings::traceRem, &WizardOptions::TraceRem},
+    {&WizardSettings::traceIfBlock, &WizardOptions::TraceIfBlock},
+    {&WizardSettings::traceEnter, &WizardOptions::TraceEnter},
+    {&WizardSettings::traceExit, &WizardOptions::TraceExit},
+    {&WizardSettings::traceErrors, &WizardOptions::TraceErrors},
+    {&WizardSettings::addParamDescription, &WizardOptions::AddParamDescription},
+    {&WizardSettings::addEnumConst, &WizardOptions::AddEnumConst},
+};
+
 }  // namespace
 
 std::filesystem::path OptionsFileIn(const std::string& directory) {
@@ -28,13 +43,7 @@ std::filesystem::path OptionsFilePath(const Application& application) {
 
 WizardSettings SettingsFromOptions(const WizardOptions& options) {
     WizardSettings s;
-    s.traceRem = options.TraceRem;
-    s.traceIfBlock = options.TraceIfBlock;
-    s.traceEnter = options.TraceEnter;
-    s.traceExit = options.TraceExit;
-    s.traceErrors = options.TraceErrors;
-    s.addParamDescription = options.AddParamDescription;
-    s.addEnumConst = options.AddEnumConst;
+    for (const CheckBoxOption& box : kCheckBoxes) s.*box.control = options.*box.option;
     s.firstValue = std::to_string(options.EnumFirstValue);
     return s;
 }
@@ -70,13 +79,7 @@ LoadOutcome LoadDefaults(WizardOptions& options, const Application& application,
 }
 
 bool TakeSettings(WizardOptions& options, const WizardSettings& settings) {
-    options.TraceRem = settings.traceRem;
-    options.TraceIfBlock = settings.traceIfBlock;
-    options.TraceEnter = settings.traceEnter;
-    options.TraceExit = settings.traceExit;
-    options.TraceErrors = settings.traceErrors;
-    options.AddParamDescription = settings.addParamDescription;
-    options.AddEnumConst = settings.addEnumConst;
+    for (const CheckBoxOption& box : kCheckBoxes) options.*box.option = settings.*box.control;
     const EnumFirstValueResult first = EnumFirstValueFromText(settings.firstValue);
     if (!first.ok) return false;
     options.EnumFirstValue = first.value;

@@ -182,6 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
                                    false}),
     [](const auto& rowInfo) { return rowInfo.param.name; });
 
+TEST(TakeSettingsTest, EachCheckBoxReachesItsOwnOption) {
+    WizardOptions o = BuiltInOptions();
+    WizardSettings s = SettingsFromOptions(o);
+    s.traceRem = 11;
+    s.traceIfBlock = 12;
+    s.traceEnter = 13;
+    s.traceExit = 14;
+    s.traceErrors = 15;
+    s.addParamDescription = 16;
+    s.addEnumConst = 17;
+    ASSERT_TRUE(TakeSettings(o, s));
+    EXPECT_EQ(o.TraceRem, 11);
+    EXPECT_EQ(o.TraceIfBlock, 12);
+    EXPECT_EQ(o.TraceEnter, 13);
+    EXPECT_EQ(o.TraceExit, 14);
+    EXPECT_EQ(o.TraceErrors, 15);
+    EXPECT_EQ(o.AddParamDescription, 16);
+    EXPECT_EQ(o.AddEnumConst, 17);
+    EXPECT_EQ(SettingsFromOptions(o).traceExit, 14);
+    // With no procedure name the templates stay as they are.
+    EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");
+    EXPECT_EQ(o.PrivatePropTemplate, "m_%P");
+}
+
 TEST_F(OptionsStoreTest, FirstValueOutOfRangeFailsBeforeTheFileIsTouched) {
     Write(file_, "ShowTrace=0\r\n");
     WizardOptions o = BuiltInOptions();
