@@ -53,7 +53,7 @@ std::optional<std::string> Application::NonEmpty(std::string_view name) const {
 
 std::string Application::ProgramDirectory() const {
     if (auto home = NonEmpty("STUBSMITH_HOME")) return *home;
-    // The base directory specification tells programs to ignore a relative XDG_CONFIG_HOME.
+    // The XDG base directory rules tell programs to ignore a relative XDG_CONFIG_HOME.
     if (auto config = NonEmpty("XDG_CONFIG_HOME"); config && config->front() == '/') {
         return *config + "/stubsmith";
     }
