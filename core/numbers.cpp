@@ -1,6 +1,7 @@
 // Leading-number reader.
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -104,10 +105,13 @@ double LeadingNumber(std::string_view text, NumberBlanks blanks) {
             const bool negativeExponent = number[ePos + 1] == '-';
             long long exponent = 0;
             const char* first = number.data() + ePos + 1 + (number[ePos + 1] == '+');
+            // Past this bound only the exponent's sign matters; keeping within it also keeps
+            // the sum below from overflowing.
+            constexpr long long kBound = 1LL << 40;
             if (std::from_chars(first, number.data() + number.size(), exponent).ec != std::errc()) {
-                exponent = negativeExponent ? -(1LL << 40) : (1LL << 40);
+                exponent = negativeExponent ? -kBound : kBound;
             }
-            magnitude += exponent;
+            magnitude += std::clamp(exponent, -kBound, kBound);
         }
         if (magnitude <= 0) return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::infinity()

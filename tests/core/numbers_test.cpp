@@ -51,6 +51,11 @@ TEST(LeadingNumberTest, HugeValuesBecomeInfinities) {
     EXPECT_EQ(LeadingNumber("-1e99999999999999999999", kLead), -INFINITY);
     EXPECT_EQ(LeadingNumber(std::string(400, '9'), kLead), INFINITY);
     EXPECT_EQ(LeadingNumber("0.001e400", kLead), INFINITY);
+    // Exponents at the edge of a 64-bit integer.
+    EXPECT_EQ(LeadingNumber("1e9223372036854775807", kLead), INFINITY);
+    EXPECT_EQ(LeadingNumber("-5e9223372036854775807", kLead), -INFINITY);
+    EXPECT_EQ(LeadingNumber("1e-9223372036854775808", kLead), 0);
+    EXPECT_EQ(LeadingNumber("0.0001e-9223372036854775807", kLead), 0);
 }
 
 TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
