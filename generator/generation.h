@@ -14,6 +14,14 @@ namespace stubsmith::detail {
 
 inline constexpr std::string_view kCrLf = "\r\n";
 
+/// Takes the next line off `text`: up to the first line break, which is removed too.
+inline std::string_view TakeLine(std::string_view& text) {
+    const std::size_t end = text.find(kCrLf);
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+    return line;
+}
+
 /// The leading keyword of a parameter line.
 enum class ParameterKind { kPlain, kOptional, kParamArray };
 

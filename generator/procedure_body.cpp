@@ -6,14 +6,6 @@ namespace stubsmith::detail {
 
 namespace {
 
-bool StartsWithLower(std::string_view text, std::string_view lowerPrefix) {
-    if (text.size() < lowerPrefix.size()) return false;
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
-        if (LowerCase1252(text[i]) != lowerPrefix[i]) return false;
-    }
-    return true;
-}
-
 /// The value a missing Optional parameter gets, by the type code it was typed with.
 std::string_view MissingDefault(int typeCode) {
     if (typeCode >= 1 && typeCode <= 8) return "0";
@@ -25,19 +17,17 @@ void AppendVariableLines(Generation& g) {
     const std::string all = ReplaceString(CollapseLineBreaks(g.d.variableText), "  ", " ");
     std::string_view text = all;
     while (!text.empty()) {
-        const std::size_t end = text.find(kCrLf);
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+        std::string_view line = TakeLine(text);
 
         // A leading Static or Dim keyword is kept as typed; otherwise the line gets Dim.
         const std::size_t blank = line.find(' ');
         const std::size_t p = blank == std::string_view::npos ? line.size() + 1 : blank + 1;
         const std::string_view first = line.substr(0, p);
         g.localDeclarations += g.indent;
-        if (StartsWithLower(first, "static ") && first.size() == 7) {
+        if (StartsWithIgnoringCase(first, "static ") && first.size() == 7) {
             g.localDeclarations += first;
             line.remove_prefix(p);
-        } else if (StartsWithLower(first, "dim ") && first.size() == 4) {
+        } else if (StartsWithIgnoringCase(first, "dim ") && first.size() == 4) {
             g.localDeclarations += first;
             line.remove_prefix(p);
         } else {

@@ -13,6 +13,7 @@ using detail::Generation;
 using detail::kCrLf;
 using detail::Parameter;
 using detail::ParameterKind;
+using detail::TakeLine;
 
 ProcedureDescription DescriptionAfterLoad(const WizardOptions& options) {
     ProcedureDescription d;
@@ -54,18 +55,6 @@ std::string Generation::LetSetName() const {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerCase1252(text[i]) != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool IsTypeSuffix(char c) {
-    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@';
-}
-
 int TypeCodeOfSuffix(char c) {
     switch (c) {
         case '%':
@@ -97,14 +86,6 @@ int TypeCodeOfWord(std::string_view lowerWord) {
 
 bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-/// Takes the next line off `text`: up to the first line break, which is removed too.
-std::string_view TakeLine(std::string_view& text) {
-    const std::size_t end = text.find(kCrLf);
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
-    return line;
 }
 
 void ComputeWorkingValues(Generation& g) {

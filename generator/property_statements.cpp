@@ -103,9 +103,7 @@ void AddPropertyStatements(Generation& g, std::string& main1, std::string& main2
     std::string_view text = values;
     std::int64_t number = NumberBeforeFirstValue(d.enumFirstValue);
     while (!text.empty()) {
-        const std::size_t end = text.find(kCrLf);
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+        const std::string_view line = TakeLine(text);
         ++number;
         const std::string decimal = std::to_string(number);
         const std::string value = ReplaceString(line, "\"", "\"\"");

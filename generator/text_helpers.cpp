@@ -1,7 +1,6 @@
 // Text helpers.
 #include "generator/text_helpers.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,81 +9,13 @@ namespace stubsmith {
 
 namespace {
 
-// Windows-1252 case pairs beyond ASCII: the Latin-1 letters (but the multiplication and
-// division signs), S/Z with caron, OE, and Y with diaeresis.
-constexpr std::array<unsigned char, 256> MakeLowerTable() {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
-    for (int c = 0xC0; c <= 0xDE; ++c) {
-        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
-    }
-    t[0x8A] = 0x9A;
-    t[0x8C] = 0x9C;
-    t[0x8E] = 0x9E;
-    t[0x9F] = 0xFF;
-    return t;
-}
-
-constexpr std::array<unsigned char, 256> MakeUpperTable() {
-    std::array<unsigned char, 256> lower = MakeLowerTable();
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
-    for (int c = 0; c < 256; ++c) {
-        if (lower[c] != c) t[lower[c]] = static_cast<unsigned char>(c);
-    }
-    return t;
-}
-
-constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
-constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
-
 constexpr std::string_view kCrLf = "\r\n";
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsTypeSuffix(char c) {
-    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@';
-}
-
 }  // namespace
 
-char LowerCase1252(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
-char UpperCase1252(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
-
-std::string LowerCase1252(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = LowerCase1252(c);
-    return out;
-}
-
-std::string ReplaceString(std::string_view source, std::string_view search,
-                          std::string_view replace, bool caseSensitive) {
-    if (search.empty()) return std::string(source);
-    // Splicing and resuming after the inserted text never looks at the inserted text again,
-    // so the result is the source with its non-overlapping occurrences, found from the left,
-    // replaced; that is built here in one pass. Case folding keeps every position.
-    std::string foldedSource;
-    std::string foldedSearch;
-    std::string_view haystack = source;
-    std::string_view needle = search;
-    if (!caseSensitive) {
-        foldedSource = LowerCase1252(source);
-        foldedSearch = LowerCase1252(search);
-        haystack = foldedSource;
-        needle = foldedSearch;
-    }
-    std::string out;
-    out.reserve(source.size());
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t found = haystack.find(needle, pos);
-        if (found == std::string_view::npos) break;
-        out.append(source.substr(pos, found - pos));
-        out.append(replace);
-        pos = found + search.size();
-    }
-    out.append(source.substr(pos));
-    return out;
+bool IsTypeSuffix(char c) {
+    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@';
 }
 
 LocalTime SystemLocalTime() {

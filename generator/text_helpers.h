@@ -8,22 +8,9 @@
 #include <string_view>
 
 #include "core/messages.h"
+#include "core/text.h"
 
 namespace stubsmith {
-
-/// Lower-case form of one Windows-1252 character (ASCII and the accented Latin letters).
-char LowerCase1252(char c);
-/// Upper-case form of one Windows-1252 character.
-char UpperCase1252(char c);
-/// The whole text in lower case, character by character.
-std::string LowerCase1252(std::string_view text);
-
-/// Replaces every occurrence of `search` in `source` by `replace`, scanning left to right
-/// and resuming right after each inserted text, so a replacement is never searched again.
-/// Without `caseSensitive` letters match regardless of case. An empty `search` returns the
-/// source unchanged. Runs in one pass: linear in the length of the text.
-std::string ReplaceString(std::string_view source, std::string_view search,
-                          std::string_view replace, bool caseSensitive = true);
 
 /// A moment of the local clock, as broken-down fields.
 struct LocalTime {
@@ -76,6 +63,9 @@ enum class ReportMode { kSilent, kReport, kRepair };
 /// message. `sink` may be null when no message is wanted.
 bool CheckIdentifier(std::string& name, SuffixMode suffixMode = SuffixMode::kNone,
                      ReportMode reportMode = ReportMode::kSilent, MessageSink* sink = nullptr);
+
+/// Whether `c` is one of the six type-declaration characters (% & ! # $ @).
+bool IsTypeSuffix(char c);
 
 /// Removes space characters (not tabs) from both ends.
 std::string_view TrimBlanks(std::string_view text);

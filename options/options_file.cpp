@@ -8,34 +8,11 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "core/text.h"
 
 namespace stubsmith {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-unsigned char Fold1252(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return static_cast<unsigned char>(c + 0x20);
-    }
-    switch (c) {
-        case 0x8A:
-        case 0x8C:
-        case 0x8E:
-            return static_cast<unsigned char>(c + 0x10);
-        case 0x9F:
-            return 0xFF;
-        default:
-            return c;
-    }
-}
-
-std::string Folded1252(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(Fold1252(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -92,7 +69,7 @@ RemarkKey ClassifyRemarkKey(std::string_view key) {
 std::string ApplyLine(std::string_view line, WizardOptions& options) {
     const std::size_t equals = line.find('=');
     std::string key(line.substr(0, equals));
-    for (char& c : key) c = LowerAscii(c);
+    key = LowerCase1252(key);
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
 
@@ -277,23 +254,11 @@ EnumFirstValueResult EnumFirstValueFromText(std::string_view text) {
 
 std::string TemplateFromText(std::string_view text, std::string_view procName,
                              const std::string& currentTemplate) {
-    if (procName.empty()) return currentTemplate;
-    // Folding keeps every byte in place, so positions found in the folded text are positions
-    // in the original.
-    const std::string haystack = Folded1252(text);
-    const std::string needle = Folded1252(procName);
-    std::size_t found = haystack.find(needle);
-    if (found == std::string::npos) return currentTemplate;
-    std::string out;
-    std::size_t pos = 0;
-    while (found != std::string::npos) {
-        out.append(text.substr(pos, found - pos));
-        out += "%P";
-        pos = found + needle.size();
-        found = haystack.find(needle, pos);
+    if (procName.empty() ||
+        LowerCase1252(text).find(LowerCase1252(procName)) == std::string::npos) {
+        return currentTemplate;
     }
-    out.append(text.substr(pos));
-    return out;
+    return ReplaceString(text, procName, "%P", /*caseSensitive=*/false);
 }
 
 }  // namespace stubsmith

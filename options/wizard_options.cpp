@@ -4,6 +4,8 @@
 #include <cassert>
 #include <limits>
 
+#include "core/text.h"
+
 namespace stubsmith {
 
 void ApplyBuiltInDefaults(WizardOptions& o) {
@@ -78,16 +80,6 @@ const OptionKey kKeys[] = {
     {"RemarkMaxLength", OptionType::kInt16, 0, kMax16, &W::RemarkMaxLength},
     {"AddParamDescription", OptionType::kInt16, 0, 2, &W::AddParamDescription},
 };
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -1,0 +1,30 @@
+// Windows-1252 case folding and text replacement, shared by every layer that compares or
+// rewrites user text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace stubsmith {
+
+/// Lower-case form of one Windows-1252 character (ASCII and the accented Latin letters).
+char LowerCase1252(char c);
+/// Upper-case form of one Windows-1252 character.
+char UpperCase1252(char c);
+/// The whole text in lower case, character by character.
+std::string LowerCase1252(std::string_view text);
+
+/// Replaces every occurrence of `search` in `source` by `replace`, scanning left to right
+/// and resuming right after each inserted text, so a replacement is never searched again.
+/// Without `caseSensitive` letters match regardless of case. An empty `search` returns the
+/// source unchanged. Runs in one pass: linear in the length of the text.
+std::string ReplaceString(std::string_view source, std::string_view search,
+                          std::string_view replace, bool caseSensitive = true);
+
+/// Whether `text` begins with `lowerPrefix` (given in lower case), ignoring case.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix);
+
+/// Whether two texts are equal ignoring case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace stubsmith
