@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "generator/procedure_model.h"
+#include "wizard/finish.h"
+#include "wizard/pages.h"
 
 namespace stubsmith {
 namespace {
@@ -27,26 +29,28 @@ std::vector<ProcedureDescription> VariedBatch(int count) {
     for (int i = 0; i < count; ++i) {
         ProcedureDescription d = DescriptionAfterLoad(o);
         d.procName = "Proc" + std::to_string(i);
-        d.procType = i % 5;
-        d.returnType = (i / 5) % 4;
-        d.returnTypeName = d.returnType == 2 ? "TextBox" : d.returnType == 3 ? "CItem" : "Long";
+        d.procType = static_cast<ProcType>(i % 5);
+        d.returnType = static_cast<ReturnType>((i / 5) % 4);
+        d.returnTypeName = d.returnType == ReturnType::kVBObject ? "TextBox"
+                           : d.returnType == ReturnType::kClass  ? "CItem"
+                                                                 : "Long";
         d.isPublic = i % 2 == 0;
         d.isStatic = i % 7 == 0;
         d.preventRecursion = i % 3 == 0;
-        d.parameterText = d.procType >= kProcProperty
+        d.parameterText = IsProperty(d.procType)
                               ? "row As Integer\r\ncol As Long"
                               : "ByVal a As Integer\r\nOptional b As String\r\nParamArray rest";
         d.variableText = "x As Long\r\nstatic n as integer\r\ntotal";
-        d.errorHandler = i % 3;
+        d.errorHandler = static_cast<ErrorHandling>(i % 3);
         d.errorLabel = d.procName + "_Err";
-        d.errorHandler2 = (i + 1) % 3;
+        d.errorHandler2 = static_cast<ErrorHandling>((i + 1) % 3);
         d.errorLabel2 = d.procName + "Let_Err";
-        d.remarkPlacement = i % 3;
+        d.remarkPlacement = static_cast<RemarkPlacement>(i % 3);
         d.remark = "Generated procedure number " + std::to_string(i) + " of the batch.";
-        d.traceMode = i % 3;
+        d.traceMode = static_cast<TraceMode>(i % 3);
         d.traceAsComment = i % 4 == 0;
         d.traceInIfBlock = i % 4 == 1;
-        d.usePrivateVariable = d.procType >= kProcProperty && i % 2 == 0;
+        d.usePrivateVariable = IsProperty(d.procType) && i % 2 == 0;
         d.privateVariableName = "m_" + d.procName;
         if (i % 10 == 0) {
             d.parameterText.clear();
@@ -70,7 +74,7 @@ void BM_GenerateBatch(benchmark::State& state) {
     for (auto _ : state) {
         SourceAccumulator acc;
         for (const ProcedureDescription& d : batch) acc.Append(MakeProcedureTexts(d, o, FixedTime));
-        const std::string text = acc.DeliveryText(0, true);
+        const std::string text = acc.DeliveryText(0, Destination::kClipboard);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -98,7 +102,7 @@ void RunScaling(benchmark::State& state, Fill fill) {
 
 void BM_EnumeratedValues(benchmark::State& state) {
     RunScaling(state, [](ProcedureDescription& d, std::size_t n) {
-        d.procType = kProcProperty;
+        d.procType = ProcType::kProperty;
         d.returnTypeName = "String";
         d.usePrivateVariable = true;
         d.privateVariableName = "m_Big";
@@ -112,11 +116,11 @@ BENCHMARK(BM_EnumeratedValues)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillise
 
 void BM_ParameterLines(benchmark::State& state) {
     RunScaling(state, [](ProcedureDescription& d, std::size_t n) {
-        d.procType = kProcFunction;
+        d.procType = ProcType::kFunction;
         d.returnTypeName = "Long";
-        d.traceMode = 1;
+        d.traceMode = TraceMode::kDebugPrint;
         d.traceEnter = d.traceExit = true;
-        d.remarkPlacement = 2;
+        d.remarkPlacement = RemarkPlacement::kAfter;
         d.addParamDescription = true;
         for (std::size_t i = 0; i < n; ++i) {
             d.parameterText += (i % 4 == 0 ? "Optional p" : "ByVal p") + std::to_string(i) +
@@ -129,7 +133,7 @@ BENCHMARK(BM_ParameterLines)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_RemarkBytes(benchmark::State& state) {
     RunScaling(state, [](ProcedureDescription& d, std::size_t n) {
-        d.remarkPlacement = 2;
+        d.remarkPlacement = RemarkPlacement::kAfter;
         const std::string words = "lorem ipsum dolor sit amet consectetur ";
         while (d.remark.size() < n) d.remark += words;
         d.remark.resize(n);

@@ -4,7 +4,8 @@ at its largest size against its smallest. A ratio above the limit (1.5 by defaul
 step grows faster than the input and is reported as a failure (exit status 1).
 
 Each size runs several times (--repetitions, 5 by default) and the fastest run counts, so
-that a busy machine does not pass for a slow program.
+that a busy machine does not pass for a slow program. Each family runs in a process of its
+own: what an earlier family left in the heap must not speed up or slow down a later one.
 
     bench/scaling.py build-rel/bench/bench_text_helpers [--limit 1.5] [--repetitions N]
                      [benchmark args...]
@@ -30,16 +31,20 @@ def main(argv):
                 limit = float(value)
             else:
                 repetitions = int(value)
-    out = subprocess.run([program, "--benchmark_format=json",
-                          f"--benchmark_repetitions={repetitions}", *rest],
-                         check=True, capture_output=True, text=True).stdout
+    listed = subprocess.run([program, "--benchmark_list_tests", *rest],
+                            check=True, capture_output=True, text=True).stdout.split()
     fastest = {}  # (family, size) -> nanoseconds per byte of the fastest run
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") == "aggregate" or "bytes_per_second" not in b:
-            continue
-        family, _, size = b["run_name"].rpartition("/")
-        key = (family, int(size))
-        fastest[key] = min(fastest.get(key, float("inf")), 1e9 / b["bytes_per_second"])
+    for family in sorted({name.rpartition("/")[0] for name in listed if "/" in name}):
+        out = subprocess.run([program, "--benchmark_format=json",
+                              f"--benchmark_repetitions={repetitions}", *rest,
+                              f"--benchmark_filter=^{family}/"],
+                             check=True, capture_output=True, text=True).stdout
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("run_type") == "aggregate" or "bytes_per_second" not in b:
+                continue
+            name, _, size = b["run_name"].rpartition("/")
+            key = (name, int(size))
+            fastest[key] = min(fastest.get(key, float("inf")), 1e9 / b["bytes_per_second"])
     families = {}
     for (family, size), ns in fastest.items():
         families.setdefault(family, []).append((size, ns))

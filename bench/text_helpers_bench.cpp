@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
+#include "wizard/finish.h"
 
 namespace stubsmith {
 namespace {

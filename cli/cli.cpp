@@ -7,12 +7,12 @@
 #include <span>
 
 #include "cli/description_reader.h"
-#include "cli/generate.h"
 #include "options/options_file.h"
 #include "platform/application.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
+#include "wizard/finish.h"
 #include "wizard/options_store.h"
 
 #ifndef STUBSMITH_VERSION
@@ -43,22 +43,27 @@ struct Command {
     int (*run)(const CommandContext& context, std::span<const std::string> operands);
 };
 
-void Error(std::ostream& err, std::string_view message) {
+void PrintError(std::ostream& err, std::string_view message) {
     err << kCliName << ": error: " << message << '\n';
 }
 
+void PrintWarning(std::ostream& err, std::string_view message) {
+    err << kCliName << ": warning: " << message << '\n';
+}
+
 int UsageError(std::ostream& err, std::string_view message) {
-    Error(err, message);
+    PrintError(err, message);
     err << "Try '" << kCliName << " --help' for more information.\n";
     return kExitUsage;
 }
 
-/// The line and reason behind the fixed load message, for a person fixing the file.
-void ReportLoadDetail(std::ostream& err, std::string_view level, const std::filesystem::path& path,
-                      const LoadOutcome& outcome) {
-    err << kCliName << ": " << level << ": " << path.string();
-    if (outcome.failedLine > 0) err << ":" << outcome.failedLine;
-    err << ": " << outcome.reason << '\n';
+/// The fixed load message with the line and the reason after it, for a person fixing the
+/// file: "Error while loading file SBW.INI:2: remark line 21 is above 20".
+std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
+    // The path as the system spells it: the shown message holds it in Windows-1252.
+    std::string text = Cp1252ToUtf8(kMsgErrorLoadingFile) + path.string();
+    if (error.line > 0) text += ":" + std::to_string(error.line);
+    return text + ": " + error.detail;
 }
 
 int Generate(const CommandContext& context, std::span<const std::string> operands) {
@@ -70,16 +75,16 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
     if (fromStdin) {
         json.assign(std::istreambuf_iterator<char>(context.in), std::istreambuf_iterator<char>());
         if (context.in.bad()) {
-            Error(context.err, name + ": cannot read standard input");
+            PrintError(context.err, name + ": cannot read standard input");
             return kExitUsage;
         }
     } else {
-        ReadResult read = ReadFileBytes(source);
+        Result<std::string> read = ReadFileBytes(source);
         if (!read.ok()) {
-            Error(context.err, name + ": cannot read file (" + read.error + ")");
+            PrintError(context.err, name + ": cannot read file (" + read.error().message + ")");
             return kExitUsage;
         }
-        json = std::move(*read.bytes);
+        json = std::move(*read);
     }
 
     const CliEnvironment& environment = context.environment;
@@ -90,31 +95,38 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
     // directory). A failing line is reported and generation goes on with what was read.
     const std::filesystem::path base =
         fromStdin ? std::filesystem::path() : std::filesystem::path(source).parent_path();
-    const OptionsFileLoader loadOptions =
-        [&](const std::string& file, WizardOptions& options) -> std::optional<std::string> {
+    const OptionsFileLoader loadOptions = [&](const std::string& file,
+                                              WizardOptions& options) -> Result<void> {
         const std::filesystem::path path = base / file;
         if (!FileExists(path)) {
-            const ReadResult read = ReadFileBytes(path);
-            return "cannot read " + path.string() + " (" + read.error + ")";
+            const Result<std::string> read = ReadFileBytes(path);
+            return Error{"cannot read " + path.string() + " (" +
+                         (read.ok() ? std::string("not a file") : read.error().message) + ")"};
         }
-        const LoadOutcome outcome = LoadOptionsFile(options, path, warnings);
-        if (!outcome.ok) ReportLoadDetail(context.err, "warning", path, outcome);
-        return std::nullopt;
+        CollectingSink shown;  // the warning below says it all in one line
+        const Result<OptionsFileState> loaded = LoadOptionsFile(options, path, shown);
+        if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
+        return {};
     };
-    DescriptionResult description = ReadDescription(json, author, environment.clock, loadOptions);
+    Result<GenerationRequest> description =
+        ReadDescription(json, author, environment.clock, loadOptions);
     if (!description.ok()) {
-        const DescriptionError& e = description.error;
-        Error(context.err, name + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
-                               ": " + e.message);
+        const stubsmith::Error& e = description.error();
+        PrintError(context.err, name + ":" + std::to_string(e.line) + ":" +
+                                    std::to_string(e.column) + ": " + e.message);
         return kExitUsage;
     }
 
+    const GenerationRequest& request = *description;
+    ClockFunction clock = environment.clock;
+    if (request.now) clock = [now = *request.now] { return now; };
     const std::string text =
-        GenerateDelivery(*description.request, environment.clock, warnings, environment.generator);
+        FinishToClipboard(request.procedures, request.options, request.finishMode, clock, warnings,
+                          environment.generator);
     context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     context.out.flush();
     if (!context.out) {
-        Error(context.err, "cannot write to standard output");
+        PrintError(context.err, "cannot write to standard output");
         return kExitFailure;
     }
     return kExitSuccess;
@@ -150,14 +162,14 @@ int OptionsInit(const CommandContext& context, std::span<const std::string> args
     const std::filesystem::path path = OptionsFileOperand(context, operands);
     std::error_code error;
     if (std::filesystem::exists(path, error) && !force) {
-        Error(context.err, path.string() + ": already exists; add --force to replace it");
+        PrintError(context.err, path.string() + ": already exists; add --force to replace it");
         return kExitFailure;
     }
     if (operands.empty()) std::filesystem::create_directories(path.parent_path(), error);
-    const FileResult written = WriteFileAtomic(path, text);
-    if (!written.ok) {
-        Error(context.err,
-              Cp1252ToUtf8(kMsgErrorSavingFile) + path.string() + " (" + written.error + ")");
+    const Result<void> written = WriteFileAtomic(path, text);
+    if (!written.ok()) {
+        PrintError(context.err, Cp1252ToUtf8(kMsgErrorSavingFile) + path.string() + " (" +
+                                    written.error().message + ")");
         return kExitFailure;
     }
     context.out << "Wrote the built-in options to " << path.string() << '\n';
@@ -173,10 +185,10 @@ int OptionsShow(const CommandContext& context, std::span<const std::string> args
     if (args.size() > 1) return UsageError(context.err, "options show: too many arguments");
     const std::filesystem::path path = OptionsFileOperand(context, args);
     WizardOptions options;
-    StreamMessageBoxService messages(context.err, std::string(kCliName) + ": error: ");
-    const LoadOutcome outcome = LoadOptionsFile(options, path, messages);
-    if (!outcome.ok) ReportLoadDetail(context.err, "error", path, outcome);
-    if (outcome.ok && !outcome.found) {
+    CollectingSink shown;  // the error below says it all in one line
+    const Result<OptionsFileState> loaded = LoadOptionsFile(options, path, shown);
+    if (!loaded.ok()) PrintError(context.err, LoadFailure(path, loaded.error()));
+    if (loaded.ok() && *loaded == OptionsFileState::kMissing) {
         context.err << kCliName << ": note: " << path.string()
                     << " does not exist; these are the built-in options\n";
     }
@@ -184,7 +196,7 @@ int OptionsShow(const CommandContext& context, std::span<const std::string> args
     const std::string text = WriteOptionsText(options);
     context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
     context.out.flush();
-    return outcome.ok && context.out ? kExitSuccess : kExitFailure;
+    return loaded.ok() && context.out ? kExitSuccess : kExitFailure;
 }
 
 int Options(const CommandContext& context, std::span<const std::string> args) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/generate.h"
 #include "generator/text_helpers.h"
+#include "wizard/finish.h"
 
 namespace stubsmith {
 

@@ -8,6 +8,7 @@
 
 #include "cli/json.h"
 #include "platform/text_encoding.h"
+#include "wizard/pages.h"
 
 namespace stubsmith {
 
@@ -109,15 +110,9 @@ std::string ReadText(const JsonValue& value, const std::string& path) {
         if (c == '\n' && (i == 0 || value.text[i - 1] != '\r')) text += '\r';
         text += c;
     }
-    Cp1252Result converted = Utf8ToCp1252(text);
-    if (!converted.ok()) {
-        const EncodingError& e = *converted.error;
-        Refuse(value.position, path,
-               e.invalidUtf8 ? std::string("invalid UTF-8")
-                             : "character " + CodePointName(e.codePoint) +
-                                   " cannot be written in Windows-1252");
-    }
-    return std::move(converted.text);
+    Result<std::string> converted = Utf8ToCp1252(text);
+    if (!converted.ok()) Refuse(value.position, path, converted.error().message);
+    return std::move(*converted);
 }
 
 std::string RangeText(std::int64_t min, std::int64_t max) {
@@ -189,18 +184,26 @@ LocalTime ReadTime(const JsonValue& value, const std::string& path) {
 
 enum class FieldKind { kText, kNumber, kTruth, kTextOrInteger };
 
+// A number field holds one of the model's kinds; `setNumber` converts the checked number.
+using NumberSetter = void (*)(PD&, int);
+
+template <typename Enum, Enum PD::*member>
+void SetKind(PD& d, int value) {
+    d.*member = static_cast<Enum>(value);
+}
+
 struct ProcedureField {
     std::string_view name;
     FieldKind kind;
     int minValue;
     int maxValue;
-    std::variant<std::string PD::*, int PD::*, bool PD::*> member;
+    std::variant<std::string PD::*, bool PD::*, NumberSetter> member;
 };
 
 const ProcedureField kProcedureFields[] = {
     {"procName", FieldKind::kText, 0, 0, &PD::procName},
-    {"procType", FieldKind::kNumber, 0, 4, &PD::procType},
-    {"returnType", FieldKind::kNumber, 0, 3, &PD::returnType},
+    {"procType", FieldKind::kNumber, 0, 4, &SetKind<ProcType, &PD::procType>},
+    {"returnType", FieldKind::kNumber, 0, 3, &SetKind<ReturnType, &PD::returnType>},
     {"returnTypeName", FieldKind::kText, 0, 0, &PD::returnTypeName},
     {"isPublic", FieldKind::kTruth, 0, 0, &PD::isPublic},
     {"isStatic", FieldKind::kTruth, 0, 0, &PD::isStatic},
@@ -208,12 +211,12 @@ const ProcedureField kProcedureFields[] = {
     {"parameterText", FieldKind::kText, 0, 0, &PD::parameterText},
     {"processMissing", FieldKind::kTruth, 0, 0, &PD::processMissing},
     {"variableText", FieldKind::kText, 0, 0, &PD::variableText},
-    {"errorHandler", FieldKind::kNumber, 0, 2, &PD::errorHandler},
+    {"errorHandler", FieldKind::kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler>},
     {"errorLabel", FieldKind::kText, 0, 0, &PD::errorLabel},
-    {"errorHandler2", FieldKind::kNumber, 0, 2, &PD::errorHandler2},
+    {"errorHandler2", FieldKind::kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler2>},
     {"errorLabel2", FieldKind::kText, 0, 0, &PD::errorLabel2},
-    {"remarkPlacement", FieldKind::kNumber, 0, 2, &PD::remarkPlacement},
-    {"traceMode", FieldKind::kNumber, 0, 2, &PD::traceMode},
+    {"remarkPlacement", FieldKind::kNumber, 0, 2, &SetKind<RemarkPlacement, &PD::remarkPlacement>},
+    {"traceMode", FieldKind::kNumber, 0, 2, &SetKind<TraceMode, &PD::traceMode>},
     {"traceEnter", FieldKind::kTruth, 0, 0, &PD::traceEnter},
     {"traceExit", FieldKind::kTruth, 0, 0, &PD::traceExit},
     {"traceErrors", FieldKind::kTruth, 0, 0, &PD::traceErrors},
@@ -252,8 +255,8 @@ void ApplyField(const ProcedureField& field, const JsonValue& value, const std::
             d.*std::get<std::string PD::*>(field.member) = ReadTextOrInteger(value, path);
             break;
         case FieldKind::kNumber:
-            d.*std::get<int PD::*>(field.member) =
-                static_cast<int>(ReadInteger(value, path, field.minValue, field.maxValue));
+            std::get<NumberSetter>(field.member)(
+                d, static_cast<int>(ReadInteger(value, path, field.minValue, field.maxValue)));
             break;
         case FieldKind::kTruth:
             d.*std::get<bool PD::*>(field.member) = ReadTruth(value, path);
@@ -261,14 +264,48 @@ void ApplyField(const ProcedureField& field, const JsonValue& value, const std::
     }
 }
 
-// The name checks of the wizard's pages, made on a copy so the text stays as given.
-void CheckName(const std::string& name, SuffixMode suffixMode, JsonPosition at,
-               const std::string& path, std::string_view origin) {
-    std::string copy = name;
-    if (CheckIdentifier(copy, suffixMode, ReportMode::kSilent)) return;
-    if (copy.empty()) Refuse(at, path, "must not be empty" + std::string(origin));
-    Refuse(at, path,
-           Quote(Cp1252ToUtf8(name)) + " is not a valid identifier" + std::string(origin));
+// The field of the description that a page's check names.
+std::string_view FieldName(PageField field) {
+    switch (field) {
+        case PageField::kProcName:
+            return "procName";
+        case PageField::kReturnTypeName:
+            return "returnTypeName";
+        case PageField::kParameterText:
+            return "parameterText";
+        case PageField::kErrorLabel:
+            return "errorLabel";
+        case PageField::kErrorLabel2:
+            return "errorLabel2";
+        case PageField::kPrivateVariableName:
+            return "privateVariableName";
+    }
+    return "";
+}
+
+// The field whose value makes a page check its box, pointed at when the box's own field is
+// absent; and the template that the page filled the box from.
+struct FieldOrigin {
+    std::string_view cause;
+    std::string_view templateOption;
+};
+
+FieldOrigin OriginOf(PageField field) {
+    switch (field) {
+        case PageField::kReturnTypeName:
+            return {"returnType", ""};
+        case PageField::kParameterText:
+            return {"procType", ""};
+        case PageField::kErrorLabel:
+            return {"errorHandler", "ErrorLabelTemplate"};
+        case PageField::kErrorLabel2:
+            return {"errorHandler2", "ErrorLabelTemplate"};
+        case PageField::kPrivateVariableName:
+            return {"usePrivateVariable", "PrivatePropTemplate"};
+        case PageField::kProcName:
+            break;
+    }
+    return {};
 }
 
 class ProcedureReader {
@@ -312,58 +349,63 @@ class ProcedureReader {
     void FillDefaults(PD& d) const {
         if (!Given("returnTypeName")) d.returnTypeName = InitialReturnTypeName(d.returnType);
         const TemplateContext context{d.procName, options_.AuthorName, clock_};
-        if (d.errorHandler == 2 && !Given("errorLabel")) {
-            d.errorLabel = UseTemplate(options_.ErrorLabelTemplate, context, d.procName);
+        if (d.errorHandler == ErrorHandling::kGoTo && !Given("errorLabel")) {
+            d.errorLabel = ErrorLabelFromTemplate(options_, context, d.procName);
         }
-        if (d.errorHandler2 == 2 && !Given("errorLabel2")) {
-            std::string name = d.procName;
-            if (d.procType != kProcWriteOnlyProperty) {
-                name += (d.returnType == kReturnBasic || d.returnType == kReturnUserType) ? "Let"
-                                                                                          : "Set";
-            }
-            d.errorLabel2 = UseTemplate(options_.ErrorLabelTemplate, context, name);
+        if (d.errorHandler2 == ErrorHandling::kGoTo && !Given("errorLabel2")) {
+            d.errorLabel2 =
+                ErrorLabel2FromTemplate(options_, context, d.procName, d.procType, d.returnType);
         }
         if (d.usePrivateVariable && !Given("privateVariableName")) {
-            d.privateVariableName = UseTemplate(options_.PrivatePropTemplate, context, d.procName);
+            d.privateVariableName = PrivateVariableFromTemplate(options_, context, d.procName);
         }
     }
 
-    std::string Origin(std::string_view field, std::string_view templateOption) const {
-        if (Given(field)) return "";
-        return " (made from options." + std::string(templateOption) + ")";
-    }
-
+    // The checks of the wizard's pages, reported at the field they name.
     void CheckNames(const PD& d) const {
         if (!Given("procName")) {
             Refuse(object_.position, Member(path_, "procName"),
                    "missing; every procedure needs a name");
         }
-        CheckName(d.procName, SuffixMode::kNone, PositionOf("procName"), Member(path_, "procName"),
-                  "");
-        if (d.returnType == kReturnUserType || d.returnType == kReturnClass) {
-            CheckName(d.returnTypeName, SuffixMode::kNone,
-                      PositionOf("returnTypeName", "returnType"), Member(path_, "returnTypeName"),
-                      "");
+        const std::optional<PageFault> fault = CheckDescription(d);
+        if (!fault) return;
+        const std::string_view field = FieldName(fault->field);
+        const FieldOrigin origin = OriginOf(fault->field);
+        const std::string path = Member(path_, field);
+        const JsonPosition at = PositionOf(field, origin.cause);
+        // A name the page made from a template says so.
+        const std::string made =
+            Given(field) || origin.templateOption.empty()
+                ? std::string()
+                : " (made from options." + std::string(origin.templateOption) + ")";
+        switch (fault->kind) {
+            case PageFault::Kind::kPropertyParameters:
+                Refuse(at, path, fault->message);
+            case PageFault::Kind::kEmptyName:
+                Refuse(at, path, "must not be empty" + made);
+            case PageFault::Kind::kInvalidName:
+                Refuse(at, path,
+                       Quote(Cp1252ToUtf8(FieldText(d, fault->field))) +
+                           " is not a valid identifier" + made);
         }
-        if (d.errorHandler == 2) {
-            CheckName(d.errorLabel, SuffixMode::kNone, PositionOf("errorLabel", "errorHandler"),
-                      Member(path_, "errorLabel"), Origin("errorLabel", "ErrorLabelTemplate"));
+    }
+
+    static const std::string& FieldText(const PD& d, PageField field) {
+        switch (field) {
+            case PageField::kProcName:
+                return d.procName;
+            case PageField::kReturnTypeName:
+                return d.returnTypeName;
+            case PageField::kParameterText:
+                return d.parameterText;
+            case PageField::kErrorLabel:
+                return d.errorLabel;
+            case PageField::kErrorLabel2:
+                return d.errorLabel2;
+            case PageField::kPrivateVariableName:
+                return d.privateVariableName;
         }
-        if (d.errorHandler2 == 2) {
-            CheckName(d.errorLabel2, SuffixMode::kNone, PositionOf("errorLabel2", "errorHandler2"),
-                      Member(path_, "errorLabel2"), Origin("errorLabel2", "ErrorLabelTemplate"));
-        }
-        if (d.usePrivateVariable) {
-            CheckName(d.privateVariableName, SuffixMode::kTypeSuffix,
-                      PositionOf("privateVariableName", "usePrivateVariable"),
-                      Member(path_, "privateVariableName"),
-                      Origin("privateVariableName", "PrivatePropTemplate"));
-        }
-        // The parameter page refuses these for properties: the code would not compile.
-        if (d.procType >= kProcProperty && DeclaresOptionalOrParamArray(d.parameterText)) {
-            Refuse(PositionOf("parameterText", "procType"), Member(path_, "parameterText"),
-                   std::string(kMsgPropertyOptionalParameters));
-        }
+        return d.procName;
     }
 
     const JsonValue& object_;
@@ -440,8 +482,8 @@ void ApplyOptionsFile(const JsonValue& value, GenerationRequest& request,
     }
     request.optionsFile = value.text;
     if (!load) Refuse(value.position, "optionsFile", "options files cannot be read here");
-    if (std::optional<std::string> problem = load(value.text, request.options)) {
-        Refuse(value.position, "optionsFile", *problem);
+    if (const Result<void> loaded = load(value.text, request.options); !loaded.ok()) {
+        Refuse(value.position, "optionsFile", loaded.error().message);
     }
 }
 
@@ -495,21 +537,16 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
 
 }  // namespace
 
-DescriptionResult ReadDescription(std::string_view json, std::string_view defaultAuthorName,
-                                  const ClockFunction& clock, const OptionsFileLoader& load) {
-    DescriptionResult result;
-    JsonParseResult parsed = ParseJson(json);
-    if (!parsed.ok()) {
-        result.error = {parsed.error.position.line, parsed.error.position.column,
-                        parsed.error.message};
-        return result;
-    }
+Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
+                                          const ClockFunction& clock,
+                                          const OptionsFileLoader& load) {
+    const Result<JsonValue> parsed = ParseJson(json);
+    if (!parsed.ok()) return parsed.error();
     try {
-        result.request = ReadRequest(*parsed.value, defaultAuthorName, clock, load);
+        return ReadRequest(*parsed, defaultAuthorName, clock, load);
     } catch (const Fault& fault) {
-        result.error = {fault.at.line, fault.at.column, fault.message};
+        return Error{fault.message, fault.at.line, fault.at.column};
     }
-    return result;
 }
 
 }  // namespace stubsmith

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
 #include "options/wizard_options.h"
@@ -18,32 +19,16 @@ struct GenerationRequest {
     std::optional<LocalTime> now;            ///< the clock for %D and %T; empty: the system's
     std::optional<std::string> optionsFile;  ///< the options file named by the description
     WizardOptions options;
-    int finishMode = 0;  ///< FinishBits
+    int finishMode = 0;  ///< FinishBits of wizard/finish.h
     /// All but the last are queued as by "Add New"; the last is the one on the pages.
     std::vector<ProcedureDescription> procedures;
 };
 
-/// Where and why a description was refused. The message begins with the path of the field,
-/// as in "procedures[1].procType: must be an integer from 0 to 4".
-struct DescriptionError {
-    int line = 1;
-    int column = 1;
-    std::string message;
-};
-
-/// A request, or the first fault of the description.
-struct DescriptionResult {
-    std::optional<GenerationRequest> request;
-    DescriptionError error;
-
-    bool ok() const { return request.has_value(); }
-};
-
 /// Reads the options file named by a description (its UTF-8 text as written) over `options`.
-/// Returns why the file cannot be used at all, which refuses the description; a file that
-/// is read but stops at a faulty line reports that itself and the reading goes on.
+/// Fails when the file cannot be used at all, which refuses the description; a file that is
+/// read but stops at a faulty line reports that itself and the reading goes on.
 using OptionsFileLoader =
-    std::function<std::optional<std::string>(const std::string& path, WizardOptions& options)>;
+    std::function<Result<void>(const std::string& path, WizardOptions& options)>;
 
 /// Reads a description written in UTF-8 JSON. Options start from the built-in defaults with
 /// `defaultAuthorName` as AuthorName; every procedure starts from the wizard's state after
@@ -52,9 +37,12 @@ using OptionsFileLoader =
 /// would fill in are filled in from their templates, reading the clock of "now" or, when the
 /// description has none, `clock` (the system clock when empty). `defaultAuthorName` is UTF-8.
 /// An "optionsFile" is read through `load`, over the defaults and before "options"; without a
-/// loader a description that names one is refused.
-DescriptionResult ReadDescription(std::string_view json, std::string_view defaultAuthorName,
-                                  const ClockFunction& clock = {},
-                                  const OptionsFileLoader& load = {});
+/// loader a description that names one is refused. The error of a refused description is its
+/// first fault: the message begins with the path of the field, as in
+/// "procedures[1].procType: must be an integer from 0 to 4", and the line and column point at
+/// the value.
+Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
+                                          const ClockFunction& clock = {},
+                                          const OptionsFileLoader& load = {});
 
 }  // namespace stubsmith

@@ -333,15 +333,13 @@ std::optional<std::int64_t> JsonValue::Integer() const {
     return value;
 }
 
-JsonParseResult ParseJson(std::string_view text) {
-    JsonParseResult result;
+Result<JsonValue> ParseJson(std::string_view text) {
     try {
         Reader reader(text);
-        result.value = reader.Document();
+        return reader.Document();
     } catch (const SyntaxError& error) {
-        result.error = JsonError{error.position, error.message};
+        return Error{error.message, error.position.line, error.position.column};
     }
-    return result;
 }
 
 std::string_view JsonKindName(JsonKind kind) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace stubsmith {
 
 /// A place in the text: line and column counted from 1; a column counts bytes.
@@ -44,28 +46,15 @@ struct JsonMember {
     JsonValue value;
 };
 
-/// Why a text is not JSON.
-struct JsonError {
-    JsonPosition position;
-    std::string message;
-};
-
-/// A parsed document, or the first syntax error.
-struct JsonParseResult {
-    std::optional<JsonValue> value;
-    JsonError error;
-
-    bool ok() const { return value.has_value(); }
-};
-
 /// Arrays and objects nested deeper than this are refused, so the reader's stack stays small.
 inline constexpr int kJsonMaxDepth = 200;
 
 /// Parses one JSON document (RFC 8259) with nothing but white space around it. Strict: no
 /// comments, trailing commas, single quotes or leading zeros; strings must be valid UTF-8
 /// without raw control characters; \u escapes must pair their surrogates; a key may appear
-/// only once in an object. A UTF-8 byte order mark at the start is skipped.
-JsonParseResult ParseJson(std::string_view text);
+/// only once in an object. A UTF-8 byte order mark at the start is skipped. The error of a
+/// text that is not JSON is its first syntax error, with its line and column.
+Result<JsonValue> ParseJson(std::string_view text);
 
 /// The name of a kind for messages: "null", "a boolean", "a number", ...
 std::string_view JsonKindName(JsonKind kind);

@@ -1,13 +1,22 @@
-# Fails when clang-format would change any C++ source of the project.
-file(GLOB_RECURSE sources
-    ${SOURCE_DIR}/core/*.cpp ${SOURCE_DIR}/core/*.h
-    ${SOURCE_DIR}/options/*.cpp ${SOURCE_DIR}/options/*.h
-    ${SOURCE_DIR}/generator/*.cpp ${SOURCE_DIR}/generator/*.h
-    ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
-    ${SOURCE_DIR}/wizard/*.cpp ${SOURCE_DIR}/wizard/*.h
-    ${SOURCE_DIR}/cli/*.cpp ${SOURCE_DIR}/cli/*.h
-    ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/tests/*.h
-    ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/fuzz/*.cpp)
+# Checks (or, with -DFIX=ON, applies) clang-format on every C++ source of the project: the
+# layers of cmake/Layers.cmake and the other source directories it names.
+#   cmake -DCLANG_FORMAT=clang-format -DSOURCE_DIR=. [-DFIX=ON] -P cmake/FormatCheck.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+if(NOT CLANG_FORMAT OR CLANG_FORMAT MATCHES "NOTFOUND$")
+    message(FATAL_ERROR "clang-format is not installed; scripts/setup.sh installs it")
+endif()
+set(patterns)
+foreach(dir IN LISTS STUBSMITH_LAYERS STUBSMITH_OTHER_SOURCE_DIRS)
+    list(APPEND patterns ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.h)
+endforeach()
+file(GLOB_RECURSE sources ${patterns})
+if(FIX)
+    execute_process(COMMAND ${CLANG_FORMAT} -i ${sources} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "clang-format failed")
+    endif()
+    return()
+endif()
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${sources}
     RESULT_VARIABLE result ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)

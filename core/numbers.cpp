@@ -28,6 +28,17 @@ double LeadingNumber(std::string_view text, NumberBlanks blanks) {
         if (anywhere) skip();
     };
 
+    // Gathers a run of digits into `into`; a kAnywhere reader skips blanks inside the run.
+    auto takeDigits = [&](std::string& into) {
+        bool any = false;
+        while (i < text.size() && IsDigit(text[i])) {
+            into += text[i++];
+            any = true;
+            skipInner();
+        }
+        return any;
+    };
+
     // Gather the number's characters without blanks, then let from_chars (locale-free) read it.
     std::string number;
     skip();
@@ -36,24 +47,13 @@ double LeadingNumber(std::string_view text, NumberBlanks blanks) {
         ++i;
         skipInner();
     }
-    bool anyDigit = false;
-    while (i < text.size() && IsDigit(text[i])) {
-        number += text[i++];
-        anyDigit = true;
-        skipInner();
-    }
+    bool anyDigit = takeDigits(number);
     if (i < text.size() && text[i] == '.') {
-        std::size_t mark = i;
+        const std::size_t mark = i;
         std::string fraction = ".";
         ++i;
         skipInner();
-        bool fractionDigit = false;
-        while (i < text.size() && IsDigit(text[i])) {
-            fraction += text[i++];
-            fractionDigit = true;
-            skipInner();
-        }
-        if (fractionDigit) {
+        if (takeDigits(fraction)) {
             number += fraction;
             anyDigit = true;
         } else if (!anyDigit) {
@@ -62,9 +62,9 @@ double LeadingNumber(std::string_view text, NumberBlanks blanks) {
     }
     if (!anyDigit) return 0.0;
     if (i < text.size()) {
-        char e = text[i];
+        const char e = text[i];
         if (e == 'e' || e == 'E' || (anywhere && (e == 'd' || e == 'D'))) {
-            std::size_t mark = i;
+            const std::size_t mark = i;
             std::string exponent = "e";
             ++i;
             skipInner();
@@ -72,13 +72,7 @@ double LeadingNumber(std::string_view text, NumberBlanks blanks) {
                 exponent += text[i++];
                 skipInner();
             }
-            bool expDigit = false;
-            while (i < text.size() && IsDigit(text[i])) {
-                exponent += text[i++];
-                expDigit = true;
-                skipInner();
-            }
-            if (expDigit) {
+            if (takeDigits(exponent)) {
                 number += exponent;
             } else {
                 i = mark;

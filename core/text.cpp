@@ -2,6 +2,7 @@
 #include "core/text.h"
 
 #include <array>
+#include <cstring>
 
 namespace stubsmith {
 
@@ -36,6 +37,28 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
 
+// The first occurrence of `needle` (two characters or more) in `haystack` at or after `pos`.
+// The candidates that memchr finds for the first character are told apart by the last one
+// before the rest is compared: generated text has a CR on every line, and most of those
+// candidates fail at the last character.
+std::size_t FindFrom(std::string_view haystack, std::string_view needle, std::size_t pos) {
+    const std::size_t n = needle.size();
+    if (n == 1) return haystack.find(needle[0], pos);
+    const char first = needle[0];
+    const char last = needle[n - 1];
+    const char* const data = haystack.data();
+    while (pos + n <= haystack.size()) {
+        const void* hit = std::memchr(data + pos, first, haystack.size() - n + 1 - pos);
+        if (hit == nullptr) return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (data[at + n - 1] == last && std::memcmp(data + at + 1, needle.data() + 1, n - 2) == 0) {
+            return at;
+        }
+        pos = at + 1;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 char LowerCase1252(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
@@ -67,7 +90,7 @@ std::string ReplaceString(std::string_view source, std::string_view search,
     out.reserve(source.size());
     std::size_t pos = 0;
     while (true) {
-        std::size_t found = haystack.find(needle, pos);
+        const std::size_t found = FindFrom(haystack, needle, pos);
         if (found == std::string_view::npos) break;
         out.append(source.substr(pos, found - pos));
         out.append(replace);

@@ -7,6 +7,10 @@
 
 namespace stubsmith {
 
+/// The line break of Visual Basic texts: in module files, in multi-line boxes, in generated
+/// code.
+inline constexpr std::string_view kCrLf = "\r\n";
+
 /// Lower-case form of one Windows-1252 character (ASCII and the accented Latin letters).
 char LowerCase1252(char c);
 /// Upper-case form of one Windows-1252 character.

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "cli/description_reader.h"
-#include "cli/generate.h"
 #include "core/messages.h"
+#include "wizard/finish.h"
 
 namespace {
 
@@ -22,19 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view json(reinterpret_cast<const char*>(data), size);
     const ClockFunction clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
 
-    DescriptionResult result = ReadDescription(json, "Fuzz Author", clock);
+    Result<GenerationRequest> result = ReadDescription(json, "Fuzz Author", clock);
     if (!result.ok()) {
         // A refusal must say where and why.
-        if (result.error.message.empty() || result.error.line < 1 || result.error.column < 1) {
+        const Error& error = result.error();
+        if (error.message.empty() || error.line < 1 || error.column < 1) {
             __builtin_trap();
         }
         return 0;
     }
-    GenerationRequest& request = *result.request;
+    GenerationRequest& request = *result;
     if (request.options.IndentTabs > kMaxIndentTabs) request.options.IndentTabs = kMaxIndentTabs;
 
     CollectingSink sink;
-    const std::string text = GenerateDelivery(request, clock, sink);
+    const std::string text =
+        FinishToClipboard(request.procedures, request.options, request.finishMode, clock, sink);
     // Module text ends its lines with CR LF: a line feed never stands alone.
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) __builtin_trap();

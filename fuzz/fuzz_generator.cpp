@@ -7,6 +7,8 @@
 #include <string>
 
 #include "generator/procedure_model.h"
+#include "wizard/finish.h"
+#include "wizard/pages.h"
 
 namespace {
 
@@ -48,18 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     ProcedureDescription d = stubsmith::DescriptionAfterLoad(o);
     d.procName = Text(data, 12);
-    d.procType = data.ConsumeIntegralInRange(0, 4);
-    d.returnType = data.ConsumeIntegralInRange(0, 3);
+    d.procType = static_cast<stubsmith::ProcType>(data.ConsumeIntegralInRange(0, 4));
+    d.returnType = static_cast<stubsmith::ReturnType>(data.ConsumeIntegralInRange(0, 3));
     d.returnTypeName = Text(data, 10);
     d.isPublic = data.ConsumeBool();
     d.isStatic = data.ConsumeBool();
     d.preventRecursion = data.ConsumeBool();
     d.processMissing = data.ConsumeBool();
-    d.errorHandler = data.ConsumeIntegralInRange(0, 2);
-    d.errorHandler2 = data.ConsumeIntegralInRange(0, 2);
+    d.errorHandler = static_cast<stubsmith::ErrorHandling>(data.ConsumeIntegralInRange(0, 2));
+    d.errorHandler2 = static_cast<stubsmith::ErrorHandling>(data.ConsumeIntegralInRange(0, 2));
     d.errorLabel = Text(data, 8);
-    d.remarkPlacement = data.ConsumeIntegralInRange(0, 2);
-    d.traceMode = data.ConsumeIntegralInRange(0, 2);
+    d.remarkPlacement = stubsmith::RemarkPlacementFromOption(data.ConsumeIntegralInRange(-1, 3));
+    d.traceMode = static_cast<stubsmith::TraceMode>(data.ConsumeIntegralInRange(0, 2));
     d.traceEnter = data.ConsumeBool();
     d.traceExit = data.ConsumeBool();
     d.traceErrors = data.ConsumeBool();
@@ -78,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     stubsmith::SourceAccumulator acc;
     acc.Append(stubsmith::MakeProcedureTexts(d, o, [] { return stubsmith::LocalTime{}; }));
-    const std::string text = acc.DeliveryText(data.ConsumeIntegralInRange(0, 7), true);
+    const std::string text =
+        acc.DeliveryText(data.ConsumeIntegralInRange(0, 7), stubsmith::Destination::kClipboard);
     // Generated text is made of whole lines: it ends with a line break.
     if (!text.empty() && !text.ends_with("\r\n")) std::abort();
     return 0;

@@ -37,16 +37,17 @@ bool TextsAreSingleLines(const WizardOptions& options) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     WizardOptions first = stubsmith::BuiltInOptions();
-    const stubsmith::OptionsLoadResult result = stubsmith::ReadOptionsText(bytes, first);
-    if (result.ok != (result.failedLine == 0)) std::abort();
-    if (!result.ok || !TextsAreSingleLines(first)) return 0;
+    const stubsmith::Result<void> result = stubsmith::ReadOptionsText(bytes, first);
+    // A refusal names its line.
+    if (!result.ok() && result.error().line < 1) std::abort();
+    if (!result.ok() || !TextsAreSingleLines(first)) return 0;
 
     // Whatever was read is written back so that reading it again gives the same record.
     const WizardOptions& expected = first;
     const WizardOptions defaults = stubsmith::BuiltInOptions();
 
     WizardOptions second = defaults;
-    if (!stubsmith::ReadOptionsText(stubsmith::WriteOptionsText(first), second).ok) std::abort();
+    if (!stubsmith::ReadOptionsText(stubsmith::WriteOptionsText(first), second).ok()) std::abort();
     if (!(second == expected)) std::abort();
     return 0;
 }

@@ -1,18 +1,18 @@
-// The working values of one generation call, shared by the steps that build its texts.
+// The working values of one generation call, shared by the steps that write its texts.
 // Internal to the generator.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/messages.h"
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
+#include "generator/vb_writer.h"
 #include "options/wizard_options.h"
 
 namespace stubsmith::detail {
-
-inline constexpr std::string_view kCrLf = "\r\n";
 
 /// Takes the next line off `text`: up to the first line break, which is removed too.
 inline std::string_view TakeLine(std::string_view& text) {
@@ -28,13 +28,41 @@ enum class ParameterKind { kPlain, kOptional, kParamArray };
 /// One parameter after normalisation.
 struct Parameter {
     ParameterKind kind = ParameterKind::kPlain;
-    std::string name;  ///< repaired; ends in "()" for a ParamArray
-    int typeCode = 0;  ///< from the As clause or the suffix, as typed
+    std::string name;                ///< repaired; ends in "()" for a ParamArray
+    VbType type = VbType::kUntyped;  ///< from the As clause or the suffix, as typed
 
     /// A ParamArray's name without "()".
     std::string_view ArrayName() const {
         return std::string_view(name).substr(0, name.size() >= 2 ? name.size() - 2 : 0);
     }
+};
+
+/// One enumerated value of a property: the text of its line with its double quotes doubled,
+/// and the label that its Case lines carry (its constant, or its number).
+struct EnumValue {
+    std::string text;
+    std::string label;
+};
+
+/// Which side of a property a procedure is: the one that reads the value (a Sub, a Function,
+/// a Property Get) or the one that writes it (a Property Let or Set, with newValue).
+enum class Accessor { kRead, kWrite };
+
+/// One procedure of the text being written, chosen once: a Sub, a Function, a Property Get,
+/// or a Property Let or Set. Everything that differs between the two procedures of a
+/// read-write property is here.
+struct ProcedurePart {
+    Accessor accessor = Accessor::kRead;
+    std::string head;  ///< the declaration up to the parameter list: "Public Function Calc"
+    ErrorHandling handling = ErrorHandling::kNone;
+    std::string_view errorLabel;
+    std::string exitLabel;
+    std::string tracedName;           ///< the procedure name in trace texts: "Get Color"
+    std::string_view traceArguments;  ///< the parameter values the trace statements show
+    // Section 6, the main statements, in this order.
+    bool selectCase = false;      ///< the Select Case block of the enumerated values
+    bool assignVariable = false;  ///< the assignment from or to the private variable
+    bool resultLine = false;      ///< "Name = result"
 };
 
 /// Everything one call derives once and shares between its steps.
@@ -47,46 +75,33 @@ struct Generation {
     TemplateContext context;  ///< name box, author and clock for UseTemplate
     CollectingSink sink;      ///< messages that generation shows
 
-    // Step 1 and 3.
-    std::string indent;
-    std::string recursionFlag;
-    std::string kindWord;
-    std::string getWord;
-    std::string letSetWord;
-    bool isObjectType = false;
-    std::string asClause;
+    std::string indent;           ///< one indentation level: IndentTabs tabs
+    std::string recursionFlag;    ///< the recursion guard's variable
+    std::string_view kindWord;    ///< "Sub", "Function" or "Property"
+    std::string_view letSetWord;  ///< "Let " or "Set " for a property, else empty
+    bool isObjectType = false;    ///< a property or function of an object type: uses Set
+    std::string asClause;         ///< " As " and the type; empty for a Sub
+    RemarkPlacement banner = RemarkPlacement::kNone;
 
-    // Step 4 to 6.
-    std::string head1;
-    std::string head2;
+    // The parameter list.
     std::vector<Parameter> parameters;
-    std::string declarationList;
-    std::string argumentNames;
-    int parameterCount = 0;
-    bool allSimpleTypes = true;
-    std::string parameterNotes;
+    std::string declarationList;  ///< the normalised parameters of the declaration
+    std::string argumentNames;    ///< "(a, b)" or empty: indexes the private variable
+    bool allSimpleTypes = true;   ///< no parameter is a String, Variant or object
+    std::string parameterNotes;   ///< the banner's parameter list
 
-    // Trace working values.
-    std::string tracePrefix;
-    std::string traceSuffix;
-    std::string traceSeparator;
-    std::string errorTraceTemplate;
-    std::string errorTraceTail;
-    std::string traceArguments;
-    std::string traceArguments2;
-    std::string qualifyList;
-    std::string qualifyNote;
-
-    // Body parts and the declarations section.
+    // Pieces that both procedures of a pair share.
+    std::string traceArguments;   ///< of the reading procedure
+    std::string traceArguments2;  ///< of the writing procedure: the same and newValue
+    std::string qualifyList;      ///< parameters whose values must be qualified by hand
     std::string localDeclarations;
     std::string missingValueCode;
-    std::string main1;  ///< section 6 of the first body (Sub, Function or Get)
-    std::string main2;  ///< section 6 of the Let or Set body
-    std::string declarations;
+    std::vector<EnumValue> enumValues;
+    std::string declarations;  ///< for the declarations section of the module
 
-    bool IsProperty() const { return d.procType >= kProcProperty; }
-    /// The Let or Set word without its trailing blank ("Let" or "Set"); empty for Sub/Function.
-    std::string LetSetName() const;
+    bool Tracing() const { return d.traceMode != TraceMode::kNone; }
+    /// The procedure of the given side, with everything that is its own.
+    ProcedurePart Part(Accessor accessor) const;
 };
 
 }  // namespace stubsmith::detail

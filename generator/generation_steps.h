@@ -1,33 +1,30 @@
-// The steps of one generation call that build the bodies and the declarations section.
+// The steps of one generation call that write the bodies and the declarations section.
 // Internal to the generator; each step works on the shared working values.
 #pragma once
 
 #include "generator/generation.h"
+#include "generator/vb_writer.h"
 
 namespace stubsmith::detail {
 
-/// Trace prefix, suffix, separator and error texts for the selected trace mode.
-void PrepareTrace(Generation& g);
-/// Trace argument lists of both procedures, the list of parameters to qualify and its note.
+/// The trace argument lists of both procedures and the list of parameters to qualify.
 void BuildTraceArguments(Generation& g);
-/// Append the entry, exit and error trace blocks of the first (Get) or the second (Let or
-/// Set) body to `out`.
-void AppendEntryTrace(std::string& out, const Generation& g, bool second);
-void AppendExitTrace(std::string& out, const Generation& g, bool second);
-void AppendErrorTrace(std::string& out, const Generation& g, bool second);
+/// The entry, exit and error trace blocks of `part`.
+void WriteEntryTrace(VbWriter& w, const Generation& g, const ProcedurePart& part);
+void WriteExitTrace(VbWriter& w, const Generation& g, const ProcedurePart& part);
+void WriteErrorTrace(VbWriter& w, const Generation& g, const ProcedurePart& part);
 
-/// The private member variable declaration of a property.
-void BuildPrivateVariableDeclaration(Generation& g);
-/// Section 6 for a property backed by a private variable: the assignments or Select Case
-/// blocks of the first and second body; constants go to the declarations section.
-void AddPropertyStatements(Generation& g, std::string& main1, std::string& main2);
+/// The module-level declarations of a property: its private member variable, and the
+/// constants of its enumerated values, whose labels it keeps for the Select Case blocks.
+void BuildPropertyDeclarations(Generation& g);
+/// Section 6 of `part` for a property backed by a private variable: the Select Case block of
+/// the enumerated values, or the assignment from or to the variable.
+void WritePropertyStatements(VbWriter& w, const Generation& g, const ProcedurePart& part);
 
-/// The local declarations and the missing-value code derived from the parameters.
+/// The local declarations and the missing-value code derived from the parameters and the
+/// local-variable lines.
 void BuildLocalDeclarations(Generation& g);
-/// Section 6 of both bodies: the property statements, or the result line.
-void BuildMainStatements(Generation& g);
-/// Appends sections 1 to 8 of the first (Sub, Function or Get) or the second (Let or Set)
-/// body to `out`, with the trace blocks where they belong.
-void AppendBody(std::string& out, const Generation& g, bool second);
+/// Sections 1 to 8 of the body of `part`, with the trace blocks where they belong.
+void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part);
 
 }  // namespace stubsmith::detail

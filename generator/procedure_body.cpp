@@ -6,14 +6,14 @@ namespace stubsmith::detail {
 
 namespace {
 
-/// The value a missing Optional parameter gets, by the type code it was typed with.
-std::string_view MissingDefault(int typeCode) {
-    if (typeCode >= 1 && typeCode <= 8) return "0";
-    if (typeCode >= 11 && typeCode <= 14) return "Nothing";
+/// The value a missing Optional parameter gets, by the type it was typed with.
+std::string_view MissingDefault(VbType type) {
+    if (type >= VbType::kInteger && type <= VbType::kBoolean) return "0";
+    if (type >= VbType::kObject && type <= VbType::kControl) return "Nothing";
     return "\"\"";
 }
 
-void AppendVariableLines(Generation& g) {
+void WriteVariableLines(VbWriter& w, Generation& g) {
     const std::string all = ReplaceString(CollapseLineBreaks(g.d.variableText), "  ", " ");
     std::string_view text = all;
     while (!text.empty()) {
@@ -23,110 +23,101 @@ void AppendVariableLines(Generation& g) {
         const std::size_t blank = line.find(' ');
         const std::size_t p = blank == std::string_view::npos ? line.size() + 1 : blank + 1;
         const std::string_view first = line.substr(0, p);
-        g.localDeclarations += g.indent;
-        if (StartsWithIgnoringCase(first, "static ") && first.size() == 7) {
-            g.localDeclarations += first;
+        std::string_view keyword = "Dim ";
+        if ((StartsWithIgnoringCase(first, "static ") && first.size() == 7) ||
+            (StartsWithIgnoringCase(first, "dim ") && first.size() == 4)) {
+            keyword = first;
             line.remove_prefix(p);
-        } else if (StartsWithIgnoringCase(first, "dim ") && first.size() == 4) {
-            g.localDeclarations += first;
-            line.remove_prefix(p);
-        } else {
-            g.localDeclarations += "Dim ";
         }
 
-        const std::size_t as = LowerCase1252(line).find(" as ");
+        // The name ends at the first " as ", found as if the line ended with one: a line that
+        // ends in " as" keeps it as typed, an incomplete declaration the user can see.
+        std::size_t as = LowerCase1252(line).find(" as ");
+        if (as == std::string::npos) {
+            // Only a line ending in " as" meets the appended " as " early.
+            const bool endsInAs =
+                line.size() >= 3 && EqualsIgnoringCase(line.substr(line.size() - 3), " as");
+            as = endsInAs ? line.size() - 3 : line.size();
+        }
         std::string name(line.substr(0, as));
         CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
-        g.localDeclarations += name;
-        if (as != std::string_view::npos) g.localDeclarations += line.substr(as);
-        g.localDeclarations += kCrLf;
+        w.Print("$keyword$$name$$rest$\n",
+                {{"keyword", keyword}, {"name", name}, {"rest", line.substr(as)}});
     }
-}
-
-std::string ExitLabel(const Generation& g, bool second) {
-    return UseTemplate(g.o.ExitLabelTemplate, g.context,
-                       second ? g.d.procName + g.LetSetName() : g.d.procName);
 }
 
 }  // namespace
 
-void AppendBody(std::string& b, const Generation& g, bool second) {
-    const ProcedureDescription& d = g.d;
-    const bool tracing = d.traceMode != 0;
-    const int handler = second ? d.errorHandler2 : d.errorHandler;
-    const std::string& label = second ? d.errorLabel2 : d.errorLabel;
-    const std::string& main = second ? g.main2 : g.main1;
-
-    // Long parameter lists make long pieces: room for the body is made once.
-    b.reserve(b.size() + g.localDeclarations.size() + g.missingValueCode.size() + main.size() +
-              2 * (g.traceArguments2.size() + g.traceArguments.size() + g.qualifyNote.size()) +
-              1024);
-    b += g.localDeclarations;
-    b += kCrLf;
-    if (d.preventRecursion) {
-        b += g.indent + "If " + g.recursionFlag + " Then Exit " + g.kindWord + "\r\n";
-        b += g.indent + g.recursionFlag + " = True\r\n\r\n";
-    }
-    if (tracing && d.traceEnter) AppendEntryTrace(b, g, second);
-    if (handler == 1) {
-        b += g.indent + "On Error Resume Next\r\n\r\n";
-    } else if (handler == 2) {
-        b += g.indent + "On Error Goto " + label + "\r\n\r\n";
-    }
-    b += g.missingValueCode;
-    b += main;
-    if (d.preventRecursion || (tracing && d.traceExit)) {
-        b += "\r\n" + ExitLabel(g, second) + ":\r\n";
-        if (tracing && d.traceExit) AppendExitTrace(b, g, second);
-        if (d.preventRecursion) b += g.indent + g.recursionFlag + " = False\r\n";
-    }
-    if (handler == 2) {
-        b += g.indent + "Exit " + g.kindWord + "\r\n\r\n" + label + ":\r\n";
-        if (tracing && d.traceErrors) AppendErrorTrace(b, g, second);
-        if (!g.o.ErrorHandlerStatement.empty()) {
-            b += g.indent + g.o.ErrorHandlerStatement + "\r\n";
-        }
-    }
-}
-
 void BuildLocalDeclarations(Generation& g) {
     const bool missing = g.d.processMissing;
+    VbWriter locals(g.localDeclarations, g.indent);
+    VbWriter code(g.missingValueCode, g.indent);
+    locals.Indent();
+    code.Indent();
     if (missing) {
         std::size_t room = 0;  // the longest statement a parameter can need
         for (const Parameter& p : g.parameters) room += 2 * p.name.size() + 96;
-        g.missingValueCode.reserve(room);
-    }
-    for (const Parameter& p : g.parameters) {
-        if (!missing) break;
-        if (p.kind == ParameterKind::kParamArray) {
-            g.localDeclarations += g.indent + "Dim i As Integer\r\n";
-            g.missingValueCode += g.indent + "For i = LBound(";
-            g.missingValueCode += p.ArrayName();
-            g.missingValueCode += ") To UBound(";
-            g.missingValueCode += p.ArrayName();
-            g.missingValueCode += ")\r\n";
-            g.missingValueCode += g.indent + "\t' process parameter array items \r\n";
-            g.missingValueCode += g.indent + "Next\r\n";
-        } else if (p.kind == ParameterKind::kOptional) {
-            const std::string_view value = MissingDefault(p.typeCode);
-            // An object reference is assigned with Set; a plain assignment does not compile.
-            const std::string set = value == "Nothing" ? "Set " : "";
-            g.missingValueCode += g.indent + "If IsMissing(" + p.name + ") Then " + set + p.name +
-                                  " = " + std::string(value) + "\r\n";
+        code.Reserve(room);
+        for (const Parameter& p : g.parameters) {
+            if (p.kind == ParameterKind::kParamArray) {
+                locals.Print("Dim i As Integer\n");
+                code.Print(
+                    "For i = LBound($array$) To UBound($array$)\n"
+                    "\t' process parameter array items \n"
+                    "Next\n",
+                    {{"array", p.ArrayName()}});
+            } else if (p.kind == ParameterKind::kOptional) {
+                const std::string_view value = MissingDefault(p.type);
+                // An object reference is assigned with Set; a plain assignment does not compile.
+                code.Print("If IsMissing($name$) Then $set$$name$ = $default$\n",
+                           {{"name", p.name},
+                            {"set", value == "Nothing" ? "Set " : ""},
+                            {"default", value}});
+            }
         }
     }
     if (g.d.preventRecursion) {
-        g.localDeclarations += g.indent + "Static " + g.recursionFlag + " As Boolean\r\n";
+        locals.Print("Static $flag$ As Boolean\n", {{"flag", g.recursionFlag}});
     }
-    AppendVariableLines(g);
+    WriteVariableLines(locals, g);
 }
 
-void BuildMainStatements(Generation& g) {
+void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part) {
     const ProcedureDescription& d = g.d;
-    if (d.usePrivateVariable) AddPropertyStatements(g, g.main1, g.main2);
-    if (d.procType == kProcFunction || (d.procType >= kProcProperty && !d.usePrivateVariable)) {
-        g.main1 +=
-            "\r\n" + g.indent + (g.isObjectType ? "Set " : "") + d.procName + " = result\r\n\r\n";
+    const bool tracing = g.Tracing();
+    const VbVariables kind = {{"kind", g.kindWord}};
+    w.Raw(g.localDeclarations);
+    w.Print("\n");
+    if (d.preventRecursion) {
+        w.Print("If $flag$ Then Exit $kind$\n$flag$ = True\n\n",
+                {{"flag", g.recursionFlag}, {"kind", g.kindWord}});
+    }
+    if (tracing && d.traceEnter) WriteEntryTrace(w, g, part);
+    if (part.handling == ErrorHandling::kResumeNext) {
+        w.Print("On Error Resume Next\n\n");
+    } else if (part.handling == ErrorHandling::kGoTo) {
+        w.Print("On Error Goto $label$\n\n", {{"label", part.errorLabel}});
+    }
+    w.Raw(g.missingValueCode);
+
+    if (part.selectCase || part.assignVariable) WritePropertyStatements(w, g, part);
+    if (part.resultLine) {
+        w.Print("\n$set$$name$ = result\n\n",
+                {{"set", g.isObjectType ? "Set " : ""}, {"name", d.procName}});
+    }
+
+    if (d.preventRecursion || (tracing && d.traceExit)) {
+        w.PrintAtColumnOne("\n$label$:\n", {{"label", part.exitLabel}});
+        if (tracing && d.traceExit) WriteExitTrace(w, g, part);
+        if (d.preventRecursion) w.Print("$flag$ = False\n", {{"flag", g.recursionFlag}});
+    }
+    if (part.handling == ErrorHandling::kGoTo) {
+        w.Print("Exit $kind$\n\n", kind);
+        w.PrintAtColumnOne("$label$:\n", {{"label", part.errorLabel}});
+        if (tracing && d.traceErrors) WriteErrorTrace(w, g, part);
+        if (!g.o.ErrorHandlerStatement.empty()) {
+            w.Print("$statement$\n", {{"statement", g.o.ErrorHandlerStatement}});
+        }
     }
 }
 

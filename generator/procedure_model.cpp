@@ -1,5 +1,5 @@
-// The order of work of one generation call, parameter normalisation, declarations, assembly,
-// and the output accumulators.
+// The order of work of one generation call: the parameter list, the declarations, and the
+// procedures written one after the other.
 #include "generator/procedure_model.h"
 
 #include "generator/generation.h"
@@ -9,35 +9,21 @@
 
 namespace stubsmith {
 
+using detail::Accessor;
 using detail::Generation;
-using detail::kCrLf;
 using detail::Parameter;
 using detail::ParameterKind;
+using detail::ProcedurePart;
 using detail::TakeLine;
 
-ProcedureDescription DescriptionAfterLoad(const WizardOptions& options) {
-    ProcedureDescription d;
-    d.returnTypeName = InitialReturnTypeName(d.returnType);
-    d.remarkPlacement = options.RemarkBanner;
-    d.addParamDescription = options.AddParamDescription != 0;
-    d.traceEnter = options.TraceEnter != 0;
-    d.traceExit = options.TraceExit != 0;
-    d.traceErrors = options.TraceErrors != 0;
-    d.traceAsComment = options.TraceRem != 0;
-    d.traceInIfBlock = options.TraceIfBlock != 0;
-    d.enumUseConstants = options.AddEnumConst != 0;
-    d.enumFirstValue = std::to_string(options.EnumFirstValue);
-    return d;
-}
-
-std::string InitialReturnTypeName(int returnType) {
-    switch (returnType) {
-        case kReturnBasic:
-            return "Integer";
-        case kReturnVBObject:
-            return "Object";
+RemarkPlacement RemarkPlacementFromOption(int value) {
+    switch (value) {
+        case 0:
+            return RemarkPlacement::kNone;
+        case 1:
+            return RemarkPlacement::kBefore;
         default:
-            return {};
+            return RemarkPlacement::kAfter;
     }
 }
 
@@ -47,41 +33,78 @@ Generation::Generation(const ProcedureDescription& description, const WizardOpti
                        const ClockFunction& clock)
     : d(description), o(options), context{description.procName, options.AuthorName, clock} {}
 
-std::string Generation::LetSetName() const {
-    return letSetWord.empty() ? std::string() : letSetWord.substr(0, letSetWord.size() - 1);
+ProcedurePart Generation::Part(Accessor accessor) const {
+    ProcedurePart part;
+    part.accessor = accessor;
+    part.head = d.isPublic ? "Public " : "Private ";
+    if (d.isStatic) part.head += "Static ";
+    const bool property = IsProperty(d.procType);
+    const bool enumerated = d.usePrivateVariable && !d.enumValuesText.empty();
+    const std::string letSetName(letSetWord.substr(0, letSetWord.empty() ? 0 : 3));
+    if (accessor == Accessor::kRead) {
+        part.head += d.procType == ProcType::kSub        ? "Sub "
+                     : d.procType == ProcType::kFunction ? "Function "
+                                                         : "Property Get ";
+        part.handling = d.errorHandler;
+        part.errorLabel = d.errorLabel;
+        part.exitLabel = UseTemplate(o.ExitLabelTemplate, context, d.procName);
+        part.tracedName = (property ? "Get " : "") + d.procName;
+        part.traceArguments = traceArguments;
+        part.selectCase = enumerated;
+        part.assignVariable =
+            d.usePrivateVariable && !enumerated &&
+            (d.procType == ProcType::kProperty || d.procType == ProcType::kReadOnlyProperty);
+        part.resultLine = d.procType == ProcType::kFunction || (property && !d.usePrivateVariable);
+    } else {
+        part.head += "Property ";
+        part.head += letSetWord;
+        part.handling = d.errorHandler2;
+        part.errorLabel = d.errorLabel2;
+        // The exit label carries the Let or Set word, also for a write-only property.
+        part.exitLabel = UseTemplate(o.ExitLabelTemplate, context, d.procName + letSetName);
+        part.tracedName = std::string(letSetWord) + d.procName;
+        part.traceArguments = traceArguments2;
+        part.selectCase = enumerated;
+        part.assignVariable =
+            d.usePrivateVariable && !enumerated &&
+            (d.procType == ProcType::kProperty || d.procType == ProcType::kWriteOnlyProperty);
+    }
+    part.head += d.procName;
+    return part;
 }
 
 }  // namespace detail
 
 namespace {
 
-int TypeCodeOfSuffix(char c) {
+VbType TypeOfSuffix(char c) {
     switch (c) {
         case '%':
-            return 1;
+            return VbType::kInteger;
         case '&':
-            return 2;
+            return VbType::kLong;
         case '!':
-            return 3;
+            return VbType::kSingle;
         case '#':
-            return 4;
+            return VbType::kDouble;
         case '@':
-            return 5;
+            return VbType::kCurrency;
         case '$':
-            return 9;
+            return VbType::kString;
         default:
-            return 0;
+            return VbType::kUntyped;
     }
 }
 
-int TypeCodeOfWord(std::string_view lowerWord) {
+VbType TypeOfWord(std::string_view lowerWord) {
+    // In the order of the type codes, from 1.
     static constexpr std::string_view kWords[] = {
         "integer", "long",   "single",  "double", "currency",   "date", "byte",
         "boolean", "string", "variant", "object", "collection", "form", "control"};
     for (std::size_t i = 0; i < std::size(kWords); ++i) {
-        if (kWords[i] == lowerWord) return static_cast<int>(i) + 1;
+        if (kWords[i] == lowerWord) return static_cast<VbType>(i + 1);
     }
-    return 0;
+    return VbType::kUntyped;
 }
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -92,42 +115,24 @@ void ComputeWorkingValues(Generation& g) {
     const ProcedureDescription& d = g.d;
     g.indent.assign(g.o.IndentTabs > 0 ? static_cast<std::size_t>(g.o.IndentTabs) : 0, '\t');
     g.recursionFlag = UseTemplate(g.o.RecursionVariableTemplate, g.context);
-    if (d.procType != kProcSub) {
-        g.isObjectType = d.returnType == kReturnVBObject || d.returnType == kReturnClass;
+    if (d.procType != ProcType::kSub) {
+        g.isObjectType =
+            d.returnType == ReturnType::kVBObject || d.returnType == ReturnType::kClass;
         g.asClause = " As " + d.returnTypeName;
     }
     switch (d.procType) {
-        case kProcSub:
+        case ProcType::kSub:
             g.kindWord = "Sub";
             break;
-        case kProcFunction:
+        case ProcType::kFunction:
             g.kindWord = "Function";
             break;
         default:
             g.kindWord = "Property";
-            g.getWord = "Get ";
             g.letSetWord = g.isObjectType ? "Set " : "Let ";
             break;
     }
-}
-
-void BuildDeclarationHeads(Generation& g) {
-    g.head1 = g.d.isPublic ? "Public " : "Private ";
-    if (g.d.isStatic) g.head1 += "Static ";
-    switch (g.d.procType) {
-        case kProcSub:
-            g.head1 += "Sub ";
-            break;
-        case kProcFunction:
-            g.head1 += "Function ";
-            break;
-        default:
-            g.head2 = g.head1 + "Property " + g.letSetWord;
-            g.head1 += "Property Get ";
-            break;
-    }
-    g.head1 += g.d.procName;
-    g.head2 += g.d.procName;
+    g.banner = d.remarkPlacement;
 }
 
 /// Splits a leading Optional, ParamArray, ByVal or ByRef keyword off `line`. Returns the
@@ -194,7 +199,7 @@ void NormaliseParameters(Generation& g) {
         const bool typedByClause = as != std::string::npos;
         if (typedByClause) {
             typeText = line.substr(as);
-            p.typeCode = TypeCodeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)));
+            p.type = TypeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)));
             name = line.substr(0, as);
             name.erase(name.find_last_not_of(' ') + 1);
             if (!name.empty() && IsTypeSuffix(name.back())) {
@@ -208,15 +213,15 @@ void NormaliseParameters(Generation& g) {
             if (!name.empty()) {
                 const bool array = EndsWith(name, "()");
                 if (!array) {
-                    p.typeCode = TypeCodeOfSuffix(name.back());
+                    p.type = TypeOfSuffix(name.back());
                 } else if (name.size() > 2) {
-                    p.typeCode = TypeCodeOfSuffix(name[name.size() - 3]);
+                    p.type = TypeOfSuffix(name[name.size() - 3]);
                 }
             }
         }
         // A line without a name (left over blank lines, a keyword alone) declares nothing.
         if (name.empty() || name == "()") return;
-        if (p.typeCode >= 9) g.allSimpleTypes = false;
+        if (p.type >= VbType::kString) g.allSimpleTypes = false;
 
         CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
         if (name.empty() || name == "()") return;
@@ -240,30 +245,51 @@ void NormaliseParameters(Generation& g) {
         g.declarationList += keyword;
         g.declarationList += p.name;
         g.declarationList += typeText;
-        g.parameterNotes += "  " + p.name + " : " + std::string(kCrLf);
+        g.parameterNotes += "  ";
+        g.parameterNotes += p.name;
+        g.parameterNotes += " : ";
+        g.parameterNotes += kCrLf;
         if (!argumentList.empty()) argumentList += ", ";
         argumentList += p.name;
-        ++g.parameterCount;
         g.parameters.push_back(std::move(p));
     });
     if (!argumentList.empty()) g.argumentNames = "(" + argumentList + ")";
 }
 
-/// Declaration1 (`second` false) or Declaration2 (`second` true), appended to `out`.
-void AppendDeclaration(std::string& out, const Generation& g, bool second) {
-    out += second ? g.head2 : g.head1;
-    out += '(';
-    out += g.declarationList;
-    if (second) {
-        if (!g.declarationList.empty()) out += ", ";
-        out += "newValue";
-        out += g.asClause;
-        out += ')';
+/// The declaration line of `part`, and the empty line after it.
+void WriteDeclaration(VbWriter& w, const Generation& g, const ProcedurePart& part) {
+    if (part.accessor == Accessor::kRead) {
+        w.PrintAtColumnOne(
+            "$head$($parameters$)$as$\n\n",
+            {{"head", part.head}, {"parameters", g.declarationList}, {"as", g.asClause}});
     } else {
-        out += ')';
-        out += g.asClause;
+        w.PrintAtColumnOne("$head$($parameters$$comma$newValue$as$)\n\n",
+                           {{"head", part.head},
+                            {"parameters", g.declarationList},
+                            {"comma", g.declarationList.empty() ? "" : ", "},
+                            {"as", g.asClause}});
     }
-    out += "\r\n\r\n";
+}
+
+/// One procedure: the banner where it goes, the declaration, the body and the closing line.
+void WriteProcedure(VbWriter& w, const Generation& g, const ProcedurePart& part,
+                    std::string_view banner) {
+    if (g.banner == RemarkPlacement::kBefore) {
+        w.Raw(banner);
+        w.Raw(kCrLf);
+    }
+    WriteDeclaration(w, g, part);
+    w.BeginBody();
+    if (g.banner != RemarkPlacement::kBefore) {
+        w.Raw(kCrLf);
+        w.Raw(banner);
+        w.Raw(kCrLf);
+    }
+    w.Indent();
+    detail::WriteBody(w, g, part);
+    w.Outdent();
+    w.EndBody();
+    w.PrintAtColumnOne("\nEnd $kind$\n\n", {{"kind", g.kindWord}});
 }
 
 }  // namespace
@@ -280,91 +306,52 @@ bool DeclaresOptionalOrParamArray(std::string_view parameterText) {
 
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
                                   const WizardOptions& options, const ClockFunction& clock) {
-    // The order of work: values shared by every step, the declaration heads, the parameter
-    // list and what each parameter adds to the trace lists, the locals and the missing-value
-    // code, the module-level declarations, the main statements, the banner; then the texts
-    // are assembled, each body written in place after its declaration line.
+    // The order of work: values shared by every step, the parameter list and what each
+    // parameter adds to the trace lists, the locals and the missing-value code, the
+    // module-level declarations, the banner; then each procedure is written, its body in
+    // place after its declaration line.
     Generation g(description, options, clock);
     ComputeWorkingValues(g);
-    detail::PrepareTrace(g);
-    BuildDeclarationHeads(g);
     NormaliseParameters(g);
     detail::BuildTraceArguments(g);
-    detail::BuildPrivateVariableDeclaration(g);
     detail::BuildLocalDeclarations(g);
-    detail::BuildMainStatements(g);
+    detail::BuildPropertyDeclarations(g);
 
     const RemarkState remarkState{description.remarkPlacement, description.addParamDescription,
                                   description.remark, description.procType};
-    const std::string bannerText =
+    const std::string banner =
         GetRemarks(g.indent, g.parameterNotes, remarkState, options, g.context);
-    const bool bannerBefore = description.remarkPlacement == 1;
-    const std::string endLine = "\r\nEnd " + g.kindWord + "\r\n\r\n";
 
-    // The pieces can be large (long parameter lists, many values): they are appended in place,
-    // and the body-only text is the part of the procedure text that follows its declaration.
     ProcedureTexts texts;
-    std::string& out = texts.procedureText;
-    auto assemble = [&](bool second) {
-        out.reserve(out.size() + 2 * kCrLf.size() + bannerText.size() + endLine.size() +
-                    2 * g.declarationList.size() + 256);
-        if (bannerBefore) out.append(bannerText).append(kCrLf);
-        AppendDeclaration(out, g, second);
-        texts.bodyOffset = out.size();
-        if (!bannerBefore) out.append(kCrLf).append(bannerText).append(kCrLf);
-        detail::AppendBody(out, g, second);
-        texts.bodyLength = out.size() - texts.bodyOffset;
-        out.append(endLine);
-    };
+    VbWriter w(texts.procedureText, g.indent);
+    // The pieces can be large (long parameter lists, many values): room for the whole text is
+    // made once, and each body is written in place.
+    const std::size_t pieces = banner.size() + 2 * g.declarationList.size() +
+                               g.localDeclarations.size() + g.missingValueCode.size() +
+                               2 * (g.traceArguments.size() + g.traceArguments2.size()) +
+                               64 * g.enumValues.size() + 1024;
     switch (description.procType) {
-        case kProcProperty:
-            assemble(false);
-            out += kCrLf;
-            assemble(true);
-            texts.bodyOffset = texts.bodyLength = 0;  // a pair has no body-only text
+        case ProcType::kProperty:
+            w.Reserve(2 * pieces);
+            WriteProcedure(w, g, g.Part(Accessor::kRead), banner);
+            w.Raw(kCrLf);
+            WriteProcedure(w, g, g.Part(Accessor::kWrite), banner);
+            w.ClearBody();  // a pair has no body-only text
             break;
-        case kProcWriteOnlyProperty:
-            assemble(true);
+        case ProcType::kWriteOnlyProperty:
+            w.Reserve(pieces);
+            WriteProcedure(w, g, g.Part(Accessor::kWrite), banner);
             break;
         default:
-            assemble(false);
+            w.Reserve(pieces);
+            WriteProcedure(w, g, g.Part(Accessor::kRead), banner);
             break;
     }
+    texts.bodyOffset = w.BodyOffset();
+    texts.bodyLength = w.BodyLength();
     texts.declarations = std::move(g.declarations);
     texts.notices = std::move(g.sink.notices);
     return texts;
-}
-
-void SourceAccumulator::Append(const ProcedureTexts& texts) {
-    declarations_ += texts.declarations;
-    procedures_ += texts.procedureText;
-    ++count_;
-    // The body is kept only for the first procedure, which starts the procedure text.
-    bodyOffset_ = count_ == 1 ? texts.bodyOffset : 0;
-    bodyLength_ = count_ == 1 ? texts.bodyLength : 0;
-}
-
-std::string_view SourceAccumulator::GeneratedBody() const {
-    return std::string_view(procedures_).substr(bodyOffset_, bodyLength_);
-}
-
-std::string SourceAccumulator::DeliveryText(int finishMode, bool toClipboard) const {
-    const bool bodyOnly = (finishMode & kFinishBodyOnly) && !GeneratedBody().empty() &&
-                          declarations_.empty() && toClipboard;
-    return TidyBlankLines(bodyOnly ? std::string(GeneratedBody()) : declarations_ + procedures_);
-}
-
-void SourceAccumulator::Clear() {
-    declarations_.clear();
-    procedures_.clear();
-    bodyOffset_ = bodyLength_ = 0;
-    count_ = 0;
-}
-
-std::string TidyBlankLines(std::string_view text) {
-    std::string s = ReplaceString(text, "\r\n\t\r\n", "\r\n\r\n");
-    s = ReplaceString(s, "\r\n\r\n\r\n", "\r\n\r\n");
-    return ReplaceString(s, "\r\n\r\n\r\n", "\r\n\r\n");
 }
 
 }  // namespace stubsmith

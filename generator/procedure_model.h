@@ -1,8 +1,9 @@
-// The description of one procedure, the generator that turns it into source text, and the
-// accumulators that queue generated procedures until they are delivered.
+// The description of one procedure, and the generator that turns it into source text.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/messages.h"
@@ -11,73 +12,106 @@
 
 namespace stubsmith {
 
-/// Procedure kinds (`procType`).
-enum ProcKind : int {
-    kProcSub = 0,
-    kProcFunction = 1,
-    kProcProperty = 2,           ///< read-write: Get plus Let or Set
-    kProcReadOnlyProperty = 3,   ///< Get only
-    kProcWriteOnlyProperty = 4,  ///< Let or Set only
+/// The kind of procedure (`procType`).
+enum class ProcType : int {
+    kSub = 0,
+    kFunction = 1,
+    kProperty = 2,           ///< read-write: Get plus Let or Set
+    kReadOnlyProperty = 3,   ///< Get only
+    kWriteOnlyProperty = 4,  ///< Let or Set only
 };
 
 /// Where the result type comes from (`returnType`).
-enum ReturnKind : int {
-    kReturnBasic = 0,
-    kReturnUserType = 1,
-    kReturnVBObject = 2,
-    kReturnClass = 3,
+enum class ReturnType : int {
+    kBasic = 0,     ///< a basic data type: Integer, String...
+    kUserType = 1,  ///< a user-defined type
+    kVBObject = 2,  ///< a control or another Visual Basic object
+    kClass = 3,     ///< a class of the project
 };
 
-/// Bits of the Finish variant (`FinishMode`).
-enum FinishBits : int {
-    kFinishBodyOnly = 1,
-    kFinishKeepOpen = 2,
-    kFinishRestart = 4,
+/// The error handling of one procedure.
+enum class ErrorHandling : int {
+    kNone = 0,
+    kResumeNext = 1,  ///< "On Error Resume Next"
+    kGoTo = 2,        ///< "On Error Goto" a label, with an error handler section
 };
+
+/// How trace statements are written.
+enum class TraceMode : int {
+    kNone = 0,
+    kDebugPrint = 1,  ///< Debug.Print statements
+    kRoutine = 2,     ///< calls of the user's trace routine (option TraceRoutine)
+};
+
+/// Where the remark banner goes.
+enum class RemarkPlacement : int {
+    kNone = 0,    ///< no banner; the user's remark alone goes after the first line
+    kBefore = 1,  ///< before the declaration line
+    kAfter = 2,   ///< after the declaration line
+};
+
+/// The remark placement that an option value stands for. The options file takes any 16-bit
+/// number as read; what is neither 0 nor 1 places the banner after the first line.
+RemarkPlacement RemarkPlacementFromOption(int value);
+
+/// Visual Basic type codes of a parameter, from its As clause or its type character.
+enum class VbType : int {
+    kUntyped = 0,  ///< no type, or a type the generator does not know
+    kInteger,
+    kLong,
+    kSingle,
+    kDouble,
+    kCurrency,
+    kDate,
+    kByte,
+    kBoolean,
+    kString,
+    kVariant,
+    kObject,
+    kCollection,
+    kForm,
+    kControl,
+};
+
+/// Whether a procedure kind is one of the three properties.
+constexpr bool IsProperty(ProcType type) { return static_cast<int>(type) >= 2; }
 
 /// What the wizard pages hold for one procedure. Texts are Windows-1252 with CRLF between
 /// lines; truth values are the check boxes and option buttons counted as set when not zero.
+/// A new description is what the pages hold after loading with the built-in options.
 struct ProcedureDescription {
     std::string procName;
-    int procType = kProcSub;
-    int returnType = kReturnBasic;
-    std::string returnTypeName;  ///< text of the input that `returnType` selects
+    ProcType procType = ProcType::kSub;
+    ReturnType returnType = ReturnType::kBasic;
+    std::string returnTypeName = "Integer";  ///< text of the input that `returnType` selects
     bool isPublic = true;
     bool isStatic = false;
     bool preventRecursion = false;
     std::string parameterText;
     bool processMissing = true;
     std::string variableText;
-    int errorHandler = 0;  ///< 0 none, 1 resume next, 2 go to errorLabel
+    ErrorHandling errorHandler = ErrorHandling::kNone;
     std::string errorLabel;
-    int errorHandler2 = 0;  ///< the same for the Let or Set procedure
+    ErrorHandling errorHandler2 = ErrorHandling::kNone;  ///< of the Let or Set procedure
     std::string errorLabel2;
-    int remarkPlacement = 0;  ///< 0 no banner, 1 before the first line, 2 after it
-    int traceMode = 0;        ///< 0 none, 1 Debug.Print, 2 the user's trace routine
-    bool traceEnter = false;
-    bool traceExit = false;
-    bool traceErrors = false;
+    RemarkPlacement remarkPlacement = RemarkPlacement::kNone;
+    TraceMode traceMode = TraceMode::kNone;
+    bool traceEnter = true;
+    bool traceExit = true;
+    bool traceErrors = true;
     bool traceAsComment = false;
     bool traceInIfBlock = false;
     bool usePrivateVariable = false;
     std::string privateVariableName;
     std::string enumValuesText;
-    bool enumUseConstants = false;
-    std::string enumFirstValue;
+    bool enumUseConstants = true;
+    std::string enumFirstValue = "1";
     bool enumCaseSensitive = false;
-    std::string remark;                ///< text of the remark box
-    bool addParamDescription = false;  ///< "Add Parameter description template"
+    std::string remark;               ///< text of the remark box
+    bool addParamDescription = true;  ///< "Add Parameter description template"
 
     bool operator==(const ProcedureDescription&) const = default;
 };
-
-/// The wizard's state right after its form has loaded with `options`: a Sub of basic type
-/// "Integer", Public, missing values processed, and the option-driven check boxes.
-ProcedureDescription DescriptionAfterLoad(const WizardOptions& options);
-
-/// The return-type text the form shows for a category when it loads ("Integer" for the basic
-/// types, "Object" for Visual Basic objects, empty for the two typed-in categories).
-std::string InitialReturnTypeName(int returnType);
 
 /// Whether some line of a parameter text declares an Optional or ParamArray parameter, as the
 /// parameter normalisation recognises the keywords. Property procedures accept neither.
@@ -102,37 +136,5 @@ struct ProcedureTexts {
 /// `clock`, when a template asks for the date or time) and shows nothing itself.
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
                                   const WizardOptions& options, const ClockFunction& clock = {});
-
-/// The output accumulators: they queue generated procedures until the Finish flow delivers.
-class SourceAccumulator {
-  public:
-    /// Appends one procedure's texts, as each call of MakeSourceCode does.
-    void Append(const ProcedureTexts& texts);
-
-    /// The text that Finish delivers for `finishMode`: the body alone when the body-only bit
-    /// is set, a body was kept, no declarations are queued and the destination is the
-    /// clipboard; else the declarations followed by the procedures. Blank lines are tidied.
-    std::string DeliveryText(int finishMode, bool toClipboard) const;
-
-    /// Empties the accumulators after delivery.
-    void Clear();
-
-    const std::string& GeneratedDeclarations() const { return declarations_; }
-    const std::string& GeneratedProcedures() const { return procedures_; }
-    /// The body-only text, kept while a single procedure is queued; empty otherwise.
-    std::string_view GeneratedBody() const;
-    int GeneratedCount() const { return count_; }
-
-  private:
-    std::string declarations_;
-    std::string procedures_;
-    std::size_t bodyOffset_ = 0;  ///< the body-only text within procedures_
-    std::size_t bodyLength_ = 0;
-    int count_ = 0;
-};
-
-/// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs
-/// of three line breaks become two, twice over.
-std::string TidyBlankLines(std::string_view text);
 
 }  // namespace stubsmith

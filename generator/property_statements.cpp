@@ -25,109 +25,116 @@ std::int64_t NumberBeforeFirstValue(const std::string& firstValue) {
     return static_cast<std::int64_t>(value);
 }
 
-/// The number of enumerated values: the lines of the collapsed value text.
-std::int64_t CountValues(std::string_view text) {
-    if (text.empty()) return 0;
-    std::int64_t lines = 1;
-    for (std::size_t pos = text.find(kCrLf); pos != std::string_view::npos;
-         pos = text.find(kCrLf, pos + 2)) {
-        ++lines;
-    }
-    // A line break at the very end opens no further line.
-    if (text.ends_with(kCrLf)) --lines;
-    return lines;
-}
-
-bool EnumeratesValues(const Generation& g) {
+bool Enumerates(const Generation& g) {
     return g.d.usePrivateVariable && !g.d.enumValuesText.empty();
 }
 
-/// Whether the numbers of the enumerated values all fit an Integer variable.
-bool NumbersFitInteger(const Generation& g) {
-    const std::string values = CollapseLineBreaks(g.d.enumValuesText);
-    const std::int64_t before = NumberBeforeFirstValue(g.d.enumFirstValue);
-    const std::int64_t count = CountValues(values);
-    return count == 0 || (before + 1 >= kIntegerMin && before + count <= kIntegerMax);
-}
-
-}  // namespace
-
-void BuildPrivateVariableDeclaration(Generation& g) {
+/// The values and their Case labels; the constants go to the declarations section.
+void BuildEnumeration(Generation& g, VbWriter& declarations) {
     const ProcedureDescription& d = g.d;
-    if (!(d.procType >= kProcProperty && d.usePrivateVariable && !d.privateVariableName.empty())) {
-        return;
-    }
-    g.declarations = "' Form-level variable used by " + d.procName + " Property";
-    if (g.parameterCount == 0) {
-        g.declarations += "\r\nPrivate " + d.privateVariableName;
-        if (!d.enumValuesText.empty()) {
-            // The value numbers are Integers; past that range they need a Long to be stored.
-            g.declarations += NumbersFitInteger(g) ? " As Integer" : " As Long";
-        } else {
-            g.declarations += g.asClause;
-        }
-    } else {
-        g.declarations += " (modify as needed)\r\nPrivate " + d.privateVariableName;
-        if (!g.allSimpleTypes && g.parameterCount == 1 && d.procType == kProcReadOnlyProperty &&
-            d.returnType != kReturnUserType) {
-            g.declarations += " As New Collection";
-        } else {
-            g.declarations += "(0";
-            for (int i = 1; i < g.parameterCount; ++i) g.declarations += ", 0";
-            g.declarations += ")" + g.asClause;
-        }
-    }
-    g.declarations += "\r\n\r\n";
-}
-
-void AddPropertyStatements(Generation& g, std::string& main1, std::string& main2) {
-    const ProcedureDescription& d = g.d;
-    const std::string& variable = d.privateVariableName;
-    const std::string set = g.isObjectType ? "Set " : "";
-    if (!EnumeratesValues(g)) {
-        if (d.procType == kProcProperty || d.procType == kProcReadOnlyProperty) {
-            main1 += "\r\n" + g.indent + set + d.procName + " = " + variable + g.argumentNames +
-                     "\r\n\r\n";
-        }
-        if (d.procType == kProcProperty || d.procType == kProcWriteOnlyProperty) {
-            main2 += "\r\n" + g.indent + set + variable + g.argumentNames + " = newValue\r\n\r\n";
-        }
-        return;
-    }
-
-    main1 += g.indent + "Select Case " + variable + "\r\n";
-    main2 += g.indent +
-             (d.enumCaseSensitive ? "Select Case newValue" : "Select Case LCase$(newValue)") +
-             "\r\n";
     const std::string values = CollapseLineBreaks(d.enumValuesText);
     std::string_view text = values;
     std::int64_t number = NumberBeforeFirstValue(d.enumFirstValue);
     while (!text.empty()) {
         const std::string_view line = TakeLine(text);
         ++number;
-        const std::string decimal = std::to_string(number);
-        const std::string value = ReplaceString(line, "\"", "\"\"");
-
-        std::string label = decimal;
+        EnumValue value{ReplaceString(line, "\"", "\"\""), std::to_string(number)};
         if (d.enumUseConstants) {
             std::string name = UseTemplate(g.o.EnumConstTemplate, g.context);
-            name = ReplaceString(name, "%V", value);
-            name = ReplaceString(name, "%N", decimal);
+            name = ReplaceString(name, "%V", value.text);
+            name = ReplaceString(name, "%N", value.label);
             CheckIdentifier(name, SuffixMode::kNone, ReportMode::kRepair, &g.sink);
-            g.declarations += "Const " + name + " = " + decimal + "\r\n";
-            label = std::move(name);
+            declarations.Print("Const $name$ = $number$\n",
+                               {{"name", name}, {"number", value.label}});
+            value.label = std::move(name);
         }
-        main1 += g.indent + "Case " + label + "\r\n";
-        main1 += g.indent + "\t" + d.procName + " = \"" + value + "\"\r\n";
-        main2 +=
-            g.indent + "Case \"" + (d.enumCaseSensitive ? value : LowerCase1252(value)) + "\"\r\n";
-        main2 += g.indent + "\t" + variable + " = " + label + "\r\n";
+        g.enumValues.push_back(std::move(value));
     }
-    const std::string closing = g.indent + "Case Else\r\n" + g.indent + "\t' Invalid value\r\n" +
-                                g.indent + "End Select\r\n\r\n";
-    main1 += closing;
-    main2 += closing;
-    if (d.enumUseConstants) g.declarations += "\r\n";
+    if (d.enumUseConstants) declarations.Print("\n");
+}
+
+/// Whether the numbers of the enumerated values all fit an Integer variable.
+bool NumbersFitInteger(const Generation& g) {
+    const std::int64_t before = NumberBeforeFirstValue(g.d.enumFirstValue);
+    const auto count = static_cast<std::int64_t>(g.enumValues.size());
+    return count == 0 || (before + 1 >= kIntegerMin && before + count <= kIntegerMax);
+}
+
+void WritePrivateVariable(Generation& g, VbWriter& w) {
+    const ProcedureDescription& d = g.d;
+    const std::size_t parameters = g.parameters.size();
+    std::string shape;  // what follows the variable's name
+    if (parameters == 0) {
+        // The value numbers are Integers; past that range they need a Long to be stored.
+        shape = !d.enumValuesText.empty() ? (NumbersFitInteger(g) ? " As Integer" : " As Long")
+                                          : g.asClause;
+    } else if (!g.allSimpleTypes && parameters == 1 && d.procType == ProcType::kReadOnlyProperty &&
+               d.returnType != ReturnType::kUserType) {
+        shape = " As New Collection";
+    } else {
+        shape = "(0";
+        for (std::size_t i = 1; i < parameters; ++i) shape += ", 0";
+        shape += ")" + g.asClause;
+    }
+    w.PrintAtColumnOne(parameters == 0 ? "' Form-level variable used by $name$ Property\n"
+                                       : "' Form-level variable used by $name$ Property "
+                                         "(modify as needed)\n",
+                       {{"name", d.procName}});
+    w.PrintAtColumnOne("Private $variable$$shape$\n\n",
+                       {{"variable", d.privateVariableName}, {"shape", shape}});
+}
+
+}  // namespace
+
+void BuildPropertyDeclarations(Generation& g) {
+    const ProcedureDescription& d = g.d;
+    // The constants follow the variable, but the variable's type depends on their numbers.
+    std::string constants;
+    if (Enumerates(g)) {
+        VbWriter w(constants, g.indent);
+        BuildEnumeration(g, w);
+    }
+    VbWriter w(g.declarations, g.indent);
+    if (IsProperty(d.procType) && d.usePrivateVariable && !d.privateVariableName.empty()) {
+        WritePrivateVariable(g, w);
+    }
+    w.Raw(constants);
+}
+
+void WritePropertyStatements(VbWriter& w, const Generation& g, const ProcedurePart& part) {
+    const ProcedureDescription& d = g.d;
+    const bool reads = part.accessor == Accessor::kRead;
+    const std::string_view set = g.isObjectType ? "Set " : "";
+    if (part.assignVariable) {
+        w.Print(reads ? "\n$set$$name$ = $variable$$arguments$\n\n"
+                      : "\n$set$$variable$$arguments$ = newValue\n\n",
+                {{"set", set},
+                 {"name", d.procName},
+                 {"variable", d.privateVariableName},
+                 {"arguments", g.argumentNames}});
+    }
+    if (!part.selectCase) return;
+
+    // The reading side turns the stored number into its text, the writing side the text
+    // into its number.
+    if (reads) {
+        w.Print("Select Case $variable$\n", {{"variable", d.privateVariableName}});
+        for (const EnumValue& value : g.enumValues) {
+            w.Print("Case $label$\n\t$name$ = \"$value$\"\n",
+                    {{"label", value.label}, {"name", d.procName}, {"value", value.text}});
+        }
+    } else {
+        w.Print(d.enumCaseSensitive ? "Select Case newValue\n" : "Select Case LCase$$(newValue)\n");
+        for (const EnumValue& value : g.enumValues) {
+            const std::string text =
+                d.enumCaseSensitive ? std::string() : LowerCase1252(value.text);
+            w.Print("Case \"$value$\"\n\t$variable$ = $label$\n",
+                    {{"value", d.enumCaseSensitive ? std::string_view(value.text) : text},
+                     {"variable", d.privateVariableName},
+                     {"label", value.label}});
+        }
+    }
+    w.Print("Case Else\n\t' Invalid value\nEnd Select\n\n");
 }
 
 }  // namespace stubsmith::detail

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "generator/vb_writer.h"
+
 namespace stubsmith {
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 /// Appends one template's text as comment lines, breaking pieces of `maxLength` characters or
 /// more at a blank. Linear in the text: the next line break is found once per line, and each
@@ -62,7 +62,7 @@ void AppendCommentLines(std::string& out, std::string_view text, std::string_vie
 std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const RemarkState& state,
                        const WizardOptions& options, const TemplateContext& context) {
     std::vector<std::string_view> templates;
-    if (state.remarkPlacement == 0) {
+    if (state.remarkPlacement == RemarkPlacement::kNone) {
         templates.push_back("%R");
     } else {
         int last = 0;
@@ -91,7 +91,7 @@ std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const R
         if (list != std::string::npos) {
             if (!state.addParamDescription || paramDescr.empty()) continue;
             withList = true;
-            if (state.procType == 1) after = before.substr(list + 2);
+            if (state.procType == ProcType::kFunction) after = before.substr(list + 2);
             before.erase(list);
             if (!before.empty()) before += kCrLf;
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
 #include "options/wizard_options.h"
 
@@ -12,10 +13,10 @@ namespace stubsmith {
 
 /// What the banner reads of the wizard's state.
 struct RemarkState {
-    int remarkPlacement = 0;           ///< 0 the remark alone, 1 before, 2 after the first line
-    bool addParamDescription = false;  ///< the parameter list is wanted
-    std::string_view remark;           ///< the user's remark, lines joined by CRLF
-    int procType = 0;                  ///< a Function (1) keeps the text after %L
+    RemarkPlacement remarkPlacement = RemarkPlacement::kNone;  ///< kNone: the remark alone
+    bool addParamDescription = false;                          ///< the parameter list is wanted
+    std::string_view remark;             ///< the user's remark, lines joined by CRLF
+    ProcType procType = ProcType::kSub;  ///< a Function keeps the text after %L
 };
 
 /// The banner text: comment lines, each starting with `tb` and ending with CRLF; empty when

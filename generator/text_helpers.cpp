@@ -9,8 +9,6 @@ namespace stubsmith {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 }  // namespace
 

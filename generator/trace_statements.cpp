@@ -5,85 +5,98 @@ namespace stubsmith::detail {
 
 namespace {
 
-constexpr int kTraceDebugPrint = 1;
+/// The separator between two values of a Debug.Print list: & ", " &
+constexpr std::string_view kDebugPrintSeparator = " & \", \" & ";
 
-std::string TrimTrailingBlanks(std::string_view text) {
+bool DebugPrint(const Generation& g) { return g.d.traceMode == TraceMode::kDebugPrint; }
+
+std::string_view Separator(const Generation& g) {
+    return DebugPrint(g) ? kDebugPrintSeparator : ", ";
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view()
-                                                     : text.substr(0, end + 1));
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-/// The procedure name the trace templates see: "Get Color", "Let Color", or just "Calc".
-std::string TracedName(const Generation& g, bool second) {
-    return (second ? g.letSetWord : g.getWord) + g.d.procName;
+/// Writes one trace statement, opened and closed by "#If Trace Then" and "#End If" when
+/// asked for, with the qualification note inside the block for entry and exit.
+template <typename Statement>
+void WriteTraceBlock(VbWriter& w, const Generation& g, bool withNote, Statement statement) {
+    if (g.d.traceInIfBlock) w.PrintAtColumnOne("#If Trace Then\n");
+    statement(g.d.traceAsComment ? std::string_view("' ") : std::string_view());
+    if (withNote && !g.qualifyList.empty()) {
+        w.Print("' NOTE: you must qualify parameter $parameters$\n",
+                {{"parameters", g.qualifyList}});
+    }
+    if (g.d.traceInIfBlock) w.PrintAtColumnOne("#End If\n");
 }
 
-void AppendMessageBlock(std::string& out, const Generation& g, std::string_view templ,
-                        bool second) {
-    // The argument list can be long: the block is appended in place, never copied whole.
-    out += g.tracePrefix;
-    out += '"';
-    out += UseTemplate(templ, g.context, TracedName(g, second));
-    out += g.d.traceMode == kTraceDebugPrint ? " \"" : "\"";
-    out += second ? g.traceArguments2 : g.traceArguments;
-    out += kCrLf;
-    out += g.qualifyNote;
-    out += g.traceSuffix;
+void WriteMessageTrace(VbWriter& w, const Generation& g, const ProcedurePart& part,
+                       const std::string& messageTemplate) {
+    const std::string message = UseTemplate(messageTemplate, g.context, part.tracedName);
+    WriteTraceBlock(w, g, true, [&](std::string_view comment) {
+        if (DebugPrint(g)) {
+            w.Print(
+                "$comment$Debug.Print \"$message$ \"$arguments$\n",
+                {{"comment", comment}, {"message", message}, {"arguments", part.traceArguments}});
+        } else {
+            w.Print("$comment$$routine$ \"$message$\"$arguments$\n",
+                    {{"comment", comment},
+                     {"routine", TrimTrailingBlanks(g.o.TraceRoutine)},
+                     {"message", message},
+                     {"arguments", part.traceArguments}});
+        }
+    });
 }
 
 }  // namespace
 
-void PrepareTrace(Generation& g) {
-    if (g.d.traceMode == 0) return;
-    const bool debugPrint = g.d.traceMode == kTraceDebugPrint;
-    if (g.d.traceInIfBlock) {
-        g.tracePrefix = "#If Trace Then\r\n";
-        g.traceSuffix = "#End If\r\n";
-    }
-    g.tracePrefix += g.indent;
-    if (g.d.traceAsComment) g.tracePrefix += "' ";
-    if (debugPrint) {
-        g.tracePrefix += "Debug.Print ";
-        g.traceSeparator = " & \", \" & ";
-        g.errorTraceTemplate = g.o.TraceErrorTemplate + ". ErrCode = ";
-        g.errorTraceTail = " & Err & \" (\" & Err.Description & \")\"";
-    } else {
-        g.tracePrefix += TrimTrailingBlanks(g.o.TraceRoutine) + " ";
-        g.traceSeparator = ", ";
-        g.errorTraceTemplate = g.o.TraceErrorTemplate;
-        g.errorTraceTail = ", Err";
-    }
-}
-
 void BuildTraceArguments(Generation& g) {
-    if (g.d.traceMode == 0) return;
-    const bool debugPrint = g.d.traceMode == kTraceDebugPrint;
+    if (!g.Tracing()) return;
+    const bool debugPrint = DebugPrint(g);
+    const std::string_view separator = Separator(g);
+    std::string& list = g.traceArguments;
     std::size_t room = 0;  // enough for the longest form of each item: three IIf items
     for (const Parameter& p : g.parameters) room += 6 * p.name.size() + 96;
-    g.traceArguments.reserve(room);
+    list.reserve(room);
+    // A Debug.Print list is joined to its message with " & ", a call's with ", ".
+    const auto item = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+        list += a;
+        list += b;
+        list += c;
+    };
+    const auto missingOr = [&](std::string_view value, std::string_view index) {
+        item("IIf(IsMissing(", value, index);
+        item("), \"\", ", value, index);
+        list += ')';
+    };
     for (const Parameter& p : g.parameters) {
-        g.traceArguments += debugPrint && g.traceArguments.empty() ? " & " : g.traceSeparator;
+        list += debugPrint && list.empty() ? std::string_view(" & ") : separator;
         switch (p.kind) {
             case ParameterKind::kOptional:
-                g.traceArguments +=
-                    debugPrint ? "IIf(IsMissing(" + p.name + "), \"\", " + p.name + ")" : p.name;
+                if (debugPrint) {
+                    missingOr(p.name, {});
+                } else {
+                    list += p.name;
+                }
                 break;
             case ParameterKind::kParamArray:
                 if (debugPrint) {
-                    for (int k = 0; k < 3; ++k) {
-                        const std::string item =
-                            std::string(p.ArrayName()) + "(" + std::to_string(k) + ")";
-                        if (k > 0) g.traceArguments += g.traceSeparator;
-                        g.traceArguments += "IIf(IsMissing(" + item + "), \"\", " + item + ")";
+                    // Always the first three items, whatever the caller passes.
+                    for (std::string_view index : {"(0)", "(1)", "(2)"}) {
+                        if (index != "(0)") list += separator;
+                        missingOr(p.ArrayName(), index);
                     }
                 } else {
-                    g.traceArguments += p.name;
+                    list += p.name;
                 }
                 break;
             case ParameterKind::kPlain:
-                g.traceArguments += p.name;
-                if (p.typeCode == 13 || p.typeCode == 14) g.traceArguments += ".Name";
-                if (p.typeCode == 0 || p.typeCode == 11 || p.typeCode == 12) {
+                list += p.name;
+                if (p.type == VbType::kForm || p.type == VbType::kControl) list += ".Name";
+                if (p.type == VbType::kUntyped || p.type == VbType::kObject ||
+                    p.type == VbType::kCollection) {
                     if (!g.qualifyList.empty()) g.qualifyList += ", ";
                     g.qualifyList += p.name;
                 }
@@ -91,30 +104,37 @@ void BuildTraceArguments(Generation& g) {
         }
     }
     // Only a Let or Set procedure traces newValue.
-    if (g.d.procType == kProcProperty || g.d.procType == kProcWriteOnlyProperty) {
-        g.traceArguments2 = g.traceArguments + g.traceSeparator + "newValue";
+    if (g.d.procType == ProcType::kProperty || g.d.procType == ProcType::kWriteOnlyProperty) {
+        g.traceArguments2.reserve(list.size() + separator.size() + 8);
+        g.traceArguments2 = list;
+        g.traceArguments2 += separator;
+        g.traceArguments2 += "newValue";
     }
-    if (!g.qualifyList.empty()) {
-        g.qualifyNote = g.indent + "' NOTE: you must qualify parameter " + g.qualifyList + "\r\n";
-    }
 }
 
-void AppendEntryTrace(std::string& out, const Generation& g, bool second) {
-    AppendMessageBlock(out, g, g.o.TraceEnterTemplate, second);
+void WriteEntryTrace(VbWriter& w, const Generation& g, const ProcedurePart& part) {
+    WriteMessageTrace(w, g, part, g.o.TraceEnterTemplate);
 }
 
-void AppendExitTrace(std::string& out, const Generation& g, bool second) {
-    AppendMessageBlock(out, g, g.o.TraceExitTemplate, second);
+void WriteExitTrace(VbWriter& w, const Generation& g, const ProcedurePart& part) {
+    WriteMessageTrace(w, g, part, g.o.TraceExitTemplate);
 }
 
-void AppendErrorTrace(std::string& out, const Generation& g, bool second) {
-    out += g.tracePrefix;
-    out += '"';
-    out += UseTemplate(g.errorTraceTemplate, g.context, TracedName(g, second));
-    out += '"';
-    out += g.errorTraceTail;
-    out += kCrLf;
-    out += g.traceSuffix;
+void WriteErrorTrace(VbWriter& w, const Generation& g, const ProcedurePart& part) {
+    const std::string message = UseTemplate(g.o.TraceErrorTemplate, g.context, part.tracedName);
+    WriteTraceBlock(w, g, false, [&](std::string_view comment) {
+        if (DebugPrint(g)) {
+            w.Print(
+                "$comment$Debug.Print \"$message$. ErrCode = \" & Err & \" (\" & "
+                "Err.Description & \")\"\n",
+                {{"comment", comment}, {"message", message}});
+        } else {
+            w.Print("$comment$$routine$ \"$message$\", Err\n",
+                    {{"comment", comment},
+                     {"routine", TrimTrailingBlanks(g.o.TraceRoutine)},
+                     {"message", message}});
+        }
+    });
 }
 
 }  // namespace stubsmith::detail

@@ -73,8 +73,7 @@ std::string ApplyLine(std::string_view line, WizardOptions& options) {
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
 
-    const OptionKey* option =
-        key == "addremark" ? FindOptionKey("RemarkBanner") : FindOptionKey(key);
+    const OptionKey* option = FindOptionKey(key);
     if (option != nullptr) {
         switch (option->type) {
             case OptionType::kText:
@@ -114,80 +113,11 @@ std::string ApplyLine(std::string_view line, WizardOptions& options) {
     return {};
 }
 
-// How a keyed line writes its value.
-enum class Form { kFixed, kDecimal, kPrintedNumber, kText };
-
-struct FileLine {
-    std::string_view text;  // the whole line when kFixed, else the key
-    Form form;
-};
-
-// The lines before the remark lines, in the order the file has them.
-constexpr FileLine kFileLines[] = {
-    {"[Pages]", Form::kFixed},
-    {"; show/hide Local variable page", Form::kFixed},
-    {"ShowLocalVariables", Form::kDecimal},
-    {"; show/hide Trace option page", Form::kFixed},
-    {"ShowTrace", Form::kDecimal},
-    {"", Form::kFixed},
-    {"[ErrorHandler]", Form::kFixed},
-    {"; template for error handler label (%P=procedure name)", Form::kFixed},
-    {"ErrorLabelTemplate", Form::kText},
-    {"; this stmt will be added to error handlers (not exposed by UI)", Form::kFixed},
-    {"ErrorHandlerStatement", Form::kText},
-    {"", Form::kFixed},
-    {"[Trace]", Form::kFixed},
-    {"; the name of the routine that will be called if trace is enabled (not exposed by UI)",
-     Form::kFixed},
-    {"TraceRoutine", Form::kText},
-    {"; other trace templates", Form::kFixed},
-    {"TraceEnterTemplate", Form::kText},
-    {"TraceExitTemplate", Form::kText},
-    {"TraceErrorTemplate", Form::kText},
-    {"; default state of options on trace page", Form::kFixed},
-    {"TraceEnter", Form::kDecimal},
-    {"TraceExit", Form::kDecimal},
-    {"TraceErrors", Form::kDecimal},
-    {"TraceRem", Form::kDecimal},
-    {"TraceIfBlock", Form::kDecimal},
-    {"", Form::kFixed},
-    {"[Code]", Form::kFixed},
-    {"; number of tabs used to indent code (not exposed by UI)", Form::kFixed},
-    {"IndentTabs", Form::kDecimal},
-    {"; number of spaces for each tab", Form::kFixed},
-    {"TabSpaces", Form::kDecimal},
-    {"; template for exit label (%P=procedure name)", Form::kFixed},
-    {"ExitLabelTemplate", Form::kText},
-    {"; template for the name of static variable that prevents recursion", Form::kFixed},
-    {"RecursionVariableTemplate", Form::kText},
-    {"", Form::kFixed},
-    {"[Properties]", Form::kFixed},
-    {"; template for the name of Private property (%P=procedure name)", Form::kFixed},
-    {"PrivatePropTemplate", Form::kText},
-    {"; default state of option for creating enumerated constants", Form::kFixed},
-    {"AddEnumConst", Form::kDecimal},
-    {"; default first value for enumerated properties", Form::kFixed},
-    {"EnumFirstValue", Form::kPrintedNumber},
-    {"; template for symbolic constants for enumerated properties", Form::kFixed},
-    {"; (%P=procedure name, %V=string value, %N=auto-increment counter)", Form::kFixed},
-    {"EnumConstTemplate", Form::kText},
-    {"", Form::kFixed},
-    {"[Comments]", Form::kFixed},
-    {"; add remark banner (0=none, 1=add before, 2=add after)", Form::kFixed},
-    {"RemarkBanner", Form::kPrintedNumber},
-    {"; max length for remarks - used for wrap-around", Form::kFixed},
-    {"RemarkMaxLength", Form::kDecimal},
-    {"; default state for Add Param Description checkbox", Form::kFixed},
-    {"AddParamDescription", Form::kDecimal},
-    {"; remark banner (%A=author name, %D=date, %T=time, ", Form::kFixed},
-    {"; %R=user-defined remark, %L=argument list, %N=newline)", Form::kFixed},
-};
-
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-OptionsLoadResult ReadOptionsText(std::string_view bytes, WizardOptions& options) {
+Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options) {
     int lineNumber = 0;
     while (!bytes.empty()) {
         ++lineNumber;
@@ -199,39 +129,40 @@ OptionsLoadResult ReadOptionsText(std::string_view bytes, WizardOptions& options
             line.remove_suffix(1);
         }
         std::string reason = ApplyLine(line, options);
-        if (!reason.empty()) return {false, lineNumber, std::move(reason)};
+        if (!reason.empty()) return Error{std::move(reason), lineNumber};
     }
     return {};
 }
 
 std::string WriteOptionsText(const WizardOptions& options) {
     std::string out;
-    for (const FileLine& line : kFileLines) {
-        out += line.text;
-        if (line.form != Form::kFixed) {
-            out += '=';
-            const OptionKey& key = *FindOptionKey(line.text);
-            switch (line.form) {
-                case Form::kDecimal:
-                    out += std::to_string(GetNumber(options, key));
-                    break;
-                case Form::kPrintedNumber: {
-                    // The sign position holds a blank for values that are not negative.
-                    const std::int32_t number = GetNumber(options, key);
-                    if (number >= 0) out += ' ';
-                    out += std::to_string(number);
-                    out += ' ';
-                    break;
-                }
-                case Form::kText:
-                    out += GetText(options, key);
-                    break;
-                case Form::kFixed:
-                    break;
+    const auto line = [&out](std::string_view text) {
+        out += text;
+        out += kLineEnd;
+    };
+    for (const OptionKey& key : OptionKeys()) {
+        for (std::string_view fixed : key.linesBefore) line(fixed);
+        out += key.name;
+        out += '=';
+        switch (key.form) {
+            case ValueForm::kDecimal:
+                out += std::to_string(GetNumber(options, key));
+                break;
+            case ValueForm::kPrintedNumber: {
+                // The sign position holds a blank for values that are not negative.
+                const std::int32_t number = GetNumber(options, key);
+                if (number >= 0) out += ' ';
+                out += std::to_string(number);
+                out += ' ';
+                break;
             }
+            case ValueForm::kText:
+                out += GetText(options, key);
+                break;
         }
         out += kLineEnd;
     }
+    for (std::string_view fixed : RemarkLinesPreamble()) line(fixed);
     // Lines 1 to 8 have built-in texts that a load starts from, so they are always written:
     // a line the user emptied must come back empty, not as its default.
     int last = kRemarkLineCount;
@@ -244,12 +175,14 @@ std::string WriteOptionsText(const WizardOptions& options) {
     return out;
 }
 
-EnumFirstValueResult EnumFirstValueFromText(std::string_view text) {
+Result<std::int32_t> EnumFirstValueFromText(std::string_view text) {
     const RoundedNumber number = RoundedLeadingNumber(
         text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    if (!number.fits) return {false, 0};
+    if (!number.fits) {
+        return Error{"the first value " + NumberText(number.value) + " does not fit 32 bits"};
+    }
     const auto value = static_cast<std::int32_t>(number.value);
-    return {true, (value < -1 || value > 1000) ? 1 : value};
+    return (value < -1 || value > 1000) ? 1 : value;
 }
 
 std::string TemplateFromText(std::string_view text, std::string_view procName,

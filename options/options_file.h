@@ -5,19 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "options/wizard_options.h"
 
 namespace stubsmith {
 
 /// Name of the options file in the program's directory.
 inline constexpr std::string_view kOptionsFileName = "SBW.INI";
-
-/// How reading an options file ended.
-struct OptionsLoadResult {
-    bool ok = true;
-    int failedLine = 0;  ///< 1-based number of the line that stopped the reading; 0 when ok
-    std::string reason;  ///< short English text for logs, empty when ok
-};
 
 /// Applies the lines of an options file over `options`, which the caller has already given
 /// its starting values (normally ApplyBuiltInDefaults). Lines end with CR LF or a bare LF; a
@@ -26,22 +20,18 @@ struct OptionsLoadResult {
 /// sections play no part. A number that does not fit its option's width, or a remark key
 /// above line 20, stops the reading at that line: `options` keeps what earlier lines set.
 /// Numbers are checked against the width only, so a RemarkBanner of 7 is taken as read.
-OptionsLoadResult ReadOptionsText(std::string_view bytes, WizardOptions& options);
+/// The error names the line that stopped the reading and why.
+Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options);
 
 /// The options file for `options`: the fixed 56 lines, then "Rem<n>=" lines up to the highest
 /// non-empty remark line, and at least lines 1 to 8 (which have built-in texts), every line
 /// ending with CR LF. AuthorName is not written.
 std::string WriteOptionsText(const WizardOptions& options);
 
-/// The first value of enumerated constants taken from the wizard's text box.
-struct EnumFirstValueResult {
-    bool ok = true;          ///< false when the number does not fit 32 bits: the save fails
-    std::int32_t value = 0;  ///< meaningful only when ok
-};
-
-/// The leading number of `text` (as in the options file), rounded half to even to 32 bits;
-/// a result below -1 or above 1000 becomes 1.
-EnumFirstValueResult EnumFirstValueFromText(std::string_view text);
+/// The first value of enumerated constants taken from the wizard's text box: the leading
+/// number of `text` (as in the options file), rounded half to even to 32 bits; a result
+/// below -1 or above 1000 becomes 1. An error when the number does not fit 32 bits.
+Result<std::int32_t> EnumFirstValueFromText(std::string_view text);
 
 /// Turns an expanded name back into a template: when `procName` is not empty and occurs in
 /// `text` without regard to case (ASCII and Windows-1252 letters), every such occurrence,

@@ -73,7 +73,16 @@ WizardOptions BuiltInOptions();
 /// How an option's value is held.
 enum class OptionType { kInt16, kInt32, kText };
 
-/// One option with a key of its own: the single table that readers and writers share.
+/// How the options file writes an option's value.
+enum class ValueForm {
+    kDecimal,        ///< digits, with "-" when negative
+    kPrintedNumber,  ///< a blank (or "-") before the digits and a blank after them: " 0 "
+    kText,           ///< the text unchanged
+};
+
+/// One option with a key of its own: the single table that the defaults, the options file's
+/// reader and writer, the description reader and the tests share. The rows stand in the
+/// order of the record, which is also the order of the options file.
 struct OptionKey {
     std::string_view name;  ///< the key as the options file writes it
     OptionType type;
@@ -82,12 +91,21 @@ struct OptionKey {
     std::variant<std::int16_t WizardOptions::*, std::int32_t WizardOptions::*,
                  std::string WizardOptions::*>
         member;
+    std::int32_t defaultNumber;    ///< the built-in value of a number option
+    std::string_view defaultText;  ///< the built-in value of a text option
+    ValueForm form;                ///< how the options file writes the value
+    std::string_view alias;        ///< another key the reader accepts; empty when none
+    std::span<const std::string_view> linesBefore;  ///< fixed lines the file has before it
 };
+
+/// The fixed lines of the options file between the last keyed line and the remark lines.
+std::span<const std::string_view> RemarkLinesPreamble();
 
 /// Every option that has a key, in the order of the record (remark lines and AuthorName apart).
 std::span<const OptionKey> OptionKeys();
 
-/// The key called `name`, compared without regard to ASCII case; nullptr when there is none.
+/// The key called `name` or having it as its alias, compared without regard to case;
+/// nullptr when there is none.
 const OptionKey* FindOptionKey(std::string_view name);
 
 /// The number held by a number option.

@@ -55,23 +55,18 @@ void SyncDirectory(const fs::path& directory) {
 
 }  // namespace
 
-ReadResult ReadFileBytes(const fs::path& path) {
-    ReadResult result;
+Result<std::string> ReadFileBytes(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = Reason(errno);
-        return result;
-    }
+    if (fd < 0) return Error{Reason(errno)};
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        result.error = Reason(errno);
+        const int error = errno;
         ::close(fd);
-        return result;
+        return Error{Reason(error)};
     }
     if (S_ISDIR(info.st_mode)) {
-        result.error = Reason(EISDIR);
         ::close(fd);
-        return result;
+        return Error{Reason(EISDIR)};
     }
     std::string bytes;
     if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(info.st_size);
@@ -80,16 +75,15 @@ ReadResult ReadFileBytes(const fs::path& path) {
         ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            result.error = Reason(errno);
+            const int error = errno;
             ::close(fd);
-            return result;
+            return Error{Reason(error)};
         }
         if (n == 0) break;
         bytes.append(buffer.data(), static_cast<std::size_t>(n));
     }
     ::close(fd);
-    result.bytes = std::move(bytes);
-    return result;
+    return bytes;
 }
 
 bool WriteAllBytes(int fd, std::string_view bytes) {
@@ -108,13 +102,10 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
     return true;
 }
 
-FileResult WriteFileAtomic(const fs::path& path, std::string_view bytes, const ByteWriter& writer) {
-    FileResult result;
+Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes,
+                             const AtomicWriteSteps& steps) {
     const fs::path target = ResolveLinks(path);
-    if (!target.has_filename()) {
-        result.error = path.string() + ": not a file name";
-        return result;
-    }
+    if (!target.has_filename()) return Error{path.string() + ": not a file name"};
     const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
     // A name of our own in the same directory, so that the rename stays on one file system
@@ -127,16 +118,14 @@ FileResult WriteFileAtomic(const fs::path& path, std::string_view bytes, const B
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        result.error =
-            "cannot create a temporary file in " + directory.string() + ": " + Reason(errno);
-        return result;
+        return Error{"cannot create a temporary file in " + directory.string() + ": " +
+                     Reason(errno)};
     }
     const std::string temporary(name.data());
-    const auto fail = [&](const std::string& step, int error) {
-        if (fd >= 0) ::close(fd);
+    const auto fail = [&](const std::string& step, int error) -> Result<void> {
+        if (fd >= 0) ::close(fd);  // already failing: the real call, not the step
         ::unlink(temporary.c_str());
-        result.error = step + ": " + Reason(error);
-        return result;
+        return Error{step + ": " + Reason(error)};
     };
 
     // mkstemp creates the file private to its owner; the replacement must keep the mode and
@@ -155,19 +144,16 @@ FileResult WriteFileAtomic(const fs::path& path, std::string_view bytes, const B
     }
 
     errno = 0;
-    if (!writer || !writer(fd, bytes)) {
-        return fail("cannot write " + temporary, errno != 0 ? errno : EIO);
-    }
-    if (::fsync(fd) != 0) return fail("cannot flush " + temporary, errno);
-    int closed = ::close(fd);
-    fd = -1;
+    if (!steps.write(fd, bytes)) return fail("cannot write " + temporary, errno != 0 ? errno : EIO);
+    if (steps.sync(fd) != 0) return fail("cannot flush " + temporary, errno);
+    const int closed = steps.close(fd);
+    fd = -1;  // closed, or unusable after a failed close
     if (closed != 0) return fail("cannot close " + temporary, errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (steps.rename(temporary.c_str(), target.c_str()) != 0) {
         return fail("cannot replace " + target.string(), errno);
     }
     SyncDirectory(directory);
-    result.ok = true;
-    return result;
+    return {};
 }
 
 bool FileExists(const fs::path& path) {

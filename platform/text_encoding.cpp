@@ -1,6 +1,7 @@
 // UTF-8 and Windows-1252 conversion.
 #include "platform/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -97,29 +98,23 @@ std::string CodePointName(char32_t codePoint) {
     return buffer;
 }
 
-Cp1252Result Utf8ToCp1252(std::string_view utf8) {
-    Cp1252Result result;
-    result.text.reserve(utf8.size());
+Result<std::string> Utf8ToCp1252(std::string_view utf8) {
+    std::string text;
+    text.reserve(utf8.size());
     std::size_t pos = 0;
-    std::size_t index = 0;
     while (pos < utf8.size()) {
         const std::size_t start = pos;
+        const int column = static_cast<int>(std::min<std::size_t>(start, 0x7FFFFFFE)) + 1;
         const std::optional<char32_t> c = DecodeUtf8(utf8, pos);
-        if (!c) {
-            result.text.clear();
-            result.error = EncodingError{index, start, 0, true};
-            return result;
-        }
+        if (!c) return Error{"invalid UTF-8", 0, column, ""};
         const std::optional<unsigned char> byte = Cp1252FromCodePoint(*c);
         if (!byte) {
-            result.text.clear();
-            result.error = EncodingError{index, start, *c, false};
-            return result;
+            return Error{"character " + CodePointName(*c) + " cannot be written in Windows-1252", 0,
+                         column, CodePointName(*c)};
         }
-        result.text.push_back(static_cast<char>(*byte));
-        ++index;
+        text.push_back(static_cast<char>(*byte));
     }
-    return result;
+    return text;
 }
 
 std::string Utf8ToCp1252Replacing(std::string_view utf8, char replacement) {

@@ -6,32 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
+
 namespace stubsmith {
-
-/// Why a text could not be converted to Windows-1252.
-struct EncodingError {
-    std::size_t characterIndex = 0;  ///< zero-based index of the first faulty character
-    std::size_t byteOffset = 0;      ///< where that character starts in the UTF-8 input
-    char32_t codePoint = 0;          ///< the character; 0 when the input is not valid UTF-8
-    bool invalidUtf8 = false;        ///< the bytes at byteOffset are not a UTF-8 sequence
-
-    bool operator==(const EncodingError&) const = default;
-};
-
-/// The Windows-1252 text, or where the conversion stopped.
-struct Cp1252Result {
-    std::string text;                    ///< the converted text; empty when there is an error
-    std::optional<EncodingError> error;  ///< set when the conversion failed
-
-    bool ok() const { return !error.has_value(); }
-};
 
 /// Converts UTF-8 to Windows-1252. Every character of the code page is accepted: ASCII, the
 /// Latin-1 range U+00A0 to U+00FF, the 27 characters that the code page puts at 0x80 to 0x9F,
 /// and the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D, which stand for the five
 /// bytes that the code page leaves undefined (so that any byte read from a module file
-/// survives a round trip). Anything else, and any malformed UTF-8, is an error.
-Cp1252Result Utf8ToCp1252(std::string_view utf8);
+/// survives a round trip). Anything else, and any malformed UTF-8, is an error: its message
+/// names the character ("character U+4E2D cannot be written in Windows-1252") or says
+/// "invalid UTF-8", its column is the byte where the character starts (from 1), and its
+/// detail the character's number, as CodePointName writes it.
+Result<std::string> Utf8ToCp1252(std::string_view utf8);
 
 /// Converts UTF-8 to Windows-1252 without failing: a character the code page cannot hold, and
 /// each byte of a malformed sequence, becomes `replacement`. For texts from the system (an

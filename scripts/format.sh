@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Formats every C++ source of the project in place.
+# Formats every C++ source of the project in place (the directories of cmake/Layers.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-find core options generator platform wizard cli tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
-    xargs -0 clang-format -i
+cmake -DCLANG_FORMAT="$(command -v clang-format)" -DSOURCE_DIR="$PWD" -DFIX=ON \
+    -P cmake/FormatCheck.cmake

@@ -48,68 +48,67 @@ WizardSettings SettingsFromOptions(const WizardOptions& options) {
     return s;
 }
 
-LoadOutcome LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path,
-                            MessageSink& sink) {
+Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path,
+                                         MessageSink& sink) {
     ApplyBuiltInDefaults(options);
-    LoadOutcome outcome;
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
-    if (!exists && !error) return outcome;  // no file: the defaults stand, silently
-    outcome.found = exists;
+    if (!exists && !error) return OptionsFileState::kMissing;  // the defaults stand, silently
 
-    const ReadResult read = ReadFileBytes(path);
+    Error failure;
+    const Result<std::string> read = ReadFileBytes(path);
     if (!read.ok()) {
-        outcome.ok = false;
-        outcome.reason = read.error;
+        failure.detail = read.error().Describe();
+    } else if (Result<void> applied = ReadOptionsText(*read, options); !applied.ok()) {
+        failure.line = applied.error().line;
+        failure.detail = applied.error().message;
     } else {
-        const OptionsLoadResult result = ReadOptionsText(*read.bytes, options);
-        outcome.ok = result.ok;
-        outcome.failedLine = result.failedLine;
-        outcome.reason = result.reason;
+        return OptionsFileState::kRead;
     }
-    if (!outcome.ok) {
-        sink.ShowMessage(MessageWithPath(kMsgErrorLoadingFile, path), MessageIcon::kExclamation);
-    }
-    return outcome;
+    failure.message = MessageWithPath(kMsgErrorLoadingFile, path);
+    sink.ShowMessage(failure.message, MessageIcon::kExclamation);
+    return failure;
 }
 
-LoadOutcome LoadDefaults(WizardOptions& options, const Application& application,
-                         MessageSink& sink) {
+Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application,
+                                      MessageSink& sink) {
     return LoadOptionsFile(options, OptionsFilePath(application), sink);
 }
 
-bool TakeSettings(WizardOptions& options, const WizardSettings& settings) {
+Result<void> TakeSettings(WizardOptions& options, const WizardSettings& settings) {
     for (const CheckBoxOption& box : kCheckBoxes) options.*box.option = settings.*box.control;
-    const EnumFirstValueResult first = EnumFirstValueFromText(settings.firstValue);
-    if (!first.ok) return false;
-    options.EnumFirstValue = first.value;
+    const Result<std::int32_t> first = EnumFirstValueFromText(settings.firstValue);
+    if (!first.ok()) return first.error();
+    options.EnumFirstValue = *first;
     options.ErrorLabelTemplate =
         TemplateFromText(settings.errorLabel, settings.procName, options.ErrorLabelTemplate);
     options.PrivatePropTemplate =
         TemplateFromText(settings.privateVariable, settings.procName, options.PrivatePropTemplate);
-    return true;
+    return {};
 }
 
-bool SaveOptionsFile(WizardOptions& options, const WizardSettings& settings,
-                     const std::filesystem::path& path, MessageSink& sink,
-                     const ByteWriter& writer) {
-    const bool saved = TakeSettings(options, settings) &&
-                       WriteFileAtomic(path, WriteOptionsText(options), writer).ok;
-    if (saved) {
+Result<void> SaveOptionsFile(WizardOptions& options, const WizardSettings& settings,
+                             const std::filesystem::path& path, MessageSink& sink,
+                             const AtomicWriteSteps& steps) {
+    Result<void> saved = TakeSettings(options, settings);
+    if (saved.ok()) saved = WriteFileAtomic(path, WriteOptionsText(options), steps);
+    if (saved.ok()) {
         sink.ShowMessage(kMsgOptionsSaved, MessageIcon::kInformation);
-    } else {
-        sink.ShowMessage(MessageWithPath(kMsgErrorSavingFile, path), MessageIcon::kExclamation);
+        return saved;
     }
-    return saved;
+    Error failure{MessageWithPath(kMsgErrorSavingFile, path), 0, 0, saved.error().Describe()};
+    sink.ShowMessage(failure.message, MessageIcon::kExclamation);
+    return failure;
 }
 
-bool SaveOptions(WizardOptions& options, const WizardSettings& settings,
-                 const Application& application, MessageSink& sink, const ByteWriter& writer) {
+Result<void> SaveOptions(WizardOptions& options, const WizardSettings& settings,
+                         const Application& application, MessageSink& sink,
+                         const AtomicWriteSteps& steps) {
     const std::filesystem::path path = OptionsFilePath(application);
     std::error_code ignored;
     // The program's directory is created when first written; a failure shows as a failed save.
     std::filesystem::create_directories(path.parent_path(), ignored);
-    return SaveOptionsFile(options, settings, path, sink, writer);
+    return SaveOptionsFile(options, settings, path, sink, steps);
 }
 
 }  // namespace stubsmith

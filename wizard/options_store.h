@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/messages.h"
+#include "core/result.h"
 #include "options/wizard_options.h"
 #include "platform/application.h"
 #include "platform/file_io.h"
@@ -39,40 +40,41 @@ struct WizardSettings {
 /// The settings as the wizard's controls show them right after loading with `options`.
 WizardSettings SettingsFromOptions(const WizardOptions& options);
 
-/// How loading ended.
-struct LoadOutcome {
-    bool ok = true;      ///< false when the file could not be read or a line failed
-    bool found = false;  ///< the file exists
-    int failedLine = 0;  ///< the line that stopped the reading, 0 when none did
-    std::string reason;  ///< what went wrong, for logs; the user sees the fixed message
+/// What loading found.
+enum class OptionsFileState {
+    kMissing,  ///< no file: the built-in defaults stand
+    kRead,     ///< the file was read over the defaults
 };
 
 /// Sets the built-in defaults, then reads the file at `path` over them. A missing file is
 /// silent; any failure shows "Error while loading file " and the path through `sink` and
-/// leaves the defaults overlaid by the lines read before the failing one.
-LoadOutcome LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path,
-                            MessageSink& sink);
+/// leaves the defaults overlaid by the lines read before the failing one. The error's
+/// message is that text, its line the failing line (0 when the file could not be read at
+/// all) and its detail why.
+Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path,
+                                         MessageSink& sink);
 
 /// LoadOptionsFile on the options file of the program's directory.
-LoadOutcome LoadDefaults(WizardOptions& options, const Application& application, MessageSink& sink);
+Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application,
+                                      MessageSink& sink);
 
 /// Takes the wizard's settings into `options`: the check boxes, the first value (kept
 /// within -1 to 1000), and the error label and private variable turned back into
-/// templates. False when the first value does not fit 32 bits; the options then keep what was
-/// taken before it.
-bool TakeSettings(WizardOptions& options, const WizardSettings& settings);
+/// templates. An error when the first value does not fit 32 bits; the options then keep
+/// what was taken before it.
+Result<void> TakeSettings(WizardOptions& options, const WizardSettings& settings);
 
 /// Takes the settings, then replaces the file at `path` atomically with the options. Shows
 /// the confirmation, or "Error while saving file " and the path, through `sink`; on failure
-/// the old file is left as it was.
-bool SaveOptionsFile(WizardOptions& options, const WizardSettings& settings,
-                     const std::filesystem::path& path, MessageSink& sink,
-                     const ByteWriter& writer = WriteAllBytes);
+/// the old file is left as it was, and the error's message is the one shown.
+Result<void> SaveOptionsFile(WizardOptions& options, const WizardSettings& settings,
+                             const std::filesystem::path& path, MessageSink& sink,
+                             const AtomicWriteSteps& steps = {});
 
 /// SaveOptionsFile on the options file of the program's directory, which is created when it
 /// does not exist yet.
-bool SaveOptions(WizardOptions& options, const WizardSettings& settings,
-                 const Application& application, MessageSink& sink,
-                 const ByteWriter& writer = WriteAllBytes);
+Result<void> SaveOptions(WizardOptions& options, const WizardSettings& settings,
+                         const Application& application, MessageSink& sink,
+                         const AtomicWriteSteps& steps = {});
 
 }  // namespace stubsmith

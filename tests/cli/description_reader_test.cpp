@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "wizard/pages.h"
+
 namespace stubsmith {
 namespace {
 
 constexpr std::string_view kAuthor = "Default Author";
 
-DescriptionResult Read(const std::string& json, const ClockFunction& clock = {}) {
+Result<GenerationRequest> Read(const std::string& json, const ClockFunction& clock = {}) {
     return ReadDescription(json, kAuthor, clock);
 }
 
@@ -36,9 +38,9 @@ ProcedureDescription Calc(const WizardOptions& options = DefaultOptions()) {
 }
 
 TEST(DescriptionReaderTest, DefaultsAreTheWizardsStateAfterLoading) {
-    const DescriptionResult result = Read(R"({"procedures": [{"procName": "Calc"}]})");
-    ASSERT_TRUE(result.ok()) << result.error.message;
-    const GenerationRequest& request = *result.request;
+    const Result<GenerationRequest> result = Read(R"({"procedures": [{"procName": "Calc"}]})");
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    const GenerationRequest& request = *result;
     EXPECT_EQ(request.options, DefaultOptions());
     EXPECT_EQ(request.finishMode, 0);
     EXPECT_FALSE(request.now.has_value());
@@ -64,7 +66,7 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
             "enumUseConstants": false, "enumFirstValue": "0", "enumCaseSensitive": true,
             "remark": "Sums", "addParamDescription": false)",
          [](ProcedureDescription& d) {
-             d.procType = kProcFunction;
+             d.procType = ProcType::kFunction;
              d.returnTypeName = "Long";
              d.isPublic = false;
              d.isStatic = true;
@@ -72,8 +74,8 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
              d.parameterText = "a As Integer";
              d.processMissing = false;
              d.variableText = "x";
-             d.remarkPlacement = 1;
-             d.traceMode = 2;
+             d.remarkPlacement = RemarkPlacement::kBefore;
+             d.traceMode = TraceMode::kRoutine;
              d.traceEnter = false;
              d.traceExit = d.traceErrors = d.traceAsComment = d.traceInIfBlock = true;
              d.enumValuesText = "Red";
@@ -102,56 +104,56 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
          [](ProcedureDescription& d) { d.enumFirstValue = " 5 apples"; }},
         {"object category loads Object", R"("returnType": 2)",
          [](ProcedureDescription& d) {
-             d.returnType = kReturnVBObject;
+             d.returnType = ReturnType::kVBObject;
              d.returnTypeName = "Object";
          }},
         {"basic types are not checked as names", R"("returnTypeName": "String * 10")",
          [](ProcedureDescription& d) { d.returnTypeName = "String * 10"; }},
         {"error label from the template", R"("errorHandler": 2)",
          [](ProcedureDescription& d) {
-             d.errorHandler = 2;
+             d.errorHandler = ErrorHandling::kGoTo;
              d.errorLabel = "Calc_Err";
          }},
         {"Let label of a property", R"("procType": 2, "errorHandler2": 2)",
          [](ProcedureDescription& d) {
-             d.procType = kProcProperty;
-             d.errorHandler2 = 2;
+             d.procType = ProcType::kProperty;
+             d.errorHandler2 = ErrorHandling::kGoTo;
              d.errorLabel2 = "CalcLet_Err";
          }},
         {"Let label of a user-defined type",
          R"("procType": 2, "returnType": 1, "returnTypeName": "Point", "errorHandler2": 2)",
          [](ProcedureDescription& d) {
-             d.procType = kProcProperty;
-             d.returnType = kReturnUserType;
+             d.procType = ProcType::kProperty;
+             d.returnType = ReturnType::kUserType;
              d.returnTypeName = "Point";
-             d.errorHandler2 = 2;
+             d.errorHandler2 = ErrorHandling::kGoTo;
              d.errorLabel2 = "CalcLet_Err";
          }},
         {"Set label of an object property", R"("procType": 2, "returnType": 2, "errorHandler2": 2)",
          [](ProcedureDescription& d) {
-             d.procType = kProcProperty;
-             d.returnType = kReturnVBObject;
+             d.procType = ProcType::kProperty;
+             d.returnType = ReturnType::kVBObject;
              d.returnTypeName = "Object";
-             d.errorHandler2 = 2;
+             d.errorHandler2 = ErrorHandling::kGoTo;
              d.errorLabel2 = "CalcSet_Err";
          }},
         {"write-only property label has no Let or Set",
          R"("procType": 4, "returnType": 3, "returnTypeName": "Widget", "errorHandler2": 2)",
          [](ProcedureDescription& d) {
-             d.procType = kProcWriteOnlyProperty;
-             d.returnType = kReturnClass;
+             d.procType = ProcType::kWriteOnlyProperty;
+             d.returnType = ReturnType::kClass;
              d.returnTypeName = "Widget";
-             d.errorHandler2 = 2;
+             d.errorHandler2 = ErrorHandling::kGoTo;
              d.errorLabel2 = "Calc_Err";
          }},
         {"labels given are kept as typed", R"("errorHandler": 2, "errorLabel": " Oops ")",
          [](ProcedureDescription& d) {
-             d.errorHandler = 2;
+             d.errorHandler = ErrorHandling::kGoTo;
              d.errorLabel = " Oops ";
          }},
         {"private variable from the template", R"("procType": 2, "usePrivateVariable": true)",
          [](ProcedureDescription& d) {
-             d.procType = kProcProperty;
+             d.procType = ProcType::kProperty;
              d.usePrivateVariable = true;
              d.privateVariableName = "m_Calc";
          }},
@@ -166,23 +168,23 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const DescriptionResult result = Read(Procedure(row.fields));
-        ASSERT_TRUE(result.ok()) << result.error.line << ":" << result.error.column << ": "
-                                 << result.error.message;
+        const Result<GenerationRequest> result = Read(Procedure(row.fields));
+        ASSERT_TRUE(result.ok()) << result.error().line << ":" << result.error().column << ": "
+                                 << result.error().message;
         ProcedureDescription expected = Calc();
         row.change(expected);
-        EXPECT_EQ(result.request->procedures.at(0), expected);
+        EXPECT_EQ(result->procedures.at(0), expected);
     }
 }
 
 TEST(DescriptionReaderTest, OptionsApplyBeforeAnyProcedureWhereverTheyAreWritten) {
-    const DescriptionResult result = Read(R"({
+    const Result<GenerationRequest> result = Read(R"({
         "procedures": [{"procName": "Calc", "errorHandler": 2}],
         "options": {"TraceEnter": 0, "AddEnumConst": 0, "RemarkBanner": 2,
                     "AddParamDescription": 0, "EnumFirstValue": -7, "IndentTabs": 2,
                     "ErrorLabelTemplate": "Err_%P_%A", "AuthorName": "Zoe",
                     "RemarkLines": {"1": "top", "20": "last\nline"}}})");
-    ASSERT_TRUE(result.ok()) << result.error.message;
+    ASSERT_TRUE(result.ok()) << result.error().message;
     WizardOptions expected = DefaultOptions();
     expected.TraceEnter = 0;
     expected.AddEnumConst = 0;
@@ -194,31 +196,31 @@ TEST(DescriptionReaderTest, OptionsApplyBeforeAnyProcedureWhereverTheyAreWritten
     expected.AuthorName = "Zoe";
     expected.RemarkLine(1) = "top";
     expected.RemarkLine(20) = "last\r\nline";
-    EXPECT_EQ(result.request->options, expected);
+    EXPECT_EQ(result->options, expected);
 
     ProcedureDescription procedure = Calc(expected);
-    procedure.errorHandler = 2;
+    procedure.errorHandler = ErrorHandling::kGoTo;
     procedure.errorLabel = "Err_Calc_Zoe";
-    EXPECT_EQ(result.request->procedures.at(0), procedure);
+    EXPECT_EQ(result->procedures.at(0), procedure);
 }
 
 TEST(DescriptionReaderTest, ReadsTheClockTheModeAndTheQueueInOrder) {
-    const DescriptionResult result = Read(R"({"now": "2000-02-29T23:59:58", "finishMode": 5,
+    const Result<GenerationRequest> result = Read(R"({"now": "2000-02-29T23:59:58", "finishMode": 5,
         "procedures": [{"procName": "First"}, {"procName": "Second", "procType": 1}]})");
-    ASSERT_TRUE(result.ok()) << result.error.message;
-    EXPECT_EQ(result.request->now, (LocalTime{2000, 2, 29, 23, 59, 58}));
-    EXPECT_EQ(result.request->finishMode, 5);
-    ASSERT_EQ(result.request->procedures.size(), 2u);
-    EXPECT_EQ(result.request->procedures[0].procName, "First");
-    EXPECT_EQ(result.request->procedures[1].procName, "Second");
-    EXPECT_EQ(result.request->procedures[1].procType, kProcFunction);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(result->now, (LocalTime{2000, 2, 29, 23, 59, 58}));
+    EXPECT_EQ(result->finishMode, 5);
+    ASSERT_EQ(result->procedures.size(), 2u);
+    EXPECT_EQ(result->procedures[0].procName, "First");
+    EXPECT_EQ(result->procedures[1].procName, "Second");
+    EXPECT_EQ(result->procedures[1].procType, ProcType::kFunction);
 }
 
 TEST(DescriptionReaderTest, DefaultAuthorKeepsWhatWindows1252CanHold) {
-    const DescriptionResult result =
+    const Result<GenerationRequest> result =
         ReadDescription(R"({"procedures": [{"procName": "A"}]})", "Jos\u00e9 \u674e");
-    ASSERT_TRUE(result.ok()) << result.error.message;
-    EXPECT_EQ(result.request->options.AuthorName, "Jos\xe9 ?");
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(result->options.AuthorName, "Jos\xe9 ?");
 }
 
 // A template that gives a name no identifier can hold shows, in the refusal, which clock
@@ -236,12 +238,13 @@ TEST(DescriptionReaderTest, TemplatesReadTheDescriptionsClockElseTheOneGiven) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const DescriptionResult result = Read("{" + row.now +
-                                                  R"("options": {"ErrorLabelTemplate": "%P_%T"},
+        const Result<GenerationRequest> result =
+            Read("{" + row.now +
+                     R"("options": {"ErrorLabelTemplate": "%P_%T"},
                         "procedures": [{"procName": "Calc", "errorHandler": 2}]})",
-                                              clock);
+                 clock);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error.message,
+        EXPECT_EQ(result.error().message,
                   "procedures[0].errorLabel: \"" + row.shown +
                       "\" is not a valid identifier (made from options.ErrorLabelTemplate)");
     }
@@ -389,11 +392,11 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const DescriptionResult result = Read(row.json);
+        const Result<GenerationRequest> result = Read(row.json);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error.message, row.message);
-        EXPECT_EQ(result.error.line, row.line);
-        EXPECT_EQ(result.error.column, row.column);
+        EXPECT_EQ(result.error().message, row.message);
+        EXPECT_EQ(result.error().line, row.line);
+        EXPECT_EQ(result.error().column, row.column);
     }
 }
 

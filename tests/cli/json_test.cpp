@@ -16,9 +16,9 @@ TEST(JsonTest, RecordsThePositionOfEveryValueAndKey) {
         "    null, {\"x\": -2.5e3}],\n"
         "  \"\u00e9\": \"\"\n"
         "}";
-    const JsonParseResult parsed = ParseJson(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error.message;
-    const JsonValue& root = *parsed.value;
+    const Result<JsonValue> parsed = ParseJson(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    const JsonValue& root = *parsed;
     EXPECT_EQ(root.position, (JsonPosition{1, 1}));
     ASSERT_EQ(root.members.size(), 3u);
 
@@ -42,10 +42,10 @@ TEST(JsonTest, RecordsThePositionOfEveryValueAndKey) {
 }
 
 TEST(JsonTest, DecodesEscapes) {
-    const JsonParseResult parsed =
+    const Result<JsonValue> parsed =
         ParseJson(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "a\u0000b"])");
-    ASSERT_TRUE(parsed.ok()) << parsed.error.message;
-    const auto& items = parsed.value->items;
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    const auto& items = parsed->items;
     EXPECT_EQ(items[0].text, "\"\\/\b\f\n\r\t");
     EXPECT_EQ(items[1].text, "\u00e9\u20ac");
     EXPECT_EQ(items[2].text, "\U0001F600");
@@ -69,11 +69,11 @@ TEST(JsonTest, IntegersAreNumbersWithoutFractionThatFit) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.literal);
-        const JsonParseResult parsed = ParseJson(row.literal);
-        ASSERT_TRUE(parsed.ok()) << parsed.error.message;
-        EXPECT_EQ(parsed.value->Integer(), row.value);
+        const Result<JsonValue> parsed = ParseJson(row.literal);
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        EXPECT_EQ(parsed->Integer(), row.value);
     }
-    EXPECT_EQ(ParseJson("\"1\"").value->Integer(), std::nullopt) << "a string is no number";
+    EXPECT_EQ(ParseJson("\"1\"")->Integer(), std::nullopt) << "a string is no number";
 }
 
 TEST(JsonTest, AcceptsWhatTheStandardAllows) {
@@ -83,8 +83,8 @@ TEST(JsonTest, AcceptsWhatTheStandardAllows) {
     };
     for (const char* row : rows) {
         SCOPED_TRACE(row);
-        const JsonParseResult parsed = ParseJson(row);
-        EXPECT_TRUE(parsed.ok()) << parsed.error.message;
+        const Result<JsonValue> parsed = ParseJson(row);
+        EXPECT_TRUE(parsed.ok()) << parsed.error().message;
     }
 }
 
@@ -151,10 +151,10 @@ TEST(JsonTest, SyntaxErrorsNameTheirPlace) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const JsonParseResult parsed = ParseJson(row.text);
+        const Result<JsonValue> parsed = ParseJson(row.text);
         ASSERT_FALSE(parsed.ok());
-        EXPECT_EQ(parsed.error.position, row.position);
-        EXPECT_EQ(parsed.error.message, row.message);
+        EXPECT_EQ((JsonPosition{parsed.error().line, parsed.error().column}), row.position);
+        EXPECT_EQ(parsed.error().message, row.message);
     }
 }
 

@@ -52,7 +52,6 @@ TEST_F(OptionsCommandTest, FailingLineWarnsAndGenerationGoesOnWithWhatWasRead) {
     const std::string path = (dir_ / "sub" / "SBW.INI").string();
     EXPECT_EQ(result.status, kExitSuccess);
     EXPECT_EQ(result.err, "stubsmith-cli: warning: Error while loading file " + path +
-                              "\nstubsmith-cli: warning: " + path +
                               ":2: value 40000 for TabSpaces does not fit a 16-bit option\n");
     EXPECT_NE(result.out.find("\t\tIf callInProgress Then Exit Sub\r\n"), std::string::npos);
 }
@@ -112,8 +111,8 @@ TEST_F(OptionsCommandTest, ShowOfAFailingFileExitsWithOne) {
     WizardOptions readSoFar = BuiltInOptions();
     readSoFar.ShowTrace = 0;
     EXPECT_EQ(result.out, WriteOptionsText(readSoFar));
+    // One line: the fixed message, then where and why.
     EXPECT_EQ(result.err, "stubsmith-cli: error: Error while loading file " + file.string() +
-                              "\nstubsmith-cli: error: " + file.string() +
                               ":2: remark line 21 is above 20\n");
 }
 

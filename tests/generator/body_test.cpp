@@ -10,13 +10,13 @@ namespace {
 using namespace testing_support;
 
 ProcedureDescription Calc() {
-    ProcedureDescription d = Procedure("Calc", kProcFunction, "Long");
+    ProcedureDescription d = Procedure("Calc", ProcType::kFunction, "Long");
     d.preventRecursion = true;
     d.parameterText = "ByVal a As Integer\r\nOptional b As String\r\nParamArray rest";
     d.variableText = "x As Long";
-    d.errorHandler = 2;
+    d.errorHandler = ErrorHandling::kGoTo;
     d.errorLabel = "Calc_Err";
-    d.remarkPlacement = 2;
+    d.remarkPlacement = RemarkPlacement::kAfter;
     return d;
 }
 
@@ -75,7 +75,7 @@ class BodyEdgeTest : public testing::TestWithParam<BodyRow> {};
 TEST_P(BodyEdgeTest, Lines) {
     const BodyRow& row = GetParam();
     WizardOptions o = TestOptions();
-    ProcedureDescription d = Procedure("Calc", kProcFunction, "Long");
+    ProcedureDescription d = Procedure("Calc", ProcType::kFunction, "Long");
     row.change(d, o);
     const std::string text = Generate(d, o).procedureText;
     EXPECT_TRUE(HasLines(text, row.present)) << text;
@@ -97,19 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\tExit Function"}},
         BodyRow{"ExitTraceAloneHasNoReset",
                 [](ProcedureDescription& d, WizardOptions&) {
-                    d.traceMode = 1;
+                    d.traceMode = TraceMode::kDebugPrint;
                     d.traceEnter = false;
                     d.traceExit = true;
                 },
                 {"Calc_Exit:", "\tDebug.Print \"Exiting Calc \"", "", "End Function"},
                 {"\tcallInProgress = False"}},
         BodyRow{"ResumeNextHasNoHandlerSection",
-                [](ProcedureDescription& d, WizardOptions&) { d.errorHandler = 1; },
+                [](ProcedureDescription& d, WizardOptions&) {
+                    d.errorHandler = ErrorHandling::kResumeNext;
+                },
                 {"\tOn Error Resume Next", "", "", "\tCalc = result"},
                 {"\tExit Function", "\tResume Next"}},
         BodyRow{"EmptyHandlerStatementEndsWithTheLabel",
                 [](ProcedureDescription& d, WizardOptions& o) {
-                    d.errorHandler = 2;
+                    d.errorHandler = ErrorHandling::kGoTo;
                     d.errorLabel = "Oops";
                     o.ErrorHandlerStatement = "";
                 },
@@ -121,6 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"\tstatic counter as integer", "\tDIM y", "\tDim total", ""},
                 {}},
+        BodyRow{"IncompleteAsClauseKeptAsTyped",
+                [](ProcedureDescription& d, WizardOptions&) {
+                    d.variableText = "x as\r\nStatic y As\r\nz asx";
+                },
+                {"\tDim x as", "\tStatic y As", "\tDim z_asx"},
+                {"\tDim x_as"}},
         BodyRow{"AllStaticDoesNotChangeLocalLines",
                 [](ProcedureDescription& d, WizardOptions&) {
                     d.isStatic = true;
@@ -139,13 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                     d.parameterText =
                         "Optional d As Date\r\nOptional o As Object\r\nOptional c As "
                         "Control\r\nOptional v\r\nOptional s$\r\nOptional n%\r\nOptional k As "
-                        "Collection\r\nOptional w As Variant\r\nOptional f As Form";
+                        "Collection\r\nOptional w As Variant\r\nOptional f As Form\r\nOptional t "
+                        "As Boolean\r\nOptional y As Byte";
                 },
                 {"\tIf IsMissing(d) Then d = 0", "\tIf IsMissing(o) Then Set o = Nothing",
                  "\tIf IsMissing(c) Then Set c = Nothing", "\tIf IsMissing(v) Then v = \"\"",
                  "\tIf IsMissing(s) Then s = \"\"", "\tIf IsMissing(n) Then n = 0",
                  "\tIf IsMissing(k) Then Set k = Nothing", "\tIf IsMissing(w) Then w = \"\"",
-                 "\tIf IsMissing(f) Then Set f = Nothing"},
+                 "\tIf IsMissing(f) Then Set f = Nothing", "\tIf IsMissing(t) Then t = 0",
+                 "\tIf IsMissing(y) Then y = 0"},
                 {}},
         BodyRow{"NoMissingValueCodeWhenNotProcessed",
                 [](ProcedureDescription& d, WizardOptions&) {
@@ -161,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {}},
         BodyRow{"ObjectFunctionSetsItsResult",
                 [](ProcedureDescription& d, WizardOptions&) {
-                    d.returnType = kReturnClass;
+                    d.returnType = ReturnType::kClass;
                     d.returnTypeName = "CItem";
                 },
                 {"\tSet Calc = result"},
@@ -176,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyRow{"NoIndentAtZero",
                 [](ProcedureDescription& d, WizardOptions& o) {
                     o.IndentTabs = 0;
-                    d.errorHandler = 1;
+                    d.errorHandler = ErrorHandling::kResumeNext;
                 },
                 {"On Error Resume Next"},
                 {}},
@@ -191,11 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& rowInfo) { return rowInfo.param.name; });
 
 TEST(BodyTest, ReadWritePropertyBodies) {
-    ProcedureDescription d = Procedure("Color", kProcProperty, "String");
+    ProcedureDescription d = Procedure("Color", ProcType::kProperty, "String");
     d.preventRecursion = true;
-    d.errorHandler = 2;
+    d.errorHandler = ErrorHandling::kGoTo;
     d.errorLabel = "Color_Err";
-    d.errorHandler2 = 1;
+    d.errorHandler2 = ErrorHandling::kResumeNext;
     const std::string text = Generate(d).procedureText;
     EXPECT_TRUE(HasLines(text, {"\tIf callInProgress Then Exit Property"}));
     EXPECT_TRUE(HasLines(text, {"Color_Exit:", "\tcallInProgress = False", "\tExit Property", "",
@@ -210,10 +220,10 @@ TEST(BodyTest, ReadWritePropertyBodies) {
 }
 
 TEST(BodyTest, WriteOnlyObjectPropertyLabelsCarrySet) {
-    ProcedureDescription d = Procedure("Owner", kProcWriteOnlyProperty, "CPerson");
-    d.returnType = kReturnClass;
+    ProcedureDescription d = Procedure("Owner", ProcType::kWriteOnlyProperty, "CPerson");
+    d.returnType = ReturnType::kClass;
     d.preventRecursion = true;
-    d.errorHandler2 = 2;
+    d.errorHandler2 = ErrorHandling::kGoTo;
     d.errorLabel2 = "Owner_Err";
     const ProcedureTexts t = Generate(d);
     EXPECT_TRUE(HasLines(t.procedureText, {"Public Property Set Owner(newValue As CPerson)"}));
@@ -223,7 +233,7 @@ TEST(BodyTest, WriteOnlyObjectPropertyLabelsCarrySet) {
 }
 
 TEST(BodyTest, EmptyVariableNameIsGeneratedWithAMessage) {
-    ProcedureDescription d = Procedure("Calc", kProcSub);
+    ProcedureDescription d = Procedure("Calc", ProcType::kSub);
     d.variableText = " As Integer\r\nok";
     const ProcedureTexts t = Generate(d);
     EXPECT_TRUE(HasLines(t.procedureText, {"\tDim  As Integer", "\tDim ok"}));

@@ -1,4 +1,4 @@
-// Declaration lines, parameter normalisation, assembly and the output accumulators.
+// Declaration lines, parameter normalisation and the assembly of the procedure texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +14,9 @@ using namespace testing_support;
 
 WizardOptions Options() { return TestOptions(); }
 
-ProcedureDescription Describe(std::string name, int procType, std::string parameters,
-                              std::string typeName = "Integer", int returnType = kReturnBasic) {
+ProcedureDescription Describe(std::string name, ProcType procType, std::string parameters,
+                              std::string typeName = "Integer",
+                              ReturnType returnType = ReturnType::kBasic) {
     ProcedureDescription d = Procedure(std::move(name), procType, std::move(typeName));
     d.parameterText = std::move(parameters);
     d.returnType = returnType;
@@ -59,71 +60,73 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DeclarationTest,
     testing::Values(
         DeclarationRow{"FunctionKeepsTypedKeywords",
-                       Describe("Calc", kProcFunction, "byval a as integer\r\nb%", "Long"),
+                       Describe("Calc", ProcType::kFunction, "byval a as integer\r\nb%", "Long"),
                        {"Public Function Calc(byval a as integer, b%) As Long"}},
         DeclarationRow{"ByRefOptionalIsReordered",
-                       Describe("F", kProcSub, "ByRef Optional x As Integer"),
+                       Describe("F", ProcType::kSub, "ByRef Optional x As Integer"),
                        {"Public Sub F(Optional ByRef x As Variant)"}},
         DeclarationRow{"OptionalByValKeepsOrder",
-                       Describe("F", kProcSub, "optional byval x"),
+                       Describe("F", ProcType::kSub, "optional byval x"),
                        {"Public Sub F(optional byval x As Variant)"}},
         DeclarationRow{"ParamArrayGetsParensAndVariant",
-                       Describe("F", kProcSub, "ParamArray args"),
+                       Describe("F", ProcType::kSub, "ParamArray args"),
                        {"Public Sub F(ParamArray args() As Variant)"}},
         DeclarationRow{"ParamArrayTypedIsVariant",
-                       Describe("F", kProcSub, "paramarray args() as String"),
+                       Describe("F", ProcType::kSub, "paramarray args() as String"),
                        {"Public Sub F(paramarray args() As Variant)"}},
         DeclarationRow{"SuffixDroppedBeforeAsClause",
-                       Describe("F", kProcSub, "n% As Integer"),
+                       Describe("F", ProcType::kSub, "n% As Integer"),
                        {"Public Sub F(n As Integer)"}},
         DeclarationRow{"SuffixDroppedBeforeArrayParens",
-                       Describe("F", kProcSub, "v#() As Double"),
+                       Describe("F", ProcType::kSub, "v#() As Double"),
                        {"Public Sub F(v() As Double)"}},
         DeclarationRow{
-            "SuffixKeptWithoutAsClause", Describe("F", kProcSub, "s$"), {"Public Sub F(s$)"}},
+            "SuffixKeptWithoutAsClause", Describe("F", ProcType::kSub, "s$"), {"Public Sub F(s$)"}},
         DeclarationRow{"OptionalSuffixDropped",
-                       Describe("F", kProcSub, "Optional n%"),
+                       Describe("F", ProcType::kSub, "Optional n%"),
                        {"Public Sub F(Optional n As Variant)"}},
         DeclarationRow{"ParamArraySuffixDropped",
-                       Describe("F", kProcSub, "ParamArray a$"),
+                       Describe("F", ProcType::kSub, "ParamArray a$"),
                        {"Public Sub F(ParamArray a() As Variant)"}},
         DeclarationRow{"ParamArraySuffixBeforeParensDropped",
-                       Describe("F", kProcSub, "ParamArray a$()"),
+                       Describe("F", ProcType::kSub, "ParamArray a$()"),
                        {"Public Sub F(ParamArray a() As Variant)"}},
         DeclarationRow{"InnerBlankRepaired",
-                       Describe("F", kProcSub, "my value As Long"),
+                       Describe("F", ProcType::kSub, "my value As Long"),
                        {"Public Sub F(my_value As Long)"}},
         DeclarationRow{"ThreeBlanksBecomeTwoThenRepair",
-                       Describe("F", kProcSub, "a   b As Long"),
+                       Describe("F", ProcType::kSub, "a   b As Long"),
                        {"Public Sub F(a__b As Long)"}},
         DeclarationRow{"LinesAreTrimmedButTabsStay",
-                       Describe("F", kProcSub, "   a As Long   \r\n  b"),
+                       Describe("F", ProcType::kSub, "   a As Long   \r\n  b"),
                        {"Public Sub F(a As Long, b)"}},
         DeclarationRow{"EmptyAndParenOnlyLinesSkipped",
-                       Describe("F", kProcSub, "a\r\n\r\n\r\n\r\n   \r\nOptional ()\r\nb"),
+                       Describe("F", ProcType::kSub, "a\r\n\r\n\r\n\r\n   \r\nOptional ()\r\nb"),
                        {"Public Sub F(a, b)"}},
         DeclarationRow{
-            "SubIgnoresReturnType", Describe("S", kProcSub, "", "Long"), {"Public Sub S()"}},
+            "SubIgnoresReturnType", Describe("S", ProcType::kSub, "", "Long"), {"Public Sub S()"}},
         DeclarationRow{"ReadWriteProperty",
-                       Describe("Color", kProcProperty, "", "String"),
+                       Describe("Color", ProcType::kProperty, "", "String"),
                        {"Public Property Get Color() As String",
                         "Public Property Let Color(newValue As String)"}},
         DeclarationRow{"ReadWritePropertyWithParameter",
-                       Describe("Color", kProcProperty, "idx As Integer", "String"),
+                       Describe("Color", ProcType::kProperty, "idx As Integer", "String"),
                        {"Public Property Get Color(idx As Integer) As String",
                         "Public Property Let Color(idx As Integer, newValue As String)"}},
         DeclarationRow{"ObjectPropertyUsesSet",
-                       Describe("Pic", kProcProperty, "", "Picture", kReturnVBObject),
+                       Describe("Pic", ProcType::kProperty, "", "Picture", ReturnType::kVBObject),
                        {"Public Property Get Pic() As Picture",
                         "Public Property Set Pic(newValue As Picture)"}},
-        DeclarationRow{"ClassPropertyUsesSet",
-                       Describe("Owner", kProcWriteOnlyProperty, "", "CPerson", kReturnClass),
-                       {"Public Property Set Owner(newValue As CPerson)"}},
-        DeclarationRow{"UserTypePropertyUsesLet",
-                       Describe("Pt", kProcReadOnlyProperty, "", "POINTAPI", kReturnUserType),
-                       {"Public Property Get Pt() As POINTAPI"}},
+        DeclarationRow{
+            "ClassPropertyUsesSet",
+            Describe("Owner", ProcType::kWriteOnlyProperty, "", "CPerson", ReturnType::kClass),
+            {"Public Property Set Owner(newValue As CPerson)"}},
+        DeclarationRow{
+            "UserTypePropertyUsesLet",
+            Describe("Pt", ProcType::kReadOnlyProperty, "", "POINTAPI", ReturnType::kUserType),
+            {"Public Property Get Pt() As POINTAPI"}},
         DeclarationRow{"PrivateStaticFunction",
-                       With(Describe("Calc", kProcFunction, "", "Long"),
+                       With(Describe("Calc", ProcType::kFunction, "", "Long"),
                             [](ProcedureDescription& d) {
                                 d.isPublic = false;
                                 d.isStatic = true;
@@ -133,61 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AssemblyTest, FunctionOpensWithItsDeclarationAndEndsWithItsClosingLine) {
     const ProcedureTexts t =
-        MakeProcedureTexts(Describe("Calc", kProcFunction, "", "Long"), Options());
+        MakeProcedureTexts(Describe("Calc", ProcType::kFunction, "", "Long"), Options());
     EXPECT_EQ(t.procedureText.rfind("Public Function Calc() As Long\r\n\r\n", 0), 0u);
     EXPECT_TRUE(t.procedureText.ends_with("\r\nEnd Function\r\n\r\n"));
     EXPECT_EQ(t.BodyOnly(), t.procedureText.substr(34, t.procedureText.size() - 34 - 18));
 }
 
 TEST(AssemblyTest, ReadWritePropertyHasNoBodyOnlyText) {
-    const ProcedureTexts pair = MakeProcedureTexts(Describe("Color", kProcProperty, ""), Options());
+    const ProcedureTexts pair =
+        MakeProcedureTexts(Describe("Color", ProcType::kProperty, ""), Options());
     EXPECT_EQ(pair.BodyOnly(), "");
     const ProcedureTexts get =
-        MakeProcedureTexts(Describe("Color", kProcReadOnlyProperty, ""), Options());
+        MakeProcedureTexts(Describe("Color", ProcType::kReadOnlyProperty, ""), Options());
     EXPECT_NE(get.BodyOnly(), "");
     EXPECT_EQ(get.BodyOnly().find("Property Get"), std::string::npos);
-}
-
-TEST(AccumulatorTest, QueuesProceduresAndKeepsTheFirstBody) {
-    SourceAccumulator acc;
-    const ProcedureTexts first = MakeProcedureTexts(Describe("One", kProcSub, ""), Options());
-    const ProcedureTexts second = MakeProcedureTexts(Describe("Two", kProcSub, ""), Options());
-    acc.Append(first);
-    EXPECT_EQ(acc.GeneratedCount(), 1);
-    EXPECT_EQ(acc.GeneratedBody(), first.BodyOnly());
-    acc.Append(second);
-    EXPECT_EQ(acc.GeneratedCount(), 2);
-    EXPECT_EQ(acc.GeneratedBody(), "");
-    EXPECT_EQ(acc.GeneratedProcedures(), first.procedureText + second.procedureText);
-    // With two procedures queued the body-only request delivers the full text.
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, true), TidyBlankLines(acc.GeneratedProcedures()));
-    acc.Clear();
-    EXPECT_EQ(acc.GeneratedCount(), 0);
-    EXPECT_EQ(acc.GeneratedProcedures(), "");
-}
-
-TEST(AccumulatorTest, BodyOnlyOnlyForTheClipboardAndWithoutDeclarations) {
-    SourceAccumulator acc;
-    ProcedureTexts texts = MakeProcedureTexts(Describe("One", kProcFunction, ""), Options());
-    acc.Append(texts);
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, true), TidyBlankLines(texts.BodyOnly()));
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, false), TidyBlankLines(texts.procedureText));
-    EXPECT_EQ(acc.DeliveryText(0, true), TidyBlankLines(texts.procedureText));
-
-    SourceAccumulator withDeclarations;
-    texts.declarations = "Private m_One As Integer\r\n\r\n";
-    withDeclarations.Append(texts);
-    EXPECT_EQ(withDeclarations.DeliveryText(kFinishBodyOnly | kFinishKeepOpen, true),
-              TidyBlankLines(texts.declarations + texts.procedureText));
-}
-
-TEST(TidyBlankLinesTest, Cases) {
-    EXPECT_EQ(TidyBlankLines("a\r\n\r\n\r\n\r\nb"), "a\r\n\r\nb");
-    EXPECT_EQ(TidyBlankLines("a\r\n\t\r\nb"), "a\r\n\r\nb");
-    // Two passes only: seven breaks become five, then four.
-    EXPECT_EQ(TidyBlankLines("a\r\n\r\n\r\n\r\n\r\n\r\n\r\nb"), "a\r\n\r\n\r\n\r\nb");
-    EXPECT_EQ(TidyBlankLines("a\r\n\tb\r\n"), "a\r\n\tb\r\n");
-    EXPECT_EQ(TidyBlankLines("a\r\n\r\nb"), "a\r\n\r\nb");
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ inline WizardOptions TestOptions() {
     return o;
 }
 
-/// A description as the wizard holds it after loading, with a name and kind.
-inline ProcedureDescription Procedure(std::string name, int procType,
-                                      std::string typeName = "Integer",
-                                      const WizardOptions& options = TestOptions()) {
-    ProcedureDescription d = DescriptionAfterLoad(options);
+/// A description as the wizard holds it after loading with the built-in options, with a name
+/// and kind.
+inline ProcedureDescription Procedure(std::string name, ProcType procType,
+                                      std::string typeName = "Integer") {
+    ProcedureDescription d;
     d.procName = std::move(name);
     d.procType = procType;
     d.returnTypeName = std::move(typeName);

@@ -8,7 +8,7 @@ namespace {
 
 using namespace testing_support;
 
-ProcedureDescription Backed(std::string name, int procType, std::string type,
+ProcedureDescription Backed(std::string name, ProcType procType, std::string type,
                             std::string variable) {
     ProcedureDescription d = Procedure(std::move(name), procType, std::move(type));
     d.usePrivateVariable = true;
@@ -17,7 +17,7 @@ ProcedureDescription Backed(std::string name, int procType, std::string type,
 }
 
 ProcedureDescription Color() {
-    ProcedureDescription d = Backed("Color", kProcProperty, "String", "m_Color");
+    ProcedureDescription d = Backed("Color", ProcType::kProperty, "String", "m_Color");
     d.enumValuesText = "Red\r\nGreen\r\nBlue";
     d.enumFirstValue = "1";
     d.enumUseConstants = true;
@@ -72,7 +72,7 @@ TEST(PropertyTest, EnumeratedColorProperty) {
 }
 
 TEST(PropertyTest, ArrayBackedPropertyIndexesWithItsParameters) {
-    ProcedureDescription d = Backed("Cell", kProcProperty, "Long", "m_Cell");
+    ProcedureDescription d = Backed("Cell", ProcType::kProperty, "Long", "m_Cell");
     d.parameterText = "row As Integer\r\ncol As Integer";
     const ProcedureTexts t = Generate(d);
     EXPECT_EQ(t.declarations,
@@ -84,24 +84,24 @@ TEST(PropertyTest, ArrayBackedPropertyIndexesWithItsParameters) {
 }
 
 TEST(PropertyTest, StringKeyedReadOnlyPropertyUsesACollection) {
-    ProcedureDescription d = Backed("Item", kProcReadOnlyProperty, "Variant", "m_Item");
+    ProcedureDescription d = Backed("Item", ProcType::kReadOnlyProperty, "Variant", "m_Item");
     d.parameterText = "key As String";
     EXPECT_EQ(Generate(d).declarations,
               Text({"' Form-level variable used by Item Property (modify as needed)",
                     "Private m_Item As New Collection", ""}));
     EXPECT_TRUE(HasLines(Generate(d).procedureText, {"\tItem = m_Item(key)"}));
 
-    d.procType = kProcProperty;
+    d.procType = ProcType::kProperty;
     EXPECT_TRUE(HasLines(Generate(d).declarations, {"Private m_Item(0) As Variant"}));
-    d.procType = kProcReadOnlyProperty;
-    d.returnType = kReturnUserType;
+    d.procType = ProcType::kReadOnlyProperty;
+    d.returnType = ReturnType::kUserType;
     d.returnTypeName = "TItem";
     EXPECT_TRUE(HasLines(Generate(d).declarations, {"Private m_Item(0) As TItem"}));
 }
 
 TEST(PropertyTest, ObjectPropertyUsesSetOnBothSides) {
-    ProcedureDescription d = Backed("Picture", kProcProperty, "StdPicture", "m_Picture");
-    d.returnType = kReturnVBObject;
+    ProcedureDescription d = Backed("Picture", ProcType::kProperty, "StdPicture", "m_Picture");
+    d.returnType = ReturnType::kVBObject;
     const ProcedureTexts t = Generate(d);
     EXPECT_TRUE(HasLines(t.declarations, {"Private m_Picture As StdPicture"}));
     EXPECT_TRUE(HasLines(t.procedureText, {"\tSet Picture = m_Picture"}));
@@ -110,11 +110,11 @@ TEST(PropertyTest, ObjectPropertyUsesSetOnBothSides) {
 }
 
 TEST(PropertyTest, WriteOnlyAndReadOnlyGetOneSideEach) {
-    ProcedureDescription d = Backed("Size", kProcWriteOnlyProperty, "Long", "m_Size");
+    ProcedureDescription d = Backed("Size", ProcType::kWriteOnlyProperty, "Long", "m_Size");
     std::string text = Generate(d).procedureText;
     EXPECT_TRUE(HasLines(text, {"\tm_Size = newValue"}));
     EXPECT_EQ(text.find("Size = m_Size"), std::string::npos);
-    d.procType = kProcReadOnlyProperty;
+    d.procType = ProcType::kReadOnlyProperty;
     text = Generate(d).procedureText;
     EXPECT_TRUE(HasLines(text, {"\tSize = m_Size"}));
     EXPECT_EQ(text.find("newValue"), std::string::npos);
@@ -204,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ProcedureDescription& d, WizardOptions&) { d.enumValuesText = " Dark Red "; },
                 {"Const Color__Dark_Red = 1"},
                 {"\tCase Color__Dark_Red", "\t\tColor = \" Dark Red \""}},
+        EnumRow{"NumbersEndingAtTheTopOfTheIntegerRangeFitAnInteger",
+                [](ProcedureDescription& d, WizardOptions&) { d.enumFirstValue = "32765"; },
+                {"Private m_Color As Integer", "", "Const Color_Red = 32765",
+                 "Const Color_Green = 32766", "Const Color_Blue = 32767"},
+                {"\tCase Color_Blue"}},
+        EnumRow{"NumbersStartingAtTheBottomOfTheIntegerRangeFitAnInteger",
+                [](ProcedureDescription& d, WizardOptions&) { d.enumFirstValue = "-32768"; },
+                {"Private m_Color As Integer", "", "Const Color_Red = -32768"},
+                {"\tCase Color_Red"}},
         EnumRow{"NumbersPastTheIntegerRangeNeedALong",
                 [](ProcedureDescription& d, WizardOptions&) { d.enumFirstValue = "32766"; },
                 {"Private m_Color As Long", "", "Const Color_Red = 32766",

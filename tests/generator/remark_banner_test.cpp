@@ -26,7 +26,8 @@ std::vector<std::string> Tabbed(std::vector<std::string> lines) {
 }
 
 TEST(RemarkBannerTest, FunctionWithParameters) {
-    const RemarkState state{2, true, "Adds two numbers.", kProcFunction};
+    const RemarkState state{RemarkPlacement::kAfter, true, "Adds two numbers.",
+                            ProcType::kFunction};
     EXPECT_EQ(Banner(state),
               Text(Tabbed({kRule, "' Adds two numbers.", "' ", "' Author:     Ann",
                            "' Created on: 02-03-1997 09:05", "' ", "' Parameters", "' ",
@@ -34,33 +35,34 @@ TEST(RemarkBannerTest, FunctionWithParameters) {
 }
 
 TEST(RemarkBannerTest, SubDropsTheReturnValue) {
-    const RemarkState state{1, true, "Adds two numbers.", kProcSub};
+    const RemarkState state{RemarkPlacement::kBefore, true, "Adds two numbers.", ProcType::kSub};
     EXPECT_EQ(Banner(state), Text(Tabbed({kRule, "' Adds two numbers.", "' ", "' Author:     Ann",
                                           "' Created on: 02-03-1997 09:05", "' ", "' Parameters",
                                           "' ", "'   a : ", "'   b : ", kRule})));
 }
 
 TEST(RemarkBannerTest, PropertiesDropTheReturnValueToo) {
-    const RemarkState state{1, true, "x", kProcProperty};
+    const RemarkState state{RemarkPlacement::kBefore, true, "x", ProcType::kProperty};
     EXPECT_EQ(Banner(state).find("Return Value"), std::string::npos);
 }
 
 TEST(RemarkBannerTest, NoParametersOrNoDescriptionDropsTheListLine) {
     const std::string expected = Text(Tabbed({kRule, "' Adds.", "' ", "' Author:     Ann",
                                               "' Created on: 02-03-1997 09:05", "' ", kRule}));
-    EXPECT_EQ(Banner({2, true, "Adds.", kProcFunction}, ""), expected);
-    EXPECT_EQ(Banner({2, false, "Adds.", kProcFunction}), expected);
+    EXPECT_EQ(Banner({RemarkPlacement::kAfter, true, "Adds.", ProcType::kFunction}, ""), expected);
+    EXPECT_EQ(Banner({RemarkPlacement::kAfter, false, "Adds.", ProcType::kFunction}), expected);
 }
 
 TEST(RemarkBannerTest, EmptyRemarkDropsItsLine) {
-    const std::string banner = Banner({2, true, "", kProcFunction});
+    const std::string banner = Banner({RemarkPlacement::kAfter, true, "", ProcType::kFunction});
     EXPECT_EQ(Lines(banner).size(), 12u);
     EXPECT_EQ(Lines(banner)[1], "\t' ");
 }
 
 TEST(RemarkBannerTest, PlacementZeroShowsTheRemarkAlone) {
-    EXPECT_EQ(Banner({0, true, "first\r\nsecond", kProcFunction}), Text({"\t'first", "\t'second"}));
-    EXPECT_EQ(Banner({0, true, "", kProcFunction}), "");
+    EXPECT_EQ(Banner({RemarkPlacement::kNone, true, "first\r\nsecond", ProcType::kFunction}),
+              Text({"\t'first", "\t'second"}));
+    EXPECT_EQ(Banner({RemarkPlacement::kNone, true, "", ProcType::kFunction}), "");
 }
 
 TEST(RemarkBannerTest, TemplateLinesAndLeads) {
@@ -71,7 +73,8 @@ TEST(RemarkBannerTest, TemplateLinesAndLeads) {
     o.RemarkLine(4) = "  %R";
     o.RemarkLine(5) = "";
     o.RemarkLine(6) = "";
-    const RemarkState state{2, true, "a %P b%N\r\nc\r\n", kProcFunction};
+    const RemarkState state{RemarkPlacement::kAfter, true, "a %P b%N\r\nc\r\n",
+                            ProcType::kFunction};
     // Line 2 empty gives "' "; three blanks give four; the remark keeps its own %P and %N and
     // its lines take the lead; a final line break adds no line; lines past the last are gone.
     EXPECT_EQ(GetRemarks("", "", state, o, Context()),
@@ -84,7 +87,8 @@ TEST(RemarkBannerTest, TemplateLinesAndLeads) {
 }
 
 TEST(RemarkBannerTest, TwoFinalLineBreaksAddOneEmptyLine) {
-    EXPECT_EQ(Banner({0, true, "x\r\n\r\n", kProcSub}), Text({"\t'x", "\t'"}));
+    EXPECT_EQ(Banner({RemarkPlacement::kNone, true, "x\r\n\r\n", ProcType::kSub}),
+              Text({"\t'x", "\t'"}));
 }
 
 struct WrapRow {
@@ -102,7 +106,9 @@ TEST_P(WrapTest, Lines) {
     o.RemarkMaxLength = static_cast<std::int16_t>(row.maxLength);
     std::vector<std::string> expected;
     for (const std::string& line : row.expected) expected.push_back("'" + line);
-    EXPECT_EQ(GetRemarks("", "", {0, true, row.remark, kProcSub}, o, Context()), Text(expected));
+    EXPECT_EQ(GetRemarks("", "", {RemarkPlacement::kNone, true, row.remark, ProcType::kSub}, o,
+                         Context()),
+              Text(expected));
 }
 
 const std::string k29(29, 'a');
@@ -142,7 +148,8 @@ TEST(RemarkBannerTest, WrappingKeepsEveryCharacter) {
     for (int width : {0, 1, 2, 3, 5, 8, 13, 60}) {
         WizardOptions o = TestOptions();
         o.RemarkMaxLength = static_cast<std::int16_t>(width);
-        const std::string banner = GetRemarks("", "", {0, true, remark, kProcSub}, o, Context());
+        const std::string banner = GetRemarks(
+            "", "", {RemarkPlacement::kNone, true, remark, ProcType::kSub}, o, Context());
         std::string joined;
         for (const std::string& line : Lines(banner)) {
             ASSERT_EQ(line[0], '\'');
@@ -155,23 +162,23 @@ TEST(RemarkBannerTest, WrappingKeepsEveryCharacter) {
 }
 
 TEST(RemarkBannerTest, GeneratorPlacesTheBanner) {
-    ProcedureDescription d = Procedure("Calc", kProcSub);
+    ProcedureDescription d = Procedure("Calc", ProcType::kSub);
     d.remark = "Hello.";
-    d.remarkPlacement = 1;
+    d.remarkPlacement = RemarkPlacement::kBefore;
     WizardOptions o = TestOptions();
     for (std::string& line : o.RemarkLines) line.clear();
     o.RemarkLine(1) = "%R";
     EXPECT_TRUE(
         Generate(d, o).procedureText.starts_with("\t'Hello.\r\n\r\nPublic Sub Calc()\r\n\r\n\r\n"));
-    d.remarkPlacement = 2;
+    d.remarkPlacement = RemarkPlacement::kAfter;
     EXPECT_TRUE(
         Generate(d, o).procedureText.starts_with("Public Sub Calc()\r\n\r\n\r\n\t'Hello.\r\n\r\n"));
-    d.remarkPlacement = 0;
+    d.remarkPlacement = RemarkPlacement::kNone;
     o.RemarkLine(1) = "ignored %R";
     EXPECT_TRUE(
         Generate(d, o).procedureText.starts_with("Public Sub Calc()\r\n\r\n\r\n\t'Hello.\r\n\r\n"));
     // Both procedures of a pair carry the same banner.
-    d.procType = kProcProperty;
+    d.procType = ProcType::kProperty;
     const std::string pair = Generate(d, o).procedureText;
     EXPECT_NE(pair.find("\t'Hello."), pair.rfind("\t'Hello."));
 }

@@ -9,10 +9,10 @@ namespace {
 using namespace testing_support;
 
 ProcedureDescription Traced(int mode, std::string parameters) {
-    ProcedureDescription d = Procedure("Calc", kProcFunction, "Long");
-    d.traceMode = mode;
+    ProcedureDescription d = Procedure("Calc", ProcType::kFunction, "Long");
+    d.traceMode = static_cast<TraceMode>(mode);
     d.traceEnter = d.traceExit = d.traceErrors = true;
-    d.errorHandler = 2;
+    d.errorHandler = ErrorHandling::kGoTo;
     d.errorLabel = "Calc_Err";
     d.parameterText = std::move(parameters);
     return d;
@@ -56,7 +56,7 @@ class TraceArgumentTest : public testing::TestWithParam<ArgumentRow> {};
 TEST_P(TraceArgumentTest, EntryStatement) {
     const ArgumentRow& r = GetParam();
     ProcedureDescription d = Traced(r.mode, r.parameters);
-    d.errorHandler = 0;
+    d.errorHandler = ErrorHandling::kNone;
     const std::vector<std::string> lines = Lines(Generate(d).procedureText);
     auto entry = std::find(lines.begin(), lines.end(), std::string(r.entryLine));
     ASSERT_NE(entry, lines.end()) << Text(lines);
@@ -114,11 +114,11 @@ TEST(TraceTest, CommentAndConditionalBlock) {
 }
 
 TEST(TraceTest, PropertyPairNamesItsProcedures) {
-    ProcedureDescription d = Procedure("Color", kProcProperty, "String");
-    d.traceMode = 1;
+    ProcedureDescription d = Procedure("Color", ProcType::kProperty, "String");
+    d.traceMode = TraceMode::kDebugPrint;
     d.traceEnter = d.traceErrors = true;
     d.traceExit = false;
-    d.errorHandler = d.errorHandler2 = 2;
+    d.errorHandler = d.errorHandler2 = ErrorHandling::kGoTo;
     d.errorLabel = "Color_Err";
     d.errorLabel2 = "ColorLet_Err";
     const std::string text = Generate(d).procedureText;
@@ -130,8 +130,8 @@ TEST(TraceTest, PropertyPairNamesItsProcedures) {
     EXPECT_TRUE(HasLines(text, {"\tDebug.Print \"Error in Let Color. ErrCode = \" & Err & \" (\" & "
                                 "Err.Description & \")\""}));
 
-    d.traceMode = 2;
-    d.returnType = kReturnVBObject;
+    d.traceMode = TraceMode::kRoutine;
+    d.returnType = ReturnType::kVBObject;
     d.returnTypeName = "Picture";
     d.parameterText = "key";
     const std::string objectText = Generate(d).procedureText;

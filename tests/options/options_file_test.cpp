@@ -15,9 +15,8 @@ using Change = std::function<void(WizardOptions&)>;
 // The options after reading `text` over the built-in defaults; the read must succeed.
 WizardOptions ReadOverDefaults(std::string_view text) {
     WizardOptions o = BuiltInOptions();
-    const OptionsLoadResult result = ReadOptionsText(text, o);
-    EXPECT_TRUE(result.ok) << "line " << result.failedLine << ": " << result.reason;
-    EXPECT_EQ(result.failedLine, 0);
+    const Result<void> result = ReadOptionsText(text, o);
+    EXPECT_TRUE(result.ok()) << "line " << result.error().line << ": " << result.error().message;
     return o;
 }
 
@@ -311,20 +310,24 @@ TEST(ReadOptionsTextTest, FailureStopsAtItsLine) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WizardOptions o = BuiltInOptions();
-        const OptionsLoadResult result = ReadOptionsText(row.text, o);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.failedLine, row.failedLine);
-        EXPECT_FALSE(result.reason.empty());
+        const Result<void> result = ReadOptionsText(row.text, o);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().line, row.failedLine);
+        EXPECT_FALSE(result.error().message.empty());
         EXPECT_EQ(o, DefaultsWith(row.expected));
     }
 }
 
 TEST(ReadOptionsTextTest, FailureReasonNamesTheProblem) {
     WizardOptions o = BuiltInOptions();
-    EXPECT_NE(ReadOptionsText("TabSpaces=40000", o).reason.find("40000"), std::string::npos);
-    EXPECT_NE(ReadOptionsText("TabSpaces=40000", o).reason.find("16-bit"), std::string::npos);
-    EXPECT_NE(ReadOptionsText("EnumFirstValue=3e9", o).reason.find("32-bit"), std::string::npos);
-    EXPECT_NE(ReadOptionsText("Rem21=x", o).reason.find("21"), std::string::npos);
+    const auto reason = [&o](std::string_view text) {
+        const Result<void> result = ReadOptionsText(text, o);
+        return result.ok() ? std::string() : result.error().message;
+    };
+    EXPECT_NE(reason("TabSpaces=40000").find("40000"), std::string::npos);
+    EXPECT_NE(reason("TabSpaces=40000").find("16-bit"), std::string::npos);
+    EXPECT_NE(reason("EnumFirstValue=3e9").find("32-bit"), std::string::npos);
+    EXPECT_NE(reason("Rem21=x").find("21"), std::string::npos);
 }
 
 TEST(ReadOptionsTextTest, ReadsOverWhateverTheRecordHolds) {
@@ -336,7 +339,7 @@ TEST(ReadOptionsTextTest, ReadsOverWhateverTheRecordHolds) {
     o.AuthorName = "Ann";
     WizardOptions expected = o;
     expected.TabSpaces = 2;
-    ASSERT_TRUE(ReadOptionsText("TabSpaces=2\r\n", o).ok);
+    ASSERT_TRUE(ReadOptionsText("TabSpaces=2\r\n", o).ok());
     EXPECT_EQ(o, expected);
 }
 
@@ -482,15 +485,15 @@ TEST(EnumFirstValueFromTextTest, KeepsOnlyMinusOneTo1000) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const EnumFirstValueResult result = EnumFirstValueFromText(row.text);
-        EXPECT_TRUE(result.ok);
-        EXPECT_EQ(result.value, row.value);
+        const Result<std::int32_t> result = EnumFirstValueFromText(row.text);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(*result, row.value);
     }
 }
 
 TEST(EnumFirstValueFromTextTest, OutsideThirtyTwoBitsFails) {
     for (std::string_view text : {"1e10", "2147483648", "-2147483649", "1e999"}) {
-        EXPECT_FALSE(EnumFirstValueFromText(text).ok) << text;
+        EXPECT_FALSE(EnumFirstValueFromText(text).ok()) << text;
     }
 }
 

@@ -91,6 +91,8 @@ TEST(OptionKeysTest, EveryKeyReachesItsOwnField) {
         EXPECT_EQ(FindOptionKey(upper), &key);
     }
     EXPECT_EQ(names.size(), 24u);
+    // The reader's second name for the banner placement.
+    EXPECT_EQ(FindOptionKey("addremark"), FindOptionKey("RemarkBanner"));
     EXPECT_EQ(FindOptionKey("RemarkLines"), nullptr);
     EXPECT_EQ(FindOptionKey("AuthorName"), nullptr);
 }

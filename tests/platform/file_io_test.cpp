@@ -39,12 +39,12 @@ TEST(FileIoTest, ReadsEveryByteExactly) {
     TemporaryDirectory dir;
     WriteBytes(dir / "module.bas", kAwkwardBytes);
     WriteBytes(dir / "empty.bas", "");
-    const ReadResult read = ReadFileBytes(dir / "module.bas");
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(*read.bytes, kAwkwardBytes);
-    const ReadResult empty = ReadFileBytes(dir / "empty.bas");
-    ASSERT_TRUE(empty.ok()) << empty.error;
-    EXPECT_EQ(*empty.bytes, "");
+    const Result<std::string> read = ReadFileBytes(dir / "module.bas");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*read, kAwkwardBytes);
+    const Result<std::string> empty = ReadFileBytes(dir / "empty.bas");
+    ASSERT_TRUE(empty.ok()) << empty.error().message;
+    EXPECT_EQ(*empty, "");
 }
 
 TEST(FileIoTest, ReadingReportsWhyItFailed) {
@@ -62,9 +62,9 @@ TEST(FileIoTest, ReadingReportsWhyItFailed) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ReadResult read = ReadFileBytes(row.path);
-        EXPECT_FALSE(read.ok());
-        EXPECT_FALSE(read.error.empty());
+        const Result<std::string> read = ReadFileBytes(row.path);
+        ASSERT_FALSE(read.ok());
+        EXPECT_FALSE(read.error().message.empty());
     }
 }
 
@@ -73,14 +73,14 @@ TEST(FileIoTest, AtomicWriteCreatesAndReplaces) {
     const fs::path file = dir / "SBW.INI";
     ASSERT_FALSE(FileExists(file));
 
-    FileResult created = WriteFileAtomic(file, kAwkwardBytes);
-    ASSERT_TRUE(created.ok) << created.error;
+    Result<void> created = WriteFileAtomic(file, kAwkwardBytes);
+    ASSERT_TRUE(created.ok()) << created.error().message;
     EXPECT_TRUE(FileExists(file));
     EXPECT_EQ(ReadBytes(file), kAwkwardBytes);
 
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    FileResult replaced = WriteFileAtomic(file, "second");
-    ASSERT_TRUE(replaced.ok) << replaced.error;
+    Result<void> replaced = WriteFileAtomic(file, "second");
+    ASSERT_TRUE(replaced.ok()) << replaced.error().message;
     EXPECT_EQ(ReadBytes(file), "second");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
@@ -92,8 +92,8 @@ TEST(FileIoTest, AtomicWriteReplacesWhatALinkNames) {
     TemporaryDirectory dir;
     WriteBytes(dir / "real.bas", "old");
     fs::create_symlink("real.bas", dir / "link.bas");
-    FileResult written = WriteFileAtomic(dir / "link.bas", "new");
-    ASSERT_TRUE(written.ok) << written.error;
+    Result<void> written = WriteFileAtomic(dir / "link.bas", "new");
+    ASSERT_TRUE(written.ok()) << written.error().message;
     EXPECT_TRUE(fs::is_symlink(dir / "link.bas"));
     EXPECT_EQ(ReadBytes(dir / "real.bas"), "new");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link.bas", "real.bas"}));
@@ -144,10 +144,11 @@ TEST(FileIoTest, FailedAtomicWriteLeavesEverythingAsItWas) {
         const fs::path target = row.prepare(dir);
         const std::set<std::string> before = dir.Entries();
 
-        const FileResult result = WriteFileAtomic(target, "replacement text", row.writer);
+        const Result<void> result =
+            WriteFileAtomic(target, "replacement text", {.write = row.writer});
 
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.error.empty());
+        ASSERT_FALSE(result.ok());
+        EXPECT_FALSE(result.error().message.empty());
         EXPECT_EQ(dir.Entries(), before) << "a temporary file was left behind";
         if (fs::is_regular_file(target)) {
             EXPECT_EQ(ReadBytes(target), kAwkwardBytes);
@@ -162,12 +163,49 @@ TEST(FileIoTest, FailedAtomicWriteLeavesEverythingAsItWas) {
     }
 }
 
+TEST(FileIoTest, FailedFlushCloseOrRenameReportsAndKeepsTheOldFile) {
+    // Each step after the write can fail too: a full disk may show at fsync or close, a rename
+    // can be refused. The failure is reported, and the old file stays as it was.
+    const auto failing = [](int error) {
+        return [error](auto...) {
+            errno = error;
+            return -1;
+        };
+    };
+    struct Row {
+        const char* name;
+        AtomicWriteSteps steps;
+        const char* step;  // what the message says failed
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"flush", {.sync = failing(EIO)}, "cannot flush", "Input/output error"},
+        {"close", {.close = failing(ENOSPC)}, "cannot close", "No space left on device"},
+        {"rename", {.rename = failing(EXDEV)}, "cannot replace", "Invalid cross-device link"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory dir;
+        WriteBytes(dir / "Module1.bas", kAwkwardBytes);
+        const Result<void> result = WriteFileAtomic(dir / "Module1.bas", "new text", row.steps);
+        ASSERT_FALSE(result.ok());
+        const std::string& message = result.error().message;
+        EXPECT_NE(message.find(row.step), std::string::npos) << message;
+        EXPECT_NE(message.find(row.reason), std::string::npos) << message;
+        EXPECT_EQ(ReadBytes(dir / "Module1.bas"), kAwkwardBytes);
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"})
+            << "a temporary file is left";
+    }
+}
+
 TEST(FileIoTest, FailureMessageNamesTheStepAndTheReason) {
     TemporaryDirectory dir;
-    const FileResult result = WriteFileAtomic(dir / "a.bas", "text", WriteToFullDevice);
-    ASSERT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("No space left on device"), std::string::npos) << result.error;
+    const Result<void> result =
+        WriteFileAtomic(dir / "a.bas", "text", {.write = WriteToFullDevice});
+    ASSERT_FALSE(result.ok());
+    const std::string& message = result.error().message;
+    EXPECT_NE(message.find("cannot write"), std::string::npos) << message;
+    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
     EXPECT_FALSE(FileExists(dir / "a.bas"));
 }
 

@@ -12,9 +12,9 @@ TEST(TextEncodingTest, EveryByteSurvivesTheRoundTrip) {
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
     const std::string utf8 = Cp1252ToUtf8(all);
-    const Cp1252Result back = Utf8ToCp1252(utf8);
+    const Result<std::string> back = Utf8ToCp1252(utf8);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back.text, all);
+    EXPECT_EQ(*back, all);
 }
 
 TEST(TextEncodingTest, ConvertsTheCharactersOfTheCodePage) {
@@ -39,9 +39,9 @@ TEST(TextEncodingTest, ConvertsTheCharactersOfTheCodePage) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Cp1252Result result = Utf8ToCp1252(row.utf8);
+        const Result<std::string> result = Utf8ToCp1252(row.utf8);
         ASSERT_TRUE(result.ok());
-        EXPECT_EQ(result.text, row.cp1252);
+        EXPECT_EQ(*result, row.cp1252);
         EXPECT_EQ(Cp1252ToUtf8(row.cp1252), row.utf8);
     }
 }
@@ -50,26 +50,32 @@ TEST(TextEncodingTest, RefusesWhatTheCodePageCannotHold) {
     struct Row {
         const char* name;
         std::string utf8;
-        EncodingError error;
+        int column;             // the byte where the faulty character starts, from 1
+        const char* character;  // the refused character, empty for malformed UTF-8
     };
     const Row rows[] = {
-        {"CJK after two characters", "a\u00e9\u4e2d", {2, 3, 0x4E2D, false}},
-        {"C1 control with a character at its byte", "\u0080", {0, 0, 0x80, false}},
-        {"latin extended-A", "x\u0100", {1, 1, 0x100, false}},
-        {"outside the basic plane", "\U0001F600", {0, 0, 0x1F600, false}},
-        {"lone continuation byte", "ab\x80", {2, 2, 0, true}},
-        {"truncated sequence", "\xc3", {0, 0, 0, true}},
-        {"overlong slash", "\xc0\xaf", {0, 0, 0, true}},
-        {"encoded surrogate", "\xed\xa0\x80", {0, 0, 0, true}},
-        {"above U+10FFFF", "\xf4\x90\x80\x80", {0, 0, 0, true}},
-        {"invalid lead byte", "\xff", {0, 0, 0, true}},
+        {"CJK after two characters", "a\u00e9\u4e2d", 4, "U+4E2D"},
+        {"C1 control with a character at its byte", "\u0080", 1, "U+0080"},
+        {"latin extended-A", "x\u0100", 2, "U+0100"},
+        {"outside the basic plane", "\U0001F600", 1, "U+1F600"},
+        {"lone continuation byte", "ab\x80", 3, ""},
+        {"truncated sequence", "\xc3", 1, ""},
+        {"overlong slash", "\xc0\xaf", 1, ""},
+        {"encoded surrogate", "\xed\xa0\x80", 1, ""},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", 1, ""},
+        {"invalid lead byte", "\xff", 1, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Cp1252Result result = Utf8ToCp1252(row.utf8);
+        const Result<std::string> result = Utf8ToCp1252(row.utf8);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(*result.error, row.error);
-        EXPECT_EQ(result.text, "");
+        const Error& error = result.error();
+        EXPECT_EQ(error.column, row.column);
+        EXPECT_EQ(error.detail, row.character);
+        EXPECT_EQ(error.message, *row.character == '\0'
+                                     ? std::string("invalid UTF-8")
+                                     : "character " + std::string(row.character) +
+                                           " cannot be written in Windows-1252");
     }
 }
 

@@ -47,9 +47,9 @@ TEST_F(OptionsStoreTest, MissingFileIsSilentAndGivesTheDefaults) {
     WizardOptions o;
     o.TabSpaces = 9;
     o.RemarkLine(12) = "kept";
-    const LoadOutcome outcome = LoadDefaults(o, AppIn(dir_.string()), sink_);
-    EXPECT_TRUE(outcome.ok);
-    EXPECT_FALSE(outcome.found);
+    const Result<OptionsFileState> outcome = LoadDefaults(o, AppIn(dir_.string()), sink_);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(*outcome, OptionsFileState::kMissing);
     EXPECT_TRUE(sink_.notices.empty());
     WizardOptions expected = BuiltInOptions();
     expected.RemarkLine(12) = "kept";
@@ -59,7 +59,7 @@ TEST_F(OptionsStoreTest, MissingFileIsSilentAndGivesTheDefaults) {
 TEST_F(OptionsStoreTest, FileOverlaysTheDefaults) {
     Write(file_, "[Trace]\r\nShowTrace=0\r\nRem2=mine\nTraceRoutine=Log\r\n");
     WizardOptions o;
-    EXPECT_TRUE(LoadDefaults(o, AppIn(dir_.string()), sink_).ok);
+    EXPECT_TRUE(LoadDefaults(o, AppIn(dir_.string()), sink_).ok());
     WizardOptions expected = BuiltInOptions();
     expected.ShowTrace = 0;
     expected.RemarkLine(2) = "mine";
@@ -71,9 +71,9 @@ TEST_F(OptionsStoreTest, FileOverlaysTheDefaults) {
 TEST_F(OptionsStoreTest, FailingLineStopsTheReadingWithTheMessage) {
     Write(file_, "TabSpaces=8\r\nIndentTabs=40000\r\nShowTrace=0\r\n");
     WizardOptions o;
-    const LoadOutcome outcome = LoadOptionsFile(o, file_, sink_);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.failedLine, 2);
+    const Result<OptionsFileState> outcome = LoadOptionsFile(o, file_, sink_);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().line, 2);
     EXPECT_EQ(o.TabSpaces, 8);
     EXPECT_EQ(o.IndentTabs, 1);
     EXPECT_EQ(o.ShowTrace, 1);
@@ -85,7 +85,7 @@ TEST_F(OptionsStoreTest, FailingLineStopsTheReadingWithTheMessage) {
 TEST_F(OptionsStoreTest, UnreadableFileShowsTheMessage) {
     fs::create_directory(file_);  // a directory where the file should be
     WizardOptions o;
-    EXPECT_FALSE(LoadOptionsFile(o, file_, sink_).ok);
+    EXPECT_FALSE(LoadOptionsFile(o, file_, sink_).ok());
     EXPECT_EQ(o, BuiltInOptions());
     ASSERT_EQ(sink_.notices.size(), 1u);
     EXPECT_EQ(sink_.notices[0].text, "Error while loading file " + file_.string());
@@ -102,7 +102,7 @@ TEST_F(OptionsStoreTest, SaveTakesTheSettingsAndConfirms) {
     s.errorLabel = "gettotal_Err";
     s.privateVariable = "mvar";
     const fs::path home = dir_ / "new" / "home";  // created on the first save
-    ASSERT_TRUE(SaveOptions(o, s, AppIn(home.string()), sink_));
+    ASSERT_TRUE(SaveOptions(o, s, AppIn(home.string()), sink_).ok());
     EXPECT_EQ(o.TraceRem, 1);
     EXPECT_EQ(o.TraceErrors, 2);
     EXPECT_EQ(o.AddEnumConst, 0);
@@ -115,7 +115,7 @@ TEST_F(OptionsStoreTest, SaveTakesTheSettingsAndConfirms) {
     EXPECT_EQ(Read(home / "SBW.INI"), WriteOptionsText(o));
 
     WizardOptions reloaded;
-    EXPECT_TRUE(LoadDefaults(reloaded, AppIn(home.string()), sink_).ok);
+    EXPECT_TRUE(LoadDefaults(reloaded, AppIn(home.string()), sink_).ok());
     EXPECT_EQ(reloaded, o);
 }
 
@@ -144,8 +144,8 @@ TEST_P(SaveFailureTest, LeavesTheOldFileWhole) {
         if (fd >= 0) close(fd);
         return ok && false;
     };
-    EXPECT_FALSE(row.failingWriter ? SaveOptionsFile(o, s, path, sink_, fullDevice)
-                                   : SaveOptionsFile(o, s, path, sink_));
+    EXPECT_FALSE(row.failingWriter ? SaveOptionsFile(o, s, path, sink_, {.write = fullDevice}).ok()
+                                   : SaveOptionsFile(o, s, path, sink_).ok());
     ASSERT_EQ(sink_.notices.size(), 1u);
     EXPECT_EQ(sink_.notices[0],
               (Notice{"Error while saving file " + path.string(), MessageIcon::kExclamation}));
@@ -192,7 +192,7 @@ TEST(TakeSettingsTest, EachCheckBoxReachesItsOwnOption) {
     s.traceErrors = 15;
     s.addParamDescription = 16;
     s.addEnumConst = 17;
-    ASSERT_TRUE(TakeSettings(o, s));
+    ASSERT_TRUE(TakeSettings(o, s).ok());
     EXPECT_EQ(o.TraceRem, 11);
     EXPECT_EQ(o.TraceIfBlock, 12);
     EXPECT_EQ(o.TraceEnter, 13);
@@ -214,7 +214,7 @@ TEST_F(OptionsStoreTest, FirstValueOutOfRangeFailsBeforeTheFileIsTouched) {
     s.firstValue = "3e9";
     s.procName = "P";
     s.errorLabel = "P_Fail";
-    EXPECT_FALSE(SaveOptionsFile(o, s, file_, sink_));
+    EXPECT_FALSE(SaveOptionsFile(o, s, file_, sink_).ok());
     EXPECT_EQ(Read(file_), "ShowTrace=0\r\n");
     EXPECT_EQ(o.TraceExit, 0);                  // taken before the failing step
     EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");  // not taken

@@ -1,0 +1,208 @@
+// The page rules: the state after loading, the names filled in from templates, and the
+// checks the pages make before Next.
+#include "wizard/pages.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace stubsmith {
+namespace {
+
+TemplateContext Context(std::string nameBox = "Color") {
+    return {std::move(nameBox), "Ann", [] { return LocalTime{1997, 2, 3, 9, 5, 0}; }};
+}
+
+TEST(PagesTest, StateAfterLoadFollowsTheOptions) {
+    EXPECT_EQ(DescriptionAfterLoad(BuiltInOptions()), ProcedureDescription{})
+        << "a new description is the state after loading with the built-in options";
+    WizardOptions o = BuiltInOptions();
+    o.RemarkBanner = 7;  // read as taken from the file: placed after the first line
+    o.TraceEnter = 0;
+    o.TraceRem = 2;
+    o.AddEnumConst = 0;
+    o.EnumFirstValue = -1;
+    o.AddParamDescription = 0;
+    const ProcedureDescription d = DescriptionAfterLoad(o);
+    EXPECT_EQ(d.remarkPlacement, RemarkPlacement::kAfter);
+    EXPECT_FALSE(d.traceEnter);
+    EXPECT_TRUE(d.traceAsComment);
+    EXPECT_FALSE(d.enumUseConstants);
+    EXPECT_EQ(d.enumFirstValue, "-1");
+    EXPECT_FALSE(d.addParamDescription);
+    EXPECT_EQ(d.returnTypeName, "Integer");
+}
+
+TEST(PagesTest, NamesFilledInFromTemplates) {
+    const WizardOptions o = BuiltInOptions();
+    EXPECT_EQ(ErrorLabelFromTemplate(o, Context(), "Color"), "Color_Err");
+    EXPECT_EQ(PrivateVariableFromTemplate(o, Context(), "Color"), "m_Color");
+    const struct {
+        ProcType kind;
+        ReturnType type;
+        const char* label;
+    } rows[] = {
+        {ProcType::kProperty, ReturnType::kBasic, "ColorLet_Err"},
+        {ProcType::kProperty, ReturnType::kUserType, "ColorLet_Err"},
+        {ProcType::kProperty, ReturnType::kVBObject, "ColorSet_Err"},
+        {ProcType::kProperty, ReturnType::kClass, "ColorSet_Err"},
+        {ProcType::kWriteOnlyProperty, ReturnType::kBasic, "Color_Err"},
+        {ProcType::kWriteOnlyProperty, ReturnType::kClass, "Color_Err"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ErrorLabel2FromTemplate(o, Context(), "Color", row.kind, row.type), row.label)
+            << static_cast<int>(row.kind) << " " << static_cast<int>(row.type);
+    }
+    WizardOptions dated = o;
+    dated.ErrorLabelTemplate = "%P_%A_%T";
+    EXPECT_EQ(ErrorLabelFromTemplate(dated, Context("Other"), "Color"), "Color_Ann_09:05")
+        << "the name given wins over the name box";
+}
+
+TEST(PagesTest, MissingValuesSwitch) {
+    const struct {
+        const char* text;
+        bool enabled;
+    } rows[] = {
+        {"Optional x As Integer", true},
+        {"optional x", true},
+        {"a\r\nPARAMARRAY rest", true},
+        {"ByVal Optional x", false},
+        {"  Optional x", false},
+        {"a\r\nOptional", false},
+        {"Optionalx", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(MissingValuesSwitchEnabled(row.text), row.enabled) << row.text;
+    }
+}
+
+TEST(PagesTest, PropertiesRefuseOptionalAndParamArrayAsTheGeneratorSeesThem) {
+    const struct {
+        const char* text;
+        bool refused;
+    } rows[] = {
+        {"Optional x As Integer", true},
+        {"ByVal Optional x", true},  // the switch stays off, but the generator writes Optional
+        {"  optional x", true},      // lines are trimmed before the keyword is read
+        {"ParamArray rest", true},
+        {"Optional ", true},  // the switch is on: the line reads as the keyword alone
+        {"x As Integer\r\nOptional", false},
+        {"ByVal x As Long", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(PropertyRefusesParameters(ProcType::kProperty, row.text), row.refused)
+            << row.text;
+        EXPECT_EQ(PropertyRefusesParameters(ProcType::kWriteOnlyProperty, row.text), row.refused)
+            << row.text;
+        EXPECT_FALSE(PropertyRefusesParameters(ProcType::kFunction, row.text)) << row.text;
+    }
+}
+
+TEST(PagesTest, EachPageChecksItsOwnField) {
+    using Change = void (*)(ProcedureDescription&);
+    const struct {
+        const char* name;
+        int page;
+        Change change;
+        std::optional<PageFault> fault;
+    } rows[] = {
+        {"a good name", kPageName, [](ProcedureDescription&) {}, std::nullopt},
+        {"blanks around a name are trimmed", kPageName,
+         [](ProcedureDescription& d) { d.procName = "  Calc "; }, std::nullopt},
+        {"a name with a blank", kPageName, [](ProcedureDescription& d) { d.procName = "My Proc"; },
+         PageFault{1, PageField::kProcName, PageFault::Kind::kInvalidName, "My Proc",
+                   "\"My Proc\" is not a valid VB identificator"}},
+        {"a name of blanks", kPageName, [](ProcedureDescription& d) { d.procName = "   "; },
+         PageFault{1, PageField::kProcName, PageFault::Kind::kEmptyName, "",
+                   "Please type a valid VB identificator"}},
+        {"a suffix on the procedure name", kPageName,
+         [](ProcedureDescription& d) { d.procName = "Name$"; },
+         PageFault{1, PageField::kProcName, PageFault::Kind::kInvalidName, "Name$",
+                   "\"Name$\" is not a valid VB identificator"}},
+        {"a basic type is not a name", kPageReturnType,
+         [](ProcedureDescription& d) { d.returnTypeName = "String * 10"; }, std::nullopt},
+        {"a user type is", kPageReturnType,
+         [](ProcedureDescription& d) {
+             d.returnType = ReturnType::kUserType;
+             d.returnTypeName = "1Point";
+         },
+         PageFault{2, PageField::kReturnTypeName, PageFault::Kind::kInvalidName, "1Point",
+                   "\"1Point\" is not a valid VB identificator"}},
+        {"a class too", kPageReturnType,
+         [](ProcedureDescription& d) {
+             d.returnType = ReturnType::kClass;
+             d.returnTypeName = "";
+         },
+         PageFault{2, PageField::kReturnTypeName, PageFault::Kind::kEmptyName, "",
+                   "Please type a valid VB identificator"}},
+        {"Optional in a property", kPageParameters,
+         [](ProcedureDescription& d) {
+             d.procType = ProcType::kReadOnlyProperty;
+             d.parameterText = "ByVal Optional x";
+         },
+         PageFault{4, PageField::kParameterText, PageFault::Kind::kPropertyParameters, "",
+                   "Property procedures can't accept Optional or ParamArray parameters"}},
+        {"a label only with Goto", kPageErrorHandler,
+         [](ProcedureDescription& d) {
+             d.errorHandler = ErrorHandling::kResumeNext;
+             d.errorLabel = "bad label";
+         },
+         std::nullopt},
+        {"the Goto label", kPageErrorHandler,
+         [](ProcedureDescription& d) {
+             d.errorHandler = ErrorHandling::kGoTo;
+             d.errorLabel = "bad label";
+         },
+         PageFault{6, PageField::kErrorLabel, PageFault::Kind::kInvalidName, "bad label",
+                   "\"bad label\" is not a valid VB identificator"}},
+        {"the second Goto label", kPageErrorHandler2,
+         [](ProcedureDescription& d) {
+             d.errorHandler2 = ErrorHandling::kGoTo;
+             d.errorLabel2 = "";
+         },
+         PageFault{7, PageField::kErrorLabel2, PageFault::Kind::kEmptyName, "",
+                   "Please type a valid VB identificator"}},
+        {"a private array variable", kPagePrivateVariable,
+         [](ProcedureDescription& d) {
+             d.usePrivateVariable = true;
+             d.privateVariableName = "m_Arr()";
+         },
+         std::nullopt},
+        {"a suffix before the brackets", kPagePrivateVariable,
+         [](ProcedureDescription& d) {
+             d.usePrivateVariable = true;
+             d.privateVariableName = "m_Arr$()";
+         },
+         PageFault{9, PageField::kPrivateVariableName, PageFault::Kind::kInvalidName, "m_Arr$()",
+                   "\"m_Arr$()\" is not a valid VB identificator"}},
+        {"pages without checks", kPageRemark,
+         [](ProcedureDescription& d) { d.procName = "My Proc"; }, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProcedureDescription d;
+        d.procName = "Calc";
+        row.change(d);
+        EXPECT_EQ(CheckPage(row.page, d), row.fault);
+    }
+}
+
+TEST(PagesTest, CheckDescriptionReportsTheFirstPageInOrder) {
+    ProcedureDescription d;
+    d.procName = "Calc";
+    EXPECT_EQ(CheckDescription(d), std::nullopt);
+    d.usePrivateVariable = true;
+    d.privateVariableName = "bad name";
+    d.errorHandler = ErrorHandling::kGoTo;
+    d.errorLabel = "also bad";
+    ASSERT_TRUE(CheckDescription(d).has_value());
+    EXPECT_EQ(CheckDescription(d)->page, kPageErrorHandler);
+    d.procName = "";
+    EXPECT_EQ(CheckDescription(d)->page, kPageName);
+}
+
+}  // namespace
+}  // namespace stubsmith

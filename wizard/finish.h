@@ -1,0 +1,77 @@
+// The Finish flow without a display: the output accumulators that queue generated
+// procedures, the text that Finish delivers, and a whole Finish from a list of descriptions.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/messages.h"
+#include "generator/procedure_model.h"
+#include "generator/text_helpers.h"
+#include "options/wizard_options.h"
+
+namespace stubsmith {
+
+/// Bits of the Finish variant (`FinishMode`); 0 is the plain Finish.
+enum FinishBits : int {
+    kFinishBodyOnly = 1,
+    kFinishKeepOpen = 2,
+    kFinishRestart = 4,
+};
+
+/// Where Finish delivers the text.
+enum class Destination { kClipboard, kCodeWindow };
+
+/// Turns one description into its texts: MakeProcedureTexts, unless a test puts another in.
+using ProcedureGenerator = std::function<ProcedureTexts(
+    const ProcedureDescription&, const WizardOptions&, const ClockFunction&)>;
+
+/// The output accumulators: they queue generated procedures until the Finish flow delivers.
+class SourceAccumulator {
+  public:
+    /// Appends one procedure's texts, as each call of MakeSourceCode does.
+    void Append(const ProcedureTexts& texts);
+    /// Generates `description` and appends it, as MakeSourceCode does; the messages that
+    /// generation shows go to `sink`.
+    void Generate(const ProcedureDescription& description, const WizardOptions& options,
+                  const ClockFunction& clock, MessageSink& sink,
+                  const ProcedureGenerator& generator = {});
+
+    /// The text that Finish delivers for `finishMode`: the body alone when the body-only bit
+    /// is set, a body was kept, no declarations are queued and the destination is the
+    /// clipboard; else the declarations followed by the procedures. Blank lines are tidied.
+    std::string DeliveryText(int finishMode, Destination destination) const;
+
+    /// Empties the accumulators after delivery.
+    void Clear();
+
+    const std::string& GeneratedDeclarations() const { return declarations_; }
+    const std::string& GeneratedProcedures() const { return procedures_; }
+    /// The body-only text, kept while a single procedure is queued; empty otherwise.
+    std::string_view GeneratedBody() const;
+    int GeneratedCount() const { return count_; }
+
+  private:
+    std::string declarations_;
+    std::string procedures_;
+    std::size_t bodyOffset_ = 0;  ///< the body-only text within procedures_
+    std::size_t bodyLength_ = 0;
+    int count_ = 0;
+};
+
+/// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs
+/// of three line breaks become two, twice over.
+std::string TidyBlankLines(std::string_view text);
+
+/// A Finish to the clipboard without a display: every description but the last queued as by
+/// "Add New", the last the one on the pages. Returns the delivered text; the messages that
+/// generation shows go to `sink`. An empty `generator` stands for MakeProcedureTexts.
+std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedures,
+                              const WizardOptions& options, int finishMode,
+                              const ClockFunction& clock, MessageSink& sink,
+                              const ProcedureGenerator& generator = {});
+
+}  // namespace stubsmith
