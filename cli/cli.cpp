@@ -2,11 +2,13 @@
 #include "cli/cli.h"
 
 #include <istream>
-#include <iterator>
+#include <new>
 #include <ostream>
 #include <span>
+#include <sstream>
 
 #include "cli/description_reader.h"
+#include "cli/message_text.h"
 #include "options/options_file.h"
 #include "platform/application.h"
 #include "platform/file_io.h"
@@ -43,25 +45,53 @@ struct Command {
     int (*run)(const CommandContext& context, std::span<const std::string> operands);
 };
 
+// Every message is exactly one line: whatever it quotes, its control characters are escaped.
 void PrintError(std::ostream& err, std::string_view message) {
-    err << kCliName << ": error: " << message << '\n';
+    err << kCliName << ": error: " << OneLine(message) << '\n';
 }
 
 void PrintWarning(std::ostream& err, std::string_view message) {
-    err << kCliName << ": warning: " << message << '\n';
+    err << kCliName << ": warning: " << OneLine(message) << '\n';
 }
 
 int UsageError(std::ostream& err, std::string_view message) {
-    PrintError(err, message);
-    err << "Try '" << kCliName << " --help' for more information.\n";
+    PrintError(err, std::string(message) + "; try '" + std::string(kCliName) + " --help'");
     return kExitUsage;
+}
+
+// An argument as a message quotes it.
+std::string Argument(std::string_view arg) { return "'" + OneLine(Shorten(arg)) + "'"; }
+
+// Writes generated or listed text to standard output; a failed write is an error line, and
+// help or a version that cannot be written is a failure like any other output.
+int WriteOut(const CommandContext& context, std::string_view text) {
+    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    context.out.flush();
+    if (context.out) return kExitSuccess;
+    PrintError(context.err, "cannot write to standard output");
+    return kExitFailure;
+}
+
+// Standard input within `maxBytes`: through the environment's reader, else the stream.
+Result<std::string> ReadStandardInput(const CommandContext& context, std::size_t maxBytes) {
+    if (context.environment.readStandardInput)
+        return context.environment.readStandardInput(maxBytes);
+    std::string bytes;
+    char buffer[65536];
+    while (context.in.read(buffer, sizeof buffer) || context.in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(context.in.gcount()));
+        if (bytes.size() > maxBytes)
+            return Error("larger than the limit of " + LimitText(maxBytes));
+    }
+    if (context.in.bad()) return Error("read error");
+    return bytes;
 }
 
 /// The fixed load message with the line and the reason after it, for a person fixing the
 /// file: "Error while loading file SBW.INI:2: remark line 21 is above 20".
 std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     // The path as the system spells it: the shown message holds it in Windows-1252.
-    std::string text = Cp1252ToUtf8(kMsgErrorLoadingFile) + path.string();
+    std::string text = Cp1252ToUtf8(kMsgErrorLoadingFile) + ShowPath(path.string());
     if (error.line > 0) text += ":" + std::to_string(error.line);
     return text + ": " + error.detail;
 }
@@ -69,23 +99,19 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
 int Generate(const CommandContext& context, std::span<const std::string> operands) {
     const std::string& source = operands[0];
     const bool fromStdin = source == "-";
-    const std::string name = fromStdin ? std::string(kStdinName) : source;
+    const std::string name = fromStdin ? std::string(kStdinName) : ShowPath(source);
 
-    std::string json;
-    if (fromStdin) {
-        json.assign(std::istreambuf_iterator<char>(context.in), std::istreambuf_iterator<char>());
-        if (context.in.bad()) {
-            PrintError(context.err, name + ": cannot read standard input");
-            return kExitUsage;
-        }
-    } else {
-        Result<std::string> read = ReadFileBytes(source);
-        if (!read.ok()) {
-            PrintError(context.err, name + ": cannot read file (" + read.error().message + ")");
-            return kExitUsage;
-        }
-        json = std::move(*read);
+    // A description may come from a file, a pipe or a device, always within its limit.
+    Result<std::string> read =
+        fromStdin ? ReadStandardInput(context, kDescriptionLimit)
+                  : ReadFileBytes(source, kDescriptionLimit, InputKind::kAnyReadable);
+    if (!read.ok()) {
+        PrintError(context.err,
+                   name + (fromStdin ? ": cannot read standard input (" : ": cannot read file (") +
+                       read.error().message + ")");
+        return kExitUsage;
     }
+    std::string json = std::move(*read);
 
     const CliEnvironment& environment = context.environment;
     const std::string author =
@@ -99,9 +125,9 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
                                               WizardOptions& options) -> Result<void> {
         const std::filesystem::path path = base / file;
         if (!FileExists(path)) {
-            const Result<std::string> read = ReadFileBytes(path);
-            return Error{"cannot read " + path.string() + " (" +
-                         (read.ok() ? std::string("not a file") : read.error().message) + ")"};
+            const Result<std::string> tried = ReadFileBytes(path, kOptionsFileLimit);
+            return Error{"cannot read " + ShowPath(path.string()) + " (" +
+                         (tried.ok() ? std::string("not a file") : tried.error().message) + ")"};
         }
         CollectingSink shown;  // the warning below says it all in one line
         const Result<OptionsFileState> loaded = LoadOptionsFile(options, path, shown);
@@ -110,6 +136,7 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
     };
     Result<GenerationRequest> description =
         ReadDescription(json, author, environment.clock, loadOptions);
+    std::string().swap(json);  // the request holds what is needed; a large text goes now
     if (!description.ok()) {
         const stubsmith::Error& e = description.error();
         PrintError(context.err, name + ":" + std::to_string(e.line) + ":" +
@@ -123,13 +150,7 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
     const std::string text =
         FinishToClipboard(request.procedures, request.options, request.finishMode, clock, warnings,
                           environment.generator);
-    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    context.out.flush();
-    if (!context.out) {
-        PrintError(context.err, "cannot write to standard output");
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    return WriteOut(context, text);
 }
 
 /// The options file an options subcommand works on: the operand, else the program's own.
@@ -148,38 +169,40 @@ int OptionsInit(const CommandContext& context, std::span<const std::string> args
         if (arg == "--force") {
             force = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError(context.err, "options init: unknown option '" + arg + "'");
+            return UsageError(context.err, "options init: unknown option " + Argument(arg));
         } else {
             operands.push_back(arg);
         }
     }
     if (operands.size() > 1) return UsageError(context.err, "options init: too many arguments");
     const std::string text = WriteOptionsText(BuiltInOptions());
-    if (!operands.empty() && operands[0] == "-") {
-        context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return context.out.flush() ? kExitSuccess : kExitFailure;
-    }
+    if (!operands.empty() && operands[0] == "-") return WriteOut(context, text);
     const std::filesystem::path path = OptionsFileOperand(context, operands);
     std::error_code error;
-    if (std::filesystem::exists(path, error) && !force) {
-        PrintError(context.err, path.string() + ": already exists; add --force to replace it");
-        return kExitFailure;
-    }
     if (operands.empty()) std::filesystem::create_directories(path.parent_path(), error);
-    const Result<void> written = WriteFileAtomic(path, text);
+    // Without --force the creation itself fails when the file is there, so that of two runs
+    // only one reports that it wrote the file.
+    const Result<void> written =
+        WriteFileAtomic(path, text, force ? WriteMode::kReplace : WriteMode::kCreateNew);
     if (!written.ok()) {
-        PrintError(context.err, Cp1252ToUtf8(kMsgErrorSavingFile) + path.string() + " (" +
-                                    written.error().message + ")");
+        std::error_code ignored;
+        if (!force && std::filesystem::symlink_status(path, ignored).type() !=
+                          std::filesystem::file_type::not_found) {
+            PrintError(context.err,
+                       ShowPath(path.string()) + ": already exists; add --force to replace it");
+        } else {
+            PrintError(context.err, Cp1252ToUtf8(kMsgErrorSavingFile) + ShowPath(path.string()) +
+                                        " (" + written.error().message + ")");
+        }
         return kExitFailure;
     }
-    context.out << "Wrote the built-in options to " << path.string() << '\n';
-    return kExitSuccess;
+    return WriteOut(context, "Wrote the built-in options to " + path.string() + "\n");
 }
 
 int OptionsShow(const CommandContext& context, std::span<const std::string> args) {
     for (const std::string& arg : args) {
         if (arg.size() > 1 && arg[0] == '-') {
-            return UsageError(context.err, "options show: unknown option '" + arg + "'");
+            return UsageError(context.err, "options show: unknown option " + Argument(arg));
         }
     }
     if (args.size() > 1) return UsageError(context.err, "options show: too many arguments");
@@ -189,21 +212,21 @@ int OptionsShow(const CommandContext& context, std::span<const std::string> args
     const Result<OptionsFileState> loaded = LoadOptionsFile(options, path, shown);
     if (!loaded.ok()) PrintError(context.err, LoadFailure(path, loaded.error()));
     if (loaded.ok() && *loaded == OptionsFileState::kMissing) {
-        context.err << kCliName << ": note: " << path.string()
+        context.err << kCliName << ": note: " << ShowPath(path.string())
                     << " does not exist; these are the built-in options\n";
     }
     // What is in effect, as the file's own lines (also when the reading stopped early).
-    const std::string text = WriteOptionsText(options);
-    context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    context.out.flush();
-    return loaded.ok() && context.out ? kExitSuccess : kExitFailure;
+    const int written = WriteOut(context, WriteOptionsText(options));
+    if (written != kExitSuccess || loaded.ok()) return written;
+    // A file that cannot be read at all is bad input; a line that stops the reading fails.
+    return loaded.error().line == 0 ? kExitUsage : kExitFailure;
 }
 
 int Options(const CommandContext& context, std::span<const std::string> args) {
     if (args.empty()) return UsageError(context.err, "options: missing init or show");
     if (args[0] == "init") return OptionsInit(context, args.subspan(1));
     if (args[0] == "show") return OptionsShow(context, args.subspan(1));
-    return UsageError(context.err, "options: unknown subcommand '" + args[0] + "'");
+    return UsageError(context.err, "options: unknown subcommand " + Argument(args[0]));
 }
 
 // New commands (insert) join this table; usage and dispatch follow from it. A command with
@@ -221,8 +244,8 @@ constexpr Command kCommands[] = {
      "an existing file is replaced only with --force. show reads a file over the built-in\n"
      "defaults and prints the options then in effect, as the file's own lines. FILE is the\n"
      "program's own options file when omitted: SBW.INI in $STUBSMITH_HOME, else in\n"
-     "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when the file\n"
-     "cannot be read or a line stops the reading.\n",
+     "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when a line\n"
+     "stops the reading, and with 2 when the file cannot be read at all.\n",
      Options},
 };
 
@@ -254,9 +277,10 @@ void PrintUsage(std::ostream& out) {
         << "Exit status: 0 success, 1 failure, 2 bad usage or bad input.\n";
 }
 
-void PrintCommandHelp(std::ostream& out, const Command& command) {
-    out << "Usage: " << kCliName << " " << command.name << " " << command.operands << "\n\n"
-        << command.help;
+int PrintCommandHelp(const CommandContext& context, const Command& command) {
+    return WriteOut(context, "Usage: " + std::string(kCliName) + " " + std::string(command.name) +
+                                 " " + std::string(command.operands) + "\n\n" +
+                                 std::string(command.help));
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
@@ -264,10 +288,7 @@ bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 int RunCommand(const Command& command, std::span<const std::string> args,
                const CommandContext& context) {
     if (command.operandCount < 0) {
-        if (!args.empty() && IsHelp(args[0])) {
-            PrintCommandHelp(context.out, command);
-            return kExitSuccess;
-        }
+        if (!args.empty() && IsHelp(args[0])) return PrintCommandHelp(context, command);
         return command.run(context, args);
     }
     std::vector<std::string> operands;
@@ -276,11 +297,10 @@ int RunCommand(const Command& command, std::span<const std::string> args,
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && IsHelp(arg)) {
-            PrintCommandHelp(context.out, command);
-            return kExitSuccess;
+            return PrintCommandHelp(context, command);
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return UsageError(context.err,
-                              std::string(command.name) + ": unknown option '" + arg + "'");
+                              std::string(command.name) + ": unknown option " + Argument(arg));
         } else {
             operands.push_back(arg);
         }
@@ -295,6 +315,26 @@ int RunCommand(const Command& command, std::span<const std::string> args,
     return command.run(context, operands);
 }
 
+int RunCommandLine(const std::vector<std::string>& args, const CommandContext& context) {
+    std::ostream& err = context.err;
+    if (args.empty()) return UsageError(err, "no command given");
+    const std::string& first = args[0];
+    if (IsHelp(first)) {
+        std::ostringstream usage;
+        PrintUsage(usage);
+        return WriteOut(context, usage.str());
+    }
+    if (first == "--version") {
+        return WriteOut(context, std::string(kCliName) + " " + std::string(kVersion) + "\n");
+    }
+    if (first.size() > 1 && first[0] == '-') {
+        return UsageError(err, "unknown option " + Argument(first));
+    }
+    const Command* command = FindCommand(first);
+    if (!command) return UsageError(err, "unknown command " + Argument(first));
+    return RunCommand(*command, std::span<const std::string>(args).subspan(1), context);
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -304,23 +344,16 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err, const CliEnvironment& environment) {
-    if (args.empty()) return UsageError(err, "no command given");
-    const std::string& first = args[0];
-    if (IsHelp(first)) {
-        PrintUsage(out);
-        return kExitSuccess;
-    }
-    if (first == "--version") {
-        out << kCliName << " " << kVersion << '\n';
-        return kExitSuccess;
-    }
-    if (first.size() > 1 && first[0] == '-') {
-        return UsageError(err, "unknown option '" + first + "'");
-    }
-    const Command* command = FindCommand(first);
-    if (!command) return UsageError(err, "unknown command '" + first + "'");
     const CommandContext context{in, out, err, environment};
-    return RunCommand(*command, std::span<const std::string>(args).subspan(1), context);
+    // Memory can run out on any input the user is allowed to give (a huge indentation, a long
+    // text repeated in the banner); every command then ends with one line, not an abort.
+    try {
+        return RunCommandLine(args, context);
+    } catch (const std::bad_alloc&) {
+        err.clear();
+        PrintError(err, "out of memory");
+        return kExitFailure;
+    }
 }
 
 }  // namespace stubsmith

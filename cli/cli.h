@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "generator/text_helpers.h"
 #include "wizard/finish.h"
 
@@ -32,6 +33,8 @@ struct CliEnvironment {
     /// The program's directory, where its own options file lives; empty: the application
     /// object's.
     std::function<std::string()> programDirectory;
+    /// Reads standard input to its end within a limit; empty: the input stream of Run.
+    std::function<Result<std::string>(std::size_t maxBytes)> readStandardInput;
 };
 
 /// Runs the command line with `args` (the arguments after the program name) and returns the

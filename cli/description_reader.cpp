@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "cli/json.h"
+#include "cli/message_text.h"
+#include "core/text.h"
 #include "platform/text_encoding.h"
 #include "wizard/pages.h"
 
@@ -30,31 +32,8 @@ std::string Member(const std::string& path, std::string_view name) {
     return path.empty() ? std::string(name) : path + "." + std::string(name);
 }
 
-// Quotes a text for a one-line message, escaping what would break the line.
-std::string Quote(std::string_view utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+// Quotes a user's text for a one-line message: cut to a readable length, escaped.
+std::string Quote(std::string_view utf8) { return QuoteText(utf8); }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -102,13 +81,19 @@ void RefuseUnknown(const JsonMember& member, const std::string& path, std::strin
 
 std::string ReadText(const JsonValue& value, const std::string& path) {
     if (value.kind != JsonKind::kString) Refuse(value.position, path, "must be a string");
-    // Multi-line boxes hold CR LF between lines; a JSON author writes "\n".
+    // Multi-line boxes hold CR LF between lines; a JSON author writes "\n", and a CR or an LF
+    // alone is a line break too, so that no bare line end reaches a module.
+    const std::string& given = value.text;
     std::string text;
-    text.reserve(value.text.size());
-    for (std::size_t i = 0; i < value.text.size(); ++i) {
-        const char c = value.text[i];
-        if (c == '\n' && (i == 0 || value.text[i - 1] != '\r')) text += '\r';
-        text += c;
+    text.reserve(given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const char c = given[i];
+        if (c == '\r' || c == '\n') {
+            text += kCrLf;
+            if (c == '\r' && i + 1 < given.size() && given[i + 1] == '\n') ++i;
+        } else {
+            text += c;
+        }
     }
     Result<std::string> converted = Utf8ToCp1252(text);
     if (!converted.ok()) Refuse(value.position, path, converted.error().message);
@@ -457,7 +442,8 @@ void ReadOptions(const JsonValue& value, WizardOptions& options) {
             continue;
         }
         if (member.key == kAuthorNameKey) {
-            options.AuthorName = ReadText(member.value, memberPath);
+            // The author goes into comments: it is one line, whatever it holds.
+            options.AuthorName = SingleLine(ReadText(member.value, memberPath));
             continue;
         }
         // The options file ignores case in its keys; a description is code and spells them
@@ -505,7 +491,7 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
     }
     GenerationRequest request;
     request.options = BuiltInOptions();
-    request.options.AuthorName = Utf8ToCp1252Replacing(defaultAuthorName);
+    request.options.AuthorName = SingleLine(Utf8ToCp1252Replacing(defaultAuthorName));
     if (const JsonMember* now = root.Find("now")) request.now = ReadTime(now->value, "now");
     if (const JsonMember* file = root.Find("optionsFile")) {
         ApplyOptionsFile(file->value, request, load);

@@ -1,8 +1,16 @@
 // The stubsmith-cli program.
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/cli.h"
+#include "platform/file_io.h"
 
 int main(int argc, char** argv) {
-    return stubsmith::Run({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
+    stubsmith::CliEnvironment environment;
+    // Standard input is read as the descriptor it is, so a closed one or a directory says so.
+    environment.readStandardInput = [](std::size_t limit) {
+        return stubsmith::ReadDescriptorBytes(STDIN_FILENO, limit);
+    };
+    return stubsmith::Run({argv + 1, argv + argc}, std::cin, std::cout, std::cerr, environment);
 }

@@ -86,17 +86,62 @@ std::string ReplaceString(std::string_view source, std::string_view search,
         haystack = foldedSource;
         needle = foldedSearch;
     }
+    // The occurrences are counted first, so that the result is made once at its exact size:
+    // a long replacement (an author name in a banner) must not make the text grow by doubling.
+    // A result no longer than the source needs no count.
+    const std::size_t first = FindFrom(haystack, needle, 0);
+    if (first == std::string_view::npos) return std::string(source);
+    std::size_t size = source.size();
+    if (replace.size() > search.size()) {
+        for (std::size_t at = first; at != std::string_view::npos;
+             at = FindFrom(haystack, needle, at + search.size())) {
+            size += replace.size() - search.size();
+        }
+    }
     std::string out;
-    out.reserve(source.size());
+    out.reserve(size);
     std::size_t pos = 0;
-    while (true) {
-        const std::size_t found = FindFrom(haystack, needle, pos);
-        if (found == std::string_view::npos) break;
+    for (std::size_t found = first; found != std::string_view::npos;
+         found = FindFrom(haystack, needle, pos)) {
         out.append(source.substr(pos, found - pos));
         out.append(replace);
         pos = found + search.size();
     }
     out.append(source.substr(pos));
+    return out;
+}
+
+void ReplaceStringInPlace(std::string& text, std::string_view search, std::string_view replace) {
+    if (search.empty()) return;
+    if (replace.size() > search.size()) {
+        text = ReplaceString(text, search, replace);
+        return;
+    }
+    // The scan reads at or after `read`, and what is written never passes it, so the text
+    // still to be scanned is always the original: the result is ReplaceString's.
+    std::size_t read = 0;
+    std::size_t write = 0;
+    char* const data = text.data();
+    while (true) {
+        const std::size_t found = FindFrom(text, search, read);
+        if (found == std::string_view::npos) break;
+        if (write != read) std::memmove(data + write, data + read, found - read);
+        write += found - read;
+        std::memcpy(data + write, replace.data(), replace.size());
+        write += replace.size();
+        read = found + search.size();
+    }
+    if (write == read) return;  // nothing was replaced
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + (text.size() - read));
+}
+
+std::string SingleLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
     return out;
 }
 

@@ -25,6 +25,15 @@ std::string LowerCase1252(std::string_view text);
 std::string ReplaceString(std::string_view source, std::string_view search,
                           std::string_view replace, bool caseSensitive = true);
 
+/// The text on one line: every line break and other control character becomes a blank. For
+/// texts that go into a single comment or statement line, such as the author's name.
+std::string SingleLine(std::string_view text);
+
+/// ReplaceString with exact comparison, in place, for a replacement no longer than what it
+/// replaces (as the blank-line tidying's are): the text is rewritten without a second copy,
+/// so that a text of hundreds of megabytes needs no more room than it takes.
+void ReplaceStringInPlace(std::string& text, std::string_view search, std::string_view replace);
+
 /// Whether `text` begins with `lowerPrefix` (given in lower case), ignoring case.
 bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix);
 

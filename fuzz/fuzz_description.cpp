@@ -37,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CollectingSink sink;
     const std::string text =
         FinishToClipboard(request.procedures, request.options, request.finishMode, clock, sink);
-    // Module text ends its lines with CR LF: a line feed never stands alone.
+    // Module text ends its lines with CR LF: a line feed or a carriage return never stands
+    // alone, whatever the description's texts hold.
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) __builtin_trap();
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) __builtin_trap();
     }
     return 0;
 }

@@ -18,8 +18,7 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-// A CR or LF inside a text would split or end its line when written, so such records cannot
-// come back unchanged.
+// Every line end ends a line, so no text that the reader stores holds a CR or an LF.
 bool TextsAreSingleLines(const WizardOptions& options) {
     for (const OptionKey& key : stubsmith::OptionKeys()) {
         if (key.type == OptionType::kText && HasLineBreak(stubsmith::GetText(options, key))) {
@@ -40,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const stubsmith::Result<void> result = stubsmith::ReadOptionsText(bytes, first);
     // A refusal names its line.
     if (!result.ok() && result.error().line < 1) std::abort();
-    if (!result.ok() || !TextsAreSingleLines(first)) return 0;
+    if (!TextsAreSingleLines(first)) std::abort();
+    if (!result.ok()) return 0;
 
     // Whatever was read is written back so that reading it again gives the same record.
     const WizardOptions& expected = first;

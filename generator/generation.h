@@ -91,11 +91,12 @@ struct Generation {
     std::string parameterNotes;   ///< the banner's parameter list
 
     // Pieces that both procedures of a pair share.
-    std::string traceArguments;   ///< of the reading procedure
-    std::string traceArguments2;  ///< of the writing procedure: the same and newValue
-    std::string qualifyList;      ///< parameters whose values must be qualified by hand
-    std::string localDeclarations;
-    std::string missingValueCode;
+    std::string traceArguments;     ///< of the reading procedure
+    std::string traceArguments2;    ///< of the writing procedure: the same and newValue
+    std::string qualifyList;        ///< parameters whose values must be qualified by hand
+    std::string localDeclarations;  ///< written without indentation, into each body
+    std::string missingValueCode;   ///< the same
+    std::size_t indentedLines = 0;  ///< lines of both, each indented where it is written
     std::vector<EnumValue> enumValues;
     std::string declarations;  ///< for the declarations section of the module
 

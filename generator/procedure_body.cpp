@@ -50,10 +50,10 @@ void WriteVariableLines(VbWriter& w, Generation& g) {
 
 void BuildLocalDeclarations(Generation& g) {
     const bool missing = g.d.processMissing;
+    // Both are written into each body that needs them, at the body's indentation; they are
+    // made without it, as the indentation can be far larger than the text.
     VbWriter locals(g.localDeclarations, g.indent);
     VbWriter code(g.missingValueCode, g.indent);
-    locals.Indent();
-    code.Indent();
     if (missing) {
         std::size_t room = 0;  // the longest statement a parameter can need
         for (const Parameter& p : g.parameters) room += 2 * p.name.size() + 96;
@@ -80,13 +80,14 @@ void BuildLocalDeclarations(Generation& g) {
         locals.Print("Static $flag$ As Boolean\n", {{"flag", g.recursionFlag}});
     }
     WriteVariableLines(locals, g);
+    g.indentedLines = locals.LinesWritten() + code.LinesWritten();
 }
 
 void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part) {
     const ProcedureDescription& d = g.d;
     const bool tracing = g.Tracing();
     const VbVariables kind = {{"kind", g.kindWord}};
-    w.Raw(g.localDeclarations);
+    w.Lines(g.localDeclarations);
     w.Print("\n");
     if (d.preventRecursion) {
         w.Print("If $flag$ Then Exit $kind$\n$flag$ = True\n\n",
@@ -98,7 +99,7 @@ void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part) {
     } else if (part.handling == ErrorHandling::kGoTo) {
         w.Print("On Error Goto $label$\n\n", {{"label", part.errorLabel}});
     }
-    w.Raw(g.missingValueCode);
+    w.Lines(g.missingValueCode);
 
     if (part.selectCase || part.assignVariable) WritePropertyStatements(w, g, part);
     if (part.resultLine) {

@@ -326,10 +326,11 @@ ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
     VbWriter w(texts.procedureText, g.indent);
     // The pieces can be large (long parameter lists, many values): room for the whole text is
     // made once, and each body is written in place.
-    const std::size_t pieces = banner.size() + 2 * g.declarationList.size() +
-                               g.localDeclarations.size() + g.missingValueCode.size() +
-                               2 * (g.traceArguments.size() + g.traceArguments2.size()) +
-                               64 * g.enumValues.size() + 1024;
+    const std::size_t pieces =
+        banner.size() + 2 * g.declarationList.size() + g.localDeclarations.size() +
+        g.missingValueCode.size() + g.indentedLines * g.indent.size() +
+        2 * (g.traceArguments.size() + g.traceArguments2.size()) +
+        (64 + g.indent.size()) * 4 * g.enumValues.size() + 64 * g.indent.size() + 1024;
     switch (description.procType) {
         case ProcType::kProperty:
             w.Reserve(2 * pieces);

@@ -1,4 +1,5 @@
 // Property procedures: the private member variable, its assignments, and enumerated values.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,15 +15,16 @@ constexpr std::int64_t kIntegerMax = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t kLongMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kLongMax = std::numeric_limits<std::int32_t>::max();
 
-/// The number before the first enumerated value: the first value minus one, read as Val
-/// reads it and rounded half to even. Kept within the Long range so that counting on from it
-/// stays exact.
-std::int64_t NumberBeforeFirstValue(const std::string& firstValue) {
-    const double value = RoundHalfEven(LeadingNumber(firstValue, NumberBlanks::kAnywhere) - 1);
-    if (std::isnan(value)) return 0;
-    if (value <= static_cast<double>(kLongMin)) return kLongMin;
-    if (value >= static_cast<double>(kLongMax)) return kLongMax;
-    return static_cast<std::int64_t>(value);
+/// The number of the first of `count` enumerated values: one more than the first value minus
+/// one, read as Val reads it and rounded half to even; clamped so that every number from the
+/// first to the last fits a Long.
+std::int64_t FirstNumber(const std::string& firstValue, std::int64_t count) {
+    const double before = RoundHalfEven(LeadingNumber(firstValue, NumberBlanks::kAnywhere) - 1);
+    const std::int64_t highest = kLongMax - std::max<std::int64_t>(count - 1, 0);
+    if (std::isnan(before)) return 0;
+    if (before + 1 <= static_cast<double>(kLongMin)) return kLongMin;
+    if (before + 1 >= static_cast<double>(highest)) return highest;
+    return static_cast<std::int64_t>(before) + 1;
 }
 
 bool Enumerates(const Generation& g) {
@@ -34,11 +36,13 @@ void BuildEnumeration(Generation& g, VbWriter& declarations) {
     const ProcedureDescription& d = g.d;
     const std::string values = CollapseLineBreaks(d.enumValuesText);
     std::string_view text = values;
-    std::int64_t number = NumberBeforeFirstValue(d.enumFirstValue);
     while (!text.empty()) {
-        const std::string_view line = TakeLine(text);
-        ++number;
-        EnumValue value{ReplaceString(line, "\"", "\"\""), std::to_string(number)};
+        g.enumValues.push_back({ReplaceString(TakeLine(text), "\"", "\"\""), {}});
+    }
+    std::int64_t number =
+        FirstNumber(d.enumFirstValue, static_cast<std::int64_t>(g.enumValues.size()));
+    for (EnumValue& value : g.enumValues) {
+        value.label = std::to_string(number++);
         if (d.enumUseConstants) {
             std::string name = UseTemplate(g.o.EnumConstTemplate, g.context);
             name = ReplaceString(name, "%V", value.text);
@@ -48,16 +52,15 @@ void BuildEnumeration(Generation& g, VbWriter& declarations) {
                                {{"name", name}, {"number", value.label}});
             value.label = std::move(name);
         }
-        g.enumValues.push_back(std::move(value));
     }
     if (d.enumUseConstants) declarations.Print("\n");
 }
 
 /// Whether the numbers of the enumerated values all fit an Integer variable.
 bool NumbersFitInteger(const Generation& g) {
-    const std::int64_t before = NumberBeforeFirstValue(g.d.enumFirstValue);
     const auto count = static_cast<std::int64_t>(g.enumValues.size());
-    return count == 0 || (before + 1 >= kIntegerMin && before + count <= kIntegerMax);
+    const std::int64_t first = FirstNumber(g.d.enumFirstValue, count);
+    return count == 0 || (first >= kIntegerMin && first + count - 1 <= kIntegerMax);
 }
 
 void WritePrivateVariable(Generation& g, VbWriter& w) {

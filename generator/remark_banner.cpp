@@ -2,6 +2,7 @@
 #include "generator/remark_banner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "generator/vb_writer.h"
@@ -15,6 +16,20 @@ namespace {
 /// break costs no more than the characters it moves past plus the width.
 void AppendCommentLines(std::string& out, std::string_view text, std::string_view tb,
                         std::size_t lead, std::size_t maxLength) {
+    if (text.empty()) return;
+    // A long text (a long remark, an author name repeated) gets its room at once, so that the
+    // banner does not grow by doubling: the text, and what each line adds, for as many lines
+    // as its line breaks and the width can make.
+    if (text.size() > 4096) {
+        std::size_t breaks = 0;
+        for (const char* at = text.data();
+             (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at)));
+             ++at) {
+            ++breaks;
+        }
+        const std::size_t lines = breaks + 1 + text.size() / std::max<std::size_t>(maxLength, 16);
+        out.reserve(out.size() + text.size() + lines * (tb.size() + lead + 3));
+    }
     std::size_t offset = 0;
     std::size_t lineEnd = 0;  // position of the next CRLF at or after offset, or text.size()
     bool lineEndKnown = false;

@@ -22,6 +22,22 @@ void VbWriter::Raw(std::string_view text) {
     atLineStart_ = text.back() == '\n';
 }
 
+void VbWriter::Lines(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(0, length);
+        // An empty line (its line end alone) gets no indentation.
+        if (line != kCrLf) {
+            WriteValue(line, level_);
+        } else {
+            out_.append(line);
+            atLineStart_ = true;
+        }
+        text.remove_prefix(length);
+    }
+}
+
 void VbWriter::WriteValue(std::string_view value, int level) {
     if (value.empty()) return;
     if (atLineStart_) {
@@ -44,6 +60,7 @@ void VbWriter::Write(std::string_view templ, VbVariables variables, int level) {
         if (*special == '\n') {
             out_.append(kCrLf);
             atLineStart_ = true;
+            ++lines_;
             run = special + 1;
             continue;
         }

@@ -40,6 +40,9 @@ class VbWriter {
     /// Writes a finished text as it is: no variables, no indentation. Its line ends must be
     /// CR LF already.
     void Raw(std::string_view text);
+    /// Writes finished lines, each at the current indentation level (but empty ones): pieces
+    /// that are made once without indentation and written into more than one body.
+    void Lines(std::string_view text);
 
     /// One indentation level deeper, or back.
     void Indent() { ++level_; }
@@ -56,6 +59,8 @@ class VbWriter {
     /// Makes room for `bytes` more characters at once.
     void Reserve(std::size_t bytes) { out_.reserve(out_.size() + bytes); }
     const std::string& Text() const { return out_; }
+    /// How many line ends the templates have written so far.
+    std::size_t LinesWritten() const { return lines_; }
 
   private:
     void Write(std::string_view templ, VbVariables variables, int level);
@@ -65,6 +70,7 @@ class VbWriter {
     std::string_view unit_;
     int level_ = 0;
     bool atLineStart_;
+    std::size_t lines_ = 0;
     std::size_t bodyBegin_ = 0;
     std::size_t bodyEnd_ = 0;
 };

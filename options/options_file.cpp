@@ -121,13 +121,15 @@ Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options) {
     int lineNumber = 0;
     while (!bytes.empty()) {
         ++lineNumber;
-        const std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
-        bytes = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
-        // Only a CR that comes right before the LF belongs to the line end.
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        // A line ends with CR LF, LF or CR alone: a value never holds a line end.
+        const std::size_t end = bytes.find_first_of("\r\n");
+        const std::string_view line = bytes.substr(0, end);
+        std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end != std::string_view::npos && bytes[end] == '\r' && next < bytes.size() &&
+            bytes[next] == '\n') {
+            ++next;
         }
+        bytes.remove_prefix(next);
         std::string reason = ApplyLine(line, options);
         if (!reason.empty()) return Error{std::move(reason), lineNumber};
     }

@@ -14,8 +14,8 @@ namespace stubsmith {
 inline constexpr std::string_view kOptionsFileName = "SBW.INI";
 
 /// Applies the lines of an options file over `options`, which the caller has already given
-/// its starting values (normally ApplyBuiltInDefaults). Lines end with CR LF or a bare LF; a
-/// last line without a line end counts. A key is the text before the first "=" compared
+/// its starting values (normally ApplyBuiltInDefaults). Lines end with CR LF, or an LF or a
+/// CR alone; a last line without a line end counts. A key is the text before the first "=" compared
 /// without regard to ASCII case; nothing is trimmed. The last occurrence of a key wins and
 /// sections play no part. A number that does not fit its option's width, or a remark key
 /// above line 20, stops the reading at that line: `options` keeps what earlier lines set.

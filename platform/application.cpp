@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
+
 namespace stubsmith {
 
 std::optional<std::string> SystemEnvironment(std::string_view name) {
@@ -72,14 +74,15 @@ std::string Application::WindowsDirectory() const {
 }
 
 std::string Application::DefaultAuthorName() const {
-    if (auto author = NonEmpty("STUBSMITH_AUTHOR")) return *author;
+    // The name goes into a comment line of the code: whatever its source holds, it is one line.
+    if (auto author = NonEmpty("STUBSMITH_AUTHOR")) return SingleLine(*author);
     if (account_) {
         if (std::optional<AccountInfo> account = account_(); account) {
-            if (!account->fullName.empty()) return account->fullName;
-            if (!account->loginName.empty()) return account->loginName;
+            if (!account->fullName.empty()) return SingleLine(account->fullName);
+            if (!account->loginName.empty()) return SingleLine(account->loginName);
         }
     }
-    return NonEmpty("USER").value_or("");
+    return SingleLine(NonEmpty("USER").value_or(""));
 }
 
 }  // namespace stubsmith

@@ -52,7 +52,8 @@ class Application {
     std::string WindowsDirectory() const;
 
     /// The author name for %A: $STUBSMITH_AUTHOR when set and not empty, else the account's
-    /// full name, else its login name, else $USER; empty when nothing is known.
+    /// full name, else its login name, else $USER; empty when nothing is known. Always one
+    /// line: line breaks and other control characters become blanks.
     std::string DefaultAuthorName() const;
 
     StartMode startMode = StartMode::kStandalone;

@@ -1,8 +1,10 @@
-// Reading files as the bytes they hold, and replacing a user's file atomically.
+// Reading files as the bytes they hold, within a bound, and replacing a user's file
+// atomically without ever replacing what is not a regular file.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,36 +15,83 @@
 
 namespace stubsmith {
 
+/// The most a reader takes of each kind of input. Past its limit a reader stops and fails.
+inline constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+inline constexpr std::size_t kDescriptionLimit = 64 * kMebibyte;  ///< a JSON description
+inline constexpr std::size_t kOptionsFileLimit = 1 * kMebibyte;   ///< SBW.INI
+inline constexpr std::size_t kProfileFileLimit = 1 * kMebibyte;   ///< VB.INI
+inline constexpr std::size_t kProjectFileLimit = 4 * kMebibyte;   ///< a .vbp file
+inline constexpr std::size_t kModuleFileLimit = 64 * kMebibyte;   ///< a .bas, .cls or .frm file
+
+/// What a reader accepts.
+enum class InputKind {
+    kRegularFile,  ///< only a regular file: options, profile, project and module files
+    kAnyReadable,  ///< also a pipe or a device, read to its end within the limit
+};
+
+/// "1 MiB" or "4096 bytes": a limit as messages write it.
+std::string LimitText(std::size_t bytes);
+
+/// Reads every byte of the file at `path`, up to `maxBytes`. Fails, with the system's reason
+/// or the rule broken as the message, when the file cannot be opened or read, is not a
+/// regular file and `kind` asks for one ("not a regular file (a FIFO)"), or holds more than
+/// `maxBytes` ("larger than the limit of 1 MiB"). A reader of regular files never waits for
+/// the writer of a FIFO; one that takes any input waits for it, as readers of pipes do.
+Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                  InputKind kind = InputKind::kRegularFile);
+
+/// Reads an open descriptor (standard input) to its end, up to `maxBytes`; fails as
+/// ReadFileBytes does, and with the system's reason for a closed descriptor or a directory.
+Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes);
+
 /// Writes `bytes` to an open file descriptor; false on any failure (errno tells why).
 using ByteWriter = std::function<bool(int fd, std::string_view bytes)>;
 
 /// Writes all of `bytes` to `fd`, retrying short and interrupted writes.
 bool WriteAllBytes(int fd, std::string_view bytes);
 
-/// The system calls that replacing a file makes, one hook each, so that tests can make any of
+/// The system calls that writing a file makes, one hook each, so that tests can make any of
 /// them fail. Each returns what its system call returns (0, or -1 with errno set); `write`
-/// returns whether every byte was written.
+/// returns whether every byte was written. `anonymousTemporary` false makes the writer use a
+/// named temporary file from the start, as it does where the file system has no anonymous
+/// ones.
 struct AtomicWriteSteps {
     ByteWriter write = WriteAllBytes;
     std::function<int(int fd)> sync = ::fsync;
     std::function<int(int fd)> close = ::close;
     std::function<int(const char* from, const char* to)> rename = ::rename;
+    std::function<int(const char* from, const char* to)> link = ::link;
+    bool anonymousTemporary = true;
 };
 
-/// Reads every byte of the regular file at `path`. The error's message is the system's
-/// reason.
-Result<std::string> ReadFileBytes(const std::filesystem::path& path);
+/// Whether a write may replace a file that is there.
+enum class WriteMode {
+    kReplace,    ///< create the file, or replace it when it is there
+    kCreateNew,  ///< create the file; fail when anything stands at the name, even a link
+};
 
-/// Replaces (or creates) the file at `path` with `bytes`: writes a uniquely named temporary
-/// file in the same directory, flushes it to disk, gives it the permissions
-/// of the file it replaces, and renames it over `path`. A symbolic link is followed, so the
-/// file it points to is replaced. On failure the temporary file is removed and the original
-/// is left as it was, and the error's message names the step that failed and the system's
-/// reason.
+/// Writes the file at `path` with `bytes`, atomically: the file is whole with either its old
+/// or its new contents, whatever happens. The bytes go to a temporary file in the same
+/// directory (an anonymous one where the file system allows, so that a killed process leaves
+/// nothing behind), which is flushed to disk, given the permissions of the file it replaces,
+/// and then renamed over the file (kReplace) or linked to the name (kCreateNew, which fails
+/// when the name exists, with no window between the test and the creation).
+///
+/// A symbolic link is followed to the file it names, which is replaced; the link stays. The
+/// write is refused, and nothing changes, when the final target exists and is not a regular
+/// file (a device, a FIFO, a socket, a directory) or when a link points nowhere; the error
+/// names the target. Temporary files that an earlier writer left behind when it was killed
+/// are removed, but never one that a live writer holds. On failure the temporary file is
+/// removed, the original is left as it was, and the error's message names the step that
+/// failed and the reason.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                             WriteMode mode = WriteMode::kReplace,
                              const AtomicWriteSteps& steps = {});
 
 /// True when `path` names an existing regular file (following symbolic links).
 bool FileExists(const std::filesystem::path& path);
+
+/// What kind of thing stands at a path, for messages: "a directory", "a FIFO"...
+std::string DescribeFileType(unsigned mode);
 
 }  // namespace stubsmith

@@ -14,23 +14,65 @@ void SourceAccumulator::Append(const ProcedureTexts& texts) {
     bodyLength_ = count_ == 1 ? texts.bodyLength : 0;
 }
 
+void SourceAccumulator::Append(ProcedureTexts&& texts) {
+    if (count_ == 0 && procedures_.empty() && declarations_.empty()) {
+        procedures_ = std::move(texts.procedureText);
+        declarations_ = std::move(texts.declarations);
+        count_ = 1;
+        bodyOffset_ = texts.bodyOffset;
+        bodyLength_ = texts.bodyLength;
+        return;
+    }
+    Append(static_cast<const ProcedureTexts&>(texts));
+}
+
 void SourceAccumulator::Generate(const ProcedureDescription& description,
                                  const WizardOptions& options, const ClockFunction& clock,
                                  MessageSink& sink, const ProcedureGenerator& generator) {
-    const ProcedureTexts texts = generator ? generator(description, options, clock)
-                                           : MakeProcedureTexts(description, options, clock);
+    ProcedureTexts texts = generator ? generator(description, options, clock)
+                                     : MakeProcedureTexts(description, options, clock);
     for (const Notice& notice : texts.notices) sink.ShowMessage(notice.text, notice.icon);
-    Append(texts);
+    Append(std::move(texts));
 }
 
 std::string_view SourceAccumulator::GeneratedBody() const {
     return std::string_view(procedures_).substr(bodyOffset_, bodyLength_);
 }
 
+namespace {
+
+bool DeliversBodyOnly(int finishMode, std::string_view body, const std::string& declarations,
+                      Destination destination) {
+    return (finishMode & kFinishBodyOnly) && !body.empty() && declarations.empty() &&
+           destination == Destination::kClipboard;
+}
+
+}  // namespace
+
 std::string SourceAccumulator::DeliveryText(int finishMode, Destination destination) const {
-    const bool bodyOnly = (finishMode & kFinishBodyOnly) && !GeneratedBody().empty() &&
-                          declarations_.empty() && destination == Destination::kClipboard;
-    return TidyBlankLines(bodyOnly ? std::string(GeneratedBody()) : declarations_ + procedures_);
+    std::string text = DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)
+                           ? std::string(GeneratedBody())
+                           : declarations_ + procedures_;
+    TidyBlankLinesInPlace(text);
+    return text;
+}
+
+std::string SourceAccumulator::TakeDeliveryText(int finishMode, Destination destination) {
+    std::string text;
+    if (DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)) {
+        text = std::string(GeneratedBody());
+    } else if (declarations_.empty()) {
+        text = std::move(procedures_);
+    } else {
+        text.reserve(declarations_.size() + procedures_.size());
+        text += declarations_;
+        std::string().swap(declarations_);
+        text += procedures_;
+    }
+    Clear();
+    std::string().swap(procedures_);
+    TidyBlankLinesInPlace(text);
+    return text;
 }
 
 void SourceAccumulator::Clear() {
@@ -41,9 +83,15 @@ void SourceAccumulator::Clear() {
 }
 
 std::string TidyBlankLines(std::string_view text) {
-    std::string s = ReplaceString(text, "\r\n\t\r\n", "\r\n\r\n");
-    s = ReplaceString(s, "\r\n\r\n\r\n", "\r\n\r\n");
-    return ReplaceString(s, "\r\n\r\n\r\n", "\r\n\r\n");
+    std::string s(text);
+    TidyBlankLinesInPlace(s);
+    return s;
+}
+
+void TidyBlankLinesInPlace(std::string& text) {
+    ReplaceStringInPlace(text, "\r\n\t\r\n", "\r\n\r\n");
+    ReplaceStringInPlace(text, "\r\n\r\n\r\n", "\r\n\r\n");
+    ReplaceStringInPlace(text, "\r\n\r\n\r\n", "\r\n\r\n");
 }
 
 std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedures,
@@ -54,7 +102,7 @@ std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedure
     for (const ProcedureDescription& procedure : procedures) {
         accumulator.Generate(procedure, options, clock, sink, generator);
     }
-    return accumulator.DeliveryText(finishMode, Destination::kClipboard);
+    return accumulator.TakeDeliveryText(finishMode, Destination::kClipboard);
 }
 
 }  // namespace stubsmith

@@ -34,6 +34,8 @@ class SourceAccumulator {
   public:
     /// Appends one procedure's texts, as each call of MakeSourceCode does.
     void Append(const ProcedureTexts& texts);
+    /// The same, taking the texts over: the first procedure's text is moved in, not copied.
+    void Append(ProcedureTexts&& texts);
     /// Generates `description` and appends it, as MakeSourceCode does; the messages that
     /// generation shows go to `sink`.
     void Generate(const ProcedureDescription& description, const WizardOptions& options,
@@ -44,6 +46,10 @@ class SourceAccumulator {
     /// is set, a body was kept, no declarations are queued and the destination is the
     /// clipboard; else the declarations followed by the procedures. Blank lines are tidied.
     std::string DeliveryText(int finishMode, Destination destination) const;
+
+    /// The delivery text, as DeliveryText gives it, taken out of the accumulators, which are
+    /// then empty: the Finish flow's delivery without a second copy of a large text.
+    std::string TakeDeliveryText(int finishMode, Destination destination);
 
     /// Empties the accumulators after delivery.
     void Clear();
@@ -65,6 +71,8 @@ class SourceAccumulator {
 /// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs
 /// of three line breaks become two, twice over.
 std::string TidyBlankLines(std::string_view text);
+/// The same tidying, in place.
+void TidyBlankLinesInPlace(std::string& text);
 
 /// A Finish to the clipboard without a display: every description but the last queued as by
 /// "Add New", the last the one on the pages. Returns the delivered text; the messages that

@@ -56,7 +56,7 @@ Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::file
     if (!exists && !error) return OptionsFileState::kMissing;  // the defaults stand, silently
 
     Error failure;
-    const Result<std::string> read = ReadFileBytes(path);
+    const Result<std::string> read = ReadFileBytes(path, kOptionsFileLimit);
     if (!read.ok()) {
         failure.detail = read.error().Describe();
     } else if (Result<void> applied = ReadOptionsText(*read, options); !applied.ok()) {
@@ -91,7 +91,9 @@ Result<void> SaveOptionsFile(WizardOptions& options, const WizardSettings& setti
                              const std::filesystem::path& path, MessageSink& sink,
                              const AtomicWriteSteps& steps) {
     Result<void> saved = TakeSettings(options, settings);
-    if (saved.ok()) saved = WriteFileAtomic(path, WriteOptionsText(options), steps);
+    if (saved.ok()) {
+        saved = WriteFileAtomic(path, WriteOptionsText(options), WriteMode::kReplace, steps);
+    }
     if (saved.ok()) {
         sink.ShowMessage(kMsgOptionsSaved, MessageIcon::kInformation);
         return saved;

@@ -21,7 +21,7 @@ using test_support::FixedEnvironment;
 using test_support::RunCli;
 using test_support::RunResult;
 
-const std::string kHint = "Try 'stubsmith-cli --help' for more information.\n";
+const std::string kHint = "; try 'stubsmith-cli --help'\n";
 
 TEST(CliTest, HelpAndVersionGoToStandardOutput) {
     struct Row {
@@ -51,7 +51,7 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
     }
 }
 
-TEST(CliTest, BadUsageIsOneErrorLineAndAHint) {
+TEST(CliTest, BadUsageIsOneErrorLineWithAHint) {
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -74,7 +74,7 @@ TEST(CliTest, BadUsageIsOneErrorLineAndAHint) {
         const RunResult result = RunCli(row.args);
         EXPECT_EQ(result.status, kExitUsage);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "stubsmith-cli: error: " + row.message + "\n" + kHint);
+        EXPECT_EQ(result.err, "stubsmith-cli: error: " + row.message + kHint);
     }
 }
 

@@ -93,9 +93,9 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
              d.processMissing = false;
              d.traceExit = true;
          }},
-        {"a bare line feed becomes CR LF, other breaks stay",
-         R"("parameterText": "a\nb\r\nc\rd\n\n")",
-         [](ProcedureDescription& d) { d.parameterText = "a\r\nb\r\nc\rd\r\n\r\n"; }},
+        {"a bare line feed or carriage return becomes CR LF",
+         R"("parameterText": "a\nb\r\nc\rd\n\n\r\r\n")",
+         [](ProcedureDescription& d) { d.parameterText = "a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"; }},
         {"texts become Windows-1252", "\"remark\": \"\u20ac caf\u00e9 \\u00ff\"",
          [](ProcedureDescription& d) { d.remark = "\x80 caf\xe9 \xff"; }},
         {"first value as a number", R"("enumFirstValue": -3)",

@@ -223,8 +223,25 @@ INSTANTIATE_TEST_SUITE_P(
                     d.enumFirstValue = "1e300";
                     d.enumValuesText = "Red";
                 },
-                {"Private m_Color As Long", "", "Const Color_Red = 2147483648"},
-                {"\tCase Color_Red"}}),
+                {"Private m_Color As Long", "", "Const Color_Red = 2147483647"},
+                {"\tCase Color_Red"}},
+        EnumRow{"LastValueAtTheTopOfTheLongRange",
+                [](ProcedureDescription& d, WizardOptions&) { d.enumFirstValue = "2147483647"; },
+                {"Private m_Color As Long", "", "Const Color_Red = 2147483645",
+                 "Const Color_Green = 2147483646", "Const Color_Blue = 2147483647"},
+                {"\tCase Color_Blue"}},
+        EnumRow{"FirstValueBelowTheLongRangeIsTheLowestLong",
+                [](ProcedureDescription& d, WizardOptions&) { d.enumFirstValue = "-1e300"; },
+                {"Private m_Color As Long", "", "Const Color_Red = -2147483648",
+                 "Const Color_Green = -2147483647"},
+                {"\tCase Color_Red"}},
+        EnumRow{"LowestLongWithoutConstants",
+                [](ProcedureDescription& d, WizardOptions&) {
+                    d.enumFirstValue = "-2147483648";
+                    d.enumUseConstants = false;
+                },
+                {"Private m_Color As Long"},
+                {"\tCase -2147483648", "\t\tColor = \"Red\"", "\tCase -2147483647"}}),
     [](const auto& rowInfo) { return rowInfo.param.name; });
 
 TEST(PropertyTest, EmptyConstantNameShowsTheMessage) {

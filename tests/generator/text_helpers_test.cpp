@@ -77,9 +77,16 @@ TEST(ReplaceStringTest, AgreesWithTheSpliceLoopOnGeneratedTexts) {
         for (const std::string& search : searches) {
             for (const std::string& replace : replaces) {
                 for (bool cs : {true, false}) {
-                    ASSERT_EQ(ReplaceString(source, search, replace, cs),
-                              SpliceLoop(source, search, replace, cs))
+                    const std::string expected = SpliceLoop(source, search, replace, cs);
+                    ASSERT_EQ(ReplaceString(source, search, replace, cs), expected)
                         << source << " / " << search << " / " << replace << " / " << cs;
+                    if (cs) {
+                        // The in-place form, for every replacement short or long.
+                        std::string inPlace = source;
+                        ReplaceStringInPlace(inPlace, search, replace);
+                        ASSERT_EQ(inPlace, expected)
+                            << source << " / " << search << " / " << replace << " (in place)";
+                    }
                 }
             }
         }

@@ -266,14 +266,28 @@ TEST(ReadOptionsTextTest, LineEnds) {
              o.TabSpaces = 3;
              o.ErrorLabelTemplate = "a";
          }},
-        {"lone CR belongs to the line", "ErrorLabelTemplate=a\rb\r\n",
-         [](auto& o) { o.ErrorLabelTemplate = "a\rb"; }},
-        {"lone CR does not start a line", "TabSpaces=3\rIndentTabs=2\r\n",
-         [](auto& o) { o.TabSpaces = 3; }},
-        {"only one CR belongs to the line end", "ErrorLabelTemplate=a\r\r\n",
-         [](auto& o) { o.ErrorLabelTemplate = "a\r"; }},
-        {"CR at the very end stays in the line", "ErrorLabelTemplate=a\r",
-         [](auto& o) { o.ErrorLabelTemplate = "a\r"; }},
+        {"lone CR ends a line", "ErrorLabelTemplate=a\rb=c\r\n",
+         [](auto& o) { o.ErrorLabelTemplate = "a"; }},
+        {"lone CR starts the next line", "TabSpaces=3\rIndentTabs=2\r\n",
+         [](auto& o) {
+             o.TabSpaces = 3;
+             o.IndentTabs = 2;
+         }},
+        {"every line ended by CR alone", "IndentTabs=7\rTabSpaces=9\r",
+         [](auto& o) {
+             o.IndentTabs = 7;
+             o.TabSpaces = 9;
+         }},
+        {"CR CR LF is two line ends", "ErrorLabelTemplate=a\r\r\nTabSpaces=2",
+         [](auto& o) {
+             o.ErrorLabelTemplate = "a";
+             o.TabSpaces = 2;
+         }},
+        {"LF CR is two line ends", "ErrorLabelTemplate=a\n\rTabSpaces=2",
+         [](auto& o) {
+             o.ErrorLabelTemplate = "a";
+             o.TabSpaces = 2;
+         }},
     };
     for (const ReadCase& row : rows) ExpectReads(row);
 }
@@ -305,7 +319,7 @@ TEST(ReadOptionsTextTest, FailureStopsAtItsLine) {
         {"remark key without =", "rem21", 1, nullptr},
         {"counted over LF lines", "a\nb\n\nTabSpaces=2\nTabSpaces=99999\nShowTrace=0", 5,
          [](auto& o) { o.TabSpaces = 2; }},
-        {"lone CR does not count as a line", "x\ry\r\nTabSpaces=99999\r\n", 2, nullptr},
+        {"a lone CR ends a line too", "x\ry\r\nTabSpaces=99999\r\n", 3, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

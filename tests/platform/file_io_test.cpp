@@ -39,10 +39,10 @@ TEST(FileIoTest, ReadsEveryByteExactly) {
     TemporaryDirectory dir;
     WriteBytes(dir / "module.bas", kAwkwardBytes);
     WriteBytes(dir / "empty.bas", "");
-    const Result<std::string> read = ReadFileBytes(dir / "module.bas");
+    const Result<std::string> read = ReadFileBytes(dir / "module.bas", kModuleFileLimit);
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(*read, kAwkwardBytes);
-    const Result<std::string> empty = ReadFileBytes(dir / "empty.bas");
+    const Result<std::string> empty = ReadFileBytes(dir / "empty.bas", kModuleFileLimit);
     ASSERT_TRUE(empty.ok()) << empty.error().message;
     EXPECT_EQ(*empty, "");
 }
@@ -62,7 +62,7 @@ TEST(FileIoTest, ReadingReportsWhyItFailed) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Result<std::string> read = ReadFileBytes(row.path);
+        const Result<std::string> read = ReadFileBytes(row.path, kModuleFileLimit);
         ASSERT_FALSE(read.ok());
         EXPECT_FALSE(read.error().message.empty());
     }
@@ -145,7 +145,7 @@ TEST(FileIoTest, FailedAtomicWriteLeavesEverythingAsItWas) {
         const std::set<std::string> before = dir.Entries();
 
         const Result<void> result =
-            WriteFileAtomic(target, "replacement text", {.write = row.writer});
+            WriteFileAtomic(target, "replacement text", WriteMode::kReplace, {.write = row.writer});
 
         ASSERT_FALSE(result.ok());
         EXPECT_FALSE(result.error().message.empty());
@@ -163,9 +163,10 @@ TEST(FileIoTest, FailedAtomicWriteLeavesEverythingAsItWas) {
     }
 }
 
-TEST(FileIoTest, FailedFlushCloseOrRenameReportsAndKeepsTheOldFile) {
+TEST(FileIoTest, FailedFlushCloseRenameOrLinkReportsAndKeepsTheOldFile) {
     // Each step after the write can fail too: a full disk may show at fsync or close, a rename
-    // can be refused. The failure is reported, and the old file stays as it was.
+    // or a link can be refused. The failure is reported, and the old file stays as it was,
+    // with an anonymous temporary file and with a named one alike.
     const auto failing = [](int error) {
         return [error](auto...) {
             errno = error;
@@ -174,34 +175,67 @@ TEST(FileIoTest, FailedFlushCloseOrRenameReportsAndKeepsTheOldFile) {
     };
     struct Row {
         const char* name;
+        WriteMode mode;
         AtomicWriteSteps steps;
         const char* step;  // what the message says failed
         const char* reason;
     };
     const Row rows[] = {
-        {"flush", {.sync = failing(EIO)}, "cannot flush", "Input/output error"},
-        {"close", {.close = failing(ENOSPC)}, "cannot close", "No space left on device"},
-        {"rename", {.rename = failing(EXDEV)}, "cannot replace", "Invalid cross-device link"},
+        {"flush",
+         WriteMode::kReplace,
+         {.sync = failing(EIO)},
+         "cannot flush",
+         "Input/output error"},
+        {"close",
+         WriteMode::kReplace,
+         {.close = failing(ENOSPC)},
+         "cannot close",
+         "No space left on device"},
+        {"rename",
+         WriteMode::kReplace,
+         {.rename = failing(EXDEV)},
+         "cannot replace",
+         "Invalid cross-device link"},
+        {"link of a new file",
+         WriteMode::kCreateNew,
+         {.link = failing(EMLINK)},
+         "cannot create",
+         "Too many links"},
+        {"flush of a new file",
+         WriteMode::kCreateNew,
+         {.sync = failing(EIO)},
+         "cannot flush",
+         "Input/output error"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TemporaryDirectory dir;
-        WriteBytes(dir / "Module1.bas", kAwkwardBytes);
-        const Result<void> result = WriteFileAtomic(dir / "Module1.bas", "new text", row.steps);
-        ASSERT_FALSE(result.ok());
-        const std::string& message = result.error().message;
-        EXPECT_NE(message.find(row.step), std::string::npos) << message;
-        EXPECT_NE(message.find(row.reason), std::string::npos) << message;
-        EXPECT_EQ(ReadBytes(dir / "Module1.bas"), kAwkwardBytes);
-        EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"})
-            << "a temporary file is left";
+        for (const bool anonymous : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (anonymous ? ", anonymous" : ", named"));
+            TemporaryDirectory dir;
+            const bool create = row.mode == WriteMode::kCreateNew;
+            const fs::path file = dir / "Module1.bas";
+            if (!create) WriteBytes(file, kAwkwardBytes);
+            AtomicWriteSteps steps = row.steps;
+            steps.anonymousTemporary = anonymous;
+            const Result<void> result = WriteFileAtomic(file, "new text", row.mode, steps);
+            ASSERT_FALSE(result.ok());
+            const std::string& message = result.error().message;
+            EXPECT_NE(message.find(row.step), std::string::npos) << message;
+            EXPECT_NE(message.find(row.reason), std::string::npos) << message;
+            if (create) {
+                EXPECT_EQ(dir.Entries(), std::set<std::string>{}) << "something was left";
+            } else {
+                EXPECT_EQ(ReadBytes(file), kAwkwardBytes);
+                EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"})
+                    << "a temporary file is left";
+            }
+        }
     }
 }
 
 TEST(FileIoTest, FailureMessageNamesTheStepAndTheReason) {
     TemporaryDirectory dir;
     const Result<void> result =
-        WriteFileAtomic(dir / "a.bas", "text", {.write = WriteToFullDevice});
+        WriteFileAtomic(dir / "a.bas", "text", WriteMode::kReplace, {.write = WriteToFullDevice});
     ASSERT_FALSE(result.ok());
     const std::string& message = result.error().message;
     EXPECT_NE(message.find("cannot write"), std::string::npos) << message;

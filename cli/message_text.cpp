@@ -1,0 +1,85 @@
+// Message text.
+#include "cli/message_text.h"
+
+#include "platform/text_encoding.h"
+
+namespace stubsmith {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+constexpr std::string_view kEllipsis = "\u2026";
+
+void AppendByteEscape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+// Escapes one line's worth of text; `quotes` also escapes the double quote and backslash.
+std::string Escape(std::string_view utf8, bool quotes) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> c = DecodeUtf8(utf8, pos);
+        if (!c) {
+            AppendByteEscape(out, static_cast<unsigned char>(utf8[pos++]));
+            continue;
+        }
+        switch (*c) {
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '"':
+            case '\\':
+                if (quotes) out += '\\';
+                out += static_cast<char>(*c);
+                continue;
+            default:
+                break;
+        }
+        if (*c < 0x20 || *c == 0x7F) {
+            AppendByteEscape(out, static_cast<unsigned char>(*c));
+        } else if (*c >= 0x80 && *c < 0xA0) {
+            out += "\\u00";
+            out += kHex[*c >> 4];
+            out += kHex[*c & 0xF];
+        } else {
+            out.append(utf8.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string OneLine(std::string_view utf8) { return Escape(utf8, false); }
+
+std::string Shorten(std::string_view utf8, std::size_t limit) {
+    std::size_t characters = 0;
+    std::size_t pos = 0;
+    std::size_t cut = 0;  // where the text is cut when it is too long
+    while (pos < utf8.size()) {
+        if (characters + 1 == limit) cut = pos;
+        if (!DecodeUtf8(utf8, pos)) ++pos;  // a stray byte counts as one character
+        ++characters;
+        if (characters > limit) return std::string(utf8.substr(0, cut)) + std::string(kEllipsis);
+    }
+    return std::string(utf8);
+}
+
+std::string QuoteText(std::string_view utf8, std::size_t limit) {
+    return "\"" + Escape(Shorten(utf8, limit), true) + "\"";
+}
+
+std::string ShowPath(std::string_view path) { return OneLine(Shorten(path, kShownPathLimit)); }
+
+}  // namespace stubsmith
