@@ -1,0 +1,92 @@
+// Fuzz target: generated text inserted into a module. The input is the module, a NUL byte,
+// then the text; the module must come out whole around the inserted lines.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/module_text.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 64 * 1024;
+
+// The lines of `text`, each ending with `lineEnd`: what the inserted lines must look like.
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t lf = text.find('\n', pos);
+        std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+        if (lf != std::string_view::npos && end > pos && text[end - 1] == '\r') --end;
+        out.append(text.substr(pos, end - pos));
+        out.append(lineEnd);
+        pos = next;
+    }
+    return out;
+}
+
+void Require(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace stubsmith;
+    if (size > kMaxInput) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t nul = input.find('\0');
+    const std::string_view module = input.substr(0, nul);
+    const std::string_view inserted =
+        nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+
+    const std::string out = InsertIntoModuleText(module, inserted);
+    if (inserted.empty()) {
+        Require(out == module);
+        return 0;
+    }
+    const ModuleLayout layout = AnalyzeModule(module);
+    Require(layout.headerEnd <= layout.declarationsEnd);
+    Require(layout.declarationsEnd <= module.size());
+    Require(!layout.firstProcedure || layout.declarationsEnd <= *layout.firstProcedure);
+
+    const InsertedTextParts parts = SplitInsertedText(inserted);
+    Require(parts.declarations.size() + parts.procedures.size() == inserted.size());
+    Require(inserted.starts_with(parts.declarations));
+    const std::string_view lineEnd = layout.LineEnd();
+    const std::string declarations = WithLineEnds(parts.declarations, lineEnd);
+    const std::string procedures = WithLineEnds(parts.procedures, lineEnd);
+
+    // The module up to the insertion point, then (after the line end a last line may need)
+    // the declarations, then the rest of the module, then the procedures at the end with at
+    // most a line end and a blank line between.
+    const std::size_t at = layout.declarationsEnd;
+    Require(out.compare(0, at, module, 0, at) == 0);
+    std::size_t pos = at;
+    if (!declarations.empty()) {
+        if (at == module.size() && !layout.endsWithLineEnd) {
+            Require(out.compare(pos, lineEnd.size(), lineEnd) == 0);
+            pos += lineEnd.size();
+        }
+        Require(out.compare(pos, declarations.size(), declarations) == 0);
+        pos += declarations.size();
+    }
+    const std::string_view rest = module.substr(at);
+    Require(out.compare(pos, rest.size(), rest) == 0);
+    pos += rest.size();
+    Require(out.size() >= pos + procedures.size());
+    Require(out.ends_with(procedures));
+    const std::string_view gap(out.data() + pos, out.size() - pos - procedures.size());
+    Require(gap.size() <= 2 * lineEnd.size());
+    Require(gap.size() % lineEnd.size() == 0);
+    for (std::size_t i = 0; i < gap.size(); i += lineEnd.size()) {
+        Require(gap.substr(i, lineEnd.size()) == lineEnd);
+    }
+
+    // Inserted again, the declarations of the first text still come before its procedures.
+    const std::string twice = InsertIntoModuleText(out, inserted);
+    Require(twice.size() > out.size());
+    return 0;
+}

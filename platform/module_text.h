@@ -1,0 +1,76 @@
+// Where generated code goes in the text of a Visual Basic module (.bas, .cls, .frm, .ctl ...).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stubsmith {
+
+/// The parts of a module, as byte offsets into its text. The header is what the development
+/// environment writes above the code and hides from the editor: a VERSION line, Object lines,
+/// Begin ... End blocks (nested, with BeginProperty ... EndProperty) and the Attribute lines
+/// after them. The code follows: Option lines and declarations, then procedures.
+struct ModuleLayout {
+    /// Just past the header's last line; 0 when there is no header. A Begin block that is
+    /// never closed makes the whole module header.
+    std::size_t headerEnd = 0;
+    /// Where new module-level declarations go: just past the last line before the first
+    /// procedure that is neither blank nor a comment, or headerEnd when there is none (so a
+    /// comment block above the first procedure stays with it). Without procedures, the last
+    /// such line of the module.
+    std::size_t declarationsEnd = 0;
+    /// Start of the first procedure line; empty when the module has no procedure.
+    std::optional<std::size_t> firstProcedure;
+    /// The last line has a line end (true for an empty module).
+    bool endsWithLineEnd = true;
+    /// The last line is blank (false for an empty module).
+    bool endsWithBlankLine = false;
+    /// Every line end is LF alone; inserted lines then end the same way.
+    bool bareLineFeeds = false;
+
+    /// The line end given to inserted lines: LF or CR LF.
+    std::string_view LineEnd() const { return bareLineFeeds ? "\n" : "\r\n"; }
+};
+
+/// Finds the header, the declarations and the first procedure of a module. Linear in its size.
+ModuleLayout AnalyzeModule(std::string_view module);
+
+/// The Attribute lines of a module's header outside its Begin blocks, in order, without their
+/// line ends (`Attribute VB_Name = "Module1"` among them).
+std::vector<std::string_view> HeaderAttributeLines(std::string_view module);
+
+/// Whether a line starts a procedure: ignoring case and leading blanks, an optional Public,
+/// Private or Friend, an optional Static, then `Sub `, `Function ` or `Property Get|Let|Set `.
+/// `Private Declare Function` is a declaration.
+bool IsProcedureLine(std::string_view line);
+
+/// Whether a line is a comment: its first word is `'` or `Rem`.
+bool IsCommentLine(std::string_view line);
+
+/// Generated text cut in two: module-level declarations at its head, the procedures after.
+struct InsertedTextParts {
+    /// Up to and including the last line before the first procedure line that is neither
+    /// blank nor a comment; empty when there is none.
+    std::string_view declarations;
+    /// The rest: comments and blank lines that lead into the first procedure (a banner
+    /// travels with its procedure), and everything after. A text without any procedure line
+    /// is all here, to be appended as a whole.
+    std::string_view procedures;
+};
+
+/// Splits generated text into its declarations and its procedures.
+InsertedTextParts SplitInsertedText(std::string_view inserted);
+
+/// The module's new text with `inserted` placed in it. The declarations of `inserted` go at
+/// `declarationsEnd` of the module; its procedures (or all of it, when it has none) go at the
+/// end, after one blank line unless the module already ends with a blank line or the
+/// procedures begin with one. Every inserted line gets the module's line end (see
+/// ModuleLayout::LineEnd), the last one included. Outside the inserted lines the module keeps
+/// every byte; all that is ever added to it is a line end after a last line that had none.
+/// An empty `inserted` returns the module unchanged. Linear in the size of both texts.
+std::string InsertIntoModuleText(std::string_view module, std::string_view inserted);
+
+}  // namespace stubsmith
