@@ -73,6 +73,11 @@ std::string Application::WindowsDirectory() const {
     return ProgramDirectory();
 }
 
+std::string Application::HelpFile() const {
+    if (!helpFile_.empty()) return helpFile_;
+    return NonEmpty("STUBSMITH_HELP").value_or("");
+}
+
 std::string Application::DefaultAuthorName() const {
     // The name goes into a comment line of the code: whatever its source holds, it is one line.
     if (auto author = NonEmpty("STUBSMITH_AUTHOR")) return SingleLine(*author);

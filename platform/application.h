@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace stubsmith {
 
@@ -56,6 +57,11 @@ class Application {
     /// line: line breaks and other control characters become blanks.
     std::string DefaultAuthorName() const;
 
+    /// The program's help file (the folder of its help topics), or empty when it has none:
+    /// the one set here, else $STUBSMITH_HELP when set and not empty.
+    std::string HelpFile() const;
+    void SetHelpFile(std::string helpFile) { helpFile_ = std::move(helpFile); }
+
     StartMode startMode = StartMode::kStandalone;
 
   private:
@@ -63,6 +69,7 @@ class Application {
 
     EnvironmentLookup environment_;
     AccountLookup account_;
+    std::string helpFile_;
 };
 
 }  // namespace stubsmith

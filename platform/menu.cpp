@@ -1,0 +1,63 @@
+// Popup menus.
+#include "platform/menu.h"
+
+#include <utility>
+
+#include "platform/controls.h"
+
+namespace stubsmith {
+
+Menu::Menu(std::string name, std::string caption)
+    : name_(std::move(name)), caption_(std::move(caption)) {}
+
+void Menu::AddItem(std::string caption) { items_.push_back({std::move(caption), true, true}); }
+
+void Menu::SetItemCaption(int index, std::string caption) {
+    MenuItem& item = items_.at(static_cast<std::size_t>(index));
+    if (item.caption == caption) return;
+    item.caption = std::move(caption);
+    Changed.Emit(index);
+}
+
+void Menu::SetItemEnabled(int index, bool enabled) {
+    MenuItem& item = items_.at(static_cast<std::size_t>(index));
+    if (item.enabled == enabled) return;
+    item.enabled = enabled;
+    Changed.Emit(index);
+}
+
+void Menu::SetItemVisible(int index, bool visible) {
+    MenuItem& item = items_.at(static_cast<std::size_t>(index));
+    if (item.visible == visible) return;
+    item.visible = visible;
+    Changed.Emit(index);
+}
+
+void Menu::Choose(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    const MenuItem& item = items_[static_cast<std::size_t>(index)];
+    if (item.IsSeparator() || !item.enabled || !item.visible) return;
+    if (onClick) onClick(index);
+}
+
+std::optional<int> ScriptedPopupMenuService::Popup(const Menu& menu, const PopupPlace& place) {
+    ShownPopup shown{menu.Name(), place, menu.Items(), std::nullopt};
+    if (!script_.empty()) {
+        const std::optional<std::string> answer = script_.front();
+        script_.pop_front();
+        if (answer) {
+            for (std::size_t i = 0; i < menu.Items().size(); ++i) {
+                const MenuItem& item = menu.Items()[i];
+                if (CaptionText(item.caption) == *answer && item.enabled && item.visible &&
+                    !item.IsSeparator()) {
+                    shown.chosen = static_cast<int>(i);
+                    break;
+                }
+            }
+        }
+    }
+    shown_.push_back(shown);
+    return shown.chosen;
+}
+
+}  // namespace stubsmith
