@@ -384,6 +384,39 @@ Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes, Write
     return {};
 }
 
+Result<void> WriteNewPrivateFile(const fs::path& path, std::string_view bytes) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Descriptor fd(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() >= 0) {
+            if (!WriteAllBytes(fd.get(), bytes)) {
+                const int error = errno;
+                ::unlink(path.c_str());
+                return Error("cannot write " + path.string() + ": " + Reason(error));
+            }
+            if (::close(fd.Release()) != 0) {
+                const int error = errno;
+                ::unlink(path.c_str());
+                return Error("cannot close " + path.string() + ": " + Reason(error));
+            }
+            return {};
+        }
+        if (errno != EEXIST || attempt > 0) {
+            return Error("cannot create " + path.string() + ": " + Reason(errno));
+        }
+        // Something is there: only a regular file of our own, left by an earlier run, goes.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
+            return Error(path.string() + " is in the way and is not ours to replace");
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            return Error("cannot remove " + path.string() + ": " + Reason(errno));
+        }
+    }
+    return Error("cannot create " + path.string());
+}
+
 bool FileExists(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

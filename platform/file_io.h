@@ -88,6 +88,12 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
                              WriteMode mode = WriteMode::kReplace,
                              const AtomicWriteSteps& steps = {});
 
+/// Writes a new file that only its owner may read, for the moment it is needed: created so
+/// that a file or link that someone planted under the name is never followed or written
+/// through. A regular file of the user's own left at the name by an earlier run is replaced;
+/// anything else there (a link, a special file, another user's file) refuses the write.
+Result<void> WriteNewPrivateFile(const std::filesystem::path& path, std::string_view bytes);
+
 /// True when `path` names an existing regular file (following symbolic links).
 bool FileExists(const std::filesystem::path& path);
 

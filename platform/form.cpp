@@ -244,10 +244,10 @@ bool Form::AccessKey(char letter) {
 }
 
 KeyOutcome Form::OfferKey(const KeyStroke& stroke) {
-    if (keyPreview_ && onKeyDown) {
+    if (keyPreview_ && onKeyDown && stroke.keyCode != 0) {
         int keyCode = stroke.keyCode;
         onKeyDown(keyCode, stroke.shift);
-        if (keyCode == 0) return KeyOutcome::kHandled;
+        if (keyCode == 0) return KeyOutcome::kHandled;  // the handler discarded the key
     }
     const bool alt = (stroke.shift & kAltMask) != 0;
     const bool ctrl = (stroke.shift & kCtrlMask) != 0;

@@ -1,6 +1,8 @@
 // The environment held in memory.
 #include "platform/memory_environment.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 
@@ -21,6 +23,8 @@ Result<void> MemoryComponent::InsertFile(const std::filesystem::path& path) {
     if (!text.ok()) return Error(path.string() + ": " + text.error().message);
     inserted_.push_back(std::move(*text));
     paths_.push_back(path);
+    struct stat info {};
+    modes_.push_back(::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0);
     return {};
 }
 

@@ -27,6 +27,8 @@ class MemoryComponent final : public VBComponent {
     const std::vector<std::string>& Inserted() const { return inserted_; }
     /// The paths the insertions were given.
     const std::vector<std::filesystem::path>& InsertedPaths() const { return paths_; }
+    /// The permissions each inserted file had, as the system reported them.
+    const std::vector<unsigned>& InsertedModes() const { return modes_; }
     /// Makes InsertFile fail, as an environment that refuses the file does.
     bool refuseInsert = false;
 
@@ -35,6 +37,7 @@ class MemoryComponent final : public VBComponent {
     std::vector<std::string> fileNames_;
     std::vector<std::string> inserted_;
     std::vector<std::filesystem::path> paths_;
+    std::vector<unsigned> modes_;
 };
 
 /// A project held in memory.

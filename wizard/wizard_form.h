@@ -1,0 +1,279 @@
+// The wizard form frmRoutineWiz without a display: its controls as designed, its pages and
+// navigation, the input handlers of every page, the Finish flow and its variants, and the
+// delivery into a code module of the connected environment. A view (the desktop front end)
+// mirrors its controls; tests drive them as a user would.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/messages.h"
+#include "generator/procedure_model.h"
+#include "generator/text_helpers.h"
+#include "options/wizard_options.h"
+#include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/help.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/screen.h"
+#include "platform/signal.h"
+#include "platform/vb_environment.h"
+#include "wizard/finish.h"
+#include "wizard/options_store.h"
+#include "wizard/pages.h"
+
+namespace stubsmith {
+
+/// What the wizard form reaches the outside through. Every pointer must stay valid for the
+/// life of the form.
+struct WizardServices {
+    Application* application = nullptr;  ///< program directory, help file, author
+    MessageBoxService* messages = nullptr;
+    ClipboardService* clipboard = nullptr;
+    PopupMenuService* popups = nullptr;
+    HelpService* help = nullptr;
+    ScreenService* screen = nullptr;
+    /// The environment the program is connected to; empty when it runs by itself.
+    VBInstanceSlot* vbInstance = nullptr;
+    /// The clock of %D and %T; empty: the system's.
+    ClockFunction clock;
+    /// Whether the form's design carries its page pictures (the artwork is there).
+    bool pictures = true;
+};
+
+/// The texts and numbers of the form's design that other parts use.
+inline constexpr std::string_view kWizardTitle = "The Stubsmith";
+inline constexpr std::string_view kExitQuestion = "Are you sure you wish to exit?";
+inline constexpr std::string_view kMsgInsertFailed = "Unable to add to current code window.";
+inline constexpr std::string_view kMsgCopiedInstead =
+    "The code has been copied to the Clipboard instead.";
+/// The temporary file of an insertion into a code module, in the program's directory.
+inline constexpr std::string_view kInsertionFileName = "SBW-TEMP.$$$";
+/// The ten basic types and the 47 object classes of the return-type page, in order.
+extern const std::array<std::string_view, 10> kBasicTypes;
+extern const std::array<std::string_view, 47> kVBObjects;
+
+/// A control array: elements 0 to n-1, each a control with that index.
+template <typename T>
+class ControlArray {
+  public:
+    ControlArray(Form& form, const std::string& name, int count) {
+        for (int i = 0; i < count; ++i) items_.push_back(std::make_unique<T>(form, name, i));
+    }
+    T& operator()(int index) const { return *items_.at(static_cast<std::size_t>(index)); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    /// The index of the element whose Value is set; -1 for none (option arrays).
+    int Selected() const {
+        for (int i = 0; i < Count(); ++i) {
+            if ((*this)(i).Value()) return i;
+        }
+        return -1;
+    }
+
+  private:
+    std::vector<std::unique_ptr<T>> items_;
+};
+
+/// Every control of the form, made afresh from the design each time the form loads.
+struct WizardControls {
+    WizardControls();
+    ~WizardControls();
+
+    Form form;
+    ControlArray<CommandButton> cmdWizard{form, "cmdWizard", 5};  ///< ?, Exit, Back, Next, Finish
+    ControlArray<PictureBox> picPage{form, "picPage", 12};
+    ControlArray<Image> imgSlide{form, "imgSlide", 12};
+    ControlArray<Line> wizLine{form, "wizLine", 2};
+
+    // Page 1: name and kind.
+    TextBox txtProcName{form, "txtProcName"};
+    Frame fraProcType{form, "fraProcType"};
+    ControlArray<OptionButton> optProcType{form, "optProcType", 5};
+    // Page 2: return type.
+    ControlArray<OptionButton> optReturnType{form, "optReturnType", 4};
+    ComboBox cboBasicType{form, "cboBasicType"};
+    TextBox txtUDT{form, "txtUDT"};
+    ComboBox cboVBObject{form, "cboVBObject"};
+    ComboBox cboClassObject{form, "cboClassObject"};
+    // Page 3: scope and switches.
+    Frame fraScope{form, "fraScope"};
+    ControlArray<OptionButton> optScope{form, "optScope", 2};
+    Frame fraSwitches{form, "fraSwitches"};
+    CheckBox chkStatic{form, "chkStatic"};
+    CheckBox chkPreventRecorsive{form, "chkPreventRecorsive"};
+    // Page 4: parameters.
+    TextBox txtParameters{form, "txtParameters"};
+    CommandButton cmdKeywords{form, "cmdKeywords"};
+    CheckBox chkMissingValues{form, "chkMissingValues"};
+    // Page 5: remark banner.
+    TextBox txtRemark{form, "txtRemark"};
+    CheckBox chkParamDescription{form, "chkParamDescription"};
+    ControlArray<OptionButton> optRemark{form, "optRemark", 3};
+    // Pages 6 and 7: error handlers.
+    ControlArray<OptionButton> optErrorHandler{form, "optErrorHandler", 3};
+    TextBox txtErrorHandlerLabel{form, "txtErrorHandlerLabel"};
+    ControlArray<OptionButton> optErrorHandler2{form, "optErrorHandler2", 3};
+    TextBox txtErrorHandlerLabel2{form, "txtErrorHandlerLabel2"};
+    // Page 8: local variables.
+    TextBox txtVariables{form, "txtVariables"};
+    CommandButton cmdKeywords2{form, "cmdKeywords2"};
+    // Page 9: private member variable.
+    ControlArray<OptionButton> optPrivateVar{form, "optPrivateVar", 2};
+    TextBox txtPrivateVar{form, "txtPrivateVar"};
+    // Page 10: enumerated values.
+    TextBox txtEnumValues{form, "txtEnumValues"};
+    CheckBox chkCaseSensitive{form, "chkCaseSensitive"};
+    CheckBox chkEnumConst{form, "chkEnumConst"};
+    Label Label1{form, "Label1"};
+    TextBox txtFirstValue{form, "txtFirstValue"};
+    // Page 11: trace statements.
+    ControlArray<OptionButton> optTrace{form, "optTrace", 3};
+    CheckBox chkTraceEnter{form, "chkTraceEnter"};
+    CheckBox chkTraceExit{form, "chkTraceExit"};
+    CheckBox chkTraceErrors{form, "chkTraceErrors"};
+    CheckBox chkTraceRem{form, "chkTraceRem"};
+    CheckBox chkTraceDebug{form, "chkTraceDebug"};
+    // Page 12: destination, Add New, Save Settings.
+    Frame fraCopyTo{form, "fraCopyTo"};
+    ControlArray<OptionButton> optCopyTo{form, "optCopyTo", 2};
+    CommandButton cmdAddNew{form, "cmdAddNew"};
+    CommandButton cmdSaveSettings{form, "cmdSaveSettings"};
+
+    // The popup menus, never shown in a menu bar.
+    Menu mnuKeywords{"mnuKeywords", "Keywords"};
+    Menu mnuExit{"mnuExit", "Exit"};
+};
+
+/// The wizard form. Its form-level values (the page state, procType and returnType, the
+/// options, the accumulators) live as long as the object, across unloading and loading the
+/// form; the controls start from their design state at each load.
+class frmRoutineWiz {
+  public:
+    explicit frmRoutineWiz(WizardServices services);
+    ~frmRoutineWiz();
+    frmRoutineWiz(const frmRoutineWiz&) = delete;
+    frmRoutineWiz& operator=(const frmRoutineWiz&) = delete;
+
+    // --- The life of the form
+    bool Loaded() const { return controls_ != nullptr; }
+    /// Form_Load: the controls from the design, the layout, the options, the initial state
+    /// of the controls, and the form centred on the screen.
+    void Load();
+    /// Shows the form modelessly, loading it first when it is not loaded, and activates it
+    /// (the first activation shows the current page); an open form is only brought forward.
+    void Show();
+    /// Form_Unload: the form closes and its controls go; a view drops its widgets on
+    /// Unloading. Safe inside the form's own handlers.
+    void Unload();
+    /// Valid while the form is loaded.
+    WizardControls& Controls() const { return *controls_; }
+    Form& Window() const { return controls_->form; }
+
+    /// Emitted after the form has loaded, and before it unloads.
+    Signal<> Loading;
+    Signal<> Unloading;
+
+    // --- The form's public methods
+    /// Empties the entries of one procedure and shows page 1.
+    void ResetWizard();
+    /// UseTemplate with the name box, the author and the clock of the form.
+    std::string UseTemplate(std::string_view templ,
+                            std::optional<std::string_view> procName = std::nullopt) const;
+    std::string ReplaceString(std::string_view source, std::string_view search,
+                              std::string_view replace, bool caseSensitive = true) const;
+    /// The options from the built-in defaults and the options file.
+    void LoadDefaults();
+    /// Generates the procedure on the pages into the accumulators.
+    void MakeSourceCode();
+    /// Puts `code` into the code module of the component selected in the environment, when
+    /// its code window is open; false on every failure, and no error escapes.
+    bool InsertIntoCodeModule(std::string code);
+    /// The component whose code window would receive the text, or "" when there is none.
+    std::string GetCodeModuleName();
+    /// The remark banner for the procedure on the pages.
+    std::string GetRemarks(std::string_view tb, std::string_view paramDescr) const;
+
+    // --- Form-level state
+    int CurrentPage = 1;
+    int LastPage = kLastPage;
+    std::string WizardTitle;
+    bool HasPictures = false;
+    bool HelpAvailable = false;
+    bool FormActivated = false;
+    ProcType procType = ProcType::kSub;
+    ReturnType returnType = ReturnType::kBasic;
+    int FinishMode = 0;
+    WizardOptions& Options() { return options_; }
+    SourceAccumulator& Accumulator() { return accumulator_; }
+    const SourceAccumulator& Accumulator() const { return accumulator_; }
+
+    // --- What the pages hold, as MakeSourceCode and Save Settings read it
+    ProcedureDescription DescriptionFromControls() const;
+    WizardSettings SettingsFromControls() const;
+    /// The explanation of a page, line by line, as PrintPageDescription draws it.
+    std::vector<DrawnLine> PageDescription(int page) const;
+
+    // --- The page operations that navigation calls
+    bool PageIsIncomplete(int page) const;
+    bool ValidatePage(int page);
+    void PreparePage(int page);
+    bool IsPageNeeded(int page);
+    void UpdateButtons();
+    void ShowPage();
+    /// 0 help, 1 Exit, 2 Back, 3 Next, 4 Finish.
+    void WizardCommand(int command);
+    /// The Finish flow; true when the form is to be unloaded.
+    bool FinishWizard();
+
+  private:
+    void WireHandlers();
+    void InitWizardLayout();
+    void InitControls();
+    void Form_Activate();
+    void Form_KeyDown(int& keyCode, int shift);
+    void PrintPageDescription(PictureBox& page, int pageNumber);
+
+    // Page 1 to 3.
+    void optProcType_Click(int index);
+    void optReturnType_Click(int index);
+    // Page 4 and 8.
+    void cmdKeywords_Click();
+    void cmdKeywords2_Click();
+    void mnuKeyItem_Click(int index);
+    void KeywordHotkey(TextBox& box, KeyPressEvent& event, int firstItem, bool parameters);
+    void InsertKeyword(TextBox& box, int item);
+    void txtParameters_Change();
+    // Page 5 to 11.
+    void optRemark_Click(int index);
+    void ErrorHandlerRule(int index, TextBox& label);
+    void UpdateTraceErrors();
+    void optPrivateVar_Click(int index);
+    void optTrace_Click(int index);
+    void txtFirstValue_KeyPress(KeyPressEvent& event);
+    void txtFirstValue_Change();
+    // Finish and page 12.
+    void cmdWizard_MouseDown(int index, MouseButton button, int shift);
+    void mnuExitItem_Click(int index);
+    void cmdAddNew_Click();
+    void cmdSaveSettings_Click();
+
+    TemplateContext Context() const;
+    MessageSink& Sink() const { return *services_.messages; }
+
+    WizardServices services_;
+    WizardOptions options_;
+    SourceAccumulator accumulator_;
+    std::unique_ptr<WizardControls> controls_;
+    /// The controls of an unloaded form, kept until the next load or the end: the form may
+    /// unload inside one of their own handlers.
+    std::unique_ptr<WizardControls> retired_;
+};
+
+}  // namespace stubsmith
