@@ -3,9 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <map>
-
 #include "platform/file_io.h"
 
 namespace stubsmith {
@@ -51,34 +48,6 @@ Result<std::shared_ptr<VBComponent>> MemoryProject::SelectedComponent(int index)
     return Error("no component is selected");
 }
 
-// An item of the in-memory Add-Ins menu, with the sinks connected to it.
-class MemoryEnvironment::Line final : public VBMenuLine {
-  public:
-    explicit Line(std::string caption) : caption_(std::move(caption)) {}
-    std::string Caption() const override { return caption_; }
-    Result<long> ConnectEvents(std::shared_ptr<MenuCommandSink> sink) override {
-        if (removed) return Error("the menu item is gone");
-        sinks_[++lastConnection_] = std::move(sink);
-        return lastConnection_;
-    }
-    Result<void> DisconnectEvents(long connection) override {
-        if (sinks_.erase(connection) == 0) return Error("no such connection");
-        return {};
-    }
-    void Choose() {
-        // A sink may disconnect itself while it runs.
-        const auto now = sinks_;
-        for (const auto& [connection, sink] : now) sink->AfterClick();
-    }
-    int Connections() const { return static_cast<int>(sinks_.size()); }
-    bool removed = false;
-
-  private:
-    std::string caption_;
-    std::map<long, std::shared_ptr<MenuCommandSink>> sinks_;
-    long lastConnection_ = 0;
-};
-
 MemoryProject& MemoryEnvironment::OpenProject() {
     project_ = std::make_shared<MemoryProject>();
     return *project_;
@@ -86,28 +55,11 @@ MemoryProject& MemoryEnvironment::OpenProject() {
 
 void MemoryEnvironment::CloseProject() { project_.reset(); }
 
-std::vector<std::string> MemoryEnvironment::MenuCaptions() const {
-    std::vector<std::string> captions;
-    for (const auto& line : lines_) captions.push_back(line->Caption());
-    return captions;
-}
+std::vector<std::string> MemoryEnvironment::MenuCaptions() const { return menu_.Captions(); }
 
-bool MemoryEnvironment::ChooseMenuItem(const std::string& caption) {
-    for (const auto& line : lines_) {
-        if (line->Caption() == caption) {
-            const std::shared_ptr<Line> keep = line;
-            keep->Choose();
-            return true;
-        }
-    }
-    return false;
-}
+bool MemoryEnvironment::ChooseMenuItem(const std::string& caption) { return menu_.Choose(caption); }
 
-int MemoryEnvironment::Connections() const {
-    int count = 0;
-    for (const auto& line : lines_) count += line->Connections();
-    return count;
-}
+int MemoryEnvironment::Connections() const { return menu_.Connections(); }
 
 Result<VBAddInMenu*> MemoryEnvironment::AddInMenu() {
     if (failMenu) return Error("the Add-Ins menu cannot be reached");
@@ -130,18 +82,12 @@ Result<VBMenuItems*> MemoryEnvironment::Items() {
 
 Result<std::shared_ptr<VBMenuLine>> MemoryEnvironment::Add(std::string_view caption) {
     if (failMenu) return Error("the Add-Ins menu cannot be changed");
-    lines_.push_back(std::make_shared<Line>(std::string(caption)));
-    return std::shared_ptr<VBMenuLine>(lines_.back());
+    return menu_.Add(caption);
 }
 
 Result<void> MemoryEnvironment::Remove(const std::shared_ptr<VBMenuLine>& line) {
     if (failMenu) return Error("the Add-Ins menu cannot be changed");
-    const auto found =
-        std::find_if(lines_.begin(), lines_.end(), [&](const auto& own) { return own == line; });
-    if (found == lines_.end()) return Error("the item is not on the menu");
-    (*found)->removed = true;
-    lines_.erase(found);
-    return {};
+    return menu_.Remove(line);
 }
 
 }  // namespace stubsmith

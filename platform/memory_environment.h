@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/addin_menu.h"
 #include "platform/vb_environment.h"
 
 namespace stubsmith {
@@ -89,10 +90,9 @@ class MemoryEnvironment final : public VBEnvironment, public VBAddInMenu, public
     Result<void> Remove(const std::shared_ptr<VBMenuLine>& line) override;
 
   private:
-    class Line;
     std::shared_ptr<MemoryProject> project_;
     std::set<std::string> codeWindows_;
-    std::vector<std::shared_ptr<Line>> lines_;
+    HostAddInMenu menu_;
 };
 
 }  // namespace stubsmith

@@ -2,6 +2,7 @@
 #include "platform/profile_text.h"
 
 #include <optional>
+#include <unordered_set>
 
 #include "core/text.h"
 #include "platform/text_lines.h"
@@ -129,6 +130,37 @@ std::string SetProfileString(std::string_view fileBytes, std::string_view sectio
     out.append("[").append(section).append("]").append(lineEnd);
     out.append(key).append("=").append(value).append(lineEnd);
     return out;
+}
+
+std::vector<ProfileEntry> ProfileEntries(std::string_view fileBytes, std::string_view section) {
+    section = StripBlanks(section);
+    std::vector<ProfileEntry> entries;
+    std::unordered_set<std::string> seen;  // folded, as keys compare
+    bool inSection = false;
+    std::size_t pos = 0;
+    while (pos < fileBytes.size()) {
+        const TextLine line = LineAt(fileBytes, pos);
+        const std::string_view content = LineContent(fileBytes, line);
+        pos = line.end;
+        if (const std::optional<std::string_view> name = SectionName(content)) {
+            if (inSection) break;
+            inSection = EqualsIgnoringCase(*name, section);
+            continue;
+        }
+        if (!inSection) continue;
+        const std::optional<KeyLine> keyLine = ParseKeyLine(content);
+        if (!keyLine || !seen.insert(LowerCase1252(keyLine->key)).second) continue;
+        entries.push_back({std::string(keyLine->key), Cut(Unquote(StripBlanks(keyLine->value)))});
+    }
+    return entries;
+}
+
+std::vector<std::string> ProfileKeys(std::string_view fileBytes, std::string_view section) {
+    std::vector<std::string> keys;
+    for (ProfileEntry& entry : ProfileEntries(fileBytes, section)) {
+        keys.push_back(std::move(entry.key));
+    }
+    return keys;
 }
 
 }  // namespace stubsmith

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stubsmith {
 
@@ -32,5 +33,21 @@ std::string GetProfileString(std::string_view fileBytes, std::string_view sectio
 /// break (a profile line cannot hold one), section and key without blanks around them.
 std::string SetProfileString(std::string_view fileBytes, std::string_view section,
                              std::string_view key, std::string_view value);
+
+/// A key of a profile section with its value.
+struct ProfileEntry {
+    std::string key;    ///< spelled as written, without blanks around it
+    std::string value;  ///< as GetProfileString reads it
+    bool operator==(const ProfileEntry&) const = default;
+};
+
+/// The keys of `section` in the profile text with their values, in the file's order: what
+/// GetProfileString finds there, read in one pass. As it does, only the first matching
+/// section counts, and of keys that differ only in case the first stands for all of them.
+/// Empty when the section is missing.
+std::vector<ProfileEntry> ProfileEntries(std::string_view fileBytes, std::string_view section);
+
+/// The keys of ProfileEntries, in the same order.
+std::vector<std::string> ProfileKeys(std::string_view fileBytes, std::string_view section);
 
 }  // namespace stubsmith
