@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/text.h"
 #include "platform/application.h"
 #include "platform/vb_environment.h"
 
@@ -50,15 +51,7 @@ class ClassRegistry {
 
 inline const RegisteredClass* ClassRegistry::Find(std::string_view progId) const {
     for (const RegisteredClass& registered : classes_) {
-        if (registered.progId.size() != progId.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < progId.size() && same; ++i) {
-            const auto lower = [](char c) {
-                return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            };
-            same = lower(registered.progId[i]) == lower(progId[i]);
-        }
-        if (same) return &registered;
+        if (EqualsIgnoringCase(registered.progId, progId)) return &registered;
     }
     return nullptr;
 }

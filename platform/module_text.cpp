@@ -119,6 +119,17 @@ void AppendLines(std::string& out, std::string_view text, std::string_view lineE
     }
 }
 
+// `text` without the blank lines at its end: the lines up to the last one that holds anything.
+std::string_view WithoutTrailingBlankLines(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const TextLine line = LineAt(text, pos);
+        if (!IsBlankLine(LineContent(text, line))) end = line.end;
+        pos = line.end;
+    }
+    return text.substr(0, end);
+}
+
 }  // namespace
 
 bool IsProcedureLine(std::string_view line) {
@@ -167,7 +178,10 @@ InsertedTextParts SplitInsertedText(std::string_view inserted) {
 std::string InsertIntoModuleText(std::string_view module, std::string_view inserted) {
     if (inserted.empty()) return std::string(module);
     const ModuleLayout layout = AnalyzeModule(module);
-    const InsertedTextParts parts = SplitInsertedText(inserted);
+    InsertedTextParts parts = SplitInsertedText(inserted);
+    // The module ends with its last procedure, not with a run of blank lines that would
+    // pile up between procedures inserted one after another.
+    parts.procedures = WithoutTrailingBlankLines(parts.procedures);
     const std::string_view lineEnd = layout.LineEnd();
     const std::size_t at = layout.declarationsEnd;
 
@@ -191,7 +205,9 @@ std::string InsertIntoModuleText(std::string_view module, std::string_view inser
     const bool precededByBlank = !declarationsLast && layout.endsWithBlankLine;
     const bool beginsWithBlank =
         IsBlankLine(LineContent(parts.procedures, LineAt(parts.procedures, 0)));
-    if (!out.empty() && !precededByBlank && !beginsWithBlank) out.append(lineEnd);
+    if (!out.empty() && !parts.procedures.empty() && !precededByBlank && !beginsWithBlank) {
+        out.append(lineEnd);
+    }
     AppendLines(out, parts.procedures, lineEnd);
     return out;
 }

@@ -67,10 +67,11 @@ InsertedTextParts SplitInsertedText(std::string_view inserted);
 /// The module's new text with `inserted` placed in it. The declarations of `inserted` go at
 /// `declarationsEnd` of the module; its procedures (or all of it, when it has none) go at the
 /// end, after one blank line unless the module already ends with a blank line or the
-/// procedures begin with one. Every inserted line gets the module's line end (see
-/// ModuleLayout::LineEnd), the last one included. Outside the inserted lines the module keeps
-/// every byte; all that is ever added to it is a line end after a last line that had none.
-/// An empty `inserted` returns the module unchanged. Linear in the size of both texts.
+/// procedures begin with one, and without the blank lines they end with. Every inserted line gets
+/// the module's line end (see ModuleLayout::LineEnd), the last one included. Outside the inserted
+/// lines the module keeps every byte; all that is ever added to it is a line end after a last line
+/// that had none. An empty `inserted` returns the module unchanged. Linear in the size of both
+/// texts.
 std::string InsertIntoModuleText(std::string_view module, std::string_view inserted);
 
 }  // namespace stubsmith

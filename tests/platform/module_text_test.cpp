@@ -170,6 +170,11 @@ TEST(ModuleTextTest, InsertsDeclarationsAndProceduresWhereTheyBelong) {
         {"text whose last line has no line end", kBasHeader, "Sub B()\r\nEnd Sub",
          kBasHeader + "\r\nSub B()\r\nEnd Sub\r\n"},
         {"empty text changes nothing", kBasHeader + "Sub A()", "", kBasHeader + "Sub A()"},
+        {"blank lines after the last procedure are dropped, so insertions do not pile them up",
+         kBasHeader + "Sub A()\r\nEnd Sub\r\n", kSub + "\r\n\t\r\n",
+         kBasHeader + "Sub A()\r\nEnd Sub\r\n\r\n" + kSub},
+        {"text of blank lines only", kBasHeader + "Sub A()", "\r\n\r\n",
+         kBasHeader + "Sub A()\r\n"},
     };
     for (const InsertionRow& row : rows) {
         SCOPED_TRACE(row.name);
