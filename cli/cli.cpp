@@ -3,6 +3,7 @@
 
 #include <istream>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <sstream>
@@ -11,11 +12,13 @@
 #include "cli/message_text.h"
 #include "options/options_file.h"
 #include "platform/application.h"
+#include "platform/disk_environment.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
+#include "wizard/wizard_form.h"
 
 #ifndef STUBSMITH_VERSION
 #error "STUBSMITH_VERSION must be defined by the build"
@@ -96,8 +99,10 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     return text + ": " + error.detail;
 }
 
-int Generate(const CommandContext& context, std::span<const std::string> operands) {
-    const std::string& source = operands[0];
+// Reads the description named by `source` ("-": standard input) into `request`. On failure
+// the one error line is printed and the exit status comes back; kExitSuccess otherwise.
+int ReadRequest(const CommandContext& context, const std::string& source,
+                std::optional<GenerationRequest>& request) {
     const bool fromStdin = source == "-";
     const std::string name = fromStdin ? std::string(kStdinName) : ShowPath(source);
 
@@ -116,7 +121,6 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
     const CliEnvironment& environment = context.environment;
     const std::string author =
         environment.authorName ? environment.authorName() : Application().DefaultAuthorName();
-    StreamMessageBoxService warnings(context.err);
     // An options file named by the description lies beside it (standard input: the current
     // directory). A failing line is reported and generation goes on with what was read.
     const std::filesystem::path base =
@@ -143,14 +147,188 @@ int Generate(const CommandContext& context, std::span<const std::string> operand
                                     std::to_string(e.column) + ": " + e.message);
         return kExitUsage;
     }
+    request = std::move(*description);
+    return kExitSuccess;
+}
 
-    const GenerationRequest& request = *description;
-    ClockFunction clock = environment.clock;
+// The text that Finish delivers to `destination` for the request; the messages that
+// generation shows go to standard error.
+std::string RequestText(const CommandContext& context, const GenerationRequest& request,
+                        Destination destination) {
+    StreamMessageBoxService warnings(context.err);
+    ClockFunction clock = context.environment.clock;
     if (request.now) clock = [now = *request.now] { return now; };
-    const std::string text =
-        FinishToClipboard(request.procedures, request.options, request.finishMode, clock, warnings,
-                          environment.generator);
-    return WriteOut(context, text);
+    return FinishText(request.procedures, request.options, request.finishMode, destination, clock,
+                      warnings, context.environment.generator);
+}
+
+int Generate(const CommandContext& context, std::span<const std::string> operands) {
+    std::optional<GenerationRequest> request;
+    if (const int status = ReadRequest(context, operands[0], request); status != kExitSuccess) {
+        return status;
+    }
+    return WriteOut(context, RequestText(context, *request, Destination::kClipboard));
+}
+
+// The program's own application object, with the program's directory that the command
+// line's environment may set.
+Application CliApplication(const CliEnvironment& environment) {
+    if (!environment.programDirectory) return Application();
+    return Application(
+        [directory =
+             environment.programDirectory()](std::string_view name) -> std::optional<std::string> {
+            if (name == "STUBSMITH_HOME") return directory;
+            return SystemEnvironment(name);
+        },
+        SystemAccount);
+}
+
+// What "insert" is told where to put the code.
+struct InsertTarget {
+    std::string project;
+    std::string component;
+    std::string module;
+    std::string description;
+};
+
+// Reads the arguments of "insert": the options take their value as the next argument or
+// after "=".
+int ReadInsertArguments(const CommandContext& context, std::span<const std::string> args,
+                        InsertTarget& target) {
+    struct Option {
+        std::string_view name;
+        std::string InsertTarget::*field;
+    };
+    static constexpr Option kOptions[] = {{"--project", &InsertTarget::project},
+                                          {"--component", &InsertTarget::component},
+                                          {"--module", &InsertTarget::module}};
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const Option* option = nullptr;
+        std::optional<std::string> value;
+        for (const Option& candidate : kOptions) {
+            if (arg == candidate.name) {
+                option = &candidate;
+            } else if (arg.starts_with(std::string(candidate.name) + "=")) {
+                option = &candidate;
+                value = arg.substr(candidate.name.size() + 1);
+            }
+        }
+        if (option == nullptr) {
+            return UsageError(context.err, "insert: unknown option " + Argument(arg));
+        }
+        if (!value) {
+            if (i + 1 == args.size()) {
+                return UsageError(context.err,
+                                  "insert: " + std::string(option->name) + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (value->empty()) {
+            return UsageError(context.err,
+                              "insert: " + std::string(option->name) + " needs a value");
+        }
+        std::string& field = target.*(option->field);
+        if (!field.empty()) {
+            return UsageError(context.err,
+                              "insert: " + std::string(option->name) + " is given twice");
+        }
+        field = std::move(*value);
+    }
+    if (!target.module.empty() && (!target.project.empty() || !target.component.empty())) {
+        return UsageError(context.err, "insert: --module goes without --project and --component");
+    }
+    if (target.module.empty() && (target.project.empty() || target.component.empty())) {
+        return UsageError(context.err,
+                          target.project.empty() && target.component.empty()
+                              ? "insert: missing --project P.vbp --component NAME, or --module FILE"
+                          : target.project.empty() ? "insert: --component needs --project P.vbp"
+                                                   : "insert: --project needs --component NAME");
+    }
+    if (operands.empty()) return UsageError(context.err, "insert: missing DESCRIPTION.json");
+    if (operands.size() > 1) {
+        return UsageError(context.err, "insert: too many arguments; expected one DESCRIPTION.json");
+    }
+    target.description = operands[0];
+    return kExitSuccess;
+}
+
+// An error of the project or module file at `path`, with the place in it as a compiler names
+// one: "P.vbp:2:1: the line is ...".
+void PrintFileError(const CommandContext& context, const std::string& path, const Error& error) {
+    std::string message = error.message;
+    const std::string named = path + ": ";
+    if (error.line > 0 && message.starts_with(named)) {
+        std::string place = path + ":" + std::to_string(error.line);
+        if (error.column > 0) place += ":" + std::to_string(error.column);
+        message = place + ": " + message.substr(named.size());
+    }
+    if (!error.detail.empty()) message += " (" + Shorten(error.detail) + ")";
+    PrintError(context.err, message);
+}
+
+int Insert(const CommandContext& context, std::span<const std::string> args) {
+    InsertTarget target;
+    if (const int status = ReadInsertArguments(context, args, target); status != kExitSuccess) {
+        return status;
+    }
+    auto environment = std::make_shared<DiskEnvironment>();
+    const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
+                                                      : environment->OpenModule(target.module);
+    if (!opened.ok()) {
+        PrintFileError(context, target.module.empty() ? target.project : target.module,
+                       opened.error());
+        return kExitUsage;
+    }
+    std::optional<GenerationRequest> request;
+    if (const int status = ReadRequest(context, target.description, request);
+        status != kExitSuccess) {
+        return status;
+    }
+    const std::string text = RequestText(context, *request, Destination::kCodeWindow);
+
+    // As the user would have it in the host: the component selected, its code window open.
+    const std::string component =
+        target.module.empty() ? target.component
+                              : environment->Project()->ComponentList().front()->ComponentName();
+    Result<void> chosen = environment->Select({component});
+    if (chosen.ok()) chosen = environment->OpenCodeWindow(component);
+
+    Application application = CliApplication(context.environment);
+    WizardServices services;
+    services.application = &application;
+    StreamMessageBoxService messages(context.err);
+    services.messages = &messages;
+    VBInstanceSlot vbInstance;
+    vbInstance.Set(environment);
+    services.vbInstance = &vbInstance;
+    frmRoutineWiz wizard(std::move(services));
+    wizard.Options() = request->options;
+
+    if (chosen.ok() && wizard.InsertIntoCodeModule(text)) {
+        std::string where = component;
+        for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
+            if (EqualsIgnoringCase(each->ComponentName(), component) && each->ModuleFile()) {
+                where = each->ComponentName() + " (" + ShowPath(each->ModuleFile()->string()) + ")";
+            }
+        }
+        return WriteOut(context, "Inserted into " + where + "\n");
+    }
+    const Error why = chosen.ok() ? wizard.LastInsertionError() : chosen.error();
+    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + why.Describe() +
+                                ") The code is on standard output instead.");
+    const int written = WriteOut(context, text);
+    return written == kExitSuccess ? kExitFailure : written;
 }
 
 /// The options file an options subcommand works on: the operand, else the program's own.
@@ -229,7 +407,7 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
     return UsageError(context.err, "options: unknown subcommand " + Argument(args[0]));
 }
 
-// New commands (insert) join this table; usage and dispatch follow from it. A command with
+// Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
     {"generate", "DESCRIPTION.json", 1,
@@ -238,6 +416,17 @@ constexpr Command kCommands[] = {
      "text that Finish would put on the clipboard: Windows-1252 bytes with CR LF line ends,\n"
      "as a module file holds them. Messages that generation shows go to standard error.\n",
      Generate},
+    {"insert", "--project P.vbp --component NAME | --module FILE  DESCRIPTION.json", -1,
+     "insert the code into a module of a project, or into one module file",
+     "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
+     "code into the module of the component NAME of the project P.vbp (its declarations at\n"
+     "the end of the module's declarations, its procedures at the end), or into the module\n"
+     "file FILE (.bas, .cls, .frm ...) without a project. Tabs become TabSpaces blanks. The\n"
+     "module file is replaced atomically; every other byte of it stays.\n"
+     "When the code cannot be inserted (no such component, its file missing or not\n"
+     "replaceable), the code goes to standard output instead and the exit status is 1.\n"
+     "A project or module file that cannot be read is bad input (exit status 2).\n",
+     Insert},
     {"options", "init [--force] [FILE] | show [FILE]", -1,
      "write the built-in options file, or show the options a file puts in effect",
      "init writes the options file with the built-in defaults (\"-\": to standard output);\n"

@@ -55,6 +55,24 @@ std::string BinaryPath(std::string_view writtenPath) {
     return std::string(writtenPath.substr(0, dot)).append(binary);
 }
 
+// The kind of component a module file holds, told by its extension as the environment tells
+// it; anything else is a standard module.
+ComponentKind ModuleKindOf(std::string_view extension) {
+    struct Pair {
+        std::string_view extension;
+        ComponentKind kind;
+    };
+    static constexpr Pair kPairs[] = {
+        {".cls", ComponentKind::kClass},        {".frm", ComponentKind::kForm},
+        {".ctl", ComponentKind::kUserControl},  {".pag", ComponentKind::kPropertyPage},
+        {".dob", ComponentKind::kUserDocument}, {".dsr", ComponentKind::kDesigner},
+    };
+    for (const Pair& pair : kPairs) {
+        if (EqualsIgnoringCase(extension, pair.extension)) return pair.kind;
+    }
+    return ComponentKind::kModule;
+}
+
 // The file's stem from a path written with either separator.
 std::string StemOf(std::string_view portablePath) {
     return fs::path(std::string(portablePath)).stem().string();
@@ -202,13 +220,42 @@ Result<void> DiskEnvironment::OpenProject(const fs::path& vbp) {
         }
         project->components_.push_back(std::move(component));
     }
-    project->selected_.assign(project->components_.size(), false);
+    Install(std::move(project));
+    return {};
+}
 
+Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(module, ec);
+    if (ec) absolute = module;
+    Result<std::string> bytes = ReadFileBytes(absolute, kModuleFileLimit, InputKind::kRegularFile);
+    if (!bytes.ok()) return NamingFile(module, std::move(bytes.error()));
+
+    auto link = std::make_shared<DiskProjectLink>();
+    link->notices = notices_;
+    auto project = std::shared_ptr<DiskProject>(new DiskProject());
+    project->link_ = link;
+    project->path_ = absolute;
+    project->name_ = absolute.stem().string();
+    auto component = std::shared_ptr<DiskComponent>(new DiskComponent());
+    component->link_ = link;
+    component->kind_ = ModuleKindOf(absolute.extension().string());
+    component->writtenPath_ = module.string();
+    component->moduleFile_ = absolute;
+    component->fileNames_.push_back(absolute.string());
+    const std::string nameInFile = ModuleNameFromText(*bytes);
+    component->name_ = !nameInFile.empty() ? nameInFile : absolute.stem().string();
+    project->components_.push_back(std::move(component));
+    Install(std::move(project));
+    return {};
+}
+
+void DiskEnvironment::Install(std::shared_ptr<DiskProject> project) {
+    project->selected_.assign(project->components_.size(), false);
     if (project_) project_->link_->open = false;
     project_ = std::move(project);
     codeWindows_.clear();
     Emit();
-    return {};
 }
 
 void DiskEnvironment::CloseProject() {

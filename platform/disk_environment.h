@@ -108,6 +108,12 @@ class DiskEnvironment final : public VBEnvironment {
     /// a line that cannot be read) and the open project stays. A component whose file cannot
     /// be found is kept with its path as written.
     Result<void> OpenProject(const std::filesystem::path& vbp);
+    /// Opens one module file without a project, as a project of that one component: a module
+    /// exported from a host and kept on its own. Its name is the file's Attribute VB_Name,
+    /// else its stem; its kind follows the extension (.cls, .frm, ...; else a standard
+    /// module). The file must be a regular file within kModuleFileLimit; otherwise the error
+    /// names it and the open project stays.
+    Result<void> OpenModule(const std::filesystem::path& module);
     /// Closes the open project, if any, with its selection and code windows.
     void CloseProject();
     /// The open project; null when none is.
@@ -149,6 +155,7 @@ class DiskEnvironment final : public VBEnvironment {
 
   private:
     std::shared_ptr<DiskComponent> FindComponent(std::string_view name) const;
+    void Install(std::shared_ptr<DiskProject> project);
     void Emit() const;
 
     std::shared_ptr<DiskEnvironmentNotices> notices_;

@@ -94,15 +94,23 @@ void TidyBlankLinesInPlace(std::string& text) {
     ReplaceStringInPlace(text, "\r\n\r\n\r\n", "\r\n\r\n");
 }
 
-std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedures,
-                              const WizardOptions& options, int finishMode,
-                              const ClockFunction& clock, MessageSink& sink,
-                              const ProcedureGenerator& generator) {
+std::string FinishText(const std::vector<ProcedureDescription>& procedures,
+                       const WizardOptions& options, int finishMode, Destination destination,
+                       const ClockFunction& clock, MessageSink& sink,
+                       const ProcedureGenerator& generator) {
     SourceAccumulator accumulator;
     for (const ProcedureDescription& procedure : procedures) {
         accumulator.Generate(procedure, options, clock, sink, generator);
     }
-    return accumulator.TakeDeliveryText(finishMode, Destination::kClipboard);
+    return accumulator.TakeDeliveryText(finishMode, destination);
+}
+
+std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedures,
+                              const WizardOptions& options, int finishMode,
+                              const ClockFunction& clock, MessageSink& sink,
+                              const ProcedureGenerator& generator) {
+    return FinishText(procedures, options, finishMode, Destination::kClipboard, clock, sink,
+                      generator);
 }
 
 }  // namespace stubsmith

@@ -74,6 +74,14 @@ std::string TidyBlankLines(std::string_view text);
 /// The same tidying, in place.
 void TidyBlankLinesInPlace(std::string& text);
 
+/// A Finish without a display: every description but the last queued as by "Add New", the
+/// last the one on the pages. Returns the text delivered to `destination`; the messages that
+/// generation shows go to `sink`. An empty `generator` stands for MakeProcedureTexts.
+std::string FinishText(const std::vector<ProcedureDescription>& procedures,
+                       const WizardOptions& options, int finishMode, Destination destination,
+                       const ClockFunction& clock, MessageSink& sink,
+                       const ProcedureGenerator& generator = {});
+
 /// A Finish to the clipboard without a display: every description but the last queued as by
 /// "Add New", the last the one on the pages. Returns the delivered text; the messages that
 /// generation shows go to `sink`. An empty `generator` stands for MakeProcedureTexts.

@@ -197,6 +197,9 @@ class frmRoutineWiz {
     bool InsertIntoCodeModule(std::string code);
     /// The component whose code window would receive the text, or "" when there is none.
     std::string GetCodeModuleName();
+    /// Why the last InsertIntoCodeModule returned false, for a caller that can say more than
+    /// the fixed message; an empty message after a success.
+    const Error& LastInsertionError() const { return insertionError_; }
     /// The remark banner for the procedure on the pages.
     std::string GetRemarks(std::string_view tb, std::string_view paramDescr) const;
 
@@ -234,6 +237,8 @@ class frmRoutineWiz {
 
   private:
     void WireHandlers();
+    Result<std::string> CodeModuleName();
+    Result<void> InsertCode(std::string code);
     void InitWizardLayout();
     void InitControls();
     void Form_Activate();
@@ -270,6 +275,7 @@ class frmRoutineWiz {
     WizardServices services_;
     WizardOptions options_;
     SourceAccumulator accumulator_;
+    Error insertionError_;
     std::unique_ptr<WizardControls> controls_;
     /// The controls of an unloaded form, kept until the next load or the end: the form may
     /// unload inside one of their own handlers.

@@ -1,0 +1,238 @@
+// Tests of "insert": generated code into a module of a real project, or into one module file,
+// with the code on standard output whenever it cannot go in.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadBytes;
+using test_support::RunCli;
+using test_support::RunResult;
+using test_support::TemporaryDirectory;
+using test_support::WriteBytes;
+
+// A property with its backing variable: a declaration for the declarations section, and two
+// procedures whose bodies are indented with tabs.
+const std::string kProperty =
+    R"({"options": {"AuthorName": "Ann", "TabSpaces": 2}, "procedures": [
+        {"procName": "Level", "procType": 2, "returnTypeName": "Long",
+         "usePrivateVariable": true}]})";
+
+// The Inventory project copied to a temporary folder, with a program directory of its own.
+class InsertCommandTest : public testing::Test {
+  protected:
+    InsertCommandTest() {
+        fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory",
+                 project.path(), fs::copy_options::recursive);
+        WriteBytes(project / "level.json", kProperty);
+        environment.programDirectory = [this] { return home.path().string(); };
+    }
+
+    RunResult Insert(std::vector<std::string> target) {
+        std::vector<std::string> args{"insert"};
+        args.insert(args.end(), target.begin(), target.end());
+        args.push_back((project / "level.json").string());
+        return RunCli(args, "", environment);
+    }
+    // What the wizard would put on the clipboard: the code with its tabs.
+    std::string ClipboardText() {
+        return RunCli({"generate", (project / "level.json").string()}, "", environment).out;
+    }
+
+    TemporaryDirectory project;
+    TemporaryDirectory home;
+    CliEnvironment environment = test_support::FixedEnvironment();
+};
+
+TEST_F(InsertCommandTest, PutsTheDeclarationsAndProceduresWhereTheyBelongInEachKindOfModule) {
+    const std::string text = ClipboardText();
+    const std::size_t firstProcedure = text.find("Public Property");
+    ASSERT_NE(firstProcedure, std::string::npos) << text;
+    const std::string declaration = text.substr(0, firstProcedure);
+    ASSERT_EQ(declaration,
+              "' Form-level variable used by Level Property\r\nPrivate m_Level As Long\r\n\r\n");
+    // Tabs become two blanks, and the module ends with the last procedure.
+    std::string procedures = ReplaceString(text.substr(firstProcedure), "\t", "  ");
+    while (procedures.ends_with("\r\n\r\n")) procedures.resize(procedures.size() - 2);
+
+    struct Row {
+        const char* component;  // as the user types it: case does not matter
+        const char* file;
+        const char* lastDeclaration;  // the declaration goes after this line
+    };
+    const Row rows[] = {
+        {"module1", "Modules/Module1.bas", "Private mItems As Collection\r\n"},
+        {"CItem", "Classes/citem.CLS", "Option Explicit\r\n"},
+        {"FRMMAIN", "Forms/frmMain.frm", "Option Explicit\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.component);
+        const fs::path file = project / row.file;
+        const std::string before = ReadBytes(file);
+        fs::permissions(file,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        const RunResult result = Insert(
+            {"--project", (project / "Inventory.vbp").string(), "--component", row.component});
+        ASSERT_EQ(result.status, kExitSuccess) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(result.out.starts_with("Inserted into ")) << result.out;
+
+        // The declaration after the module's last one, the procedures at the end, one blank
+        // line before them, and every other byte where it was.
+        const std::size_t at = before.find(row.lastDeclaration) + std::strlen(row.lastDeclaration);
+        const std::string rest = before.substr(at);
+        const std::string separator = rest.ends_with("\r\n\r\n") ? "" : "\r\n";
+        EXPECT_EQ(ReadBytes(file), before.substr(0, at) +
+                                       declaration.substr(0, declaration.size() - 2) + rest +
+                                       separator + procedures);
+        EXPECT_EQ(fs::status(file).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << "the module keeps its permissions";
+    }
+    EXPECT_TRUE(home.Entries().empty()) << "the temporary file is gone";
+}
+
+TEST_F(InsertCommandTest, InsertsIntoOneModuleFileWithoutAProject) {
+    // A module exported from a VBA host, with LF line ends from a version control system.
+    const std::string module =
+        "Attribute VB_Name = \"Sheet1Code\"\nOption Explicit\n\nSub Go()\nEnd Sub\n";
+    WriteBytes(project / "sheet1.bas", module);
+    const RunResult result = Insert({"--module=" + (project / "sheet1.bas").string()});
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(result.out, "Inserted into Sheet1Code (" + (project / "sheet1.bas").string() + ")\n");
+    const std::string after = ReadBytes(project / "sheet1.bas");
+    EXPECT_TRUE(after.starts_with(
+        "Attribute VB_Name = \"Sheet1Code\"\nOption Explicit\n"
+        "' Form-level variable used by Level Property\nPrivate m_Level As Long\n\n"
+        "Sub Go()\nEnd Sub\n\nPublic Property Get Level() As Long\n"))
+        << after;
+    EXPECT_EQ(after.find('\r'), std::string::npos) << "the module keeps its line ends";
+}
+
+TEST_F(InsertCommandTest, WhenTheCodeCannotGoInItGoesToStandardOutput) {
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path& module)> fault;
+        const char* component;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"unknown component", [](const fs::path&) {}, "Module9",
+         "the project has no component \"Module9\""},
+        {"the module file is missing", [](const fs::path& m) { fs::remove(m); }, "Module1",
+         "MODULE1.BAS"},
+        {"a directory stands where the module should be",
+         [](const fs::path& m) {
+             fs::remove(m);
+             fs::create_directory(m);
+         },
+         "Module1", "Is a directory"},
+    };
+    const std::string text = ClipboardText();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path module = project / "Modules" / "Module1.bas";
+        fs::remove_all(module);
+        fs::copy_file(
+            fs::path(STUBSMITH_SOURCE_DIR) / "tests/fixtures/Inventory/Modules/Module1.bas",
+            module);
+        row.fault(module);
+        const fs::file_type type = fs::symlink_status(module).type();
+        const std::string before = type == fs::file_type::regular ? ReadBytes(module) : "";
+
+        const RunResult result = Insert(
+            {"--project", (project / "Inventory.vbp").string(), "--component", row.component});
+        EXPECT_EQ(result.status, kExitFailure);
+        EXPECT_EQ(result.out, text) << "the clipboard's text, tabs and all";
+        EXPECT_TRUE(
+            result.err.starts_with("stubsmith-cli: error: Unable to add to current code window. ("))
+            << result.err;
+        EXPECT_NE(result.err.find(row.reason), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+        EXPECT_EQ(fs::symlink_status(module).type(), type);
+        if (type == fs::file_type::regular) EXPECT_EQ(ReadBytes(module), before);
+        EXPECT_TRUE(home.Entries().empty());
+    }
+}
+
+TEST_F(InsertCommandTest, AProjectOrModuleFileThatCannotBeReadIsBadInput) {
+    WriteBytes(project / "Bad.vbp", "Type=Exe\r\nName=\"Bad\"\r\nnot a setting\r\n");
+    fs::create_directory(project / "Folder.vbp");
+    ASSERT_EQ(::mkfifo((project / "pipe.bas").c_str(), 0600), 0);
+    struct Row {
+        const char* name;
+        std::vector<std::string> target;
+        std::string message;  // the error line after "stubsmith-cli: error: "
+    };
+    const std::string dir = project.path().string() + "/";
+    const Row rows[] = {
+        {"missing project",
+         {"--project", dir + "None.vbp", "--component", "Module1"},
+         dir + "None.vbp: No such file or directory"},
+        {"project that is a directory",
+         {"--project", dir + "Folder.vbp", "--component", "Module1"},
+         dir + "Folder.vbp: Is a directory"},
+        {"project with a line that is no setting",
+         {"--project", dir + "Bad.vbp", "--component", "Module1"},
+         dir + "Bad.vbp:3:1: the line is neither blank, a [section] nor Key=Value (not a setting)"},
+        {"missing module",
+         {"--module", dir + "none.bas"},
+         dir + "none.bas: No such file or directory"},
+        {"module that is a FIFO", {"--module", dir + "pipe.bas"}, dir + "pipe.bas: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = Insert(row.target);
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("stubsmith-cli: error: " + row.message)) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    }
+}
+
+TEST_F(InsertCommandTest, BadUsageNamesWhatIsMissing) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{"insert", "a.json"},
+         "insert: missing --project P.vbp --component NAME, or --module FILE"},
+        {{"insert", "--project", "P.vbp", "a.json"}, "insert: --project needs --component NAME"},
+        {{"insert", "--component", "M", "a.json"}, "insert: --component needs --project P.vbp"},
+        {{"insert", "--module", "m.bas", "--component", "M", "a.json"},
+         "insert: --module goes without --project and --component"},
+        {{"insert", "--module", "m.bas"}, "insert: missing DESCRIPTION.json"},
+        {{"insert", "--module", "m.bas", "a.json", "b.json"},
+         "insert: too many arguments; expected one DESCRIPTION.json"},
+        {{"insert", "--module", "a.bas", "--module", "b.bas", "a.json"},
+         "insert: --module is given twice"},
+        {{"insert", "a.json", "--module"}, "insert: --module needs a value"},
+        {{"insert", "--module=", "a.json"}, "insert: --module needs a value"},
+        {{"insert", "--modul", "a.bas", "a.json"}, "insert: unknown option '--modul'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        const RunResult result = RunCli(row.args);
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err,
+                  "stubsmith-cli: error: " + row.message + "; try 'stubsmith-cli --help'\n");
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith
