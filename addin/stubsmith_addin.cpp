@@ -121,7 +121,9 @@ std::shared_ptr<StubsmithProgram> StubsmithServer::Program() const {
 std::shared_ptr<StubsmithProgram> StubsmithServer::Start(StartMode mode) {
     if (!program_ || program_->Ended()) {
         program_ = std::make_shared<StubsmithProgram>(services_);
-        program_->Main(mode);
+        const std::shared_ptr<StubsmithProgram> started = program_;
+        ProgramStarted.Emit(*started);
+        started->Main(mode);
     }
     return program_;
 }

@@ -123,6 +123,9 @@ class StubsmithServer {
     std::shared_ptr<StubsmithProgram> Program() const;
     /// The running program, started in `mode` (its entry routine run) when none runs.
     std::shared_ptr<StubsmithProgram> Start(StartMode mode);
+    /// Emitted with each new program before its entry routine runs, so that a view can
+    /// follow its wizard from its first showing on.
+    Signal<StubsmithProgram&> ProgramStarted;
 
   private:
     ProgramServices services_;

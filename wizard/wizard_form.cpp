@@ -27,7 +27,6 @@ frmRoutineWiz::~frmRoutineWiz() {
 
 void frmRoutineWiz::Load() {
     if (Loaded()) return;
-    retired_.reset();
     controls_ = std::make_unique<WizardControls>();
     if (!services_.pictures) {
         for (int n = 0; n < 12; ++n) Controls().imgSlide(n).SetPicture("");
@@ -44,6 +43,9 @@ void frmRoutineWiz::Load() {
                   (screen.height - form.Geometry().height) / 2);
     }
     Loading.Emit();
+    // The controls of the last load go only now: a view of them has been told of this load
+    // and has let them go.
+    retired_.reset();
 }
 
 void frmRoutineWiz::Show() {

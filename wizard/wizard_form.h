@@ -176,7 +176,8 @@ class frmRoutineWiz {
     WizardControls& Controls() const { return *controls_; }
     Form& Window() const { return controls_->form; }
 
-    /// Emitted after the form has loaded, and before it unloads.
+    /// Emitted after the form has loaded (the controls of the last load are still there, for
+    /// a view to let go of), and before it unloads.
     Signal<> Loading;
     Signal<> Unloading;
 
@@ -277,8 +278,9 @@ class frmRoutineWiz {
     SourceAccumulator accumulator_;
     Error insertionError_;
     std::unique_ptr<WizardControls> controls_;
-    /// The controls of an unloaded form, kept until the next load or the end: the form may
-    /// unload inside one of their own handlers.
+    /// The controls of an unloaded form, kept until the next load has emitted Loading, or the
+    /// end: the form may unload inside one of their own handlers, and a view of them may still
+    /// hold them until it is told of the next load.
     std::unique_ptr<WizardControls> retired_;
 };
 
