@@ -22,6 +22,16 @@
 #include "gui/form_view.h"
 #include "platform/form.h"
 
+#ifdef STUBSMITH_HAVE_XCB
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#endif
+
 namespace stubsmith {
 namespace {
 
@@ -140,6 +150,128 @@ TEST_F(ClipboardKeeperTest, AClipboardTakenOverAlreadyIsNotKept) {
     ASSERT_TRUE(owner_.waitForFinished(kGuardMilliseconds));
     EXPECT_EQ(owner_.exitCode(), 0);
 }
+
+#ifdef STUBSMITH_HAVE_XCB
+// A clipboard manager as small as the hand-over needs: it owns CLIPBOARD_MANAGER, and when an
+// application that ends asks it to save the clipboard (SAVE_TARGETS), it fetches the text and
+// says it is done.
+class TinyClipboardManager {
+  public:
+    TinyClipboardManager() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (const int error = xcb_connection_has_error(connection_); error != 0) {
+            problem_ = "cannot connect: error " + std::to_string(error);
+            return;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        manager_ = Atom("CLIPBOARD_MANAGER");
+        saveTargets_ = Atom("SAVE_TARGETS");
+        clipboard_ = Atom("CLIPBOARD");
+        utf8_ = Atom("UTF8_STRING");
+        saved_ = Atom("STUBSMITH_SAVED");
+        if (xcb_generic_error_t* error = xcb_request_check(
+                connection_, xcb_set_selection_owner_checked(connection_, window_, manager_,
+                                                             XCB_CURRENT_TIME))) {
+            problem_ = "cannot own the selection: error " + std::to_string(error->error_code);
+            std::free(error);
+            return;
+        }
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            connection_, xcb_get_selection_owner(connection_, manager_), nullptr);
+        running_ = owner != nullptr && owner->owner == window_;
+        if (!running_) {
+            problem_ = "window " + std::to_string(window_) + " does not own atom " +
+                       std::to_string(manager_) + "; " +
+                       std::to_string(owner != nullptr ? owner->owner : 0) + " does";
+        }
+        std::free(owner);
+    }
+    ~TinyClipboardManager() { xcb_disconnect(connection_); }
+
+    bool Running() const { return running_; }
+    const std::string& Problem() const { return problem_; }
+
+    /// Serves one request to save the clipboard; the text saved, or none when no request came.
+    std::optional<std::string> SaveOnRequest() {
+        const xcb_generic_event_t* request = WaitFor(XCB_SELECTION_REQUEST);
+        if (request == nullptr) return std::nullopt;
+        const auto save = *reinterpret_cast<const xcb_selection_request_event_t*>(request);
+        if (save.target != saveTargets_) return std::nullopt;
+        xcb_convert_selection(connection_, window_, clipboard_, utf8_, saved_, save.time);
+        xcb_flush(connection_);
+        std::optional<std::string> text;
+        if (const xcb_generic_event_t* notify = WaitFor(XCB_SELECTION_NOTIFY)) {
+            if (reinterpret_cast<const xcb_selection_notify_event_t*>(notify)->property != 0) {
+                xcb_get_property_reply_t* property = xcb_get_property_reply(
+                    connection_,
+                    xcb_get_property(connection_, 1, window_, saved_, XCB_ATOM_ANY, 0, 1 << 16),
+                    nullptr);
+                if (property != nullptr) {
+                    text = std::string(
+                        static_cast<const char*>(xcb_get_property_value(property)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(property)));
+                    std::free(property);
+                }
+            }
+        }
+        xcb_selection_notify_event_t done{};
+        done.response_type = XCB_SELECTION_NOTIFY;
+        done.time = save.time;
+        done.requestor = save.requestor;
+        done.selection = save.selection;
+        done.target = save.target;
+        done.property = save.property;
+        xcb_send_event(connection_, 0, save.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&done));
+        xcb_flush(connection_);
+        return text;
+    }
+
+  private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+    // The next event of the type, waiting no longer than the guard.
+    const xcb_generic_event_t* WaitFor(std::uint8_t type) {
+        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                last_.reset(event);
+                if ((event->response_type & 0x7f) == type) return event;
+            }
+            if (::poll(&descriptor, 1, kGuardMilliseconds) <= 0) return nullptr;
+        }
+    }
+
+    struct FreeEvent {
+        void operator()(xcb_generic_event_t* event) const { std::free(event); }
+    };
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t manager_ = 0, saveTargets_ = 0, clipboard_ = 0, utf8_ = 0, saved_ = 0;
+    bool running_ = false;
+    std::string problem_;
+    std::unique_ptr<xcb_generic_event_t, FreeEvent> last_;
+};
+
+TEST_F(ClipboardKeeperTest, WithAClipboardManagerTheTextIsHandedToIt) {
+    TinyClipboardManager manager;
+    ASSERT_TRUE(manager.Running()) << manager.Problem();
+    StartOwner({});
+    EXPECT_EQ(ReadLine(owner_), "to manager");
+    EXPECT_EQ(manager.SaveOnRequest(), "Sub Caf\u00e9()\r\nEnd Sub\r\n");
+    ASSERT_TRUE(owner_.waitForFinished(kGuardMilliseconds));
+    EXPECT_EQ(owner_.exitCode(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace stubsmith

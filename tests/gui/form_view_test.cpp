@@ -322,6 +322,46 @@ TEST_F(FormViewTest, FocusFollowsTheModelAndTheUsersFocusReachesIt) {
     EXPECT_EQ(demo_.txtName.Text(), "");
 }
 
+TEST_F(FormViewTest, TheUsersCloseAndMoveReachTheModel) {
+    QWidget* window = view_->Window();
+    window->close();
+    EXPECT_FALSE(demo_.form.Visible()) << "without a handler the close hides the form";
+    EXPECT_FALSE(window->isVisible());
+    demo_.form.Show();
+    EXPECT_TRUE(window->isVisible());
+
+    int requests = 0;
+    view_->onCloseRequest = [&] { ++requests; };
+    window->close();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(demo_.form.Visible()) << "the handler decides";
+    EXPECT_TRUE(window->isVisible());
+
+    window->move(300, 150);
+    EXPECT_EQ(demo_.form.Geometry(), (Rect{4500, 2250, 7200, 3900}));
+}
+
+TEST_F(FormViewTest, AControlMadeAfterTheViewIsShownFromTheNextTurnOn) {
+    {
+        CommandButton extra(demo_.form, "cmdExtra");
+        extra.SetCaption("E&xtra");
+        extra.SetContainer(&demo_.fraScope);
+        extra.SetGeometry({120, 1200, 900, 90});
+        int clicks = 0;
+        extra.onClick = [&] { ++clicks; };
+        QCoreApplication::processEvents();
+        auto* button = WidgetOf<QPushButton>(extra);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), "E&xtra");
+        EXPECT_EQ(button->parentWidget(), view_->WidgetOf(demo_.fraScope));
+        EXPECT_EQ(button->geometry(), QRect(8, 80, 60, 6));
+        EXPECT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+        view_.reset();  // before the control goes
+    }
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // Whether some pixel of `area` of `image` is close to the colour `rgb`.
