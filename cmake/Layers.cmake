@@ -1,7 +1,7 @@
 # The layers of the house, lowest first. Each layer links only to the layers below it and
 # sees only their headers: stubsmith_layer() gives every layer an include directory of its
 # own, so an include of a higher layer's header does not compile.
-set(STUBSMITH_LAYERS core options generator platform wizard addin cli)
+set(STUBSMITH_LAYERS core options generator platform wizard addin cli gui)
 
 # Directories of C++ sources that are not layers but are formatted and checked alike.
 set(STUBSMITH_OTHER_SOURCE_DIRS tests bench fuzz)

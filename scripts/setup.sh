@@ -9,6 +9,11 @@ packages=(
     libgtest-dev              # tests
     libbenchmark-dev          # benchmarks
     clang-format              # the format check
+    qt6-base-dev qt6-svg-dev libgl-dev   # the windows (Qt 6 Widgets, SVG artwork)
+    fonts-dejavu-core         # a font, without which windows draw no text
+    xvfb xauth                # a real X server for the clipboard's hand-over test
+    xdotool xclip             # driving and reading that X server from outside
+    pkg-config libxcb1-dev    # asking the X server whether a clipboard manager runs
 )
 
 missing=()

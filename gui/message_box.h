@@ -1,0 +1,26 @@
+// The message-box service of the windows: a modal QMessageBox.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/message_box.h"
+
+namespace stubsmith {
+
+/// Shows each message in a modal QMessageBox titled kMessageTitle, over its parent window,
+/// and returns the button the user chose. Closing the box answers OK, or No for a question.
+class QtMessageBoxService final : public MessageBoxService {
+  public:
+    explicit QtMessageBoxService(QWidget* parent = nullptr) : parent_(parent) {}
+
+    /// The window the boxes stand over; none centres them on the screen.
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    MessageAnswer Show(std::string_view text, MessageButtons buttons, MessageIcon icon) override;
+
+  private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace stubsmith
