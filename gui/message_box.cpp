@@ -28,7 +28,7 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
 MessageAnswer QtMessageBoxService::Show(std::string_view text, MessageButtons buttons,
                                         MessageIcon icon) {
     const bool question = buttons == MessageButtons::kYesNo;
-    QMessageBox box(QtIcon(icon), ToQString(kMessageTitle), ToDisplayLines(text),
+    QMessageBox box(QtIcon(icon), ToQString(title_), ToDisplayLines(text),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
     // The text is the program's own, never markup.
     box.setTextFormat(Qt::PlainText);

@@ -3,16 +3,20 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 #include "platform/message_box.h"
 
 namespace stubsmith {
 
-/// Shows each message in a modal QMessageBox titled kMessageTitle, over its parent window,
+/// Shows each message in a modal QMessageBox titled kMessageTitle (or another program's own
+/// title), over its parent window,
 /// and returns the button the user chose. Closing the box answers OK, or No for a question.
 class QtMessageBoxService final : public MessageBoxService {
   public:
-    explicit QtMessageBoxService(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtMessageBoxService(QWidget* parent = nullptr,
+                                 std::string title = std::string(kMessageTitle))
+        : parent_(parent), title_(std::move(title)) {}
 
     /// The window the boxes stand over; none centres them on the screen.
     void SetParent(QWidget* parent) { parent_ = parent; }
@@ -21,6 +25,7 @@ class QtMessageBoxService final : public MessageBoxService {
 
   private:
     QPointer<QWidget> parent_;
+    std::string title_;  // Windows-1252
 };
 
 }  // namespace stubsmith

@@ -1,0 +1,181 @@
+// The desktop program.
+#include "gui/desktop.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+#include <ostream>
+
+#include "addin/stubsmith_addin.h"
+#include "gui/clipboard.h"
+#include "gui/form_view.h"
+#include "gui/help.h"
+#include "gui/host_window.h"
+#include "gui/message_box.h"
+#include "gui/screen.h"
+#include "gui/wizard_window.h"
+#include "platform/application.h"
+#include "platform/class_registry.h"
+#include "platform/host_session.h"
+#include "platform/text_encoding.h"
+
+#ifndef STUBSMITH_VERSION
+#error "STUBSMITH_VERSION must be defined by the build"
+#endif
+
+namespace stubsmith {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: stubsmith [PROJECT.vbp]\n"
+    "       stubsmith --help | --version\n"
+    "\n"
+    "Without a project, starts the wizard by itself: it writes the skeleton of a classic\n"
+    "Visual Basic procedure and puts it on the clipboard. With a project, opens the host\n"
+    "window over it: its components, their code windows, and the Add-Ins menu, where the\n"
+    "wizard's item inserts the code into the selected module's file.\n"
+    "\n"
+    "Environment: STUBSMITH_HOME (the program's directory, where SBW.INI lives),\n"
+    "STUBSMITH_WINDIR (where VB.INI lives), STUBSMITH_AUTHOR (the author's name).\n"
+    "\n"
+    "Exit status: 0 success, 2 bad usage or a project that cannot be opened.\n";
+
+// Tells once when a window has been painted for the first time.
+class FirstPaint final : public QObject {
+  public:
+    FirstPaint(QWidget* window, std::function<void(QWidget*)> shown)
+        : window_(window), shown_(std::move(shown)) {
+        window_->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint && shown_) {
+            auto shown = std::move(shown_);
+            shown_ = nullptr;
+            QWidget* window = window_;
+            QTimer::singleShot(0, [shown, window] { shown(window); });
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void(QWidget*)> shown_;
+};
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << kDesktopName << ": error: " << message << "; try 'stubsmith --help'\n";
+    return 2;
+}
+
+}  // namespace
+
+int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
+               const DesktopHooks& hooks) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Help and the version need no display.
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            out << kUsage;
+            return out ? 0 : 1;
+        }
+        if (arg == "--version") {
+            out << kDesktopName << " " << STUBSMITH_VERSION << "\n";
+            return out ? 0 : 1;
+        }
+    }
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return UsageError(err, "unknown option '" + arg + "'");
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() > 1) return UsageError(err, "too many arguments; expected PROJECT.vbp");
+
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName("Stubsmith");
+    QApplication::setApplicationVersion(STUBSMITH_VERSION);
+    // The program ends when its wizard or its host window says so, not when a message box
+    // that stood alone closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const FormViewSettings settings;
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString((settings.resourceDir / "icons" / "stubsmith.svg").string())));
+
+    Application application;
+    if (application.HelpFile().empty()) {
+        application.SetHelpFile((settings.resourceDir / "help").string());
+    }
+    QtMessageBoxService messages;
+    QtClipboard clipboard;
+    CurrentViewPopups popups;
+    QtHelpService help;
+    QtScreen screen;
+    ProgramServices services;
+    services.application = &application;
+    services.messages = &messages;
+    services.clipboard = &clipboard;
+    services.popups = &popups;
+    services.help = &help;
+    services.screen = &screen;
+    StubsmithServer server(services);
+    ClassRegistry registry;
+    server.Register(registry);
+    WizardWindows windows(server, popups, messages, settings);
+    std::unique_ptr<FirstPaint> firstPaint;
+    const auto watch = [&](QWidget* window) {
+        if (hooks.firstShown && window != nullptr) {
+            firstPaint = std::make_unique<FirstPaint>(window, hooks.firstShown);
+        }
+    };
+
+    int status = 0;
+    if (operands.empty()) {
+        // Started by itself: the wizard at once; the program lives as long as it is loaded.
+        windows.onUnloaded = [](StartMode mode) {
+            if (mode == StartMode::kStandalone) QApplication::quit();
+        };
+        const std::shared_ptr<StubsmithProgram> program = server.Start(StartMode::kStandalone);
+        if (windows.View() == nullptr) return 1;
+        watch(windows.View()->Window());
+        status = qt.exec();
+        program->End();
+    } else {
+        HostSession session(registry, application);
+        QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+        HostWindow host(session, hostMessages);
+        host.onClosed = [] { QApplication::quit(); };
+        std::string failures;
+        for (const Error& error : session.Start()) {
+            failures += (failures.empty() ? "" : "\r\n") + Utf8ToCp1252Replacing(error.Describe());
+        }
+        if (!failures.empty()) {
+            hostMessages.Show("Some add-ins could not be connected:\r\n" + failures,
+                              MessageButtons::kOk, MessageIcon::kExclamation);
+        }
+        const Result<void> opened = host.OpenProject(operands[0]);
+        if (!opened.ok()) {
+            err << kDesktopName << ": error: " << opened.error().Describe() << "\n";
+            session.Close();
+            return 2;
+        }
+        host.show();
+        watch(&host);
+        status = qt.exec();
+        session.Close();
+    }
+    // Text copied to the clipboard stays there after the windows have gone.
+    KeepClipboard();
+    return status;
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,471 @@
+// The host's window.
+#include "gui/host_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/text.h"
+#include "gui/text_bridge.h"
+#include "gui/vb_highlighter.h"
+#include "platform/disk_environment.h"
+#include "platform/file_io.h"
+#include "platform/text_encoding.h"
+
+namespace stubsmith {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole;
+
+QString KindText(ComponentKind kind) {
+    switch (kind) {
+        case ComponentKind::kForm:
+            return "Form";
+        case ComponentKind::kModule:
+            return "Module";
+        case ComponentKind::kClass:
+            return "Class Module";
+        case ComponentKind::kUserControl:
+            return "User Control";
+        case ComponentKind::kPropertyPage:
+            return "Property Page";
+        case ComponentKind::kUserDocument:
+            return "User Document";
+        case ComponentKind::kDesigner:
+            return "Designer";
+    }
+    return "Component";
+}
+
+// A path or a system message as the message box service takes it: Windows-1252.
+std::string ForMessage(std::string_view utf8) { return Utf8ToCp1252Replacing(utf8); }
+
+// The lines of `after` that `before` does not have, for a text that only gained lines: each
+// line of `before` is matched, in order, with the next equal line of `after`.
+std::vector<bool> InsertedLines(const QStringList& before, const QStringList& after) {
+    std::vector<bool> inserted(static_cast<std::size_t>(after.size()), true);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < after.size() && next < before.size(); ++i) {
+        // Keep enough of `after` for the lines of `before` still to be matched.
+        if (after[i] == before[next] && after.size() - i >= before.size() - next) {
+            inserted[static_cast<std::size_t>(i)] = false;
+            ++next;
+        }
+    }
+    return inserted;
+}
+
+}  // namespace
+
+// A code window: closing it closes the component's code window in the session.
+class HostWindow::CodeSubWindow final : public QMdiSubWindow {
+  public:
+    CodeSubWindow(HostWindow& host, std::string caption)
+        : host_(host), caption_(std::move(caption)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        view_ = new QPlainTextEdit(this);
+        view_->setReadOnly(true);
+        view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        new VbHighlighter(view_->document());
+        setWidget(view_);
+        setWindowTitle(ToQString(caption_));
+        setWindowIcon(QApplication::windowIcon());
+    }
+    QPlainTextEdit* View() const { return view_; }
+    void Retire() { retired_ = true; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (retired_) {
+            event->accept();
+            return;
+        }
+        // The session decides; its change then takes the window away.
+        event->ignore();
+        (void)host_.session_.CloseCodeWindow(caption_);
+    }
+
+  private:
+    HostWindow& host_;
+    std::string caption_;
+    QPlainTextEdit* view_;
+    bool retired_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// AddInManagerDialog
+
+AddInManagerDialog::AddInManagerDialog(HostSession& session, MessageBoxService& messages,
+                                       QWidget* parent)
+    : QDialog(parent), session_(session), messages_(messages) {
+    setWindowTitle("Add-In Manager");
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel("&Available Add-Ins:", this);
+    list_ = new QListWidget(this);
+    label->setBuddy(list_);
+    for (const AddInEntry& entry : session_.AddIns()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.progId), list_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(entry.connected ? Qt::Checked : Qt::Unchecked);
+    }
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        Apply();
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(list_);
+    layout->addWidget(buttons);
+    resize(360, 260);
+}
+
+void AddInManagerDialog::Apply() {
+    std::string failures;
+    for (int row = 0; row < list_->count(); ++row) {
+        const QListWidgetItem* item = list_->item(row);
+        const std::string progId = item->text().toStdString();
+        const bool wanted = item->checkState() == Qt::Checked;
+        if (session_.IsConnected(progId) == wanted) continue;
+        if (Result<void> changed = session_.SetConnected(progId, wanted); !changed.ok()) {
+            if (!failures.empty()) failures += "\r\n";
+            failures += ForMessage(changed.error().Describe());
+        }
+    }
+    if (!failures.empty()) messages_.Show(failures, MessageButtons::kOk, MessageIcon::kExclamation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// HostWindow
+
+HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidget* parent)
+    : QMainWindow(parent), session_(session), messages_(messages) {
+    setWindowTitle("Stubsmith Host");
+
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* open = file->addAction("&Open Project...");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { ChooseAndOpenProject(); });
+    file->addSeparator();
+    QAction* quit = file->addAction("E&xit");
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu("&View");
+    viewCodeAction_ = view->addAction("&Code");
+    viewCodeAction_->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(viewCodeAction_, &QAction::triggered, this, [this] {
+        for (QTreeWidgetItem* item : tree_->selectedItems()) {
+            ViewCode(item->data(0, kNameRole).toString().toStdString());
+        }
+    });
+
+    addInsMenu_ = menuBar()->addMenu("&Add-Ins");
+    managerAction_ = addInsMenu_->addAction("Add-In &Manager...");
+    connect(managerAction_, &QAction::triggered, this, [this] { ShowAddInManager(); });
+    addInsMenu_->addSeparator();
+
+    area_ = new QMdiArea(this);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+
+    auto* dock = new QDockWidget("Project", this);
+    projectDock_ = dock;
+    dock->setObjectName("project");
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* panel = new QWidget(dock);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(4, 4, 4, 4);
+    auto* tools = new QToolBar(panel);
+    tools->addAction(viewCodeAction_);
+    viewCodeAction_->setText("View &Code");
+    tree_ = new QTreeWidget(panel);
+    tree_->setColumnCount(3);
+    tree_->setHeaderLabels({"Component", "Kind", "File"});
+    tree_->setRootIsDecorated(false);
+    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree_->setAllColumnsShowFocus(true);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        ViewCode(item->data(0, kNameRole).toString().toStdString());
+    });
+    panelLayout->addWidget(tools);
+    panelLayout->addWidget(tree_);
+    dock->setWidget(panel);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    resizeDocks({dock}, {340}, Qt::Horizontal);
+
+    statusBar()->showMessage("Open a project with File > Open Project.");
+
+    changedConnection_ = session_.EnvironmentChanged().Connect([this] { Refresh(); });
+    addInsConnection_ = session_.AddInsChanged().Connect([this] { RefreshMenu(); });
+    writtenConnection_ = session_.Environment().ModuleWritten().Connect(
+        [this](const std::string& component) { ModuleWritten(component); });
+    resize(1040, 700);
+    Refresh();
+}
+
+HostWindow::~HostWindow() {
+    session_.EnvironmentChanged().Disconnect(changedConnection_);
+    session_.AddInsChanged().Disconnect(addInsConnection_);
+    session_.Environment().ModuleWritten().Disconnect(writtenConnection_);
+    for (auto& [caption, window] : windows_) window->Retire();
+}
+
+Result<void> HostWindow::OpenProject(const fs::path& vbp) {
+    Result<void> opened = session_.OpenProject(vbp);
+    if (!opened.ok()) {
+        const Error& why = opened.error();
+        std::string text = "Cannot open the project " + vbp.string();
+        if (why.line > 0) text += ", line " + std::to_string(why.line);
+        text += ":\r\n" + why.Describe();
+        messages_.Show(ForMessage(text), MessageButtons::kOk, MessageIcon::kExclamation);
+        return opened;
+    }
+    statusBar()->showMessage(QString::fromStdString("Opened " + vbp.string()), 5000);
+    return {};
+}
+
+void HostWindow::ChooseAndOpenProject() {
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, "Open Project", QString(),
+                                     "Visual Basic projects (*.vbp *.VBP *.Vbp);;All files (*)");
+    if (chosen.isEmpty()) return;
+    (void)OpenProject(fs::path(chosen.toStdString()));
+}
+
+void HostWindow::ShowAddInManager() {
+    AddInManagerDialog dialog(session_, messages_, this);
+    dialog.exec();
+}
+
+QMdiSubWindow* HostWindow::CodeWindow(std::string_view component) const {
+    for (const auto& [caption, window] : windows_) {
+        if (EqualsIgnoringCase(caption, component)) return window;
+    }
+    return nullptr;
+}
+
+QPlainTextEdit* HostWindow::CodeView(std::string_view component) const {
+    for (const auto& [caption, window] : windows_) {
+        if (EqualsIgnoringCase(caption, component)) return window->View();
+    }
+    return nullptr;
+}
+
+void HostWindow::ViewCode(const std::string& component) {
+    if (component.empty()) return;
+    if (Result<void> opened = session_.OpenCodeWindow(component); !opened.ok()) {
+        statusBar()->showMessage(QString::fromStdString(opened.error().message), 5000);
+        return;
+    }
+    if (QMdiSubWindow* window = CodeWindow(component)) {
+        area_->setActiveSubWindow(window);
+        window->widget()->setFocus();
+    }
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    // The add-ins go first, as the environment disconnects them when it closes.
+    session_.Close();
+    event->accept();
+    if (onClosed) onClosed();
+}
+
+void HostWindow::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    RefreshProject();
+    RefreshCodeWindows();
+    RefreshMenu();
+    refreshing_ = false;
+}
+
+void HostWindow::RefreshProject() {
+    const std::shared_ptr<DiskProject>& project = session_.Environment().Project();
+    QSignalBlocker blocker(tree_);
+    if (!project) {
+        tree_->clear();
+        setWindowTitle("Stubsmith Host");
+        projectDock_->setWindowTitle("Project");
+        return;
+    }
+    const QString projectName =
+        ToQString(project->Name().empty() ? project->Path().stem().string() : project->Name());
+    setWindowTitle(projectName + " - Stubsmith Host");
+    projectDock_->setWindowTitle("Project - " + projectName);
+    const std::vector<std::shared_ptr<DiskComponent>>& components = project->ComponentList();
+    bool same = tree_->topLevelItemCount() == static_cast<int>(components.size());
+    for (int i = 0; same && i < tree_->topLevelItemCount(); ++i) {
+        same = tree_->topLevelItem(i)->data(0, kNameRole).toString().toStdString() ==
+               components[static_cast<std::size_t>(i)]->ComponentName();
+    }
+    if (!same) {
+        tree_->clear();
+        for (const std::shared_ptr<DiskComponent>& component : components) {
+            auto* item = new QTreeWidgetItem(tree_);
+            const QString name = ToQString(component->ComponentName());
+            item->setText(0, name);
+            item->setData(0, kNameRole, QString::fromStdString(component->ComponentName()));
+            item->setText(1, KindText(component->Kind()));
+            item->setText(2, ToQString(component->WrittenPath()));
+            if (component->ModuleFile()) {
+                item->setToolTip(2, QString::fromStdString(component->ModuleFile()->string()));
+            } else {
+                item->setForeground(2, QColor(0xB0, 0x00, 0x00));
+                item->setToolTip(2, "The module's file is missing");
+            }
+        }
+    }
+    const std::vector<std::string> selection = project->Selection();
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree_->topLevelItem(i);
+        const std::string name = item->data(0, kNameRole).toString().toStdString();
+        item->setSelected(std::find(selection.begin(), selection.end(), name) != selection.end());
+    }
+}
+
+void HostWindow::RefreshCodeWindows() {
+    const std::vector<std::string>& open = session_.Environment().OpenCodeWindows();
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (std::find(open.begin(), open.end(), it->first) == open.end()) {
+            CodeSubWindow* window = it->second;
+            window->Retire();
+            window->hide();
+            area_->removeSubWindow(window);
+            window->deleteLater();
+            it = windows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& caption : open) {
+        if (windows_.contains(caption)) continue;
+        auto* window = new CodeSubWindow(*this, caption);
+        window->View()->setPlainText(ToDisplayLines(TextOf(caption)));
+        area_->addSubWindow(window);
+        window->resize(680, 440);
+        window->show();
+        windows_[caption] = window;
+    }
+}
+
+void HostWindow::RefreshMenu() {
+    const std::vector<std::string> captions = session_.MenuCaptions();
+    bool same = captions.size() == addInActions_.size();
+    for (std::size_t i = 0; same && i < captions.size(); ++i) {
+        same = addInActions_[i]->data().toString().toStdString() == captions[i];
+    }
+    if (same) return;
+    for (QAction* action : addInActions_) {
+        addInsMenu_->removeAction(action);
+        // The menu may be changing from inside this very action's handler.
+        action->deleteLater();
+    }
+    addInActions_.clear();
+    for (const std::string& caption : captions) {
+        auto* action = new QAction(ToQString(caption), addInsMenu_);
+        action->setData(QString::fromStdString(caption));
+        connect(action, &QAction::triggered, this,
+                [this, caption] { (void)session_.ChooseMenuItem(caption); });
+        addInsMenu_->addAction(action);
+        addInActions_.push_back(action);
+    }
+}
+
+void HostWindow::SelectionChanged() {
+    if (refreshing_) return;
+    std::vector<std::string> names;
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree_->topLevelItem(i);
+        if (item->isSelected()) names.push_back(item->data(0, kNameRole).toString().toStdString());
+    }
+    (void)session_.Select(names);
+}
+
+void HostWindow::ModuleWritten(const std::string& component) {
+    statusBar()->showMessage(ToQString("Code inserted into " + component), 8000);
+    QPlainTextEdit* view = CodeView(component);
+    if (view == nullptr) return;
+    // The lines of each text; a line end after the last line starts no line of its own.
+    const auto lines = [](const QString& text) {
+        QStringList list = text.split('\n');
+        if (!list.isEmpty() && list.back().isEmpty()) list.pop_back();
+        return list;
+    };
+    const QStringList before = lines(view->toPlainText());
+    const QString text = ToDisplayLines(TextOf(component));
+    view->setPlainText(text);
+    const QStringList after = lines(text);
+    const std::vector<bool> inserted = InsertedLines(before, after);
+
+    // The new lines stand out, and the view shows the last run of them from its start.
+    QList<QTextEdit::ExtraSelection> marks;
+    int lastRunStart = -1;
+    int lastRunEnd = -1;
+    for (int line = 0; line < static_cast<int>(inserted.size()); ++line) {
+        if (!inserted[static_cast<std::size_t>(line)]) continue;
+        if (line == 0 || !inserted[static_cast<std::size_t>(line - 1)]) lastRunStart = line;
+        lastRunEnd = line;
+        QTextEdit::ExtraSelection mark;
+        mark.format.setBackground(QColor(0xFF, 0xF6, 0xC8));
+        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+        mark.cursor = QTextCursor(view->document()->findBlockByNumber(line));
+        marks.push_back(mark);
+    }
+    view->setExtraSelections(marks);
+    if (lastRunStart >= 0) {
+        QTextCursor end(view->document()->findBlockByNumber(lastRunEnd));
+        view->setTextCursor(end);
+        view->ensureCursorVisible();
+        QTextCursor start(view->document()->findBlockByNumber(lastRunStart));
+        view->setTextCursor(start);
+        view->ensureCursorVisible();
+    }
+    if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
+}
+
+fs::path HostWindow::ModuleFileOf(const std::string& component) const {
+    const std::shared_ptr<DiskProject>& project = session_.Environment().Project();
+    if (!project) return {};
+    for (const std::shared_ptr<DiskComponent>& each : project->ComponentList()) {
+        if (EqualsIgnoringCase(each->ComponentName(), component) && each->ModuleFile()) {
+            return *each->ModuleFile();
+        }
+    }
+    return {};
+}
+
+std::string HostWindow::TextOf(const std::string& component) const {
+    const fs::path file = ModuleFileOf(component);
+    if (file.empty()) return "' The module's file of " + component + " is missing.";
+    Result<std::string> text = ReadFileBytes(file, kModuleFileLimit, InputKind::kRegularFile);
+    if (!text.ok()) return "' " + ForMessage(text.error().message);
+    return std::move(*text);
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,102 @@
+// The host's window: the project window with the project's components, the code windows,
+// File > Open, and the Add-Ins menu with the Add-In Manager and the add-ins' own items.
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "platform/host_session.h"
+#include "platform/message_box.h"
+
+class QAction;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace stubsmith {
+
+/// The Add-In Manager: every add-in that VB.INI lists, each with a check box that says
+/// whether it is connected. OK applies what changed.
+class AddInManagerDialog final : public QDialog {
+  public:
+    AddInManagerDialog(HostSession& session, MessageBoxService& messages, QWidget* parent);
+    QListWidget* List() const { return list_; }
+    /// Connects the checked add-ins that are not connected and disconnects the cleared ones;
+    /// what fails is told in one message box, and the others still change.
+    void Apply();
+
+  private:
+    HostSession& session_;
+    MessageBoxService& messages_;
+    QListWidget* list_;
+};
+
+/// The host session in a window. The session and the message service must outlive it.
+class HostWindow final : public QMainWindow {
+  public:
+    HostWindow(HostSession& session, MessageBoxService& messages, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    /// Opens a project; when it cannot be opened, a message box says why and the open
+    /// project stays.
+    Result<void> OpenProject(const std::filesystem::path& vbp);
+    /// Asks for a project file and opens it.
+    void ChooseAndOpenProject();
+    /// Shows the Add-In Manager, modally.
+    void ShowAddInManager();
+
+    /// The project window: one row per component, in the project's order.
+    QTreeWidget* ProjectTree() const { return tree_; }
+    QMdiArea* CodeArea() const { return area_; }
+    QMenu* AddInsMenu() const { return addInsMenu_; }
+    QAction* AddInManagerAction() const { return managerAction_; }
+    /// The text view of a component's open code window; null when it is not open.
+    QPlainTextEdit* CodeView(std::string_view component) const;
+    QMdiSubWindow* CodeWindow(std::string_view component) const;
+    /// Opens the code window of the component (as a double-click in the project window does).
+    void ViewCode(const std::string& component);
+
+    /// Called when the window has closed, after the session has disconnected its add-ins.
+    std::function<void()> onClosed;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    class CodeSubWindow;
+    void Refresh();
+    void RefreshProject();
+    void RefreshCodeWindows();
+    void RefreshMenu();
+    void SelectionChanged();
+    void ModuleWritten(const std::string& component);
+    std::string TextOf(const std::string& component) const;
+    std::filesystem::path ModuleFileOf(const std::string& component) const;
+
+    HostSession& session_;
+    MessageBoxService& messages_;
+    QTreeWidget* tree_;
+    QWidget* projectDock_;
+    QMdiArea* area_;
+    QMenu* addInsMenu_;
+    QAction* managerAction_;
+    QAction* viewCodeAction_;
+    std::vector<QAction*> addInActions_;
+    std::map<std::string, CodeSubWindow*> windows_;  // by caption
+    bool refreshing_ = false;
+    int changedConnection_ = 0;
+    int writtenConnection_ = 0;
+    int addInsConnection_ = 0;
+};
+
+}  // namespace stubsmith

@@ -1,0 +1,91 @@
+// The wizard's window.
+#include "gui/wizard_window.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include "gui/popup_menu.h"
+
+namespace stubsmith {
+
+std::optional<int> CurrentViewPopups::Popup(const Menu& menu, const PopupPlace& place) {
+    if (view_ == nullptr) return std::nullopt;
+    QtPopupMenuService popups(*view_);
+    return popups.Popup(menu, place);
+}
+
+WizardWindows::WizardWindows(StubsmithServer& server, CurrentViewPopups& popups,
+                             QtMessageBoxService& messages, FormViewSettings settings)
+    : server_(server), popups_(popups), messages_(messages), settings_(std::move(settings)) {
+    startedConnection_ =
+        server_.ProgramStarted.Connect([this](StubsmithProgram& program) { Follow(program); });
+    if (std::shared_ptr<StubsmithProgram> running = server_.Program()) Follow(*running);
+}
+
+WizardWindows::~WizardWindows() {
+    *alive_ = false;
+    server_.ProgramStarted.Disconnect(startedConnection_);
+    popups_.SetView(nullptr);
+    messages_.SetParent(nullptr);
+    view_.reset();
+    retired_.reset();
+}
+
+void WizardWindows::Follow(StubsmithProgram& program) {
+    frmRoutineWiz& wizard = program.RoutineWizard();
+    // The program lives as long as the server or a connector holds it; the view keeps its own
+    // hold while it shows the program's wizard.
+    StubsmithProgram* followed = &program;
+    std::weak_ptr<bool> alive = alive_;
+    wizard.Loading.Connect([this, alive, followed] {
+        if (alive.expired()) return;
+        std::shared_ptr<StubsmithProgram> held = server_.Program();
+        if (held.get() != followed) return;
+        Loaded(held);
+    });
+    wizard.Unloading.Connect([this, alive, followed] {
+        if (alive.expired() || program_.get() != followed) return;
+        Unloaded();
+    });
+    if (wizard.Loaded()) Loaded(server_.Program());
+}
+
+void WizardWindows::Loaded(const std::shared_ptr<StubsmithProgram>& program) {
+    if (!program) return;
+    DropRetired();
+    if (view_) Unloaded();
+    DropRetired();
+    program_ = program;
+    frmRoutineWiz& wizard = program_->RoutineWizard();
+    view_ = std::make_unique<FormView>(wizard.Window(), settings_);
+    view_->onCloseRequest = [this] {
+        // The close button of the title bar asks as Exit does.
+        if (frmRoutineWiz* shown = Wizard(); shown != nullptr && shown->Loaded()) {
+            shown->WizardCommand(1);
+        }
+    };
+    popups_.SetView(view_.get());
+    messages_.SetParent(view_->Window());
+}
+
+void WizardWindows::Unloaded() {
+    popups_.SetView(nullptr);
+    messages_.SetParent(nullptr);
+    if (view_ && view_->Window() != nullptr) view_->Window()->hide();
+    const StartMode mode = program_ ? program_->Mode() : StartMode::kStandalone;
+    retired_ = std::move(view_);
+    retiredProgram_ = std::move(program_);
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, [this, alive, mode] {
+        if (alive.expired()) return;
+        DropRetired();
+        if (onUnloaded) onUnloaded(mode);
+    });
+}
+
+void WizardWindows::DropRetired() {
+    retired_.reset();
+    retiredProgram_.reset();
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,215 @@
+// Takes the pictures of the windows that the README shows: every page of the wizard, the help
+// window, and the host window before and after an insertion. Run by scripts/screenshots.sh
+// under a virtual X server, once at 96 dpi and once at twice that.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "addin/stubsmith_addin.h"
+#include "gui/clipboard.h"
+#include "gui/form_view.h"
+#include "gui/help.h"
+#include "gui/host_window.h"
+#include "gui/message_box.h"
+#include "gui/screen.h"
+#include "gui/wizard_window.h"
+#include "platform/host_session.h"
+
+namespace fs = std::filesystem;
+using namespace stubsmith;
+
+namespace {
+
+// Lets the windows draw what changed.
+void Settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Save(QWidget* window, const fs::path& path) {
+    Settle();
+    const QPixmap image = window->grab();
+    if (image.isNull() || !image.save(QString::fromStdString(path.string()), "PNG")) {
+        std::cerr << "screenshots: cannot write " << path << "\n";
+        return false;
+    }
+    std::cout << path.string() << "\n";
+    return true;
+}
+
+void Type(frmRoutineWiz& wizard, TextBox& box, std::string_view text) {
+    wizard.Window().SetFocus(box);
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    wizard.Window().Type(text);
+}
+
+// Goes through the wizard as a user describing `name`, saving each page it shows once.
+bool TourPages(frmRoutineWiz& wizard, FormView& view, const fs::path& out, int kind,
+               std::set<int>& saved) {
+    WizardControls& c = wizard.Controls();
+    Type(wizard, c.txtProcName, kind == 1 ? "Calc" : "Level");
+    c.optProcType(kind).Click();
+    bool ok = true;
+    for (int guard = 0; guard < 14; ++guard) {
+        const int page = wizard.CurrentPage;
+        switch (page) {
+            case 2: {
+                // A Long Function; a String property, whose values the wizard can name.
+                c.optReturnType(0).Click();
+                const std::vector<std::string>& types = c.cboBasicType.List();
+                const auto at =
+                    std::find(types.begin(), types.end(), kind == 1 ? "Long" : "String");
+                c.cboBasicType.Choose(static_cast<int>(at - types.begin()));
+                break;
+            }
+            case 4:
+                if (kind == 1 && c.txtParameters.Text().empty()) {
+                    Type(wizard, c.txtParameters, "ByVal a As Integer\r\nOptional b As Variant");
+                }
+                break;
+            case 5:
+                if (c.txtRemark.Text().empty()) {
+                    Type(wizard, c.txtRemark,
+                         kind == 1 ? "Adds up a and b, and returns the sum."
+                                   : "How much of the item is in stock.");
+                }
+                c.optRemark(2).Click();
+                break;
+            case 8:
+                if (c.txtVariables.Text().empty()) Type(wizard, c.txtVariables, "total As Long");
+                break;
+            case 9:
+                c.optPrivateVar(1).Click();  // Yes: the next page names its values
+                break;
+            case 10:
+                if (c.txtEnumValues.Text().empty()) {
+                    Type(wizard, c.txtEnumValues, "Empty\r\nLow\r\nPlenty");
+                }
+                break;
+            default:
+                break;
+        }
+        if (!saved.contains(page)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "wizard-page%02d.png", page);
+            ok &= Save(view.Window(), out / name);
+            saved.insert(page);
+        }
+        if (page == 12) break;
+        c.cmdWizard(3).Click();
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: stubsmith-screenshots OUTPUT_DIRECTORY\n";
+        return 2;
+    }
+    const fs::path out = fs::absolute(argv[1]);
+    fs::create_directories(out);
+    // A program directory and a Windows directory of their own, and a fixed author.
+    const fs::path work =
+        fs::temp_directory_path() / ("stubsmith-screens-" + std::to_string(::getpid()));
+    fs::create_directories(work / "home");
+    fs::create_directories(work / "windows");
+    ::setenv("STUBSMITH_HOME", (work / "home").c_str(), 1);
+    ::setenv("STUBSMITH_WINDIR", (work / "windows").c_str(), 1);
+    ::setenv("STUBSMITH_AUTHOR", "Ann Example", 1);
+    fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory",
+             work / "Inventory", fs::copy_options::recursive);
+
+    QApplication qt(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const FormViewSettings settings;
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString((settings.resourceDir / "icons" / "stubsmith.svg").string())));
+    Application application;
+    application.SetHelpFile((settings.resourceDir / "help").string());
+    QtMessageBoxService messages;
+    QtClipboard clipboard;
+    CurrentViewPopups popups;
+    QtHelpService help;
+    QtScreen screen;
+    ProgramServices services;
+    services.application = &application;
+    services.messages = &messages;
+    services.clipboard = &clipboard;
+    services.popups = &popups;
+    services.help = &help;
+    services.screen = &screen;
+    services.clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
+    StubsmithServer server(services);
+    ClassRegistry registry;
+    server.Register(registry);
+    WizardWindows windows(server, popups, messages, settings);
+    bool ok = true;
+
+    {
+        // The wizard by itself: a Property pair shows every page but the Function's.
+        std::shared_ptr<StubsmithProgram> program = server.Start(StartMode::kStandalone);
+        frmRoutineWiz& wizard = program->RoutineWizard();
+        std::set<int> saved;
+        ok &= TourPages(wizard, *windows.View(), out, 2, saved);
+        wizard.ResetWizard();
+        ok &= TourPages(wizard, *windows.View(), out, 1, saved);
+        // The help of the parameters page.
+        wizard.ResetWizard();
+        Type(wizard, wizard.Controls().txtProcName, "Calc");
+        for (int i = 0; i < 3; ++i) wizard.Controls().cmdWizard(3).Click();
+        wizard.Controls().cmdWizard(0).Click();
+        if (help.Browser() != nullptr) {
+            help.Browser()->resize(560, 420);
+            ok &= Save(help.Browser(), out / "help-page04.png");
+            help.Browser()->hide();
+        }
+        program->End();
+        Settle();
+    }
+    {
+        // The host over the Inventory project, with the add-in connected and Module1 open.
+        HostSession session(registry, application);
+        session.Start();
+        QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+        HostWindow host(session, hostMessages);
+        host.resize(1000, 640);
+        ok &= host.OpenProject(work / "Inventory" / "Inventory.vbp").ok();
+        ok &= session.SetConnected("Stubsmith.Connector", true).ok();
+        host.show();
+        host.ViewCode("Module1");
+        session.Select({"Module1"});
+        if (QMdiSubWindow* window = host.CodeWindow("Module1")) {
+            window->move(8, 8);
+            window->resize(620, 560);
+        }
+        ok &= Save(&host, out / "host.png");
+        // Add-Ins > Stubsmith, a Function to the code window.
+        session.ChooseMenuItem("&Stubsmith");
+        Settle();
+        frmRoutineWiz& wizard = server.Program()->RoutineWizard();
+        std::set<int> none = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        ok &= TourPages(wizard, *windows.View(), out, 1, none);
+        wizard.Controls().optCopyTo(1).Click();
+        ok &= Save(windows.View()->Window(), out / "wizard-to-code-window.png");
+        wizard.Controls().cmdWizard(4).Click();
+        ok &= Save(&host, out / "host-after-insert.png");
+        host.close();
+    }
+    fs::remove_all(work);
+    return ok ? 0 : 1;
+}
