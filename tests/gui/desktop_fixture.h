@@ -1,0 +1,181 @@
+// The desktop program's parts as the program puts them together, over temporary folders:
+// the server of the add-in with its wizard windows, the Qt services, and a person's keys and
+// clicks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "addin/stubsmith_addin.h"
+#include "cli/cli.h"
+#include "gui/clipboard.h"
+#include "gui/form_view.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/screen.h"
+#include "gui/text_bridge.h"
+#include "gui/wizard_window.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith::test_support {
+
+/// Runs `user` on the popup or modal window once it is open: the test's stand-in for a person
+/// answering a menu or a message box.
+inline void WhenOpen(std::function<void(QWidget& window)> user) {
+    QTimer::singleShot(0, [user = std::move(user)] {
+        QWidget* window = QApplication::activePopupWidget();
+        if (window == nullptr) window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr) << "nothing opened";
+        user(*window);
+    });
+}
+
+// The command line's text for the answers, as the clipboard holds it.
+inline QString CliText(const std::string& json) {
+    std::istringstream in(json);
+    std::ostringstream out;
+    std::ostringstream err;
+    CliEnvironment environment;
+    environment.authorName = [] { return std::string("Ann"); };
+    EXPECT_EQ(Run({"generate", "-"}, in, out, err, environment), kExitSuccess) << err.str();
+    return ToQString(out.str());
+}
+
+// The answers of the run below, as the command line takes them.
+inline constexpr char kCalcJson[] = R"({"now": "1997-02-03T09:05:59", "procedures": [{
+    "procName": "Calc", "procType": 1, "returnTypeName": "Long", "preventRecursion": true,
+    "parameterText": "ByVal a As Integer\nOptional b As String\n", "remark": "Adds things up.",
+    "remarkPlacement": 2, "errorHandler": 2, "variableText": "x As Long", "traceMode": 1}]})";
+
+class DesktopTest : public testing::Test {
+  protected:
+    DesktopTest()
+        : application_(
+              [this](std::string_view name) -> std::optional<std::string> {
+                  if (name == "STUBSMITH_HOME") return home.path().string();
+                  if (name == "STUBSMITH_WINDIR") return windows.path().string();
+                  if (name == "STUBSMITH_AUTHOR") return std::string("Ann");
+                  return std::nullopt;
+              },
+              [] { return std::optional<AccountInfo>(); }) {
+        application_.SetHelpFile((DefaultResourceDir() / "help").string());
+        std::filesystem::copy(
+            std::filesystem::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory",
+            project.path(), std::filesystem::copy_options::recursive);
+        ProgramServices services;
+        services.application = &application_;
+        services.messages = &messages;
+        services.clipboard = &clipboard;
+        services.popups = &popups;
+        services.help = &help;
+        services.screen = &screen;
+        services.clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
+        server = std::make_unique<StubsmithServer>(services);
+        server->Register(registry);
+        wizardWindows = std::make_unique<WizardWindows>(*server, popups, messages);
+    }
+    ~DesktopTest() override {
+        if (std::shared_ptr<StubsmithProgram> program = server->Program()) program->End();
+        QApplication::processEvents();
+        wizardWindows.reset();
+        if (help.Browser() != nullptr) help.Browser()->hide();
+    }
+
+    /// Starts the program by itself and waits for its wizard's window.
+    frmRoutineWiz& StartStandalone() {
+        program = server->Start(StartMode::kStandalone);
+        EXPECT_NE(wizardWindows->View(), nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+        return program->RoutineWizard();
+    }
+    QWidget* WizardWindow() const {
+        return wizardWindows->View() != nullptr ? wizardWindows->View()->Window() : nullptr;
+    }
+    /// The widget of a control of the wizard, as the kind of widget it must be.
+    template <typename Widget>
+    Widget* WidgetOf(const Control& control) const {
+        auto* widget = qobject_cast<Widget*>(wizardWindows->View()->WidgetOf(control));
+        EXPECT_NE(widget, nullptr) << control.DisplayName();
+        return widget;
+    }
+    /// Where a key goes: the focus widget, or the wizard's window.
+    static QWidget* KeyTarget(QWidget* window) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus : window;
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QTest::keyClick(KeyTarget(WizardWindow()), key, modifiers);
+    }
+    void Type(const QString& text) const {
+        for (const QChar c : text) {
+            QTest::keyClick(KeyTarget(WizardWindow()), static_cast<char>(c.unicode()));
+        }
+    }
+
+    // Fills the pages of kCalcJson by keyboard alone, up to the last page.
+    void FillCalcByKeyboard(frmRoutineWiz& wizard) {
+        Type("Calc");
+        Press(Qt::Key_U, Qt::AltModifier);  // F&unction
+        Press(Qt::Key_Return);              // Next, the default button
+        ASSERT_EQ(wizard.CurrentPage, 2);
+        Press(Qt::Key_Tab);  // from "Basic &Data type" to its list
+        ASSERT_EQ(QApplication::focusWidget(), WidgetOf<QComboBox>(wizard.Controls().cboBasicType));
+        Press(Qt::Key_Down);  // Integer to Long
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 3);
+        Press(Qt::Key_R, Qt::AltModifier);  // Prevent &Recursive calls
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 4);
+        Type("ByVal a As Integer");
+        Press(Qt::Key_Return, Qt::ControlModifier);  // a line break, not Next
+        Type("Optional b");
+        Press(Qt::Key_S, Qt::ControlModifier);  // As &String
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 5);
+        Type("Adds things up.");
+        Press(Qt::Key_3, Qt::AltModifier);  // &3. Add remarks After the first line
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 6);
+        Press(Qt::Key_3, Qt::AltModifier);  // &3. On Error Goto
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 8);
+        Type("x As Long");
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 11);
+        Press(Qt::Key_2, Qt::AltModifier);  // &2. Add Debug.Print statements
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.CurrentPage, 12);
+    }
+
+    TemporaryDirectory home;
+    TemporaryDirectory windows;
+    TemporaryDirectory project;
+    QtMessageBoxService messages;
+    QtClipboard clipboard;
+    CurrentViewPopups popups;
+    QtHelpService help;
+    QtScreen screen;
+    ClassRegistry registry;
+    std::unique_ptr<StubsmithServer> server;
+    std::unique_ptr<WizardWindows> wizardWindows;
+    std::shared_ptr<StubsmithProgram> program;
+
+  protected:
+    Application& App() { return application_; }
+
+  private:
+    Application application_;
+};
+
+}  // namespace stubsmith::test_support

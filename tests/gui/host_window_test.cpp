@@ -1,0 +1,192 @@
+// Tests of the host's window as a person uses it: the Add-In Manager, the project window,
+// code windows, and the wizard from the Add-Ins menu delivering into a module's file.
+#include "gui/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <string>
+
+#include "tests/gui/desktop_fixture.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::CliText;
+using test_support::DesktopTest;
+using test_support::kCalcJson;
+using test_support::ReadBytes;
+using test_support::WhenOpen;
+
+class HostWindowTest : public DesktopTest {
+  protected:
+    HostWindowTest() : session(registry, App()), host(session, hostMessages) {
+        EXPECT_TRUE(session.Start().empty());
+        EXPECT_TRUE(host.OpenProject(project / "Inventory.vbp").ok());
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    ~HostWindowTest() override { session.Close(); }
+
+    fs::path Module1() const { return project / "Modules" / "Module1.bas"; }
+
+    // Checks the add-in in the Add-In Manager, as the user does: Space on its row, then OK.
+    void ConnectInTheAddInManager() {
+        QStringList listed;
+        WhenOpen([&](QWidget& window) {
+            auto* list = window.findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            list->setFocus();
+            list->setCurrentRow(0);
+            QTest::keyClick(list, Qt::Key_Space);
+            QTest::keyClick(list, Qt::Key_Return);  // OK, the default button
+        });
+        host.AddInManagerAction()->trigger();
+        EXPECT_EQ(listed, QStringList{"Stubsmith.Connector"});
+    }
+    QTreeWidgetItem* Row(const QString& component) const {
+        const QList<QTreeWidgetItem*> found =
+            host.ProjectTree()->findItems(component, Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    QPoint Centre(QTreeWidgetItem* item) const {
+        return host.ProjectTree()->visualItemRect(item).center();
+    }
+    // Selects Module1 with a click and opens its code window with a double-click.
+    void OpenModule1() {
+        QTreeWidgetItem* row = Row("Module1");
+        ASSERT_NE(row, nullptr);
+        QWidget* viewport = host.ProjectTree()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, Centre(row));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, Centre(row));
+        EXPECT_EQ(session.Environment().Project()->Selection(),
+                  std::vector<std::string>{"Module1"});
+        ASSERT_NE(host.CodeView("Module1"), nullptr);
+    }
+    QAction* MenuItem(const QString& text) const {
+        for (QAction* action : host.AddInsMenu()->actions()) {
+            if (action->text() == text) return action;
+        }
+        return nullptr;
+    }
+    // Chooses Add-Ins > &Stubsmith and fills the wizard by keyboard, up to its last page.
+    frmRoutineWiz& WizardFromTheMenu() {
+        QAction* item = MenuItem("&Stubsmith");
+        EXPECT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_NE(WizardWindow(), nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+        frmRoutineWiz& wizard = server->Program()->RoutineWizard();
+        FillCalcByKeyboard(wizard);
+        return wizard;
+    }
+
+    QtMessageBoxService hostMessages{nullptr, "Stubsmith Host"};
+    HostSession session;
+    HostWindow host;
+};
+
+TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsWindow) {
+    // The project window lists the components in the project's order.
+    QStringList components;
+    for (int i = 0; i < host.ProjectTree()->topLevelItemCount(); ++i) {
+        components << host.ProjectTree()->topLevelItem(i)->text(0);
+    }
+    EXPECT_EQ(components, (QStringList{"frmMain", "Module1", "CItem"}));
+    EXPECT_EQ(host.windowTitle(), "Inventory - Stubsmith Host");
+    EXPECT_EQ(MenuItem("&Stubsmith"), nullptr) << "not connected yet";
+
+    ConnectInTheAddInManager();
+    EXPECT_NE(ReadBytes(windows / "VB.INI").find("Stubsmith.Connector=1"), std::string::npos);
+    ASSERT_NE(MenuItem("&Stubsmith"), nullptr);
+
+    OpenModule1();
+    QMdiSubWindow* window = host.CodeWindow("Module1");
+    EXPECT_EQ(window->windowTitle(), "Module1");
+    const std::string before = ReadBytes(Module1());
+    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(before));
+
+    QGuiApplication::clipboard()->clear();
+    frmRoutineWiz& wizard = WizardFromTheMenu();
+    Press(Qt::Key_W, Qt::AltModifier);  // Current Code &Window
+    ASSERT_TRUE(wizard.Controls().optCopyTo(1).Value());
+    Press(Qt::Key_Return);  // Finish
+    EXPECT_FALSE(wizard.Loaded());
+
+    // The module's file has the code, with blanks for tabs; so does its code window, which
+    // shows the new code.
+    const std::string after = ReadBytes(Module1());
+    ASSERT_TRUE(after.starts_with(before)) << after;
+    // What the clipboard would have had, with blanks for tabs and without its last blank line.
+    QString expected = CliText(kCalcJson).replace('\t', "    ");
+    while (expected.endsWith("\r\n\r\n")) expected.chop(2);
+    EXPECT_EQ(ToQString(after.substr(before.size())), "\r\n" + expected);
+    QPlainTextEdit* view = host.CodeView("Module1");
+    EXPECT_EQ(view->toPlainText(), ToDisplayLines(after));
+    EXPECT_FALSE(view->extraSelections().isEmpty()) << "the new lines stand out";
+    const int cursorLine = view->textCursor().blockNumber();
+    EXPECT_GT(cursorLine, 10) << "the view went to the new code";
+    EXPECT_TRUE(view->cursorRect().intersects(view->viewport()->rect()));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "nothing on the clipboard";
+
+    // Closing the code window closes it in the session too.
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(host.CodeView("Module1"), nullptr);
+    EXPECT_TRUE(session.Environment().OpenCodeWindows().empty());
+}
+
+TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnTheClipboard) {
+    ConnectInTheAddInManager();
+    OpenModule1();
+    // The module's file becomes a directory behind the host's back.
+    fs::remove(Module1());
+    fs::create_directory(Module1());
+    QGuiApplication::clipboard()->clear();
+
+    frmRoutineWiz& wizard = WizardFromTheMenu();
+    Press(Qt::Key_W, Qt::AltModifier);
+    QString shown;
+    WhenOpen([&](QWidget& box) {
+        shown = static_cast<QMessageBox&>(box).text();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(shown,
+              "Unable to add to current code window.\nThe code has been copied to the Clipboard "
+              "instead.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+    EXPECT_TRUE(fs::is_directory(Module1()));
+    EXPECT_FALSE(wizard.Loaded());
+}
+
+TEST_F(HostWindowTest, FileOpenTellsWhyAProjectCannotBeOpened) {
+    fs::create_directory(project / "Folder.vbp");
+    QString shown;
+    QString title;
+    WhenOpen([&](QWidget& box) {
+        shown = static_cast<QMessageBox&>(box).text();
+        title = box.windowTitle();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(host.OpenProject(project / "Folder.vbp").ok());
+    EXPECT_TRUE(shown.startsWith("Cannot open the project ")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Is a directory")) << shown.toStdString();
+    EXPECT_EQ(title, "Stubsmith Host");
+    EXPECT_EQ(host.windowTitle(), "Inventory - Stubsmith Host") << "the open project stays";
+}
+
+}  // namespace
+}  // namespace stubsmith

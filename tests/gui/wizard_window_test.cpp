@@ -1,0 +1,154 @@
+// Tests of the wizard's window as a person uses it: keys, the mouse on Finish, the keyword
+// hotkeys, help, the Exit question, and the clipboard against the command line.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <string>
+
+#include "gui/text_bridge.h"
+#include "tests/gui/desktop_fixture.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::DesktopTest;
+using test_support::WhenOpen;
+
+using test_support::CliText;
+using test_support::kCalcJson;
+using WizardWindowTest = DesktopTest;
+
+TEST_F(WizardWindowTest, ARunByKeyboardAloneDeliversTheCommandLinesTextToTheClipboard) {
+    frmRoutineWiz& wizard = StartStandalone();
+    EXPECT_EQ(WizardWindow()->windowTitle(), "The Stubsmith - Step 1 of 12");
+    FillCalcByKeyboard(wizard);
+    EXPECT_EQ(WizardWindow()->windowTitle(), "The Stubsmith - Step 12 of 12");
+    Press(Qt::Key_Return);  // Finish is the default button now
+    EXPECT_FALSE(wizard.Loaded());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+    EXPECT_FALSE(WizardWindow() != nullptr && WizardWindow()->isVisible());
+}
+
+TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVariant) {
+    frmRoutineWiz& wizard = StartStandalone();
+    // At the screen's top left, so that the menu has room where it opens.
+    wizard.Window().Move(0, 0);
+    FillCalcByKeyboard(wizard);
+    auto* finish = WidgetOf<QPushButton>(wizard.Controls().cmdWizard(4));
+
+    // The right button: the menu of the variants at the button's lower-left corner. "Create
+    // code, don't exit" keeps the wizard open where it is.
+    QPoint at;
+    QStringList items;
+    WhenOpen([&](QWidget& window) {
+        auto& menu = static_cast<QMenu&>(window);
+        at = menu.pos();
+        for (const QAction* action : menu.actions()) items << action->text();
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(finish, Qt::RightButton);
+    EXPECT_EQ(items, (QStringList{"Create code and exit", "Create code, don't exit",
+                                  "Create code and restart wizard", "Create Procedure body only"}));
+    EXPECT_EQ(at, finish->mapToGlobal(QPoint(0, finish->height())));
+    ASSERT_TRUE(wizard.Loaded());
+    EXPECT_EQ(wizard.CurrentPage, 12);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+
+    // Shift with a left click: the body only, and the wizard closes.
+    QTest::mouseClick(finish, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_FALSE(wizard.Loaded());
+    std::string bodyOnly = kCalcJson;
+    bodyOnly.insert(1, R"("finishMode": 1, )");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(bodyOnly));
+}
+
+TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
+    frmRoutineWiz& wizard = StartStandalone();
+    Type("Calc");  // a Sub: no page for a return type
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.CurrentPage, 4);
+    auto* box = WidgetOf<QPlainTextEdit>(wizard.Controls().txtParameters);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    Type("ab");
+    Press(Qt::Key_Left);
+    Press(Qt::Key_I, Qt::ControlModifier);  // As &Integer, not a tab
+    EXPECT_EQ(box->toPlainText(), "a As Integer\nb");
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(), "a As Integer\r\nb");
+    // Ctrl+V and Ctrl+C are the form's too: clauses, not the clipboard.
+    QGuiApplication::clipboard()->setText("pasted");
+    Press(Qt::Key_End);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    Type("c");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), "a As Integer\nb As Variant\nc As Currency\n");
+    // Ctrl+Enter breaks the line; Enter alone is Next.
+    Type("d");
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    Type("e");
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(),
+              "a As Integer\r\nb As Variant\r\nc As Currency\r\nd\r\ne");
+    EXPECT_EQ(wizard.CurrentPage, 4);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(wizard.CurrentPage, 5);
+}
+
+TEST_F(WizardWindowTest, F1OpensTheHelpTopicOfThePage) {
+    frmRoutineWiz& wizard = StartStandalone();
+    Type("Calc");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.CurrentPage, 3);
+    Press(Qt::Key_F1);
+    ASSERT_NE(help.Browser(), nullptr);
+    EXPECT_TRUE(help.Browser()->isVisible());
+    EXPECT_TRUE(help.Browser()->source().toLocalFile().endsWith("/help/11.html"))
+        << help.Browser()->source().toString().toStdString();
+    EXPECT_FALSE(help.Browser()->toPlainText().isEmpty());
+    // "?" opens the same page's topic.
+    help.Browser()->hide();
+    QTest::mouseClick(WidgetOf<QPushButton>(wizard.Controls().cmdWizard(0)), Qt::LeftButton);
+    EXPECT_TRUE(help.Browser()->isVisible());
+    EXPECT_TRUE(help.Browser()->source().toLocalFile().endsWith("/help/11.html"));
+}
+
+TEST_F(WizardWindowTest, EscAsksBeforeExitAndNoKeepsEverything) {
+    frmRoutineWiz& wizard = StartStandalone();
+    Type("Calc");
+    Press(Qt::Key_U, Qt::AltModifier);  // F&unction
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.CurrentPage, 2);
+    QString question;
+    QString title;
+    WhenOpen([&](QWidget& window) {
+        auto& box = static_cast<QMessageBox&>(window);
+        question = box.text();
+        title = box.windowTitle();
+        QTest::keyClick(&box, Qt::Key_Escape);  // No
+    });
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(question, "Are you sure you wish to exit?");
+    EXPECT_EQ(title, "The Stubsmith");
+    ASSERT_TRUE(wizard.Loaded());
+    EXPECT_EQ(wizard.CurrentPage, 2);
+    EXPECT_TRUE(WizardWindow()->isVisible());
+    Press(Qt::Key_Tab, Qt::ShiftModifier);
+    wizard.Controls().cmdWizard(2).Click();
+    EXPECT_EQ(wizard.Controls().txtProcName.Text(), "Calc");
+
+    // The close button asks the same question; Yes closes.
+    WhenOpen([&](QWidget& window) { QTest::keyClick(&window, Qt::Key_Return); });  // Yes
+    WizardWindow()->close();
+    EXPECT_FALSE(wizard.Loaded());
+}
+
+}  // namespace
+}  // namespace stubsmith
