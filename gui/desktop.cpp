@@ -142,7 +142,7 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     if (operands.empty()) {
         // Started by itself: the wizard at once; the program lives as long as it is loaded.
         windows.onUnloaded = [](StartMode mode) {
-            if (mode == StartMode::kStandalone) QApplication::quit();
+            if (mode == StartMode::kStandalone) QCoreApplication::exit(0);
         };
         const std::shared_ptr<StubsmithProgram> program = server.Start(StartMode::kStandalone);
         if (windows.View() == nullptr) return 1;
@@ -153,7 +153,7 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
         HostSession session(registry, application);
         QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
         HostWindow host(session, hostMessages);
-        host.onClosed = [] { QApplication::quit(); };
+        host.onClosed = [] { QCoreApplication::exit(0); };
         std::string failures;
         for (const Error& error : session.Start()) {
             failures += (failures.empty() ? "" : "\r\n") + Utf8ToCp1252Replacing(error.Describe());

@@ -18,7 +18,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
+#include <map>
+#include <string>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,7 +45,7 @@ QString PathText(const std::filesystem::path& path) {
 
 // Renders an SVG file at `size` device-independent pixels for a device pixel ratio; a null
 // pixmap when the file is missing or not SVG.
-QPixmap RenderSvg(const std::filesystem::path& file, QSize size, qreal ratio) {
+QPixmap RenderSvgUncached(const std::filesystem::path& file, QSize size, qreal ratio) {
     std::error_code error;
     if (size.isEmpty() || !std::filesystem::is_regular_file(file, error)) return {};
     QSvgRenderer renderer(PathText(file));
@@ -57,14 +60,60 @@ QPixmap RenderSvg(const std::filesystem::path& file, QSize size, qreal ratio) {
     return pixmap;
 }
 
-QIcon RenderIcon(const std::filesystem::path& file, qreal ratio) {
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-        const QPixmap pixmap = RenderSvg(file, QSize(side, side), ratio);
-        if (!pixmap.isNull()) icon.addPixmap(pixmap);
-    }
-    return icon;
+// The pages share their pictures, and a picture is set more than once as a window comes up:
+// each file is drawn once per size. Drawing is most of the time a window takes to appear.
+QPixmap RenderSvg(const std::filesystem::path& file, QSize size, qreal ratio) {
+    using Key = std::tuple<std::string, int, int, qreal>;
+    static std::map<Key, QPixmap> cache;
+    const Key key{file.string(), size.width(), size.height(), ratio};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    QPixmap pixmap = RenderSvgUncached(file, size, ratio);
+    // Only what was drawn is kept: a file that appears later is still found.
+    if (!pixmap.isNull()) cache.emplace(key, pixmap);
+    return pixmap;
 }
+
+// The program's icon, drawn by the icon engine at the sizes asked for, when they are asked for.
+QIcon RenderIcon(const std::filesystem::path& file, qreal) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return {};
+    return QIcon(PathText(file));
+}
+
+// An image's widget: its picture is drawn when the widget is first seen at its size, so that
+// the pages that are not shown cost nothing while the window comes up.
+class PictureLabel final : public QLabel {
+  public:
+    explicit PictureLabel(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
+    /// The picture's file; empty for none.
+    void SetPicture(std::filesystem::path file) {
+        file_ = std::move(file);
+        drawn_ = QSize();
+        if (isVisible()) Draw();
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        Draw();
+        QLabel::showEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (isVisible()) Draw();
+    }
+
+  private:
+    void Draw() {
+        if (drawn_ == size() && drawnRatio_ == devicePixelRatioF()) return;
+        drawn_ = size();
+        drawnRatio_ = devicePixelRatioF();
+        setPixmap(file_.empty() ? QPixmap() : RenderSvg(file_, size(), drawnRatio_));
+    }
+
+    std::filesystem::path file_;
+    QSize drawn_;
+    qreal drawnRatio_ = 0;
+};
 
 Qt::Alignment QtAlignment(Alignment alignment) {
     switch (alignment) {
@@ -346,11 +395,8 @@ QWidget* FormView::Binder::MakeWidget(Control& control) {
         }
         case ControlKind::kPictureBox:
             return new PictureBoxWidget(static_cast<PictureBox&>(control), parent);
-        case ControlKind::kImage: {
-            auto* widget = new QLabel(parent);
-            widget->setAlignment(Qt::AlignCenter);
-            return widget;
-        }
+        case ControlKind::kImage:
+            return new PictureLabel(parent);
         case ControlKind::kLabel: {
             auto* widget = new QLabel(parent);
             widget->setTextFormat(Qt::PlainText);
@@ -551,9 +597,8 @@ void FormView::Binder::SyncGeometry(Control& control) {
     }
     const QRect pixels = scale.ToPixels(control.Geometry());
     if (widget->geometry() == pixels) return;
+    // An image's widget draws its artwork again at its new size.
     widget->setGeometry(pixels);
-    // An image's artwork is drawn at the image's size.
-    if (control.Kind() == ControlKind::kImage) SyncPicture(control);
 }
 
 void FormView::Binder::SyncCaption(Control& control) {
@@ -654,13 +699,10 @@ void FormView::Binder::SyncPicture(Control& control) {
             break;
         case ControlKind::kImage: {
             const auto& image = static_cast<Image&>(control);
-            QPixmap pixmap;
-            if (image.HasPicture()) {
-                const std::filesystem::path file =
-                    settings.resourceDir / "pictures" / (Cp1252ToUtf8(image.Picture()) + ".svg");
-                pixmap = RenderSvg(file, widget->size(), widget->devicePixelRatioF());
-            }
-            static_cast<QLabel*>(widget)->setPixmap(pixmap);
+            static_cast<PictureLabel*>(widget)->SetPicture(
+                image.HasPicture()
+                    ? settings.resourceDir / "pictures" / (Cp1252ToUtf8(image.Picture()) + ".svg")
+                    : std::filesystem::path());
             break;
         }
         case ControlKind::kLine:

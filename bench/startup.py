@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Times the desktop program from its start to the wizard shown, next to a bare Qt dialog on
+the same machine in the same run, and reports the wizard's resident memory. The runs of the
+two alternate, several times each (--runs, 15 by default), and the median counts. A ratio
+above the limit (1.5 by default) is a failure (exit status 1).
+
+    bench/startup.py build-rel/bench/bench_startup [--limit 1.5] [--runs N]
+
+Without a display the programs run on Qt's offscreen platform.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(program, args, env):
+    start = time.perf_counter()
+    out = subprocess.run([program, *args], env=env, check=True, capture_output=True,
+                         text=True, timeout=60).stdout
+    return time.perf_counter() - start, out.strip()
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    program, rest = argv[1], argv[2:]
+    limit, runs = 1.5, 15
+    for flag in ("--limit", "--runs"):
+        if flag in rest:
+            i = rest.index(flag)
+            value = rest[i + 1]
+            del rest[i:i + 2]
+            limit, runs = (float(value), runs) if flag == "--limit" else (limit, int(value))
+    env = dict(os.environ)
+    if not env.get("DISPLAY"):
+        env["QT_QPA_PLATFORM"] = "offscreen"
+    with tempfile.TemporaryDirectory() as home:
+        env["STUBSMITH_HOME"] = home
+        env["STUBSMITH_WINDIR"] = home
+        # One run of each first, so that neither pays for a cold disk cache.
+        run(program, [], env)
+        run(program, ["--bare"], env)
+        wizard, bare, memory = [], [], ""
+        for _ in range(runs):
+            seconds, memory = run(program, [], env)
+            wizard.append(seconds)
+            seconds, _ = run(program, ["--bare"], env)
+            bare.append(seconds)
+    t_wizard, t_bare = statistics.median(wizard), statistics.median(bare)
+    ratio = t_wizard / t_bare
+    verdict = "ok" if ratio <= limit else "TOO SLOW"
+    platform = env.get("QT_QPA_PLATFORM") or "xcb"
+    print(f"start to shown ({platform}, median of {runs}): wizard {t_wizard * 1000:7.1f} ms, "
+          f"bare dialog {t_bare * 1000:7.1f} ms, ratio {ratio:4.2f}  {verdict}")
+    print(f"wizard shown, memory: {memory}")
+    return 1 if ratio > limit else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
