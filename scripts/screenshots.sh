@@ -1,0 +1,17 @@
+#!/bin/sh
+# Takes the pictures of the windows that the README shows, on a virtual X server: every page
+# of the wizard, its help window, and the host window before and after an insertion, at 96 dpi
+# into docs/screens/ and at twice that into docs/screens/2x/.
+#
+#     scripts/screenshots.sh [BUILD_DIR]
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build}
+[ -x "$build/bin/stubsmith-screenshots" ] || scripts/build.sh "$build"
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+run() {
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1600x1200x24 -dpi 96' \
+        "$build/bin/stubsmith-screenshots" "$1"
+}
+run docs/screens
+QT_SCALE_FACTOR=2 run docs/screens/2x
