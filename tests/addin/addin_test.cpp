@@ -124,6 +124,9 @@ TEST_F(AddInTest, ConnectAddInPutsTheItemOnTheMenuAndItsClicksShowTheWizard) {
     EXPECT_EQ(wizard.CurrentPage, page);
     wizard.Controls().cmdWizard(2).Click();
     EXPECT_EQ(wizard.Controls().txtProcName.Text(), "Calc");
+    // As the host does before it lets go: the environment and the add-in hold each other
+    // (the menu holds the item's sink, the program the environment) until then.
+    connector.DisconnectAddIn(0);
 }
 
 TEST_F(AddInTest, DisconnectAddInRunsEveryStepAndLetsNoErrorOut) {
