@@ -102,6 +102,39 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     EXPECT_EQ(wizard.CurrentPage, 5);
 }
 
+TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesInFinishsMenu) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    Type("Calc");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.CurrentPage, 4);
+    Type("n");
+    auto* keywords = WidgetOf<QPushButton>(wizard.Controls().cmdKeywords);
+    QPoint at;
+    WhenOpen([&](QWidget& window) {
+        at = window.pos();
+        QTest::keyClick(&window, Qt::Key_L);  // As &Long
+    });
+    QTest::mouseClick(keywords, Qt::LeftButton);
+    EXPECT_EQ(at, keywords->mapToGlobal(QPoint(0, keywords->height())));
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n As Long\r\n");
+
+    // In Finish's menu the right button chooses too: "Create code, don't exit".
+    for (int guard = 0; wizard.CurrentPage != 12 && guard < 12; ++guard) Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.CurrentPage, 12);
+    auto* finish = WidgetOf<QPushButton>(wizard.Controls().cmdWizard(4));
+    WhenOpen([&](QWidget& window) {
+        auto& menu = static_cast<QMenu&>(window);
+        QTest::mouseClick(&menu, Qt::RightButton, {},
+                          menu.actionGeometry(menu.actions().at(1)).center());
+    });
+    QTest::mouseClick(finish, Qt::RightButton);
+    EXPECT_TRUE(wizard.Loaded()) << "kept open";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Public Sub Calc(n As Long)"))
+        << QGuiApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(WizardWindowTest, F1OpensTheHelpTopicOfThePage) {
     frmRoutineWiz& wizard = StartStandalone();
     Type("Calc");
