@@ -27,6 +27,19 @@ std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
     return out;
 }
 
+// `text` (lines ending with `lineEnd`) without the lines of blanks at its end.
+std::string WithoutTrailingBlankLines(std::string text, std::string_view lineEnd) {
+    while (text.ends_with(lineEnd)) {
+        const std::size_t contentEnd = text.size() - lineEnd.size();
+        const std::size_t previous = text.rfind(lineEnd, contentEnd == 0 ? 0 : contentEnd - 1);
+        const std::size_t begin =
+            previous == std::string::npos || contentEnd == 0 ? 0 : previous + lineEnd.size();
+        if (text.find_first_not_of(" \t", begin) < contentEnd) break;
+        text.erase(begin);
+    }
+    return text;
+}
+
 void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
@@ -57,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(inserted.starts_with(parts.declarations));
     const std::string_view lineEnd = layout.LineEnd();
     const std::string declarations = WithLineEnds(parts.declarations, lineEnd);
-    const std::string procedures = WithLineEnds(parts.procedures, lineEnd);
+    // The procedures end with their last line that holds anything.
+    const std::string procedures =
+        WithoutTrailingBlankLines(WithLineEnds(parts.procedures, lineEnd), lineEnd);
 
     // The module up to the insertion point, then (after the line end a last line may need)
     // the declarations, then the rest of the module, then the procedures at the end with at
@@ -85,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(gap.substr(i, lineEnd.size()) == lineEnd);
     }
 
-    // Inserted again, the declarations of the first text still come before its procedures.
+    // Inserted again, the module grows by the text once more (unless it held only blanks).
     const std::string twice = InsertIntoModuleText(out, inserted);
-    Require(twice.size() > out.size());
+    Require(twice.size() >= out.size());
+    Require(declarations.empty() && procedures.empty() ? twice == out : twice.size() > out.size());
     return 0;
 }
