@@ -43,6 +43,8 @@ void StubsmithProgram::Main(StartMode mode) {
 void StubsmithProgram::End() {
     if (ended_) return;
     ended_ = true;
+    // Whoever hears of the end may let go of the program; it lives until this call is over.
+    const std::shared_ptr<StubsmithProgram> keep = weak_from_this().lock();
     // The form goes with the process, without any question to the user.
     wizard_->Unload();
     vbInstance_.Clear();
@@ -122,6 +124,10 @@ std::shared_ptr<StubsmithProgram> StubsmithServer::Start(StartMode mode) {
     if (!program_ || program_->Ended()) {
         program_ = std::make_shared<StubsmithProgram>(services_);
         const std::shared_ptr<StubsmithProgram> started = program_;
+        // An ended program is released, with its wizard and its accumulators.
+        started->Ending.Connect([this, ended = started.get()] {
+            if (program_.get() == ended) program_.reset();
+        });
         ProgramStarted.Emit(*started);
         started->Main(mode);
     }

@@ -45,7 +45,7 @@ struct ProgramServices {
 
 /// One run of the program, from its start to its end: the program-wide VBInstance, the
 /// start mode, and the wizard form with its form-level values.
-class StubsmithProgram {
+class StubsmithProgram : public std::enable_shared_from_this<StubsmithProgram> {
   public:
     explicit StubsmithProgram(ProgramServices services);
     ~StubsmithProgram();
@@ -62,7 +62,8 @@ class StubsmithProgram {
     VBInstanceSlot& VBInstance() { return vbInstance_; }
 
     /// Ends the process: the wizard unloads without a question and the environment is let
-    /// go. Nothing else of the host goes with it.
+    /// go; the server lets go of the program, whose objects go with the last hold on it.
+    /// Nothing else of the host goes with it.
     void End();
     bool Ended() const { return ended_; }
     /// Emitted when the process ends.

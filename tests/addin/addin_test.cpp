@@ -301,10 +301,11 @@ TEST_F(HostedAddInTest, TheAccumulatorsDieWithTheInstanceWhenTheHostDisconnects)
     first.Controls().cmdAddNew.Click();
     ASSERT_EQ(first.Accumulator().GeneratedCount(), 1);
     TypeInto(first, first.Controls().txtProcName, "Unsaved");
+    const std::weak_ptr<StubsmithProgram> instance = Server().Program();
 
     // Cleared in the Add-In Manager: the add-in's instance ends, its form without a question.
     ASSERT_TRUE(session.SetConnected("Stubsmith.Connector", false).ok());
-    EXPECT_FALSE(first.Loaded());
+    EXPECT_TRUE(instance.expired()) << "the add-in's objects are released";
     EXPECT_TRUE(messages.Shown().empty());
     EXPECT_FALSE(Server().Program());
     EXPECT_TRUE(session.MenuCaptions().empty());
@@ -312,7 +313,6 @@ TEST_F(HostedAddInTest, TheAccumulatorsDieWithTheInstanceWhenTheHostDisconnects)
 
     ASSERT_TRUE(session.SetConnected("Stubsmith.Connector", true).ok());
     frmRoutineWiz& second = OpenWizardOnModule1();
-    EXPECT_NE(&second, &first);
     EXPECT_EQ(second.Accumulator().GeneratedCount(), 0);
     EXPECT_EQ(second.Controls().txtProcName.Text(), "");
     const std::string before = ReadBytes(Module1());
@@ -326,9 +326,11 @@ TEST_F(HostedAddInTest, TheAccumulatorsDieWithTheInstanceWhenTheHostDisconnects)
 
 TEST_F(HostedAddInTest, ClosingTheHostEndsTheAddInButAProgramStartedByItselfLivesOn) {
     Connect();
-    frmRoutineWiz& wizard = OpenWizardOnModule1();
+    OpenWizardOnModule1();
+    const std::shared_ptr<StubsmithProgram> hosted = Server().Program();
     session.Close();
-    EXPECT_FALSE(wizard.Loaded());
+    EXPECT_TRUE(hosted->Ended());
+    EXPECT_FALSE(hosted->RoutineWizard().Loaded());
     EXPECT_TRUE(messages.Shown().empty());
     EXPECT_FALSE(Server().Program());
 
