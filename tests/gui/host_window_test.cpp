@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -170,6 +172,32 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
     EXPECT_TRUE(fs::is_directory(Module1()));
     EXPECT_FALSE(wizard.Loaded());
+}
+
+TEST_F(HostWindowTest, FileOpenOpensAnotherProject) {
+    test_support::WriteBytes(
+        project / "Tools.vbp",
+        "Type=Exe\r\nModule=Strings; modules\\module1.bas\r\nName=\"Tools\"\r\n");
+    OpenModule1();
+    WhenOpen([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString((project / "Tools.vbp").string()));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QAction* open = nullptr;
+    for (QAction* action : host.menuBar()->actions()) {
+        if (action->text() != "&File") continue;
+        for (QAction* item : action->menu()->actions()) {
+            if (item->text() == "&Open Project...") open = item;
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_EQ(host.windowTitle(), "Tools - Stubsmith Host");
+    ASSERT_EQ(host.ProjectTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(host.ProjectTree()->topLevelItem(0)->text(0), "Strings");
+    EXPECT_EQ(host.CodeView("Module1"), nullptr) << "the other project's windows went with it";
 }
 
 TEST_F(HostWindowTest, FileOpenTellsWhyAProjectCannotBeOpened) {
