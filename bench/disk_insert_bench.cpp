@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/module_fixture.h"
 #include "platform/disk_environment.h"
 
 namespace stubsmith {
@@ -17,32 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kInserted =
-    "Private mTotal As Long\r\n"
-    "\r\n"
-    "'------------------------------------------------------------\r\n"
-    "' Adds up\r\n"
-    "'------------------------------------------------------------\r\n"
-    "Public Function Total() As Long\r\n"
-    "    Total = mTotal\r\n"
-    "End Function\r\n";
-
-// A module of about `lines` lines as the environment writes it: a header, declarations, then
-// procedures with banners and bodies.
-std::string ModuleOfLines(std::size_t lines) {
-    std::string module =
-        "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\n"
-        "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
-        "Private mCount As Long\r\n";
-    std::size_t count = 5;
-    for (int i = 0; count < lines; ++i) {
-        const std::string n = std::to_string(i);
-        module += "\r\n' Step " + n + "\r\nPrivate Sub Step" + n + "(ByVal a As Long)\r\n" +
-                  "    Dim x As Long\r\n    x = a + 1\r\n    mCount = x\r\nEnd Sub\r\n";
-        count += 7;
-    }
-    return module;
-}
+using bench::kInserted;
+using bench::ModuleOfLines;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,21 +3,15 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 #include <ostream>
 
-#include "addin/stubsmith_addin.h"
-#include "gui/clipboard.h"
+#include "gui/desktop_program.h"
 #include "gui/form_view.h"
-#include "gui/help.h"
 #include "gui/host_window.h"
 #include "gui/message_box.h"
-#include "gui/screen.h"
-#include "gui/wizard_window.h"
 #include "platform/application.h"
-#include "platform/class_registry.h"
 #include "platform/host_session.h"
 #include "platform/text_encoding.h"
 
@@ -108,29 +102,11 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     // that stood alone closes.
     QApplication::setQuitOnLastWindowClosed(false);
     const FormViewSettings settings;
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString((settings.resourceDir / "icons" / "stubsmith.svg").string())));
-
+    SetProgramIcon(settings);
     Application application;
-    if (application.HelpFile().empty()) {
-        application.SetHelpFile((settings.resourceDir / "help").string());
-    }
-    QtMessageBoxService messages;
-    QtClipboard clipboard;
-    CurrentViewPopups popups;
-    QtHelpService help;
-    QtScreen screen;
-    ProgramServices services;
-    services.application = &application;
-    services.messages = &messages;
-    services.clipboard = &clipboard;
-    services.popups = &popups;
-    services.help = &help;
-    services.screen = &screen;
-    StubsmithServer server(services);
-    ClassRegistry registry;
-    server.Register(registry);
-    WizardWindows windows(server, popups, messages, settings);
+    DesktopProgram desktop(application, {}, settings);
+    StubsmithServer& server = desktop.server;
+    WizardWindows& windows = desktop.windows;
     std::unique_ptr<FirstPaint> firstPaint;
     const auto watch = [&](QWidget* window) {
         if (hooks.firstShown && window != nullptr) {
@@ -150,7 +126,7 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
         status = qt.exec();
         program->End();
     } else {
-        HostSession session(registry, application);
+        HostSession session(desktop.registry, application);
         QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
         HostWindow host(session, hostMessages);
         host.onClosed = [] { QCoreApplication::exit(0); };

@@ -246,7 +246,7 @@ Result<void> HostWindow::OpenProject(const fs::path& vbp) {
         messages_.Show(ForMessage(text), MessageButtons::kOk, MessageIcon::kExclamation);
         return opened;
     }
-    statusBar()->showMessage(QString::fromStdString("Opened " + vbp.string()), 5000);
+    statusBar()->showMessage(QString::fromStdString("Opened " + vbp.filename().string()), 5000);
     return {};
 }
 

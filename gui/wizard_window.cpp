@@ -52,9 +52,9 @@ void WizardWindows::Follow(StubsmithProgram& program) {
 
 void WizardWindows::Loaded(const std::shared_ptr<StubsmithProgram>& program) {
     if (!program) return;
+    // The last view lets go of the last load's controls, which are still there now.
     DropRetired();
-    if (view_) Unloaded();
-    DropRetired();
+    view_.reset();
     program_ = program;
     frmRoutineWiz& wizard = program_->RoutineWizard();
     view_ = std::make_unique<FormView>(wizard.Window(), settings_);

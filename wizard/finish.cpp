@@ -105,12 +105,4 @@ std::string FinishText(const std::vector<ProcedureDescription>& procedures,
     return accumulator.TakeDeliveryText(finishMode, destination);
 }
 
-std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedures,
-                              const WizardOptions& options, int finishMode,
-                              const ClockFunction& clock, MessageSink& sink,
-                              const ProcedureGenerator& generator) {
-    return FinishText(procedures, options, finishMode, Destination::kClipboard, clock, sink,
-                      generator);
-}
-
 }  // namespace stubsmith

@@ -82,12 +82,4 @@ std::string FinishText(const std::vector<ProcedureDescription>& procedures,
                        const ClockFunction& clock, MessageSink& sink,
                        const ProcedureGenerator& generator = {});
 
-/// A Finish to the clipboard without a display: every description but the last queued as by
-/// "Add New", the last the one on the pages. Returns the delivered text; the messages that
-/// generation shows go to `sink`. An empty `generator` stands for MakeProcedureTexts.
-std::string FinishToClipboard(const std::vector<ProcedureDescription>& procedures,
-                              const WizardOptions& options, int finishMode,
-                              const ClockFunction& clock, MessageSink& sink,
-                              const ProcedureGenerator& generator = {});
-
 }  // namespace stubsmith

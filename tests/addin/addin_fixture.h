@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_application.h"
 
 namespace stubsmith::test_support {
 
@@ -30,14 +31,9 @@ inline std::filesystem::path InventoryFixture() {
 class AddInWorld {
   public:
     AddInWorld()
-        : application_(
-              [this](std::string_view name) -> std::optional<std::string> {
-                  if (name == "STUBSMITH_HOME") return home.path().string();
-                  if (name == "STUBSMITH_WINDIR") return windows.path().string();
-                  if (name == "STUBSMITH_AUTHOR") return std::string("Ann");
-                  return std::nullopt;
-              },
-              [] { return std::optional<AccountInfo>(); }),
+        : application_(ApplicationWith({{"STUBSMITH_HOME", home.path().string()},
+                                        {"STUBSMITH_WINDIR", windows.path().string()},
+                                        {"STUBSMITH_AUTHOR", "Ann"}})),
           server_(Services()) {
         std::filesystem::copy(InventoryFixture(), project.path(),
                               std::filesystem::copy_options::recursive);

@@ -19,14 +19,11 @@
 
 #include "addin/stubsmith_addin.h"
 #include "cli/cli.h"
-#include "gui/clipboard.h"
+#include "gui/desktop_program.h"
 #include "gui/form_view.h"
-#include "gui/help.h"
-#include "gui/message_box.h"
-#include "gui/screen.h"
 #include "gui/text_bridge.h"
-#include "gui/wizard_window.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_application.h"
 
 namespace stubsmith::test_support {
 
@@ -60,35 +57,14 @@ inline constexpr char kCalcJson[] = R"({"now": "1997-02-03T09:05:59", "procedure
 
 class DesktopTest : public testing::Test {
   protected:
-    DesktopTest()
-        : application_(
-              [this](std::string_view name) -> std::optional<std::string> {
-                  if (name == "STUBSMITH_HOME") return home.path().string();
-                  if (name == "STUBSMITH_WINDIR") return windows.path().string();
-                  if (name == "STUBSMITH_AUTHOR") return std::string("Ann");
-                  return std::nullopt;
-              },
-              [] { return std::optional<AccountInfo>(); }) {
-        application_.SetHelpFile((DefaultResourceDir() / "help").string());
+    DesktopTest() {
         std::filesystem::copy(
             std::filesystem::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory",
             project.path(), std::filesystem::copy_options::recursive);
-        ProgramServices services;
-        services.application = &application_;
-        services.messages = &messages;
-        services.clipboard = &clipboard;
-        services.popups = &popups;
-        services.help = &help;
-        services.screen = &screen;
-        services.clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
-        server = std::make_unique<StubsmithServer>(services);
-        server->Register(registry);
-        wizardWindows = std::make_unique<WizardWindows>(*server, popups, messages);
     }
     ~DesktopTest() override {
-        if (std::shared_ptr<StubsmithProgram> program = server->Program()) program->End();
+        if (std::shared_ptr<StubsmithProgram> running = server->Program()) running->End();
         QApplication::processEvents();
-        wizardWindows.reset();
         if (help.Browser() != nullptr) help.Browser()->hide();
     }
 
@@ -161,21 +137,21 @@ class DesktopTest : public testing::Test {
     TemporaryDirectory home;
     TemporaryDirectory windows;
     TemporaryDirectory project;
-    QtMessageBoxService messages;
-    QtClipboard clipboard;
-    CurrentViewPopups popups;
-    QtHelpService help;
-    QtScreen screen;
-    ClassRegistry registry;
-    std::unique_ptr<StubsmithServer> server;
-    std::unique_ptr<WizardWindows> wizardWindows;
-    std::shared_ptr<StubsmithProgram> program;
+
+  private:
+    Application application_ = ApplicationWith({{"STUBSMITH_HOME", home.path().string()},
+                                                {"STUBSMITH_WINDIR", windows.path().string()},
+                                                {"STUBSMITH_AUTHOR", "Ann"}});
 
   protected:
     Application& App() { return application_; }
 
-  private:
-    Application application_;
+    DesktopProgram desktop{application_, [] { return LocalTime{1997, 2, 3, 9, 5, 59}; }};
+    ClassRegistry& registry = desktop.registry;
+    QtHelpService& help = desktop.help;
+    StubsmithServer* const server = &desktop.server;
+    WizardWindows* const wizardWindows = &desktop.windows;
+    std::shared_ptr<StubsmithProgram> program;
 };
 
 }  // namespace stubsmith::test_support

@@ -3,7 +3,6 @@
 // under a virtual X server, once at 96 dpi and once at twice that.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -16,14 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "addin/stubsmith_addin.h"
-#include "gui/clipboard.h"
+#include "gui/desktop_program.h"
 #include "gui/form_view.h"
-#include "gui/help.h"
 #include "gui/host_window.h"
 #include "gui/message_box.h"
-#include "gui/screen.h"
-#include "gui/wizard_window.h"
 #include "platform/host_session.h"
 
 namespace fs = std::filesystem;
@@ -136,38 +131,23 @@ int main(int argc, char** argv) {
 
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const FormViewSettings settings;
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString((settings.resourceDir / "icons" / "stubsmith.svg").string())));
+    SetProgramIcon(FormViewSettings());
     Application application;
-    application.SetHelpFile((settings.resourceDir / "help").string());
-    QtMessageBoxService messages;
-    QtClipboard clipboard;
-    CurrentViewPopups popups;
-    QtHelpService help;
-    QtScreen screen;
-    ProgramServices services;
-    services.application = &application;
-    services.messages = &messages;
-    services.clipboard = &clipboard;
-    services.popups = &popups;
-    services.help = &help;
-    services.screen = &screen;
-    services.clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
-    StubsmithServer server(services);
-    ClassRegistry registry;
-    server.Register(registry);
-    WizardWindows windows(server, popups, messages, settings);
+    DesktopProgram desktop(application, [] { return LocalTime{1997, 2, 3, 9, 5, 59}; });
+    StubsmithServer& server = desktop.server;
+    WizardWindows& windows = desktop.windows;
+    QtHelpService& help = desktop.help;
     bool ok = true;
 
     {
-        // The wizard by itself: a Property pair shows every page but the Function's.
+        // The wizard by itself.
         std::shared_ptr<StubsmithProgram> program = server.Start(StartMode::kStandalone);
         frmRoutineWiz& wizard = program->RoutineWizard();
         std::set<int> saved;
-        ok &= TourPages(wizard, *windows.View(), out, 2, saved);
-        wizard.ResetWizard();
+        // A Function with parameters first, then a Property pair for the pages it adds.
         ok &= TourPages(wizard, *windows.View(), out, 1, saved);
+        wizard.ResetWizard();
+        ok &= TourPages(wizard, *windows.View(), out, 2, saved);
         // The help of the parameters page.
         wizard.ResetWizard();
         Type(wizard, wizard.Controls().txtProcName, "Calc");
@@ -183,7 +163,7 @@ int main(int argc, char** argv) {
     }
     {
         // The host over the Inventory project, with the add-in connected and Module1 open.
-        HostSession session(registry, application);
+        HostSession session(desktop.registry, application);
         session.Start();
         QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
         HostWindow host(session, hostMessages);

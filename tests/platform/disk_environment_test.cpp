@@ -15,14 +15,20 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "tests/support/module_texts.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::kClassHeaderVb6;
+using test_support::kDeclarationPart;
+using test_support::kFunctionPart;
+using test_support::kSub;
 using test_support::ReadBytes;
 using test_support::TemporaryDirectory;
+using test_support::WithLf;
 using test_support::WriteBytes;
 
 // Windows-style paths in other cases than the disk's, a module named by its line, a class, a
@@ -49,21 +55,6 @@ const std::string kModule =
     "    mCount = 0\r\n"
     "End Sub\r\n";
 
-const std::string kClassHeader =
-    "VERSION 1.0 CLASS\r\n"
-    "BEGIN\r\n"
-    "  MultiUse = -1  'True\r\n"
-    "  Persistable = 0  'NotPersistable\r\n"
-    "  DataBindingBehavior = 0  'vbNone\r\n"
-    "  DataSourceBehavior  = 0  'vbNone\r\n"
-    "  MTSTransactionMode  = 0  'NotAnMTSObject\r\n"
-    "END\r\n"
-    "Attribute VB_Name = \"CItem\"\r\n"
-    "Attribute VB_GlobalNameSpace = False\r\n"
-    "Attribute VB_Creatable = True\r\n"
-    "Attribute VB_PredeclaredId = False\r\n"
-    "Attribute VB_Exposed = True\r\n";
-
 const std::string kFormHeader =
     "VERSION 5.00\r\n"
     "Begin VB.Form frmMain \r\n"
@@ -85,23 +76,6 @@ const std::string kFormCode =
     "    Caption = \"Main\"\r\n"
     "End Sub\r\n";
 
-// What the wizard inserts: a declaration, then a banner and its procedure.
-const std::string kDeclaration = "Private mTotal As Long\r\n";
-const std::string kProcedures =
-    "\r\n"
-    "' Adds up\r\n"
-    "Public Function Total() As Long\r\n"
-    "    Total = mTotal\r\n"
-    "End Function\r\n";
-const std::string kSub = "Public Sub Clear()\r\nEnd Sub\r\n";
-
-std::string WithLf(const std::string& text) {
-    std::string out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
-                 [](char c) { return c != '\r'; });
-    return out;
-}
-
 class DiskEnvironmentTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -112,10 +86,10 @@ class DiskEnvironmentTest : public ::testing::Test {
         WriteBytes(FormFile(), kFormHeader + kFormCode);
         WriteBytes(dir / "Forms/frmMain.frx", std::string("\x01\x00\xff", 3));
         WriteBytes(ModuleFile(), kModule);
-        WriteBytes(ClassFile(), kClassHeader);
+        WriteBytes(ClassFile(), kClassHeaderVb6);
         WriteBytes(dir / "Modules/Globals.bas", "Attribute VB_Name = \"modGlobals\"\r\n");
         WriteBytes(dir / "util.bas", "Option Explicit\r\n");
-        WriteBytes(InsertFile(), kDeclaration + kProcedures);
+        WriteBytes(InsertFile(), kDeclarationPart + kFunctionPart);
     }
 
     fs::path FormFile() const { return dir / "Forms/frmMain.frm"; }
@@ -283,28 +257,29 @@ TEST_F(DiskEnvironmentTest, InsertsIntoEachKindOfModule) {
     };
     const Row rows[] = {
         {"bas with declarations and a procedure", "Module1", ModuleFile(), kModule,
-         kDeclaration + kProcedures,
+         kDeclarationPart + kFunctionPart,
          "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\nPrivate mCount As Long\r\n" +
-             kDeclaration + "\r\nPublic Sub Reset()\r\n    mCount = 0\r\nEnd Sub\r\n" +
-             kProcedures},
+             kDeclarationPart + "\r\nPublic Sub Reset()\r\n    mCount = 0\r\nEnd Sub\r\n" +
+             kFunctionPart},
         {"bas without a line end after its last procedure", "Module1", ModuleFile(),
          "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub", kSub,
          "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub\r\n\r\n" + kSub},
         {"bas with LF line ends", "Module1", ModuleFile(), WithLf(kModule),
-         kDeclaration + kProcedures,
+         kDeclarationPart + kFunctionPart,
          WithLf("Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\n"
                 "Private mCount As Long\r\n" +
-                kDeclaration + "\r\nPublic Sub Reset()\r\n    mCount = 0\r\nEnd Sub\r\n" +
-                kProcedures)},
-        {"cls with nothing but its header", "CItem", ClassFile(), kClassHeader,
-         kDeclaration + kProcedures, kClassHeader + kDeclaration + kProcedures},
+                kDeclarationPart + "\r\nPublic Sub Reset()\r\n    mCount = 0\r\nEnd Sub\r\n" +
+                kFunctionPart)},
+        {"cls with nothing but its header", "CItem", ClassFile(), kClassHeaderVb6,
+         kDeclarationPart + kFunctionPart, kClassHeaderVb6 + kDeclarationPart + kFunctionPart},
         {"cls with a declaration and no procedure", "CItem", ClassFile(),
-         kClassHeader + "Option Explicit\r\nPrivate mName As String\r\n", kSub,
-         kClassHeader + "Option Explicit\r\nPrivate mName As String\r\n\r\n" + kSub},
+         kClassHeaderVb6 + "Option Explicit\r\nPrivate mName As String\r\n", kSub,
+         kClassHeaderVb6 + "Option Explicit\r\nPrivate mName As String\r\n\r\n" + kSub},
         {"frm with code", "frmMain", FormFile(), kFormHeader + kFormCode,
-         kDeclaration + kProcedures,
-         kFormHeader + "Option Explicit\r\n" + kDeclaration +
-             "\r\nPrivate Sub Form_Load()\r\n    Caption = \"Main\"\r\nEnd Sub\r\n" + kProcedures},
+         kDeclarationPart + kFunctionPart,
+         kFormHeader + "Option Explicit\r\n" + kDeclarationPart +
+             "\r\nPrivate Sub Form_Load()\r\n    Caption = \"Main\"\r\nEnd Sub\r\n" +
+             kFunctionPart},
         {"frm without code", "frmMain", FormFile(), kFormHeader, kSub, kFormHeader + "\r\n" + kSub},
     };
     for (const Row& row : rows) {
@@ -362,7 +337,7 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
         fs::remove_all(module);
         fs::remove_all(InsertFile());
         WriteBytes(module, kModule);
-        WriteBytes(InsertFile(), kDeclaration + kProcedures);
+        WriteBytes(InsertFile(), kDeclarationPart + kFunctionPart);
         Open();
         const std::shared_ptr<DiskComponent> component = Component(row.component);
         bool written = false;

@@ -12,6 +12,7 @@
 
 #include "platform/profile_file.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_application.h"
 
 namespace stubsmith {
 namespace {
@@ -79,11 +80,7 @@ class HostSessionTest : public ::testing::Test {
   protected:
     HostSessionTest()
         : application(
-              [this](std::string_view name) -> std::optional<std::string> {
-                  if (name == "STUBSMITH_WINDIR") return windows.path().string();
-                  return std::nullopt;
-              },
-              [] { return std::optional<AccountInfo>(); }) {
+              test_support::ApplicationWith({{"STUBSMITH_WINDIR", windows.path().string()}})) {
         world.insertFile = project / "insert.txt";
         // As the add-in's entry routine does when the system starts it: it writes its entry,
         // unchecked, unless the user has one already.

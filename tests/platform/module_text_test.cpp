@@ -5,42 +5,21 @@
 
 #include <string>
 
+#include "tests/support/module_texts.h"
+
 namespace stubsmith {
 namespace {
 
+using test_support::kClassHeaderVb6;
+using test_support::kDeclarationPart;
+using test_support::kFunctionPart;
+using test_support::kSub;
+using test_support::WithLf;
+
 // Generated text with one declaration, then a banner and a procedure.
-const std::string kDeclarationAndFunction =
-    "Private mTotal As Long\r\n"
-    "\r\n"
-    "' Adds up\r\n"
-    "Public Function Total() As Long\r\n"
-    "    Total = mTotal\r\n"
-    "End Function\r\n";
-const std::string kDeclarationPart = "Private mTotal As Long\r\n";
-const std::string kFunctionPart =
-    "\r\n"
-    "' Adds up\r\n"
-    "Public Function Total() As Long\r\n"
-    "    Total = mTotal\r\n"
-    "End Function\r\n";
-const std::string kSub = "Public Sub Clear()\r\nEnd Sub\r\n";
+const std::string kDeclarationAndFunction = kDeclarationPart + kFunctionPart;
 
 const std::string kBasHeader = "Attribute VB_Name = \"Module1\"\r\n";
-
-const std::string kClassHeaderVb6 =
-    "VERSION 1.0 CLASS\r\n"
-    "BEGIN\r\n"
-    "  MultiUse = -1  'True\r\n"
-    "  Persistable = 0  'NotPersistable\r\n"
-    "  DataBindingBehavior = 0  'vbNone\r\n"
-    "  DataSourceBehavior  = 0  'vbNone\r\n"
-    "  MTSTransactionMode  = 0  'NotAnMTSObject\r\n"
-    "END\r\n"
-    "Attribute VB_Name = \"CItem\"\r\n"
-    "Attribute VB_GlobalNameSpace = False\r\n"
-    "Attribute VB_Creatable = True\r\n"
-    "Attribute VB_PredeclaredId = False\r\n"
-    "Attribute VB_Exposed = True\r\n";
 
 const std::string kClassHeaderVb4 =
     "VERSION 1.0 CLASS\r\n"
@@ -79,14 +58,6 @@ const std::string kFormHeader =
     "Attribute VB_Creatable = False\r\n"
     "Attribute VB_PredeclaredId = True\r\n"
     "Attribute VB_Exposed = False\r\n";
-
-std::string WithLf(std::string text) {
-    std::string out;
-    for (char c : text) {
-        if (c != '\r') out += c;
-    }
-    return out;
-}
 
 struct InsertionRow {
     const char* name;

@@ -11,6 +11,7 @@
 
 #include "platform/file_io.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_application.h"
 
 namespace stubsmith {
 namespace {
@@ -145,12 +146,8 @@ TEST(ProfileFileTest, RefusesToReplaceWhatItCannotRead) {
 }
 
 TEST(ProfileFileTest, LivesInTheWindowsDirectory) {
-    const Application application(
-        [](std::string_view name) -> std::optional<std::string> {
-            if (name == "STUBSMITH_WINDIR") return "/srv/windows";
-            return std::nullopt;
-        },
-        [] { return std::optional<AccountInfo>(); });
+    const Application application =
+        test_support::ApplicationWith({{"STUBSMITH_WINDIR", "/srv/windows"}});
     EXPECT_EQ(VbIniPath(application), fs::path("/srv/windows/VB.INI"));
 }
 

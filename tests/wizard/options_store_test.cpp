@@ -9,6 +9,7 @@
 
 #include "options/options_file.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_application.h"
 
 namespace stubsmith {
 namespace {
@@ -22,12 +23,7 @@ class OptionsStoreTest : public testing::Test {
     }
     std::string Read(const fs::path& path) { return test_support::ReadBytes(path); }
     Application AppIn(const std::string& directory) {
-        return Application(
-            [directory](std::string_view name) -> std::optional<std::string> {
-                if (name == "STUBSMITH_HOME") return directory;
-                return std::nullopt;
-            },
-            [] { return std::nullopt; });
+        return test_support::ApplicationWith({{"STUBSMITH_HOME", directory}});
     }
 
     test_support::TemporaryDirectory temp_;

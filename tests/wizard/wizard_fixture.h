@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_application.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith::test_support {
@@ -26,18 +27,7 @@ namespace stubsmith::test_support {
 class WizardHarness {
   public:
     explicit WizardHarness(std::map<std::string, std::string> environment = {})
-        : environment_(std::move(environment)),
-          application_(
-              [this](std::string_view name) -> std::optional<std::string> {
-                  if (name == "STUBSMITH_HOME") return home_.path().string();
-                  if (auto found = environment_.find(std::string(name));
-                      found != environment_.end()) {
-                      return found->second;
-                  }
-                  if (name == "STUBSMITH_AUTHOR") return std::string("Ann");
-                  return std::nullopt;
-              },
-              [] { return std::optional<AccountInfo>(); }) {}
+        : application_(ApplicationWith(WithHome(std::move(environment), home_.path().string()))) {}
 
     /// Writes the options file the form reads at load.
     void WriteOptions(const WizardOptions& options) {
@@ -95,8 +85,15 @@ class WizardHarness {
     bool pictures = true;
 
   private:
+    // The variables with the program's directory, and the author "Ann" unless they name one.
+    static std::map<std::string, std::string> WithHome(std::map<std::string, std::string> variables,
+                                                       std::string home) {
+        variables["STUBSMITH_HOME"] = std::move(home);
+        variables.try_emplace("STUBSMITH_AUTHOR", "Ann");
+        return variables;
+    }
+
     TemporaryDirectory home_;
-    std::map<std::string, std::string> environment_;
     Application application_;
     std::unique_ptr<frmRoutineWiz> wizard_;
 };

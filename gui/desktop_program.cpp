@@ -1,0 +1,44 @@
+// The desktop program's parts.
+#include "gui/desktop_program.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace stubsmith {
+
+void SetProgramIcon(const FormViewSettings& settings) {
+    QApplication::setWindowIcon(
+        QIcon(QString::fromStdString((settings.resourceDir / "icons" / "stubsmith.svg").string())));
+}
+
+namespace {
+
+Application& WithHelp(Application& application, const FormViewSettings& settings) {
+    if (application.HelpFile().empty()) {
+        application.SetHelpFile((settings.resourceDir / "help").string());
+    }
+    return application;
+}
+
+}  // namespace
+
+DesktopProgram::DesktopProgram(Application& application, ClockFunction clock,
+                               FormViewSettings settings)
+    : server(Services(WithHelp(application, settings), std::move(clock))),
+      windows(server, popups, messages, std::move(settings)) {
+    server.Register(registry);
+}
+
+ProgramServices DesktopProgram::Services(Application& application, ClockFunction clock) {
+    ProgramServices services;
+    services.application = &application;
+    services.messages = &messages;
+    services.clipboard = &clipboard;
+    services.popups = &popups;
+    services.help = &help;
+    services.screen = &screen;
+    services.clock = std::move(clock);
+    return services;
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,44 @@
+// The desktop program's parts as it puts them together: the Qt services, the add-in's server
+// registered with a class registry, and the windows of the wizard it serves.
+#pragma once
+
+#include "addin/stubsmith_addin.h"
+#include "gui/clipboard.h"
+#include "gui/form_view.h"
+#include "gui/help.h"
+#include "gui/message_box.h"
+#include "gui/screen.h"
+#include "gui/wizard_window.h"
+#include "platform/application.h"
+#include "platform/class_registry.h"
+
+namespace stubsmith {
+
+/// Gives the application the program's icon from the artwork.
+void SetProgramIcon(const FormViewSettings& settings);
+
+/// Everything the program runs on besides the host: made once, in this order, and torn down
+/// in the reverse one. The application must outlive it; it gets the artwork's help topics
+/// when it has no help file of its own.
+class DesktopProgram {
+  public:
+    /// `clock` empty: the system's.
+    explicit DesktopProgram(Application& application, ClockFunction clock = {},
+                            FormViewSettings settings = {});
+    DesktopProgram(const DesktopProgram&) = delete;
+    DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+    QtMessageBoxService messages;
+    QtClipboard clipboard;
+    CurrentViewPopups popups;
+    QtHelpService help;
+    QtScreen screen;
+    ClassRegistry registry;
+    StubsmithServer server;
+    WizardWindows windows;
+
+  private:
+    ProgramServices Services(Application& application, ClockFunction clock);
+};
+
+}  // namespace stubsmith
