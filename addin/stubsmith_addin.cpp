@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/profile_file.h"
+#include "formats/profile_file.h"
 
 namespace stubsmith {
 

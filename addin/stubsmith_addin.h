@@ -10,15 +10,15 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "platform/application.h"
-#include "platform/class_registry.h"
-#include "platform/clipboard.h"
-#include "platform/help.h"
-#include "platform/menu.h"
-#include "platform/message_box.h"
-#include "platform/screen.h"
-#include "platform/signal.h"
-#include "platform/vb_environment.h"
+#include "environment/class_registry.h"
+#include "environment/vb_environment.h"
+#include "system/application.h"
+#include "system/clipboard.h"
+#include "system/help.h"
+#include "system/message_box.h"
+#include "system/screen.h"
+#include "toolkit/menu.h"
+#include "toolkit/signal.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith {

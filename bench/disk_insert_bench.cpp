@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "bench/module_fixture.h"
-#include "platform/disk_environment.h"
+#include "environment/disk_environment.h"
 
 namespace stubsmith {
 namespace {

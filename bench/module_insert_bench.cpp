@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/module_fixture.h"
-#include "platform/module_text.h"
+#include "formats/module_text.h"
 
 namespace stubsmith {
 namespace {

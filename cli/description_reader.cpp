@@ -9,7 +9,7 @@
 #include "cli/json.h"
 #include "cli/message_text.h"
 #include "core/text.h"
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 #include "wizard/pages.h"
 
 namespace stubsmith {

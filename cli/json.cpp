@@ -4,7 +4,7 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "platform/file_io.h"
+#include "system/file_io.h"
 
 int main(int argc, char** argv) {
     stubsmith::CliEnvironment environment;

@@ -1,7 +1,7 @@
 // Message text.
 #include "cli/message_text.h"
 
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

@@ -1,7 +1,9 @@
-# The layers of the house, lowest first. Each layer links only to the layers below it and
-# sees only their headers: stubsmith_layer() gives every layer an include directory of its
-# own, so an include of a higher layer's header does not compile.
-set(STUBSMITH_LAYERS core options generator platform wizard addin cli gui)
+# The layers of the house, lowest first. Each layer links only to the layers below it that it
+# names, and sees only their headers: stubsmith_layer() gives every layer an include directory
+# of its own, so an include of a higher layer's header, or of a lower one that it does not
+# depend on, does not compile. toolkit and system stand side by side on core; formats uses
+# system; environment uses formats and toolkit; nothing below wizard uses the generator.
+set(STUBSMITH_LAYERS core options generator toolkit system formats environment wizard addin cli gui)
 
 # Directories of C++ sources that are not layers but are formatted and checked alike.
 set(STUBSMITH_OTHER_SOURCE_DIRS tests bench fuzz)
@@ -18,4 +20,12 @@ function(stubsmith_layer name)
     foreach(dependency IN LISTS L_DEPENDS)
         target_link_libraries(stubsmith_${name} PUBLIC stubsmith_${dependency})
     endforeach()
+    # The layers it sees, directly or through another: the layer probes read them.
+    set(seen)
+    foreach(dependency IN LISTS L_DEPENDS)
+        get_property(below GLOBAL PROPERTY STUBSMITH_SEES_${dependency})
+        list(APPEND seen ${dependency} ${below})
+    endforeach()
+    list(REMOVE_DUPLICATES seen)
+    set_property(GLOBAL PROPERTY STUBSMITH_SEES_${name} ${seen})
 endfunction()

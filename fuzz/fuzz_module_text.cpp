@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/module_text.h"
+#include "formats/module_text.h"
 
 namespace {
 

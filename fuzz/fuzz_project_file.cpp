@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vb_project_file.h"
+#include "formats/vb_project_file.h"
 
 namespace {
 

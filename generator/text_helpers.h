@@ -1,5 +1,5 @@
 // Text operations that every generated name and text rests on: replacement, template
-// expansion, line-break tidying and the identifier check.
+// expansion and line-break tidying (the identifier check is in core/identifier.h).
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/identifier.h"
 #include "core/messages.h"
 #include "core/text.h"
 
@@ -51,23 +52,5 @@ std::string UseTemplate(std::string_view templ, const TemplateContext& context,
 
 /// Drops leading line breaks and halves every run of consecutive line breaks (rounded up).
 std::string CollapseLineBreaks(std::string_view text);
-
-/// What CheckIdentifier accepts at the end of a name.
-enum class SuffixMode { kNone, kTypeSuffix };
-/// What CheckIdentifier does with a fault.
-enum class ReportMode { kSilent, kReport, kRepair };
-
-/// Trims `name` and checks it as an identifier. kReport shows the first fault through `sink`;
-/// kRepair mends every fault in place (a blank becomes "_", other faults are removed) and
-/// returns true. An empty name is refused in every mode; kReport and kRepair then show a
-/// message. `sink` may be null when no message is wanted.
-bool CheckIdentifier(std::string& name, SuffixMode suffixMode = SuffixMode::kNone,
-                     ReportMode reportMode = ReportMode::kSilent, MessageSink* sink = nullptr);
-
-/// Whether `c` is one of the six type-declaration characters (% & ! # $ @).
-bool IsTypeSuffix(char c);
-
-/// Removes space characters (not tabs) from both ends.
-std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace stubsmith

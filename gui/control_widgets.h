@@ -14,7 +14,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/controls.h"
+#include "toolkit/controls.h"
 
 namespace stubsmith {
 

@@ -7,13 +7,13 @@
 #include <QWidget>
 #include <ostream>
 
+#include "environment/host_session.h"
 #include "gui/desktop_program.h"
 #include "gui/form_view.h"
 #include "gui/host_window.h"
-#include "gui/message_box.h"
-#include "platform/application.h"
-#include "platform/host_session.h"
-#include "platform/text_encoding.h"
+#include "gui/qt_message_box.h"
+#include "system/application.h"
+#include "system/text_encoding.h"
 
 #ifndef STUBSMITH_VERSION
 #error "STUBSMITH_VERSION must be defined by the build"

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "addin/stubsmith_addin.h"
-#include "gui/clipboard.h"
+#include "environment/class_registry.h"
 #include "gui/form_view.h"
-#include "gui/help.h"
-#include "gui/message_box.h"
-#include "gui/screen.h"
+#include "gui/qt_clipboard.h"
+#include "gui/qt_help.h"
+#include "gui/qt_message_box.h"
+#include "gui/qt_screen.h"
 #include "gui/wizard_window.h"
-#include "platform/application.h"
-#include "platform/class_registry.h"
+#include "system/application.h"
 
 namespace stubsmith {
 

@@ -29,7 +29,7 @@
 #include "gui/control_widgets.h"
 #include "gui/key_stroke.h"
 #include "gui/text_bridge.h"
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

@@ -10,7 +10,7 @@
 
 #include "core/result.h"
 #include "gui/twips.h"
-#include "platform/form.h"
+#include "toolkit/form.h"
 
 class QWidget;
 

@@ -23,11 +23,11 @@
 #include <QVBoxLayout>
 
 #include "core/text.h"
+#include "environment/disk_environment.h"
 #include "gui/text_bridge.h"
 #include "gui/vb_highlighter.h"
-#include "platform/disk_environment.h"
-#include "platform/file_io.h"
-#include "platform/text_encoding.h"
+#include "system/file_io.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

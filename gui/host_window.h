@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/result.h"
-#include "platform/host_session.h"
-#include "platform/message_box.h"
+#include "environment/host_session.h"
+#include "system/message_box.h"
 
 class QAction;
 class QListWidget;

@@ -3,7 +3,7 @@
 
 #include <QKeyEvent>
 
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

@@ -4,7 +4,7 @@
 #include <Qt>
 #include <optional>
 
-#include "platform/form.h"
+#include "toolkit/form.h"
 
 class QKeyEvent;
 

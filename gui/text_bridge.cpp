@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "platform/controls.h"
+#include "toolkit/controls.h"
 
 class QScreen;
 class QWidget;

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "gui/popup_menu.h"
+#include "gui/qt_popup_menu.h"
 
 namespace stubsmith {
 

@@ -9,8 +9,8 @@
 
 #include "addin/stubsmith_addin.h"
 #include "gui/form_view.h"
-#include "gui/message_box.h"
-#include "platform/menu.h"
+#include "gui/qt_message_box.h"
+#include "toolkit/menu.h"
 
 namespace stubsmith {
 

@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "core/text.h"
-#include "platform/file_io.h"
+#include "system/file_io.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith {

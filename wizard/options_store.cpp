@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "options/options_file.h"
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

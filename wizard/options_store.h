@@ -9,8 +9,8 @@
 #include "core/messages.h"
 #include "core/result.h"
 #include "options/wizard_options.h"
-#include "platform/application.h"
-#include "platform/file_io.h"
+#include "system/application.h"
+#include "system/file_io.h"
 
 namespace stubsmith {
 

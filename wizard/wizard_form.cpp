@@ -7,7 +7,7 @@
 
 #include "core/text.h"
 #include "generator/remark_banner.h"
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 

@@ -11,14 +11,16 @@
 #include <string>
 
 #include "addin/stubsmith_addin.h"
-#include "platform/class_registry.h"
-#include "platform/clipboard.h"
-#include "platform/help.h"
-#include "platform/menu.h"
-#include "platform/message_box.h"
-#include "platform/screen.h"
+#include "environment/class_registry.h"
+#include "system/clipboard.h"
+#include "system/help.h"
+#include "system/message_box.h"
+#include "system/screen.h"
+#include "tests/support/scripted_popup_menu.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_application.h"
+#include "tests/support/test_services.h"
+#include "toolkit/menu.h"
 
 namespace stubsmith::test_support {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "addin/stubsmith_addin.h"
-#include "platform/host_session.h"
-#include "platform/memory_environment.h"
+#include "environment/host_session.h"
+#include "environment/memory_environment.h"
 #include "tests/addin/addin_fixture.h"
 
 namespace stubsmith {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "platform/file_io.h"
+#include "system/file_io.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "gui/clipboard.h"
 #include "gui/form_view.h"
-#include "platform/form.h"
+#include "gui/qt_clipboard.h"
+#include "toolkit/form.h"
 
 #ifdef STUBSMITH_HAVE_XCB
 #include <poll.h>

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/menu.h"
 
 namespace stubsmith::test_support {
 

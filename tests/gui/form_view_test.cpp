@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/screen.h"
+#include "gui/qt_screen.h"
 #include "tests/gui/form_view_fixture.h"
 
 namespace stubsmith {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "environment/host_session.h"
 #include "gui/desktop_program.h"
 #include "gui/form_view.h"
 #include "gui/host_window.h"
-#include "gui/message_box.h"
-#include "platform/host_session.h"
+#include "gui/qt_message_box.h"
 
 namespace fs = std::filesystem;
 using namespace stubsmith;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/clipboard.h"
-#include "gui/help.h"
-#include "gui/message_box.h"
-#include "gui/popup_menu.h"
+#include "gui/qt_clipboard.h"
+#include "gui/qt_help.h"
+#include "gui/qt_message_box.h"
+#include "gui/qt_popup_menu.h"
 #include "tests/gui/form_view_fixture.h"
 
 namespace stubsmith {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/application.h"
+#include "system/application.h"
 
 namespace stubsmith::test_support {
 

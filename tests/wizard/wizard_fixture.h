@@ -9,15 +9,17 @@
 #include <optional>
 #include <string>
 
+#include "environment/memory_environment.h"
 #include "options/options_file.h"
-#include "platform/clipboard.h"
-#include "platform/help.h"
-#include "platform/memory_environment.h"
-#include "platform/menu.h"
-#include "platform/message_box.h"
-#include "platform/screen.h"
+#include "system/clipboard.h"
+#include "system/help.h"
+#include "system/message_box.h"
+#include "system/screen.h"
+#include "tests/support/scripted_popup_menu.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_application.h"
+#include "tests/support/test_services.h"
+#include "toolkit/menu.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith::test_support {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "tests/support/test_services.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace stubsmith {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_services.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace stubsmith {

@@ -11,7 +11,7 @@
 
 #include "cli/cli.h"
 #include "cli/description_reader.h"
-#include "platform/text_encoding.h"
+#include "system/text_encoding.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/wizard/wizard_fixture.h"
 

@@ -1,0 +1,75 @@
+// The identifier check.
+#include "core/identifier.h"
+
+namespace stubsmith {
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+bool IsTypeSuffix(char c) {
+    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode reportMode,
+                     MessageSink* sink) {
+    name = std::string(TrimBlanks(name));
+    const bool speaks = reportMode != ReportMode::kSilent;
+    if (name.empty()) {
+        if (speaks && sink)
+            sink->ShowMessage(kMsgInvalidIdentifierEmpty, MessageIcon::kExclamation);
+        return false;
+    }
+    const bool typeSuffix = suffixMode == SuffixMode::kTypeSuffix;
+    const std::string trimmed = name;
+    bool ok = true;
+    std::size_t i = 0;  // zero-based position of the character examined
+    while (i < name.size()) {
+        const char c = name[i];
+        const std::size_t length = name.size();
+        bool accepted;
+        if (IsAsciiLetter(c)) {
+            accepted = true;
+        } else if ((c >= '0' && c <= '9') || c == '_') {
+            accepted = i > 0;
+        } else if (IsTypeSuffix(c)) {
+            accepted = typeSuffix && i + 1 == length;
+        } else if (c == '(' || c == ')') {
+            // "()" only as the last two characters.
+            accepted = typeSuffix && i + 2 >= length && length >= 2 &&
+                       name.compare(length - 2, 2, "()") == 0;
+        } else {
+            accepted = false;
+        }
+        if (accepted) {
+            ++i;
+            continue;
+        }
+        if (reportMode != ReportMode::kRepair) {
+            ok = false;
+            break;
+        }
+        if (c == ' ') {
+            name[i] = '_';
+            ++i;
+        } else {
+            name.erase(i, 1);
+        }
+    }
+    if (!ok && reportMode == ReportMode::kReport && sink) {
+        sink->ShowMessage("\"" + trimmed + "\"" + std::string(kMsgInvalidIdentifierTail),
+                          MessageIcon::kExclamation);
+    }
+    return ok;
+}
+
+}  // namespace stubsmith

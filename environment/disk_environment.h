@@ -1,0 +1,167 @@
+// The environment over a Visual Basic project on disk: the project file's components with
+// their files found as Windows finds them, the project window's selection, the open code
+// windows, an Add-Ins menu, and insertion that rewrites a module's file in place.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "environment/addin_menu.h"
+#include "environment/vb_environment.h"
+#include "formats/vb_project_file.h"
+#include "toolkit/signal.h"
+
+namespace stubsmith {
+
+struct DiskProjectLink;
+struct DiskEnvironmentNotices;
+
+/// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
+/// its project is the open one.
+class DiskComponent final : public VBComponent {
+  public:
+    /// Its name: the one its project line gives, else its file's Attribute VB_Name, else its
+    /// file's stem. Never fails.
+    Result<std::string> Name() const override;
+    /// The module's own file, absolute and spelled as on disk; after it, for a form, user
+    /// control, property page, user document or designer, its binary file (.frx, .ctx ...)
+    /// when there is one. The path as the project file writes it when the module's file was
+    /// not found. Never fails.
+    Result<std::vector<std::string>> FileNames() const override;
+    /// Reads the text at `path` and places it in the module's file (see
+    /// InsertIntoModuleText), which is replaced atomically. Both files must be regular files
+    /// within kModuleFileLimit, and so must the new module. Fails, leaving the module as it
+    /// was, when either cannot be read, the module's file was not found, it cannot be
+    /// replaced, or the project is no longer open. Nothing is written when the text is empty.
+    Result<void> InsertFile(const std::filesystem::path& path) override;
+
+    const std::string& ComponentName() const { return name_; }
+    ComponentKind Kind() const { return kind_; }
+    /// The component's path as the project file writes it.
+    const std::string& WrittenPath() const { return writtenPath_; }
+    /// The module's file; empty when it was not found.
+    const std::optional<std::filesystem::path>& ModuleFile() const { return moduleFile_; }
+
+  private:
+    friend class DiskEnvironment;
+    DiskComponent() = default;
+
+    std::shared_ptr<DiskProjectLink> link_;
+    ComponentKind kind_ = ComponentKind::kModule;
+    std::string name_;
+    std::string writtenPath_;
+    std::optional<std::filesystem::path> moduleFile_;
+    Error notFound_;  // why moduleFile_ is empty
+    std::vector<std::string> fileNames_;
+};
+
+/// A project open from its project file. Made by DiskEnvironment::OpenProject.
+class DiskProject final : public VBProject {
+  public:
+    /// The project file, absolute.
+    const std::filesystem::path& Path() const { return path_; }
+    /// The project file's Name=.
+    const std::string& Name() const { return name_; }
+    /// The components, in the project file's order.
+    const std::vector<std::shared_ptr<DiskComponent>>& ComponentList() const { return components_; }
+    /// The names of the selected components, in the project's order.
+    std::vector<std::string> Selection() const;
+    /// Whether it is still the project open in its environment.
+    bool IsOpen() const;
+
+    /// The components in the project file's order; an error once the project is closed.
+    Result<std::vector<std::shared_ptr<VBComponent>>> Components() override;
+    /// The selected component at `index` (from 0) in the project's order; an error when
+    /// fewer are selected or the project is closed.
+    Result<std::shared_ptr<VBComponent>> SelectedComponent(int index) override;
+
+  private:
+    friend class DiskEnvironment;
+    DiskProject() = default;
+    Result<void> CheckOpen() const;
+
+    std::shared_ptr<DiskProjectLink> link_;
+    std::filesystem::path path_;
+    std::string name_;
+    std::vector<std::shared_ptr<DiskComponent>> components_;
+    std::vector<bool> selected_;
+};
+
+/// The environment over one project on disk at a time. Components, selection and code windows
+/// are named as the environment names them, without regard to case; a code window's caption
+/// is its component's name as spelled in the project.
+class DiskEnvironment final : public VBEnvironment {
+  public:
+    DiskEnvironment();
+    ~DiskEnvironment() override;
+    DiskEnvironment(const DiskEnvironment&) = delete;
+    DiskEnvironment& operator=(const DiskEnvironment&) = delete;
+
+    /// Opens the project file `vbp`, which replaces the open project (its selection and code
+    /// windows go with it). The file must be a regular file within kProjectFileLimit that
+    /// ParseProjectFile reads; otherwise the error names it (keeping the line and column of
+    /// a line that cannot be read) and the open project stays. A component whose file cannot
+    /// be found is kept with its path as written.
+    Result<void> OpenProject(const std::filesystem::path& vbp);
+    /// Opens one module file without a project, as a project of that one component: a module
+    /// exported from a host and kept on its own. Its name is the file's Attribute VB_Name,
+    /// else its stem; its kind follows the extension (.cls, .frm, ...; else a standard
+    /// module). The file must be a regular file within kModuleFileLimit; otherwise the error
+    /// names it and the open project stays.
+    Result<void> OpenModule(const std::filesystem::path& module);
+    /// Closes the open project, if any, with its selection and code windows.
+    void CloseProject();
+    /// The open project; null when none is.
+    const std::shared_ptr<DiskProject>& Project() const { return project_; }
+
+    /// Selects exactly the components with these names in the project window; none clears
+    /// the selection. An error, changing nothing, when no project is open or a name is not a
+    /// component's.
+    Result<void> Select(const std::vector<std::string>& names);
+    /// Opens the code window of the component, if it is not open yet. An error when no
+    /// project is open or no component has the name.
+    Result<void> OpenCodeWindow(std::string_view componentName);
+    /// Closes the code window of the component; an error when it is not open.
+    Result<void> CloseCodeWindow(std::string_view componentName);
+    /// The captions of the open code windows, in the order they were opened.
+    const std::vector<std::string>& OpenCodeWindows() const { return codeWindows_; }
+
+    /// The captions of the Add-Ins menu's items, in order.
+    std::vector<std::string> MenuCaptions() const { return menu_.Captions(); }
+    /// The user chooses the item with this caption; its connected sinks hear of it. False
+    /// when there is no such item.
+    bool ChooseMenuItem(std::string_view caption) { return menu_.Choose(caption); }
+    /// How many sinks are connected to the menu's items.
+    int MenuConnections() const { return menu_.Connections(); }
+
+    /// Emitted after anything a view shows changed: a project opened or closed, the
+    /// selection, the code windows or the menu changed, or an insertion wrote a module.
+    Signal<>& Changed();
+    /// Emitted with the component's name after an insertion wrote its module's file, before
+    /// Changed.
+    Signal<const std::string&>& ModuleWritten();
+
+    /// The Add-Ins menu; never fails.
+    Result<VBAddInMenu*> AddInMenu() override;
+    /// The open project; an error when none is.
+    Result<std::shared_ptr<VBProject>> ActiveProject() override;
+    /// Answers for code windows (kCodeWindowClass) from the open ones, by exact caption.
+    bool FindWindow(std::string_view windowClass, std::string_view caption) const override;
+
+  private:
+    std::shared_ptr<DiskComponent> FindComponent(std::string_view name) const;
+    void Install(std::shared_ptr<DiskProject> project);
+    void Emit() const;
+
+    std::shared_ptr<DiskEnvironmentNotices> notices_;
+    std::shared_ptr<DiskProject> project_;
+    std::vector<std::string> codeWindows_;
+    HostAddInMenu menu_;
+};
+
+}  // namespace stubsmith

@@ -1,0 +1,215 @@
+// Finding the header, declarations and procedures of a module, and inserting generated code.
+#include "formats/module_text.h"
+
+#include "core/text.h"
+#include "formats/text_lines.h"
+
+namespace stubsmith {
+
+namespace {
+
+// Whether `text` begins with the word `lowerWord` followed by a blank or by nothing.
+bool StartsWithWord(std::string_view text, std::string_view lowerWord) {
+    return StartsWithIgnoringCase(text, lowerWord) &&
+           (text.size() == lowerWord.size() || IsBlankChar(text[lowerWord.size()]));
+}
+
+// Takes `lowerWord` and the blanks after it off the front of `text`; the word must be
+// followed by a blank, since every word it is used for has something after it.
+bool ConsumeWord(std::string_view& text, std::string_view lowerWord) {
+    if (!StartsWithIgnoringCase(text, lowerWord) || text.size() == lowerWord.size() ||
+        !IsBlankChar(text[lowerWord.size()])) {
+        return false;
+    }
+    text = StripLeadingBlanks(text.substr(lowerWord.size()));
+    return true;
+}
+
+// `Object = "{...}#1.2#0"; "COMDLG32.OCX"`, with or without blanks around the "=".
+bool IsObjectLine(std::string_view text) {
+    if (!StartsWithIgnoringCase(text, "object")) return false;
+    const std::string_view rest = StripLeadingBlanks(text.substr(6));
+    return !rest.empty() && rest.front() == '=';
+}
+
+// A line ending in " _" goes on in the next one. A comment can be continued too, so this
+// holds whatever the line is.
+bool ContinuesOnNextLine(std::string_view content) {
+    const std::string_view text = StripBlanks(content);
+    if (text.empty() || text.back() != '_') return false;
+    return text.size() == 1 || IsBlankChar(text[text.size() - 2]);
+}
+
+struct HeaderScan {
+    std::size_t end = 0;
+    std::vector<std::string_view>* attributes = nullptr;
+};
+
+// The header is a run of lines the environment writes; blank lines between them are skipped
+// so that a stray one does not cut the Attribute lines off their block. Inside a Begin block
+// every line is header, whatever it says, until the block closes.
+HeaderScan ScanHeader(std::string_view text, std::vector<std::string_view>* attributes) {
+    HeaderScan scan;
+    int depth = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const TextLine line = LineAt(text, pos);
+        const std::string_view content = LineContent(text, line);
+        const std::string_view words = StripLeadingBlanks(content);
+        pos = line.end;
+        if (depth > 0) {
+            if (StartsWithWord(words, "begin") || StartsWithWord(words, "beginproperty")) {
+                ++depth;
+            } else if (StartsWithWord(words, "end") || StartsWithWord(words, "endproperty")) {
+                --depth;
+            }
+            scan.end = line.end;
+            continue;
+        }
+        if (words.empty()) continue;
+        if (StartsWithWord(words, "begin")) {
+            depth = 1;
+        } else if (StartsWithWord(words, "attribute")) {
+            if (attributes) attributes->push_back(content);
+        } else if (!StartsWithWord(words, "version") && !IsObjectLine(words)) {
+            break;
+        }
+        scan.end = line.end;
+    }
+    return scan;
+}
+
+struct CodeScan {
+    std::optional<std::size_t> lastDeclarationEnd;  // past the last significant line
+    std::optional<std::size_t> firstProcedure;
+};
+
+// Reads logical lines (a continued line with its continuations) from `pos` up to the first
+// procedure line. A continuation line never starts a procedure, and it is significant when
+// the line it continues is.
+CodeScan ScanCode(std::string_view text, std::size_t pos) {
+    CodeScan scan;
+    bool continued = false;
+    bool significant = false;
+    while (pos < text.size()) {
+        const TextLine line = LineAt(text, pos);
+        const std::string_view content = LineContent(text, line);
+        if (!continued) {
+            if (IsProcedureLine(content)) {
+                scan.firstProcedure = line.begin;
+                break;
+            }
+            significant = !IsBlankLine(content) && !IsCommentLine(content);
+        }
+        if (significant) scan.lastDeclarationEnd = line.end;
+        continued = ContinuesOnNextLine(content);
+        pos = line.end;
+    }
+    return scan;
+}
+
+// Appends the lines of `text`, each with `lineEnd` instead of its own.
+void AppendLines(std::string& out, std::string_view text, std::string_view lineEnd) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const TextLine line = LineAt(text, pos);
+        out.append(LineContent(text, line));
+        out.append(lineEnd);
+        pos = line.end;
+    }
+}
+
+// `text` without the blank lines at its end: the lines up to the last one that holds anything.
+std::string_view WithoutTrailingBlankLines(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const TextLine line = LineAt(text, pos);
+        if (!IsBlankLine(LineContent(text, line))) end = line.end;
+        pos = line.end;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+bool IsProcedureLine(std::string_view line) {
+    std::string_view words = StripLeadingBlanks(line);
+    if (!ConsumeWord(words, "public") && !ConsumeWord(words, "private")) {
+        ConsumeWord(words, "friend");
+    }
+    ConsumeWord(words, "static");
+    if (ConsumeWord(words, "sub") || ConsumeWord(words, "function")) return true;
+    return ConsumeWord(words, "property") &&
+           (ConsumeWord(words, "get") || ConsumeWord(words, "let") || ConsumeWord(words, "set"));
+}
+
+bool IsCommentLine(std::string_view line) {
+    const std::string_view words = StripLeadingBlanks(line);
+    return (!words.empty() && words.front() == '\'') || StartsWithWord(words, "rem");
+}
+
+ModuleLayout AnalyzeModule(std::string_view module) {
+    ModuleLayout layout;
+    layout.headerEnd = ScanHeader(module, nullptr).end;
+    const CodeScan code = ScanCode(module, layout.headerEnd);
+    layout.declarationsEnd = code.lastDeclarationEnd.value_or(layout.headerEnd);
+    layout.firstProcedure = code.firstProcedure;
+    if (!module.empty()) {
+        layout.endsWithLineEnd = module.back() == '\n';
+        layout.endsWithBlankLine = IsBlankLine(LastLineContent(module));
+    }
+    layout.bareLineFeeds = UsesBareLineFeeds(module);
+    return layout;
+}
+
+std::vector<std::string_view> HeaderAttributeLines(std::string_view module) {
+    std::vector<std::string_view> attributes;
+    ScanHeader(module, &attributes);
+    return attributes;
+}
+
+InsertedTextParts SplitInsertedText(std::string_view inserted) {
+    const CodeScan scan = ScanCode(inserted, 0);
+    if (!scan.firstProcedure) return {{}, inserted};
+    const std::size_t headEnd = scan.lastDeclarationEnd.value_or(0);
+    return {inserted.substr(0, headEnd), inserted.substr(headEnd)};
+}
+
+std::string InsertIntoModuleText(std::string_view module, std::string_view inserted) {
+    if (inserted.empty()) return std::string(module);
+    const ModuleLayout layout = AnalyzeModule(module);
+    InsertedTextParts parts = SplitInsertedText(inserted);
+    // The module ends with its last procedure, not with a run of blank lines that would
+    // pile up between procedures inserted one after another.
+    parts.procedures = WithoutTrailingBlankLines(parts.procedures);
+    const std::string_view lineEnd = layout.LineEnd();
+    const std::size_t at = layout.declarationsEnd;
+
+    std::string out;
+    // Each inserted line may gain one byte (LF to CR LF), and two line ends may be added.
+    out.reserve(module.size() + 2 * inserted.size() + 2 * lineEnd.size());
+    out.append(module.substr(0, at));
+    bool lineEndAdded = false;
+    // Declarations appended at the very end still need the last line to be closed first.
+    if (!parts.declarations.empty() && at == module.size() && !layout.endsWithLineEnd) {
+        out.append(lineEnd);
+        lineEndAdded = true;
+    }
+    AppendLines(out, parts.declarations, lineEnd);
+    out.append(module.substr(at));
+    if (!layout.endsWithLineEnd && !lineEndAdded) out.append(lineEnd);
+
+    // What now precedes the procedures is the module's last line, or the last declaration
+    // line when the declarations went at the end; a declaration line is never blank.
+    const bool declarationsLast = !parts.declarations.empty() && at == module.size();
+    const bool precededByBlank = !declarationsLast && layout.endsWithBlankLine;
+    const bool beginsWithBlank =
+        IsBlankLine(LineContent(parts.procedures, LineAt(parts.procedures, 0)));
+    if (!out.empty() && !parts.procedures.empty() && !precededByBlank && !beginsWithBlank) {
+        out.append(lineEnd);
+    }
+    AppendLines(out, parts.procedures, lineEnd);
+    return out;
+}
+
+}  // namespace stubsmith

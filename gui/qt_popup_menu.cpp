@@ -1,0 +1,48 @@
+// The popup-menu service of the windows.
+#include "gui/qt_popup_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "gui/text_bridge.h"
+
+namespace stubsmith {
+
+namespace {
+
+// Keeps the right mouse button from choosing an item: Qt's menus take either button.
+class LeftButtonOnly final : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease &&
+            event->type() != QEvent::MouseButtonPress) {
+            return false;
+        }
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    }
+};
+
+}  // namespace
+
+std::optional<int> QtPopupMenuService::Popup(const Menu& menu, const PopupPlace& place) {
+    QMenu popup(view_.Window());
+    std::vector<QAction*> actions;
+    for (const MenuItem& item : menu.Items()) {
+        QAction* action =
+            item.IsSeparator() ? popup.addSeparator() : popup.addAction(ToQString(item.caption));
+        action->setEnabled(item.enabled);
+        action->setVisible(item.visible);
+        actions.push_back(action);
+    }
+    LeftButtonOnly leftOnly;
+    if (!place.rightButton) popup.installEventFilter(&leftOnly);
+    const QAction* chosen = popup.exec(view_.ToGlobal(place.x, place.y));
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (chosen != nullptr && actions[i] == chosen) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace stubsmith

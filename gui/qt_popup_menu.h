@@ -1,0 +1,23 @@
+// The popup-menu service of the windows: a QMenu at a place of a form.
+#pragma once
+
+#include "gui/form_view.h"
+#include "toolkit/menu.h"
+
+namespace stubsmith {
+
+/// Pops a menu up over a form's window, at the place given in the form's twips, and blocks
+/// until the user chooses an item or dismisses the menu. Items show their "&" access keys;
+/// a caption of "-" is a separator; disabled and hidden items are shown as the model has
+/// them. The right mouse button chooses too only when the place says so.
+class QtPopupMenuService final : public PopupMenuService {
+  public:
+    explicit QtPopupMenuService(const FormView& view) : view_(view) {}
+
+    std::optional<int> Popup(const Menu& menu, const PopupPlace& place) override;
+
+  private:
+    const FormView& view_;
+};
+
+}  // namespace stubsmith

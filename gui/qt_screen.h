@@ -1,0 +1,15 @@
+// The screen service of the windows.
+#pragma once
+
+#include "system/screen.h"
+
+namespace stubsmith {
+
+/// The primary screen's size in twips, at the screen's logical dpi: a form of that size fills
+/// the screen when a FormView shows it.
+class QtScreen final : public ScreenService {
+  public:
+    Size ScreenSize() const override;
+};
+
+}  // namespace stubsmith

@@ -1,0 +1,425 @@
+// File reading within a bound, and atomic writing, on POSIX systems.
+#include "system/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+#include <vector>
+
+namespace stubsmith {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+// The file creation mask cannot be read without setting it, except through /proc; the mask
+// is then left alone so that other threads never see a changed one.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+        }
+    }
+    return 022;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+Result<std::string> ReadOpenDescriptor(int fd, std::size_t maxBytes, std::size_t expected) {
+    std::string bytes;
+    // A regular file's size is only a hint: it may grow or be sparse, so the room made is
+    // never more than the limit allows.
+    bytes.reserve(std::min(expected, maxBytes) + 1);
+    std::vector<char> buffer(65536);
+    while (true) {
+        const std::size_t room = maxBytes + 1 - bytes.size();
+        const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), room));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error(Reason(errno));
+        }
+        if (n == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes)
+            return Error("larger than the limit of " + LimitText(maxBytes));
+    }
+    return bytes;
+}
+
+// The directory part of a path, "." for a bare name.
+fs::path DirectoryOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Follows symbolic links from `path` to the file the write goes to: the path itself when
+// nothing is there, else the end of its chain of links, which must be a regular file.
+Result<fs::path> FinalTarget(const fs::path& path) {
+    fs::path current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT) return Error(current.string() + ": " + Reason(errno));
+            if (depth == 0) return current;  // a new file
+            return Error(path.string() + " is a link to " + current.string() +
+                         ", which does not exist; only a regular file is replaced");
+        }
+        if (S_ISLNK(info.st_mode)) {
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(current, ec);
+            if (ec) return Error(current.string() + ": " + ec.message());
+            current = target.is_absolute() ? target : DirectoryOf(current) / target;
+            continue;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return Error(current.string() + " is " + DescribeFileType(info.st_mode) +
+                         "; only a regular file is replaced");
+        }
+        return current;
+    }
+    return Error(path.string() + ": too many levels of symbolic links");
+}
+
+// A fresh random suffix for a temporary file's name.
+std::string RandomSuffix() {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    std::string suffix(6, 'x');
+    for (char& c : suffix) c = kChars[pick(generator)];
+    return suffix;
+}
+
+// Temporary files are named ".NAME.XXXXXX" beside the file they become.
+std::string TemporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".";
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Removes temporary files of `target` that a writer left behind when it was killed. A live
+// writer holds a lock on its temporary file for as long as the file has a name, so a file
+// whose lock can be taken is stale. Only the user's own regular files are touched.
+void RemoveStaleTemporaries(const fs::path& directory, const fs::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (IsTemporaryName(name, prefix)) candidates.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : candidates) {
+        const fs::path path = directory / name;
+        Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0) continue;
+        struct stat opened {};
+        if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a live writer's file
+        // The name must still be the file that was locked.
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino) {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+// The temporary file of one write: its descriptor for writing, and once it has a name, the
+// name and a second descriptor that holds the lock saying the file is in use.
+struct Temporary {
+    Descriptor fd;
+    Descriptor lock;
+    fs::path name;
+
+    ~Temporary() {
+        if (!name.empty()) ::unlink(name.c_str());
+    }
+};
+
+// Takes the lock on a named temporary file through a descriptor of its own, so that closing
+// the written descriptor does not release it.
+void LockName(Temporary& temporary) {
+    temporary.lock.Reset(::open(temporary.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (temporary.lock.get() >= 0) ::flock(temporary.lock.get(), LOCK_EX | LOCK_NB);
+}
+
+// An anonymous temporary file in `directory`, where the file system has them.
+bool OpenAnonymous(Temporary& temporary, const fs::path& directory) {
+    temporary.fd.Reset(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    return temporary.fd.get() >= 0;
+}
+
+// Gives the anonymous temporary file a name, through its entry in /proc.
+bool NameAnonymous(Temporary& temporary, const fs::path& directory, const fs::path& target) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = directory / (TemporaryPrefix(target) + RandomSuffix());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.name = name;
+            LockName(temporary);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// A named temporary file, created so that it never follows or replaces anything there.
+Result<void> OpenNamed(Temporary& temporary, const fs::path& directory, const fs::path& target) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = directory / (TemporaryPrefix(target) + RandomSuffix());
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            temporary.fd.Reset(fd);
+            temporary.name = name;
+            LockName(temporary);
+            return {};
+        }
+        if (errno != EEXIST) {
+            return Error("cannot create a temporary file in " + directory.string() + ": " +
+                         Reason(errno));
+        }
+    }
+    return Error("cannot create a temporary file in " + directory.string());
+}
+
+void SyncDirectory(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // The new name is in place; a directory that cannot be flushed only loses durability.
+    if (::fsync(fd) != 0) {
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string LimitText(std::size_t bytes) {
+    if (bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string DescribeFileType(unsigned mode) {
+    switch (mode & S_IFMT) {
+        case S_IFREG:
+            return "a regular file";
+        case S_IFDIR:
+            return "a directory";
+        case S_IFCHR:
+            return "a character device";
+        case S_IFBLK:
+            return "a block device";
+        case S_IFIFO:
+            return "a FIFO";
+        case S_IFSOCK:
+            return "a socket";
+        case S_IFLNK:
+            return "a symbolic link";
+        default:
+            return "not a file";
+    }
+}
+
+Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, InputKind kind) {
+    // A file that must be regular is opened without waiting: a FIFO without a writer must
+    // not hold the program for ever. A pipe the user names as input waits for its writer,
+    // as any reader of a pipe does.
+    const int wait = kind == InputKind::kRegularFile ? O_NONBLOCK : 0;
+    Descriptor fd(::open(path.c_str(), O_RDONLY | wait | O_CLOEXEC));
+    if (fd.get() < 0) return Error(Reason(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Error(Reason(errno));
+    if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
+    const bool regular = S_ISREG(info.st_mode);
+    if (!regular && kind == InputKind::kRegularFile) {
+        return Error("not a regular file (" + DescribeFileType(info.st_mode) + ")");
+    }
+    if (regular && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return Error("larger than the limit of " + LimitText(maxBytes));
+    }
+    return ReadOpenDescriptor(fd.get(), maxBytes,
+                              regular ? static_cast<std::size_t>(info.st_size) : 0);
+}
+
+Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Error(Reason(errno));
+    if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular && info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        // Only what lies after the current offset is read; a larger file may still fit.
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at >= 0 && static_cast<std::uint64_t>(info.st_size - at) > maxBytes) {
+            return Error("larger than the limit of " + LimitText(maxBytes));
+        }
+    }
+    return ReadOpenDescriptor(fd, maxBytes, regular ? static_cast<std::size_t>(info.st_size) : 0);
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes, WriteMode mode,
+                             const AtomicWriteSteps& steps) {
+    if (!path.has_filename()) return Error(path.string() + ": not a file name");
+    // A new file is created at the name itself, whatever stands there; a replacement goes to
+    // the regular file that the name (or its chain of links) leads to.
+    fs::path target = path;
+    if (mode == WriteMode::kReplace) {
+        Result<fs::path> final = FinalTarget(path);
+        if (!final.ok()) return final.error();
+        target = *final;
+    } else if (struct stat info{}; ::lstat(path.c_str(), &info) == 0) {
+        return Error(path.string() + " already exists");
+    }
+    const fs::path directory = DirectoryOf(target);
+    RemoveStaleTemporaries(directory, target);
+
+    Temporary temporary;
+    const bool anonymous = steps.anonymousTemporary && OpenAnonymous(temporary, directory);
+    if (!anonymous) {
+        if (Result<void> opened = OpenNamed(temporary, directory, target); !opened.ok()) {
+            return opened;
+        }
+    }
+    const std::string shown =
+        anonymous ? "the temporary file in " + directory.string() : temporary.name.string();
+    const auto fail = [&](const std::string& step, int error) -> Result<void> {
+        return Error(step + ": " + Reason(error));
+    };
+
+    // The replacement keeps the mode and owner of the file it replaces, or gets the mode a
+    // new file would get.
+    struct stat original {};
+    if (mode == WriteMode::kReplace && ::stat(target.c_str(), &original) == 0 &&
+        S_ISREG(original.st_mode)) {
+        if (::fchmod(temporary.fd.get(), original.st_mode & 07777) != 0) {
+            return fail("cannot set the permissions of " + shown, errno);
+        }
+        // Only a privileged process can give the file away; anyone else already owns it, so
+        // a refusal changes nothing.
+        if (::fchown(temporary.fd.get(), original.st_uid, original.st_gid) != 0) {
+        }
+    } else if (::fchmod(temporary.fd.get(), 0666 & ~CurrentUmask()) != 0) {
+        return fail("cannot set the permissions of " + shown, errno);
+    }
+
+    errno = 0;
+    if (!steps.write(temporary.fd.get(), bytes)) {
+        return fail("cannot write " + shown, errno != 0 ? errno : EIO);
+    }
+    if (steps.sync(temporary.fd.get()) != 0) return fail("cannot flush " + shown, errno);
+    // An anonymous file gets its name only now, whole and flushed: a writer killed before this
+    // point leaves nothing behind.
+    if (anonymous && !NameAnonymous(temporary, directory, target)) {
+        return fail("cannot name the temporary file in " + directory.string(), errno);
+    }
+    const int closed = steps.close(temporary.fd.get());
+    temporary.fd.Release();  // closed, or unusable after a failed close
+    if (closed != 0) return fail("cannot close " + temporary.name.string(), errno);
+
+    if (mode == WriteMode::kReplace) {
+        if (steps.rename(temporary.name.c_str(), target.c_str()) != 0) {
+            return fail("cannot replace " + target.string(), errno);
+        }
+        temporary.name.clear();  // it is the file now
+    } else {
+        if (steps.link(temporary.name.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) return Error(target.string() + " already exists");
+            return fail("cannot create " + target.string(), errno);
+        }
+        // The temporary name goes with the temporary, on the way out.
+    }
+    SyncDirectory(directory);
+    return {};
+}
+
+Result<void> WriteNewPrivateFile(const fs::path& path, std::string_view bytes) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Descriptor fd(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() >= 0) {
+            if (!WriteAllBytes(fd.get(), bytes)) {
+                const int error = errno;
+                ::unlink(path.c_str());
+                return Error("cannot write " + path.string() + ": " + Reason(error));
+            }
+            if (::close(fd.Release()) != 0) {
+                const int error = errno;
+                ::unlink(path.c_str());
+                return Error("cannot close " + path.string() + ": " + Reason(error));
+            }
+            return {};
+        }
+        if (errno != EEXIST || attempt > 0) {
+            return Error("cannot create " + path.string() + ": " + Reason(errno));
+        }
+        // Something is there: only a regular file of our own, left by an earlier run, goes.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
+            return Error(path.string() + " is in the way and is not ours to replace");
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            return Error("cannot remove " + path.string() + ": " + Reason(errno));
+        }
+    }
+    return Error("cannot create " + path.string());
+}
+
+bool FileExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,405 @@
+// Tests of the environment over a project in a real directory: opening it, selection and code
+// windows, and insertion that rewrites module files.
+#include "environment/disk_environment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "system/file_io.h"
+#include "tests/support/module_texts.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::kClassHeaderVb6;
+using test_support::kDeclarationPart;
+using test_support::kFunctionPart;
+using test_support::kSub;
+using test_support::ReadBytes;
+using test_support::TemporaryDirectory;
+using test_support::WithLf;
+using test_support::WriteBytes;
+
+// Windows-style paths in other cases than the disk's, a module named by its line, a class, a
+// form with its binary file, a VB4 bare path named by its VB_Name, one named by its stem, and
+// one whose file is missing.
+const std::string kProject =
+    "Type=Exe\r\n"
+    "Form=FORMS\\FRMMAIN.FRM\r\n"
+    "Module=Module1; MODULES\\MODULE1.BAS\r\n"
+    "Class=CItem; classes\\citem.CLS\r\n"
+    "Module=modules\\GLOBALS.bas\r\n"
+    "Module=Util.BAS\r\n"
+    "Module=Lost; Modules\\Lost.bas\r\n"
+    "Startup=\"frmMain\"\r\n"
+    "Name=\"Inventory\"\r\n";
+
+const std::string kModule =
+    "Attribute VB_Name = \"Module1\"\r\n"
+    "Option Explicit\r\n"
+    "\r\n"
+    "Private mCount As Long\r\n"
+    "\r\n"
+    "Public Sub Reset()\r\n"
+    "    mCount = 0\r\n"
+    "End Sub\r\n";
+
+const std::string kFormHeader =
+    "VERSION 5.00\r\n"
+    "Begin VB.Form frmMain \r\n"
+    "   Caption         =   \"Main\"\r\n"
+    "   ClientHeight    =   3195\r\n"
+    "   Begin VB.CommandButton cmdOK \r\n"
+    "      Caption         =   \"Sub OK()\"\r\n"
+    "   End\r\n"
+    "End\r\n"
+    "Attribute VB_Name = \"frmMain\"\r\n"
+    "Attribute VB_GlobalNameSpace = False\r\n"
+    "Attribute VB_Creatable = False\r\n"
+    "Attribute VB_PredeclaredId = True\r\n"
+    "Attribute VB_Exposed = False\r\n";
+const std::string kFormCode =
+    "Option Explicit\r\n"
+    "\r\n"
+    "Private Sub Form_Load()\r\n"
+    "    Caption = \"Main\"\r\n"
+    "End Sub\r\n";
+
+class DiskEnvironmentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* folder : {"Forms", "Modules", "Classes"}) {
+            fs::create_directory(dir / folder);
+        }
+        WriteBytes(dir / "Inventory.vbp", kProject);
+        WriteBytes(FormFile(), kFormHeader + kFormCode);
+        WriteBytes(dir / "Forms/frmMain.frx", std::string("\x01\x00\xff", 3));
+        WriteBytes(ModuleFile(), kModule);
+        WriteBytes(ClassFile(), kClassHeaderVb6);
+        WriteBytes(dir / "Modules/Globals.bas", "Attribute VB_Name = \"modGlobals\"\r\n");
+        WriteBytes(dir / "util.bas", "Option Explicit\r\n");
+        WriteBytes(InsertFile(), kDeclarationPart + kFunctionPart);
+    }
+
+    fs::path FormFile() const { return dir / "Forms/frmMain.frm"; }
+    fs::path ModuleFile() const { return dir / "Modules/Module1.bas"; }
+    fs::path ClassFile() const { return dir / "Classes/CItem.cls"; }
+    fs::path InsertFile() const { return dir / "insert.txt"; }
+
+    void Open() {
+        const Result<void> opened = environment.OpenProject(dir / "Inventory.vbp");
+        ASSERT_TRUE(opened.ok()) << opened.error().Describe();
+    }
+
+    std::shared_ptr<DiskComponent> Component(const std::string& name) const {
+        for (const auto& component : environment.Project()->ComponentList()) {
+            if (component->ComponentName() == name) return component;
+        }
+        ADD_FAILURE() << "no component " << name;
+        return nullptr;
+    }
+
+    TemporaryDirectory dir;
+    DiskEnvironment environment;
+};
+
+TEST_F(DiskEnvironmentTest, OpensTheComponentsInTheProjectsOrder) {
+    Open();
+    EXPECT_EQ(environment.Project()->Name(), "Inventory");
+    struct Row {
+        std::string name;
+        ComponentKind kind;
+        std::vector<std::string> fileNames;
+    };
+    const Row rows[] = {
+        {"frmMain",
+         ComponentKind::kForm,
+         {FormFile().string(), (dir / "Forms/frmMain.frx").string()}},
+        {"Module1", ComponentKind::kModule, {ModuleFile().string()}},
+        {"CItem", ComponentKind::kClass, {ClassFile().string()}},
+        {"modGlobals", ComponentKind::kModule, {(dir / "Modules/Globals.bas").string()}},
+        {"Util", ComponentKind::kModule, {(dir / "util.bas").string()}},
+        {"Lost", ComponentKind::kModule, {"Modules\\Lost.bas"}},
+    };
+    const Result<std::shared_ptr<VBProject>> project = environment.ActiveProject();
+    ASSERT_TRUE(project.ok());
+    const Result<std::vector<std::shared_ptr<VBComponent>>> components = (*project)->Components();
+    ASSERT_TRUE(components.ok());
+    ASSERT_EQ(components->size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(*(*components)[i]->Name(), rows[i].name);
+        EXPECT_EQ(*(*components)[i]->FileNames(), rows[i].fileNames);
+        EXPECT_EQ(environment.Project()->ComponentList()[i]->Kind(), rows[i].kind);
+    }
+    // The add-in tells a class by its file name, in any case.
+    std::string classFile = (*components)[2]->FileNames()->front();
+    for (char& c : classFile) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(classFile.ends_with("CLS")) << classFile;
+}
+
+TEST_F(DiskEnvironmentTest, RefusesProjectFilesItCannotRead) {
+    struct Row {
+        const char* name;
+        std::function<fs::path()> make;
+        int line;
+    };
+    const Row rows[] = {
+        {"missing", [&] { return dir / "Missing.vbp"; }, 0},
+        {"a directory",
+         [&] {
+             fs::create_directory(dir / "Folder.vbp");
+             return dir / "Folder.vbp";
+         },
+         0},
+        {"a FIFO",
+         [&] {
+             ::mkfifo((dir / "Pipe.vbp").c_str(), 0600);
+             return dir / "Pipe.vbp";
+         },
+         0},
+        {"larger than its limit",
+         [&] {
+             WriteBytes(dir / "Huge.vbp", "");
+             fs::resize_file(dir / "Huge.vbp", kProjectFileLimit + 1);
+             return dir / "Huge.vbp";
+         },
+         0},
+        {"a line that is no setting",
+         [&] {
+             WriteBytes(dir / "Bad.vbp", "Type=Exe\r\nName=\"Bad\"\r\nnot a setting\r\n");
+             return dir / "Bad.vbp";
+         },
+         3},
+        {"a NUL byte",
+         [&] {
+             WriteBytes(dir / "Nul.vbp", std::string("Type=Exe\r\nName=\"A") + '\0' + "\"\r\n");
+             return dir / "Nul.vbp";
+         },
+         2},
+    };
+    Open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = row.make();
+        const Result<void> opened = environment.OpenProject(path);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().message.find(path.string()), std::string::npos)
+            << opened.error().message;
+        EXPECT_EQ(opened.error().line, row.line);
+        // The project that was open stays open.
+        ASSERT_NE(environment.Project(), nullptr);
+        EXPECT_EQ(environment.Project()->Name(), "Inventory");
+    }
+}
+
+TEST_F(DiskEnvironmentTest, SelectsComponentsAndOpensCodeWindows) {
+    EXPECT_FALSE(environment.ActiveProject().ok());
+    EXPECT_FALSE(environment.Select({"Module1"}).ok());
+    EXPECT_FALSE(environment.OpenCodeWindow("Module1").ok());
+    Open();
+    const std::shared_ptr<VBProject> project = *environment.ActiveProject();
+    EXPECT_FALSE(project->SelectedComponent(0).ok());
+
+    // Named in another case and order: the project's order and spelling count.
+    ASSERT_TRUE(environment.Select({"citem", "FRMMAIN"}).ok());
+    EXPECT_EQ(*(*project->SelectedComponent(0))->Name(), "frmMain");
+    EXPECT_EQ(*(*project->SelectedComponent(1))->Name(), "CItem");
+    EXPECT_FALSE(project->SelectedComponent(2).ok());
+    EXPECT_FALSE(project->SelectedComponent(-1).ok());
+    EXPECT_FALSE(environment.Select({"Module1", "NoSuch"}).ok());
+    EXPECT_EQ(environment.Project()->Selection(), (std::vector<std::string>{"frmMain", "CItem"}));
+    ASSERT_TRUE(environment.Select({}).ok());
+    EXPECT_FALSE(project->SelectedComponent(0).ok());
+
+    ASSERT_TRUE(environment.OpenCodeWindow("module1").ok());
+    ASSERT_TRUE(environment.OpenCodeWindow("CItem").ok());
+    ASSERT_TRUE(environment.OpenCodeWindow("Module1").ok());
+    EXPECT_FALSE(environment.OpenCodeWindow("NoSuch").ok());
+    EXPECT_EQ(environment.OpenCodeWindows(), (std::vector<std::string>{"Module1", "CItem"}));
+    EXPECT_TRUE(environment.FindWindow(kCodeWindowClass, "Module1"));
+    EXPECT_FALSE(environment.FindWindow(kCodeWindowClass, "module1"));
+    EXPECT_FALSE(environment.FindWindow("VBFloatingPalette", "Module1"));
+    ASSERT_TRUE(environment.CloseCodeWindow("MODULE1").ok());
+    EXPECT_FALSE(environment.CloseCodeWindow("Module1").ok());
+    EXPECT_FALSE(environment.FindWindow(kCodeWindowClass, "Module1"));
+
+    // Opening the project again starts without a selection or windows; closing it leaves
+    // nothing to ask for.
+    ASSERT_TRUE(environment.Select({"Module1"}).ok());
+    Open();
+    EXPECT_TRUE(environment.OpenCodeWindows().empty());
+    EXPECT_FALSE((*environment.ActiveProject())->SelectedComponent(0).ok());
+    environment.CloseProject();
+    EXPECT_FALSE(environment.ActiveProject().ok());
+    EXPECT_FALSE(project->Components().ok());
+}
+
+TEST_F(DiskEnvironmentTest, InsertsIntoEachKindOfModule) {
+    struct Row {
+        const char* name;
+        std::string component;
+        fs::path file;
+        std::string module;
+        std::string inserted;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"bas with declarations and a procedure", "Module1", ModuleFile(), kModule,
+         kDeclarationPart + kFunctionPart,
+         "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\nPrivate mCount As Long\r\n" +
+             kDeclarationPart + "\r\nPublic Sub Reset()\r\n    mCount = 0\r\nEnd Sub\r\n" +
+             kFunctionPart},
+        {"bas without a line end after its last procedure", "Module1", ModuleFile(),
+         "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub", kSub,
+         "Attribute VB_Name = \"Module1\"\r\nSub A()\r\nEnd Sub\r\n\r\n" + kSub},
+        {"bas with LF line ends", "Module1", ModuleFile(), WithLf(kModule),
+         kDeclarationPart + kFunctionPart,
+         WithLf("Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\n"
+                "Private mCount As Long\r\n" +
+                kDeclarationPart + "\r\nPublic Sub Reset()\r\n    mCount = 0\r\nEnd Sub\r\n" +
+                kFunctionPart)},
+        {"cls with nothing but its header", "CItem", ClassFile(), kClassHeaderVb6,
+         kDeclarationPart + kFunctionPart, kClassHeaderVb6 + kDeclarationPart + kFunctionPart},
+        {"cls with a declaration and no procedure", "CItem", ClassFile(),
+         kClassHeaderVb6 + "Option Explicit\r\nPrivate mName As String\r\n", kSub,
+         kClassHeaderVb6 + "Option Explicit\r\nPrivate mName As String\r\n\r\n" + kSub},
+        {"frm with code", "frmMain", FormFile(), kFormHeader + kFormCode,
+         kDeclarationPart + kFunctionPart,
+         kFormHeader + "Option Explicit\r\n" + kDeclarationPart +
+             "\r\nPrivate Sub Form_Load()\r\n    Caption = \"Main\"\r\nEnd Sub\r\n" +
+             kFunctionPart},
+        {"frm without code", "frmMain", FormFile(), kFormHeader, kSub, kFormHeader + "\r\n" + kSub},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(row.file, row.module);
+        WriteBytes(InsertFile(), row.inserted);
+        Open();
+        std::vector<std::string> written;
+        const int listener = environment.ModuleWritten().Connect(
+            [&](const std::string& name) { written.push_back(name); });
+        const std::set<std::string> entries = TemporaryDirectory::EntriesOf(row.file.parent_path());
+
+        const Result<void> inserted = Component(row.component)->InsertFile(InsertFile());
+        ASSERT_TRUE(inserted.ok()) << inserted.error().Describe();
+        EXPECT_EQ(ReadBytes(row.file), row.expected);
+        EXPECT_EQ(written, std::vector<std::string>{row.component});
+        EXPECT_EQ(TemporaryDirectory::EntriesOf(row.file.parent_path()), entries);
+        environment.ModuleWritten().Disconnect(listener);
+    }
+}
+
+TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
+    struct Row {
+        const char* name;
+        std::string component;
+        std::function<void()> fault;
+        std::string named;  // what the message names
+    };
+    const fs::path module = ModuleFile();
+    const Row rows[] = {
+        {"the inserted file is missing", "Module1", [&] { fs::remove(InsertFile()); },
+         InsertFile().string()},
+        {"a directory stands where the inserted file should be", "Module1",
+         [&] {
+             fs::remove(InsertFile());
+             fs::create_directory(InsertFile());
+         },
+         InsertFile().string()},
+        {"the module's file is gone", "Module1", [&] { fs::remove(module); }, module.string()},
+        {"a directory stands where the module's file should be", "Module1",
+         [&] {
+             fs::remove(module);
+             fs::create_directory(module);
+         },
+         module.string()},
+        {"the module's file is larger than its limit", "Module1",
+         [&] { fs::resize_file(module, kModuleFileLimit + 1); }, module.string()},
+        {"the module would grow past its limit", "Module1",
+         [&] { fs::resize_file(module, kModuleFileLimit - 8); }, module.string()},
+        {"the module's file was not found when the project opened", "Lost", [] {}, "Lost"},
+        {"the project is closed", "Module1", [&] { environment.CloseProject(); }, "Module1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(module);
+        fs::remove_all(InsertFile());
+        WriteBytes(module, kModule);
+        WriteBytes(InsertFile(), kDeclarationPart + kFunctionPart);
+        Open();
+        const std::shared_ptr<DiskComponent> component = Component(row.component);
+        bool written = false;
+        const int listener =
+            environment.ModuleWritten().Connect([&](const std::string&) { written = true; });
+        row.fault();
+        const fs::file_status before = fs::status(module);
+        const std::uintmax_t size = fs::is_regular_file(before) ? fs::file_size(module) : 0;
+        const bool small = fs::is_regular_file(before) && size < kMebibyte;
+        const std::string bytes = small ? ReadBytes(module) : std::string();
+        const std::set<std::string> entries = dir.EntriesOf(dir / "Modules");
+
+        const Result<void> inserted = component->InsertFile(InsertFile());
+        ASSERT_FALSE(inserted.ok());
+        EXPECT_NE(inserted.error().message.find(row.named), std::string::npos)
+            << inserted.error().message;
+        EXPECT_FALSE(written);
+        EXPECT_EQ(fs::status(module).type(), before.type());
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(fs::file_size(module), size);
+            if (small) {
+                EXPECT_EQ(ReadBytes(module), bytes);
+            }
+        }
+        EXPECT_EQ(dir.EntriesOf(dir / "Modules"), entries);
+        environment.ModuleWritten().Disconnect(listener);
+    }
+    EXPECT_FALSE(fs::exists(dir / "Modules/Lost.bas"));
+}
+
+TEST_F(DiskEnvironmentTest, TellsViewsOfEveryChange) {
+    int changes = 0;
+    environment.Changed().Connect([&] { ++changes; });
+    struct Row {
+        const char* name;
+        std::function<void()> action;
+        int changes;  // emissions the action makes
+    };
+    std::shared_ptr<VBMenuLine> line;
+    const Row rows[] = {
+        {"open", [&] { Open(); }, 1},
+        {"select", [&] { ASSERT_TRUE(environment.Select({"Module1"}).ok()); }, 1},
+        {"select the same again", [&] { ASSERT_TRUE(environment.Select({"module1"}).ok()); }, 0},
+        {"a refused selection", [&] { ASSERT_FALSE(environment.Select({"NoSuch"}).ok()); }, 0},
+        {"open a code window", [&] { ASSERT_TRUE(environment.OpenCodeWindow("Module1").ok()); }, 1},
+        {"open it again", [&] { ASSERT_TRUE(environment.OpenCodeWindow("Module1").ok()); }, 0},
+        {"close it", [&] { ASSERT_TRUE(environment.CloseCodeWindow("Module1").ok()); }, 1},
+        {"add a menu item",
+         [&] { line = *(*(*environment.AddInMenu())->Items())->Add("Procedure Builder..."); }, 1},
+        {"insert", [&] { ASSERT_TRUE(Component("Module1")->InsertFile(InsertFile()).ok()); }, 1},
+        {"remove the menu item",
+         [&] { ASSERT_TRUE((*(*environment.AddInMenu())->Items())->Remove(line).ok()); }, 1},
+        {"close the project", [&] { environment.CloseProject(); }, 1},
+        {"close it again", [&] { environment.CloseProject(); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = changes;
+        row.action();
+        EXPECT_EQ(changes - before, row.changes);
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith

@@ -1,0 +1,293 @@
+// Tests of finding where generated code goes in a module and of inserting it there.
+#include "formats/module_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/module_texts.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::kClassHeaderVb6;
+using test_support::kDeclarationPart;
+using test_support::kFunctionPart;
+using test_support::kSub;
+using test_support::WithLf;
+
+// Generated text with one declaration, then a banner and a procedure.
+const std::string kDeclarationAndFunction = kDeclarationPart + kFunctionPart;
+
+const std::string kBasHeader = "Attribute VB_Name = \"Module1\"\r\n";
+
+const std::string kClassHeaderVb4 =
+    "VERSION 1.0 CLASS\r\n"
+    "BEGIN\r\n"
+    "  MultiUse = -1  'True\r\n"
+    "END\r\n"
+    "Attribute VB_Name = \"Class1\"\r\n"
+    "Attribute VB_Creatable = False\r\n"
+    "Attribute VB_Exposed = False\r\n";
+
+// Nested controls, a property block, and lines inside the blocks that would mean something
+// in code ("End", a caption that reads like a procedure).
+const std::string kFormHeader =
+    "VERSION 5.00\r\n"
+    "Object = \"{F9043C88-F6F2-101A-A3C9-08002B2F49FB}#1.2#0\"; \"COMDLG32.OCX\"\r\n"
+    "Object=\"{831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0\"; \"MSCOMCTL.OCX\"\r\n"
+    "Begin VB.Form frmMain \r\n"
+    "   Caption         =   \"Sub Main()\"\r\n"
+    "   ClientHeight    =   3195\r\n"
+    "   BeginProperty Font \r\n"
+    "      Name            =   \"MS Sans Serif\"\r\n"
+    "      Size            =   8.25\r\n"
+    "   EndProperty\r\n"
+    "   Begin VB.Frame fraOptions \r\n"
+    "      Caption         =   \"Options\"\r\n"
+    "      Begin VB.CommandButton cmdOK \r\n"
+    "         Caption         =   \"OK\"\r\n"
+    "      End\r\n"
+    "   End\r\n"
+    "   Begin MSComDlg.CommonDialog dlgOpen \r\n"
+    "      Left            =   120\r\n"
+    "   End\r\n"
+    "End\r\n"
+    "Attribute VB_Name = \"frmMain\"\r\n"
+    "Attribute VB_GlobalNameSpace = False\r\n"
+    "Attribute VB_Creatable = False\r\n"
+    "Attribute VB_PredeclaredId = True\r\n"
+    "Attribute VB_Exposed = False\r\n";
+
+struct InsertionRow {
+    const char* name;
+    std::string module;
+    std::string inserted;
+    std::string expected;
+};
+
+TEST(ModuleTextTest, InsertsDeclarationsAndProceduresWhereTheyBelong) {
+    const InsertionRow rows[] = {
+        {"bas with declarations and a procedure",
+         kBasHeader + "Option Explicit\r\n\r\nPrivate mCount As Long\r\n\r\nPublic Sub Main()\r\n" +
+             "    mCount = 1\r\nEnd Sub\r\n",
+         kDeclarationAndFunction,
+         kBasHeader + "Option Explicit\r\n\r\nPrivate mCount As Long\r\n" + kDeclarationPart +
+             "\r\nPublic Sub Main()\r\n    mCount = 1\r\nEnd Sub\r\n" + kFunctionPart},
+        {"bas with only a header", kBasHeader, kDeclarationAndFunction,
+         kBasHeader + kDeclarationPart + kFunctionPart},
+        {"procedure without a banner into a header-only bas", kBasHeader, kSub,
+         kBasHeader + "\r\n" + kSub},
+        {"empty module", "", kDeclarationAndFunction, kDeclarationAndFunction},
+        {"text without declarations leaves the declarations alone",
+         kBasHeader + "Option Explicit\r\nDim a As Integer\r\n", kSub,
+         kBasHeader + "Option Explicit\r\nDim a As Integer\r\n\r\n" + kSub},
+        {"cls of VB6 with a property and its attribute",
+         kClassHeaderVb6 + "Option Explicit\r\n\r\nPublic Property Get Value() As Long\r\n" +
+             "Attribute Value.VB_UserMemId = 0\r\n    Value = 1\r\nEnd Property\r\n",
+         kDeclarationAndFunction,
+         kClassHeaderVb6 + "Option Explicit\r\n" + kDeclarationPart +
+             "\r\nPublic Property Get Value() As Long\r\n" +
+             "Attribute Value.VB_UserMemId = 0\r\n    Value = 1\r\nEnd Property\r\n" +
+             kFunctionPart},
+        {"cls of VB4 whose first procedure has a comment block above it",
+         kClassHeaderVb4 + "' One item of a list\r\n'\r\nPublic Sub Reset()\r\nEnd Sub\r\n",
+         kDeclarationAndFunction,
+         kClassHeaderVb4 + kDeclarationPart +
+             "' One item of a list\r\n'\r\nPublic Sub Reset()\r\nEnd Sub\r\n" + kFunctionPart},
+        {"frm with objects, nested blocks and a Declare Function",
+         kFormHeader + "Option Explicit\r\n" +
+             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n" +
+             "\r\nRem Loading\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n",
+         kDeclarationAndFunction,
+         kFormHeader + "Option Explicit\r\n" +
+             "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n" +
+             kDeclarationPart + "\r\nRem Loading\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n" +
+             kFunctionPart},
+        {"frm without code", kFormHeader, kSub, kFormHeader + "\r\n" + kSub},
+        {"Type block and a declaration continued onto a line that reads like a procedure",
+         kBasHeader + "Private Type TItem\r\n    Name As String\r\nEnd Type\r\n" +
+             "Private Declare _\r\n    Function GetTickCount Lib \"kernel32\" () As Long\r\n" +
+             "' Entry point\r\nSub Main()\r\nEnd Sub\r\n",
+         kDeclarationAndFunction,
+         kBasHeader + "Private Type TItem\r\n    Name As String\r\nEnd Type\r\n" +
+             "Private Declare _\r\n    Function GetTickCount Lib \"kernel32\" () As Long\r\n" +
+             kDeclarationPart + "' Entry point\r\nSub Main()\r\nEnd Sub\r\n" + kFunctionPart},
+        {"a continued comment hides the line after it",
+         kBasHeader + "Option Explicit\r\n' see below _\r\nSub NotAProcedure()\r\n" +
+             "Function Real()\r\nEnd Function\r\n",
+         kDeclarationAndFunction,
+         kBasHeader + "Option Explicit\r\n" + kDeclarationPart +
+             "' see below _\r\nSub NotAProcedure()\r\nFunction Real()\r\nEnd Function\r\n" +
+             kFunctionPart},
+        {"declarations after the last one, comments at the end of a module without procedures",
+         kBasHeader + "Option Explicit\r\n' the end\r\n", kDeclarationAndFunction,
+         kBasHeader + "Option Explicit\r\n" + kDeclarationPart + "' the end\r\n" + kFunctionPart},
+        {"module ending with a blank line gets no second one", "Sub A()\r\nEnd Sub\r\n\r\n", kSub,
+         "Sub A()\r\nEnd Sub\r\n\r\n" + kSub},
+        {"module whose last line has no line end", kBasHeader + "Sub A()\r\nEnd Sub", kSub,
+         kBasHeader + "Sub A()\r\nEnd Sub\r\n\r\n" + kSub},
+        {"declarations placed at an end without a line end", kBasHeader + "Option Explicit",
+         kDeclarationAndFunction,
+         kBasHeader + "Option Explicit\r\n" + kDeclarationPart + kFunctionPart},
+        {"module with LF line ends", WithLf(kBasHeader + "Dim a\r\n\r\nSub A()\r\nEnd Sub\r\n"),
+         kDeclarationAndFunction,
+         WithLf(kBasHeader + "Dim a\r\n" + kDeclarationPart + "\r\nSub A()\r\nEnd Sub\r\n" +
+                kFunctionPart)},
+        {"LF text into a CR LF module", kBasHeader, WithLf(kSub), kBasHeader + "\r\n" + kSub},
+        {"text without procedures is appended whole", kBasHeader + "Sub A()\r\nEnd Sub\r\n",
+         "' note\r\nPrivate mFlag As Boolean\r\n",
+         kBasHeader + "Sub A()\r\nEnd Sub\r\n\r\n' note\r\nPrivate mFlag As Boolean\r\n"},
+        {"text whose last line has no line end", kBasHeader, "Sub B()\r\nEnd Sub",
+         kBasHeader + "\r\nSub B()\r\nEnd Sub\r\n"},
+        {"empty text changes nothing", kBasHeader + "Sub A()", "", kBasHeader + "Sub A()"},
+        {"blank lines after the last procedure are dropped, so insertions do not pile them up",
+         kBasHeader + "Sub A()\r\nEnd Sub\r\n", kSub + "\r\n\t\r\n",
+         kBasHeader + "Sub A()\r\nEnd Sub\r\n\r\n" + kSub},
+        {"text of blank lines only", kBasHeader + "Sub A()", "\r\n\r\n",
+         kBasHeader + "Sub A()\r\n"},
+    };
+    for (const InsertionRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out = InsertIntoModuleText(row.module, row.inserted);
+        EXPECT_EQ(out, row.expected);
+
+        // Independently of the expected text: the module is whole on both sides of the
+        // inserted declarations.
+        const std::size_t at = AnalyzeModule(row.module).declarationsEnd;
+        EXPECT_EQ(out.substr(0, at), row.module.substr(0, at));
+        const std::string rest = row.module.substr(at);
+        EXPECT_NE(out.find(rest, at), std::string::npos);
+    }
+}
+
+TEST(ModuleTextTest, FindsTheHeaderDeclarationsAndFirstProcedure) {
+    struct Row {
+        const char* name;
+        std::string module;
+        std::string header;        // the module's first bytes that form its header
+        std::string declarations;  // the bytes up to where declarations go
+        std::string procedure;     // text of the first procedure line, empty for none
+    };
+    const std::string formCode = "Option Explicit\r\nDim n\r\n\r\n' banner\r\nSub Form_Load()\r\n";
+    const Row rows[] = {
+        {"form", kFormHeader + formCode, kFormHeader, kFormHeader + "Option Explicit\r\nDim n\r\n",
+         "Sub Form_Load()"},
+        {"class of VB4 with nothing but a procedure", kClassHeaderVb4 + "Sub A()\r\n",
+         kClassHeaderVb4, kClassHeaderVb4, "Sub A()"},
+        {"no header at all", "Option Explicit\r\nFriend Static Function F()\r\n", "",
+         "Option Explicit\r\n", "Friend Static Function F()"},
+        {"a blank line inside the header", "VERSION 1.0 CLASS\r\n\r\nAttribute VB_Name = \"C\"\r\n",
+         "VERSION 1.0 CLASS\r\n\r\nAttribute VB_Name = \"C\"\r\n",
+         "VERSION 1.0 CLASS\r\n\r\nAttribute VB_Name = \"C\"\r\n", ""},
+        {"an attribute of a variable is a declaration",
+         kBasHeader + "Private WithEvents mForm As Form\r\nAttribute mForm.VB_VarHelpID = -1\r\n",
+         kBasHeader,
+         kBasHeader + "Private WithEvents mForm As Form\r\nAttribute mForm.VB_VarHelpID = -1\r\n",
+         ""},
+        {"a Begin block that never closes is all header",
+         "VERSION 5.00\r\nBegin VB.Form f\r\nSub A()\r\n",
+         "VERSION 5.00\r\nBegin VB.Form f\r\nSub A()\r\n",
+         "VERSION 5.00\r\nBegin VB.Form f\r\nSub A()\r\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.module.starts_with(row.declarations));
+        const ModuleLayout layout = AnalyzeModule(row.module);
+        EXPECT_EQ(layout.headerEnd, row.header.size());
+        EXPECT_EQ(layout.declarationsEnd, row.declarations.size());
+        if (row.procedure.empty()) {
+            EXPECT_FALSE(layout.firstProcedure.has_value());
+        } else {
+            ASSERT_TRUE(layout.firstProcedure.has_value());
+            EXPECT_EQ(row.module.substr(*layout.firstProcedure, row.procedure.size()),
+                      row.procedure);
+        }
+    }
+}
+
+TEST(ModuleTextTest, TellsLineEndsAndTheLastLine) {
+    struct Row {
+        const char* name;
+        std::string module;
+        bool endsWithLineEnd;
+        bool endsWithBlankLine;
+        bool bareLineFeeds;
+    };
+    const Row rows[] = {
+        {"empty", "", true, false, false},
+        {"CR LF", "Sub A()\r\nEnd Sub\r\n", true, false, false},
+        {"LF", "Sub A()\nEnd Sub\n", true, false, true},
+        {"mixed counts as CR LF", "Sub A()\nEnd Sub\r\n", true, false, false},
+        {"blank last line", "End Sub\r\n \t\r\n", true, true, false},
+        {"last line without a line end", "End Sub\r\nx", false, false, false},
+        {"blank last line without a line end", "End Sub\n  ", false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ModuleLayout layout = AnalyzeModule(row.module);
+        EXPECT_EQ(layout.endsWithLineEnd, row.endsWithLineEnd);
+        EXPECT_EQ(layout.endsWithBlankLine, row.endsWithBlankLine);
+        EXPECT_EQ(layout.bareLineFeeds, row.bareLineFeeds);
+    }
+}
+
+TEST(ModuleTextTest, RecognisesProcedureLines) {
+    struct Row {
+        std::string line;
+        bool procedure;
+    };
+    const Row rows[] = {
+        {"Sub Main()", true},
+        {"  private static function F() As Long", true},
+        {"\tPublic\tSub T()", true},
+        {"Friend Property Let X(v As Long)", true},
+        {"Public Property Set Y(o As Object)", true},
+        {"PROPERTY GET Z()", true},
+        {"Public Static Sub S()", true},
+        {"Private Declare Function GetTickCount Lib \"kernel32\" () As Long", false},
+        {"Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)", false},
+        {"Public Event Changed()", false},
+        {"Public Property Value As Long", false},
+        {"End Sub", false},
+        {"Exit Function", false},
+        {"' Sub Commented()", false},
+        {"Rem Sub Commented()", false},
+        {"Dim Subtotal As Long", false},
+        {"Function_Count = 1", false},
+        {"Sub", false},
+        {"Public Private Sub P()", false},
+        {"Static Private Sub P()", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(IsProcedureLine(row.line), row.procedure) << row.line;
+    }
+}
+
+TEST(ModuleTextTest, SplitsGeneratedTextAfterItsLastDeclaration) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string declarations;
+    };
+    const Row rows[] = {
+        {"declaration, banner, procedure", kDeclarationAndFunction, kDeclarationPart},
+        {"banner before the first line travels with its procedure",
+         "'---\r\n' Clear\r\n'---\r\nSub Clear()\r\nEnd Sub\r\n", ""},
+        {"comments between declarations stay with them",
+         "' used by Color\r\nPrivate m_Color As Integer\r\n\r\nConst Color_Red = 1\r\n\r\n"
+         "Public Property Get Color() As String\r\nEnd Property\r\n",
+         "' used by Color\r\nPrivate m_Color As Integer\r\n\r\nConst Color_Red = 1\r\n"},
+        {"Rem without text is a comment", "Dim a\r\nRem\r\nSub A()\r\n", "Dim a\r\n"},
+        {"no procedure: nothing is a declaration", "Private mFlag As Boolean\r\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const InsertedTextParts parts = SplitInsertedText(row.text);
+        EXPECT_EQ(parts.declarations, row.declarations);
+        EXPECT_EQ(std::string(parts.declarations) + std::string(parts.procedures), row.text);
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith

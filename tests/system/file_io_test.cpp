@@ -1,0 +1,247 @@
+// Tests of file reading and atomic replacement, in real temporary directories.
+#include "system/file_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadBytes;
+using test_support::TemporaryDirectory;
+using test_support::WriteBytes;
+
+// Bytes a module file may hold that a text-mode or encoding-aware path would change.
+const std::string kAwkwardBytes("Attribute VB_Name\r\n\0\xff\x80\r\n\n\r\x1a", 27);
+
+// A writer that sends the bytes to a device that is always full, as a full disk would.
+bool WriteToFullDevice(int, std::string_view bytes) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) return false;
+    const bool ok = WriteAllBytes(full, bytes);
+    const int saved = errno;
+    ::close(full);
+    errno = saved;
+    return ok;
+}
+
+TEST(FileIoTest, ReadsEveryByteExactly) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "module.bas", kAwkwardBytes);
+    WriteBytes(dir / "empty.bas", "");
+    const Result<std::string> read = ReadFileBytes(dir / "module.bas", kModuleFileLimit);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*read, kAwkwardBytes);
+    const Result<std::string> empty = ReadFileBytes(dir / "empty.bas", kModuleFileLimit);
+    ASSERT_TRUE(empty.ok()) << empty.error().message;
+    EXPECT_EQ(*empty, "");
+}
+
+TEST(FileIoTest, ReadingReportsWhyItFailed) {
+    TemporaryDirectory dir;
+    fs::create_directory(dir / "folder");
+    WriteBytes(dir / "plain", "x");
+    struct Row {
+        const char* name;
+        fs::path path;
+    };
+    const Row rows[] = {
+        {"missing file", dir / "missing.bas"},
+        {"a directory", dir / "folder"},
+        {"parent is a regular file", dir / "plain" / "inner.bas"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<std::string> read = ReadFileBytes(row.path, kModuleFileLimit);
+        ASSERT_FALSE(read.ok());
+        EXPECT_FALSE(read.error().message.empty());
+    }
+}
+
+TEST(FileIoTest, AtomicWriteCreatesAndReplaces) {
+    TemporaryDirectory dir;
+    const fs::path file = dir / "SBW.INI";
+    ASSERT_FALSE(FileExists(file));
+
+    Result<void> created = WriteFileAtomic(file, kAwkwardBytes);
+    ASSERT_TRUE(created.ok()) << created.error().message;
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_EQ(ReadBytes(file), kAwkwardBytes);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    Result<void> replaced = WriteFileAtomic(file, "second");
+    ASSERT_TRUE(replaced.ok()) << replaced.error().message;
+    EXPECT_EQ(ReadBytes(file), "second");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replacement keeps the file's permissions";
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"SBW.INI"}) << "no temporary file is left";
+}
+
+TEST(FileIoTest, AtomicWriteReplacesWhatALinkNames) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "real.bas", "old");
+    fs::create_symlink("real.bas", dir / "link.bas");
+    Result<void> written = WriteFileAtomic(dir / "link.bas", "new");
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bas"));
+    EXPECT_EQ(ReadBytes(dir / "real.bas"), "new");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link.bas", "real.bas"}));
+}
+
+// Each failure is made without relying on permissions, so the test holds when run as root.
+TEST(FileIoTest, FailedAtomicWriteLeavesEverythingAsItWas) {
+    const ByteWriter halfThenFail = [](int fd, std::string_view bytes) {
+        if (!WriteAllBytes(fd, bytes.substr(0, bytes.size() / 2))) return false;
+        errno = EIO;
+        return false;
+    };
+    struct Row {
+        const char* name;
+        std::function<fs::path(const TemporaryDirectory&)> prepare;  // returns the target
+        ByteWriter writer;
+    };
+    const Row rows[] = {
+        {"writer hits a full device",
+         [](const TemporaryDirectory& d) {
+             WriteBytes(d / "SBW.INI", kAwkwardBytes);
+             return d / "SBW.INI";
+         },
+         WriteToFullDevice},
+        {"writer stops half way",
+         [](const TemporaryDirectory& d) {
+             WriteBytes(d / "SBW.INI", kAwkwardBytes);
+             return d / "SBW.INI";
+         },
+         halfThenFail},
+        {"a directory stands where the file should be",
+         [](const TemporaryDirectory& d) {
+             fs::create_directory(d / "SBW.INI");
+             WriteBytes(d / "SBW.INI" / "inside", kAwkwardBytes);
+             return d / "SBW.INI";
+         },
+         WriteAllBytes},
+        {"the parent is a regular file",
+         [](const TemporaryDirectory& d) {
+             WriteBytes(d / "notadir", kAwkwardBytes);
+             return d / "notadir" / "SBW.INI";
+         },
+         WriteAllBytes},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory dir;
+        const fs::path target = row.prepare(dir);
+        const std::set<std::string> before = dir.Entries();
+
+        const Result<void> result =
+            WriteFileAtomic(target, "replacement text", WriteMode::kReplace, {.write = row.writer});
+
+        ASSERT_FALSE(result.ok());
+        EXPECT_FALSE(result.error().message.empty());
+        EXPECT_EQ(dir.Entries(), before) << "a temporary file was left behind";
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(ReadBytes(target), kAwkwardBytes);
+        }
+        if (fs::is_directory(target)) {
+            EXPECT_EQ(TemporaryDirectory::EntriesOf(target), std::set<std::string>{"inside"});
+            EXPECT_EQ(ReadBytes(target / "inside"), kAwkwardBytes);
+        }
+        if (fs::is_regular_file(target.parent_path())) {
+            EXPECT_EQ(ReadBytes(target.parent_path()), kAwkwardBytes);
+        }
+    }
+}
+
+TEST(FileIoTest, FailedFlushCloseRenameOrLinkReportsAndKeepsTheOldFile) {
+    // Each step after the write can fail too: a full disk may show at fsync or close, a rename
+    // or a link can be refused. The failure is reported, and the old file stays as it was,
+    // with an anonymous temporary file and with a named one alike.
+    const auto failing = [](int error) {
+        return [error](auto...) {
+            errno = error;
+            return -1;
+        };
+    };
+    struct Row {
+        const char* name;
+        WriteMode mode;
+        AtomicWriteSteps steps;
+        const char* step;  // what the message says failed
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"flush",
+         WriteMode::kReplace,
+         {.sync = failing(EIO)},
+         "cannot flush",
+         "Input/output error"},
+        {"close",
+         WriteMode::kReplace,
+         {.close = failing(ENOSPC)},
+         "cannot close",
+         "No space left on device"},
+        {"rename",
+         WriteMode::kReplace,
+         {.rename = failing(EXDEV)},
+         "cannot replace",
+         "Invalid cross-device link"},
+        {"link of a new file",
+         WriteMode::kCreateNew,
+         {.link = failing(EMLINK)},
+         "cannot create",
+         "Too many links"},
+        {"flush of a new file",
+         WriteMode::kCreateNew,
+         {.sync = failing(EIO)},
+         "cannot flush",
+         "Input/output error"},
+    };
+    for (const Row& row : rows) {
+        for (const bool anonymous : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (anonymous ? ", anonymous" : ", named"));
+            TemporaryDirectory dir;
+            const bool create = row.mode == WriteMode::kCreateNew;
+            const fs::path file = dir / "Module1.bas";
+            if (!create) WriteBytes(file, kAwkwardBytes);
+            AtomicWriteSteps steps = row.steps;
+            steps.anonymousTemporary = anonymous;
+            const Result<void> result = WriteFileAtomic(file, "new text", row.mode, steps);
+            ASSERT_FALSE(result.ok());
+            const std::string& message = result.error().message;
+            EXPECT_NE(message.find(row.step), std::string::npos) << message;
+            EXPECT_NE(message.find(row.reason), std::string::npos) << message;
+            if (create) {
+                EXPECT_EQ(dir.Entries(), std::set<std::string>{}) << "something was left";
+            } else {
+                EXPECT_EQ(ReadBytes(file), kAwkwardBytes);
+                EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"})
+                    << "a temporary file is left";
+            }
+        }
+    }
+}
+
+TEST(FileIoTest, FailureMessageNamesTheStepAndTheReason) {
+    TemporaryDirectory dir;
+    const Result<void> result =
+        WriteFileAtomic(dir / "a.bas", "text", WriteMode::kReplace, {.write = WriteToFullDevice});
+    ASSERT_FALSE(result.ok());
+    const std::string& message = result.error().message;
+    EXPECT_NE(message.find("cannot write"), std::string::npos) << message;
+    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    EXPECT_FALSE(FileExists(dir / "a.bas"));
+}
+
+}  // namespace
+}  // namespace stubsmith
