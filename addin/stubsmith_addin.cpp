@@ -125,7 +125,7 @@ std::shared_ptr<StubsmithProgram> StubsmithServer::Start(StartMode mode) {
         program_ = std::make_shared<StubsmithProgram>(services_);
         const std::shared_ptr<StubsmithProgram> started = program_;
         // An ended program is released, with its wizard and its accumulators.
-        started->Ending.Connect([this, ended = started.get()] {
+        programEnding_ = started->Ending.Connect([this, ended = started.get()] {
             if (program_.get() == ended) program_.reset();
         });
         ProgramStarted.Emit(*started);

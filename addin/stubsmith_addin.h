@@ -131,6 +131,7 @@ class StubsmithServer {
   private:
     ProgramServices services_;
     std::shared_ptr<StubsmithProgram> program_;
+    Connection programEnding_;  // the running program's end lets go of it
 };
 
 }  // namespace stubsmith

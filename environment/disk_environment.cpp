@@ -156,7 +156,7 @@ Result<std::shared_ptr<VBComponent>> DiskProject::SelectedComponent(int index) {
 
 DiskEnvironment::DiskEnvironment() : notices_(std::make_shared<DiskEnvironmentNotices>()) {
     // The menu lives and dies with the environment, so it may call back into it.
-    menu_.Changed().Connect([this] { Emit(); });
+    menuChanged_ = menu_.Changed().Connect([this] { Emit(); });
 }
 
 DiskEnvironment::~DiskEnvironment() {

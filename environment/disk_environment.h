@@ -162,6 +162,7 @@ class DiskEnvironment final : public VBEnvironment {
     std::shared_ptr<DiskProject> project_;
     std::vector<std::string> codeWindows_;
     HostAddInMenu menu_;
+    Connection menuChanged_;
 };
 
 }  // namespace stubsmith

@@ -245,8 +245,9 @@ class FormView::Binder final : public QObject {
     void FocusArrived(QObject* watched, const QFocusEvent& event);
 
     FormView& view_;
-    int formConnection_ = 0;
-    std::vector<std::pair<Control*, int>> connections_;  // every adopted control, in order
+    Connection formConnection_;
+    Connection unloadingConnection_;
+    std::vector<std::pair<Control*, Connection>> connections_;  // every adopted control, in order
     std::unordered_map<const Control*, QWidget*> widgets_;
     std::unordered_map<const QWidget*, Control*> controls_;
     int writing_ = 0;
@@ -269,6 +270,13 @@ FormView::Binder::Binder(FormView& view, Form& model, FormViewSettings viewSetti
     for (const auto& [control, connection] : connections_) SyncAll(*control);
     SyncBuddies();
     formConnection_ = form.Changed.Connect([this](FormChange change) { SyncForm(change); });
+    // The form's controls go right after this: the view shows what it showed and does
+    // nothing more with them.
+    unloadingConnection_ = form.Unloading.Connect([this] {
+        closing_ = true;
+        formConnection_.Disconnect();
+        connections_.clear();
+    });
     {
         Writing writing(*this);
         window->setWindowTitle(ToQString(form.Caption()));
@@ -280,9 +288,8 @@ FormView::Binder::Binder(FormView& view, Form& model, FormViewSettings viewSetti
 
 FormView::Binder::~Binder() {
     closing_ = true;
-    form.Changed.Disconnect(formConnection_);
-    for (const auto& [control, connection] : connections_)
-        control->Changed().Disconnect(connection);
+    formConnection_.Disconnect();
+    connections_.clear();
     window.reset();
 }
 
@@ -292,9 +299,9 @@ void FormView::Binder::Adopt(Control& control) {
     controls_[widget] = &control;
     WatchKeys(*widget);
     for (QWidget* child : widget->findChildren<QWidget*>()) WatchKeys(*child);
-    const int connection = control.Changed().Connect(
-        [this](Control& changed, ControlChange change) { Sync(changed, change); });
-    connections_.emplace_back(&control, connection);
+    connections_.emplace_back(
+        &control, control.Changed().Connect(
+                      [this](Control& changed, ControlChange change) { Sync(changed, change); }));
 }
 
 void FormView::Binder::WatchKeys(QWidget& widget) { widget.installEventFilter(this); }

@@ -230,9 +230,9 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
 }
 
 HostWindow::~HostWindow() {
-    session_.EnvironmentChanged().Disconnect(changedConnection_);
-    session_.AddInsChanged().Disconnect(addInsConnection_);
-    session_.Environment().ModuleWritten().Disconnect(writtenConnection_);
+    changedConnection_.Disconnect();
+    addInsConnection_.Disconnect();
+    writtenConnection_.Disconnect();
     for (auto& [caption, window] : windows_) window->Retire();
 }
 

@@ -94,9 +94,9 @@ class HostWindow final : public QMainWindow {
     std::vector<QAction*> addInActions_;
     std::map<std::string, CodeSubWindow*> windows_;  // by caption
     bool refreshing_ = false;
-    int changedConnection_ = 0;
-    int writtenConnection_ = 0;
-    int addInsConnection_ = 0;
+    Connection changedConnection_;
+    Connection writtenConnection_;
+    Connection addInsConnection_;
 };
 
 }  // namespace stubsmith

@@ -24,7 +24,7 @@ WizardWindows::WizardWindows(StubsmithServer& server, CurrentViewPopups& popups,
 
 WizardWindows::~WizardWindows() {
     *alive_ = false;
-    server_.ProgramStarted.Disconnect(startedConnection_);
+    startedConnection_.Disconnect();
     popups_.SetView(nullptr);
     messages_.SetParent(nullptr);
     view_.reset();
@@ -37,13 +37,13 @@ void WizardWindows::Follow(StubsmithProgram& program) {
     // hold while it shows the program's wizard.
     StubsmithProgram* followed = &program;
     std::weak_ptr<bool> alive = alive_;
-    wizard.Loading.Connect([this, alive, followed] {
+    loadingConnection_ = wizard.Loading.Connect([this, alive, followed] {
         if (alive.expired()) return;
         std::shared_ptr<StubsmithProgram> held = server_.Program();
         if (held.get() != followed) return;
         Loaded(held);
     });
-    wizard.Unloading.Connect([this, alive, followed] {
+    unloadingConnection_ = wizard.Unloading.Connect([this, alive, followed] {
         if (alive.expired() || program_.get() != followed) return;
         Unloaded();
     });

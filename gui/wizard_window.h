@@ -54,7 +54,9 @@ class WizardWindows {
     CurrentViewPopups& popups_;
     QtMessageBoxService& messages_;
     FormViewSettings settings_;
-    int startedConnection_ = 0;
+    Connection startedConnection_;
+    Connection loadingConnection_;  // of the followed program's wizard
+    Connection unloadingConnection_;
     std::shared_ptr<StubsmithProgram> program_;  // of the view
     std::unique_ptr<FormView> view_;
     // A view whose wizard unloaded inside one of the view's own handlers goes on the next turn

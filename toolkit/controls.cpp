@@ -158,11 +158,13 @@ void CommandButton::ClearDefault() {
 }
 
 void CommandButton::Click() {
+    Form::EventScope scope(Owner());
     if (!Shown() || !Usable()) return;
     if (onClick) onClick();
 }
 
 void CommandButton::Press(MouseButton button, int shift, int x, int y) {
+    Form::EventScope scope(Owner());
     if (!Shown() || !Usable()) return;
     if (onMouseDown) onMouseDown(button, shift, x, y);
     if (button == MouseButton::kLeft) Click();
@@ -194,6 +196,7 @@ void OptionButton::SetValue(bool value) {
 }
 
 void OptionButton::Click() {
+    Form::EventScope scope(Owner());
     if (!Shown() || !Usable()) return;
     SetValue(true);
 }
@@ -210,6 +213,7 @@ void CheckBox::SetValue(int value) {
 }
 
 void CheckBox::Click() {
+    Form::EventScope scope(Owner());
     if (!Shown() || !Usable()) return;
     SetValue(value_ == 1 ? 0 : 1);
 }
@@ -264,6 +268,7 @@ void TextBox::SetSelText(std::string_view text) {
 }
 
 void TextBox::UserEdited(std::string text, int selStart, int selLength) {
+    Form::EventScope scope(Owner());
     ReplaceText(std::move(text), selStart, selLength);
 }
 
@@ -297,6 +302,11 @@ void ComboBox::SetListIndex(int index) {
     // A choice from the list that changes an editable box's text changes its text: whatever
     // follows the text hears of it, as it does of typing.
     if (textChanged && style_ == ComboStyle::kDropDownCombo && onChange) onChange();
+}
+
+void ComboBox::Choose(int index) {
+    Form::EventScope scope(Owner());
+    SetListIndex(index);
 }
 
 void ComboBox::SetText(std::string text) {

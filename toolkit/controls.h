@@ -329,7 +329,7 @@ class ComboBox final : public Control {
     /// Change. The selected item is the one with that text, or none.
     void SetText(std::string text);
     /// The user picks an item from the list.
-    void Choose(int index) { SetListIndex(index); }
+    void Choose(int index);
 
     std::function<void()> onClick;
     std::function<void()> onChange;

@@ -37,6 +37,26 @@ Form::Form(std::string name, std::string caption, Rect geometry)
 
 Form::~Form() = default;
 
+Form::EventScope::EventScope(Form& form) : form_(form) { ++form_.eventDepth_; }
+
+Form::EventScope::~EventScope() {
+    if (--form_.eventDepth_ > 0 || !form_.pendingUnload_) return;
+    // The unload may destroy the form: nothing of it is touched after the call.
+    std::function<void()> unload = std::exchange(form_.pendingUnload_, {});
+    form_.Unloading.Emit();
+    unload();
+}
+
+void Form::RequestUnload(std::function<void()> unload) {
+    if (pendingUnload_) return;
+    if (eventDepth_ == 0) {
+        Unloading.Emit();
+        unload();
+        return;
+    }
+    pendingUnload_ = std::move(unload);
+}
+
 void Form::Notify(FormChange change) {
     ++version_;
     Changed.Emit(change);
@@ -244,6 +264,7 @@ bool Form::AccessKey(char letter) {
 }
 
 KeyOutcome Form::OfferKey(const KeyStroke& stroke) {
+    EventScope scope(*this);
     if (keyPreview_ && onKeyDown && stroke.keyCode != 0) {
         int keyCode = stroke.keyCode;
         onKeyDown(keyCode, stroke.shift);
@@ -299,6 +320,7 @@ KeyOutcome Form::OfferKey(const KeyStroke& stroke) {
 }
 
 void Form::PressKey(const KeyStroke& stroke) {
+    EventScope scope(*this);
     if (OfferKey(stroke) == KeyOutcome::kHandled) return;
     if (focus_ == nullptr) return;
     switch (focus_->Kind()) {
@@ -367,6 +389,7 @@ void Form::EditText(TextBox& box, const KeyStroke& stroke, int keyAscii) {
 }
 
 void Form::Type(std::string_view text) {
+    EventScope scope(*this);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
             PressKey(KeyStroke::Key(keys::kReturn, kCtrlMask));
@@ -378,6 +401,7 @@ void Form::Type(std::string_view text) {
 }
 
 void Form::PopupMenu(Menu& menu, const PopupPlace& place, PopupMenuService& service) {
+    EventScope scope(*this);
     const std::optional<int> chosen = service.Popup(menu, place);
     if (chosen) menu.Choose(*chosen);
 }

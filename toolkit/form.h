@@ -110,6 +110,29 @@ class Form {
     /// has run, or the menu was dismissed.
     void PopupMenu(Menu& menu, const PopupPlace& place, PopupMenuService& service);
 
+    /// An event of the user or the host being handled: a click, a key, a choice from a menu.
+    /// The toolkit holds one open around every such entry point, and a view around each
+    /// action it forwards; they nest. While one is open the form and its controls stay:
+    /// an unload asked for then takes effect when the outermost one closes.
+    class EventScope {
+      public:
+        explicit EventScope(Form& form);
+        ~EventScope();
+        EventScope(const EventScope&) = delete;
+        EventScope& operator=(const EventScope&) = delete;
+
+      private:
+        Form& form_;
+    };
+    /// Runs `unload`, which may destroy the form and its controls, at once when no event is
+    /// being handled, else when the outermost event scope closes; Unloading is emitted right
+    /// before it runs. While one waits, a second request is dropped.
+    void RequestUnload(std::function<void()> unload);
+    bool UnloadPending() const { return static_cast<bool>(pendingUnload_); }
+    /// Emitted right before an unload that RequestUnload was asked for runs: whoever holds
+    /// the form's controls lets go of them now.
+    Signal<> Unloading;
+
     /// Form events: Load and Unload come from whoever loads the form, Activate from Show.
     std::function<void()> onActivate;
     /// Key preview: KeyDown with the key code, which the handler may set to 0.
@@ -142,6 +165,8 @@ class Form {
     std::vector<Control*> controls_;
     Control* focus_ = nullptr;
     std::uint64_t version_ = 0;
+    int eventDepth_ = 0;
+    std::function<void()> pendingUnload_;
 };
 
 }  // namespace stubsmith

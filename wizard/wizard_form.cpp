@@ -43,9 +43,6 @@ void frmRoutineWiz::Load() {
                   (screen.height - form.Geometry().height) / 2);
     }
     Loading.Emit();
-    // The controls of the last load go only now: a view of them has been told of this load
-    // and has let them go.
-    retired_.reset();
 }
 
 void frmRoutineWiz::Show() {
@@ -55,10 +52,13 @@ void frmRoutineWiz::Show() {
 
 void frmRoutineWiz::Unload() {
     if (!Loaded()) return;
-    Unloading.Emit();
-    Window().Hide();
-    FormActivated = false;  // the next load shows its page again
-    retired_ = std::move(controls_);
+    // Inside one of the form's own events the controls stay until that event is over.
+    Window().RequestUnload([this] {
+        Unloading.Emit();
+        Window().Hide();
+        FormActivated = false;  // the next load shows its page again
+        controls_.reset();
+    });
 }
 
 void frmRoutineWiz::WireHandlers() {

@@ -169,15 +169,15 @@ class frmRoutineWiz {
     /// Shows the form modelessly, loading it first when it is not loaded, and activates it
     /// (the first activation shows the current page); an open form is only brought forward.
     void Show();
-    /// Form_Unload: the form closes and its controls go; a view drops its widgets on
-    /// Unloading. Safe inside the form's own handlers.
+    /// Form_Unload: the form closes and its controls go; a view lets go of them on
+    /// Unloading. Asked for inside one of the form's events, it takes effect when the
+    /// outermost event is over.
     void Unload();
     /// Valid while the form is loaded.
     WizardControls& Controls() const { return *controls_; }
     Form& Window() const { return controls_->form; }
 
-    /// Emitted after the form has loaded (the controls of the last load are still there, for
-    /// a view to let go of), and before it unloads.
+    /// Emitted after the form has loaded, and right before it unloads and its controls go.
     Signal<> Loading;
     Signal<> Unloading;
 
@@ -278,10 +278,6 @@ class frmRoutineWiz {
     SourceAccumulator accumulator_;
     Error insertionError_;
     std::unique_ptr<WizardControls> controls_;
-    /// The controls of an unloaded form, kept until the next load has emitted Loading, or the
-    /// end: the form may unload inside one of their own handlers, and a view of them may still
-    /// hold them until it is told of the next load.
-    std::unique_ptr<WizardControls> retired_;
 };
 
 }  // namespace stubsmith

@@ -31,7 +31,7 @@ class RecordingSink final : public MenuCommandSink {
 TEST(AddInMenuTest, RoutesChoicesToTheConnectedSinks) {
     HostAddInMenu menu;
     int changes = 0;
-    menu.Changed().Connect([&] { ++changes; });
+    const Connection listener = menu.Changed().Connect([&] { ++changes; });
     std::vector<std::string> log;
     VBMenuItems* items = *menu.Items();
     const std::shared_ptr<VBMenuLine> first = *items->Add("Procedure Builder...");

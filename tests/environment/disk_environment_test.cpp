@@ -288,7 +288,7 @@ TEST_F(DiskEnvironmentTest, InsertsIntoEachKindOfModule) {
         WriteBytes(InsertFile(), row.inserted);
         Open();
         std::vector<std::string> written;
-        const int listener = environment.ModuleWritten().Connect(
+        const Connection listener = environment.ModuleWritten().Connect(
             [&](const std::string& name) { written.push_back(name); });
         const std::set<std::string> entries = TemporaryDirectory::EntriesOf(row.file.parent_path());
 
@@ -297,7 +297,6 @@ TEST_F(DiskEnvironmentTest, InsertsIntoEachKindOfModule) {
         EXPECT_EQ(ReadBytes(row.file), row.expected);
         EXPECT_EQ(written, std::vector<std::string>{row.component});
         EXPECT_EQ(TemporaryDirectory::EntriesOf(row.file.parent_path()), entries);
-        environment.ModuleWritten().Disconnect(listener);
     }
 }
 
@@ -341,7 +340,7 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
         Open();
         const std::shared_ptr<DiskComponent> component = Component(row.component);
         bool written = false;
-        const int listener =
+        const Connection listener =
             environment.ModuleWritten().Connect([&](const std::string&) { written = true; });
         row.fault();
         const fs::file_status before = fs::status(module);
@@ -363,14 +362,13 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
             }
         }
         EXPECT_EQ(dir.EntriesOf(dir / "Modules"), entries);
-        environment.ModuleWritten().Disconnect(listener);
     }
     EXPECT_FALSE(fs::exists(dir / "Modules/Lost.bas"));
 }
 
 TEST_F(DiskEnvironmentTest, TellsViewsOfEveryChange) {
     int changes = 0;
-    environment.Changed().Connect([&] { ++changes; });
+    const Connection listener = environment.Changed().Connect([&] { ++changes; });
     struct Row {
         const char* name;
         std::function<void()> action;

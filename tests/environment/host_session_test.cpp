@@ -161,7 +161,7 @@ TEST_F(HostSessionTest, TheAddInManagerConnectsAndDisconnects) {
     HostSession session(registry, application);
     ASSERT_TRUE(session.Start().empty());
     int changes = 0;
-    session.AddInsChanged().Connect([&] { ++changes; });
+    const Connection listener = session.AddInsChanged().Connect([&] { ++changes; });
 
     ASSERT_TRUE(session.SetConnected("FAKE.CONNECTOR", true).ok());
     EXPECT_TRUE(session.IsConnected("Fake.Connector"));
@@ -183,7 +183,7 @@ TEST_F(HostSessionTest, AnAddInThatCannotBeConnectedStaysUnchecked) {
     WriteBytes(Ini(), "[Add-Ins32]\r\nBroken.Connector=0\r\n");
     HostSession session(registry, application);
     int changes = 0;
-    session.AddInsChanged().Connect([&] { ++changes; });
+    const Connection listener = session.AddInsChanged().Connect([&] { ++changes; });
     struct Row {
         const char* name;
         std::string progId;
@@ -218,7 +218,8 @@ TEST_F(HostSessionTest, TheMenuReachesTheConnectedAddIn) {
     int environmentChanges = 0;
     {
         HostSession session(registry, application);
-        session.EnvironmentChanged().Connect([&] { ++environmentChanges; });
+        const Connection listener =
+            session.EnvironmentChanged().Connect([&] { ++environmentChanges; });
         ASSERT_TRUE(session.OpenProject(project / "Calc.vbp").ok());
         ASSERT_TRUE(session.SetConnected("Fake.Connector", true).ok());
         EXPECT_FALSE(session.ChooseMenuItem("Other..."));

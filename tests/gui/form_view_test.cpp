@@ -166,8 +166,10 @@ TEST_F(FormViewTest, TypingIsMirroredIntoTheModelWithCaretAndSelection) {
 TEST_F(FormViewTest, ModelTextAndSelectionAreMirroredWithoutEcho) {
     // Every change the model announces; an echo of the widget's would add changes.
     std::vector<ControlChange> changes;
+    std::vector<Connection> listeners;
     for (TextBox* box : {&demo_.txtName, &demo_.txtParams}) {
-        box->Changed().Connect([&](Control&, ControlChange change) { changes.push_back(change); });
+        listeners.push_back(box->Changed().Connect(
+            [&](Control&, ControlChange change) { changes.push_back(change); }));
     }
     using enum ControlChange;
 

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         ok &= session.SetConnected("Stubsmith.Connector", true).ok();
         host.show();
         host.ViewCode("Module1");
-        session.Select({"Module1"});
+        ok &= session.Select({"Module1"}).ok();
         if (QMdiSubWindow* window = host.CodeWindow("Module1")) {
             window->move(8, 8);
             window->resize(620, 560);

@@ -2,6 +2,7 @@
 // the focus and the keys, access keys, popup menus, and the changes a view hears of.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
+#include "toolkit/signal.h"
 
 namespace stubsmith {
 namespace {
@@ -93,6 +95,104 @@ TEST_F(ToolkitTest, CheckBoxStatesAndClicks) {
     check.Click();      // checked becomes unchecked
     check.SetValue(7);  // outside the states: the nearest one
     EXPECT_EQ(clicks, (std::vector<std::string>{"check 2", "check 1", "check 0", "check 2"}));
+    // A disabled box, or one whose container is disabled or hidden, takes no user's click.
+    clicks.clear();
+    check.SetEnabled(false);
+    check.Click();
+    check.SetEnabled(true);
+    page.SetEnabled(false);
+    check.Click();
+    page.SetEnabled(true);
+    page.SetVisible(false);
+    check.Click();
+    EXPECT_EQ(check.Value(), 2);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST(SignalTest, ConnectionsAreScoped) {
+    Signal<int> signal;
+    std::vector<std::string> heard;
+    Connection first =
+        signal.Connect([&](int n) { heard.push_back("first " + std::to_string(n)); });
+    {
+        const Connection second =
+            signal.Connect([&](int n) { heard.push_back("second " + std::to_string(n)); });
+        signal.Emit(1);
+    }
+    signal.Emit(2);  // the second connection has gone, and its listener with it
+    Connection moved = std::move(first);
+    signal.Emit(3);
+    moved.Disconnect();
+    signal.Emit(4);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "second 1", "first 2", "first 3"}));
+    EXPECT_TRUE(signal.Empty());
+}
+
+TEST(SignalTest, AListenerDisconnectedDuringAnEmissionIsNotCalledAgain) {
+    Signal<> signal;
+    std::vector<std::string> heard;
+    Connection later;
+    const Connection first = signal.Connect([&] {
+        heard.push_back("first");
+        later.Disconnect();  // its owner goes, say
+    });
+    later = signal.Connect([&] { heard.push_back("later"); });
+    signal.Emit();
+    EXPECT_EQ(heard, std::vector<std::string>{"first"});
+}
+
+TEST(SignalTest, AConnectionMayOutliveItsSignal) {
+    Connection connection;
+    {
+        Signal<> signal;
+        connection = signal.Connect([] {});
+        EXPECT_TRUE(connection.Connected());
+    }
+    connection.Disconnect();  // nothing to reach, and nothing happens
+    EXPECT_FALSE(connection.Connected());
+}
+
+// A form whose controls its owner makes and destroys, as a designed form does.
+struct OwnedForm {
+    struct Controls {
+        Form form{"frmOwned", "Owned", {0, 0, 3000, 2000}};
+        CommandButton close{form, "cmdClose"};
+        CommandButton other{form, "cmdOther"};
+    };
+    std::unique_ptr<Controls> controls = std::make_unique<Controls>();
+    std::vector<std::string> events;
+    void Unload() {
+        controls->form.RequestUnload([this] {
+            events.push_back("unloaded");
+            controls.reset();
+        });
+    }
+};
+
+TEST(EventScopeTest, AnUnloadAskedForInsideAnEventWaitsForTheOutermostOne) {
+    OwnedForm owned;
+    const Connection heard =
+        owned.controls->form.Unloading.Connect([&] { owned.events.push_back("unloading"); });
+    owned.controls->close.onClick = [&] {
+        owned.Unload();
+        // The handler goes on with its controls in place.
+        owned.events.push_back(owned.controls ? "still loaded" : "gone");
+        owned.controls->other.Click();
+    };
+    owned.controls->other.onClick = [&] { owned.events.push_back("other"); };
+    owned.controls->form.PressKey(KeyStroke::Key(keys::kSpace));  // nothing has the focus
+    ASSERT_TRUE(owned.controls->form.SetFocus(owned.controls->close));
+    owned.controls->form.PressKey(KeyStroke::Key(keys::kSpace));
+    EXPECT_EQ(owned.controls, nullptr);
+    EXPECT_EQ(owned.events,
+              (std::vector<std::string>{"still loaded", "other", "unloading", "unloaded"}));
+}
+
+TEST(EventScopeTest, AnUnloadOutsideAnyEventRunsAtOnce) {
+    OwnedForm owned;
+    owned.Unload();
+    EXPECT_EQ(owned.controls, nullptr);
+    EXPECT_EQ(owned.events, std::vector<std::string>{"unloaded"});
 }
 
 TEST_F(ToolkitTest, TextBoxSelectionAndChange) {
@@ -247,9 +347,11 @@ TEST_F(ToolkitTest, PopupReturnsAfterTheChosenItemRan) {
 
 TEST_F(ToolkitTest, EveryChangeIsHeard) {
     std::vector<ControlChange> heard;
-    single.Changed().Connect([&](Control&, ControlChange change) { heard.push_back(change); });
+    const Connection controlListener =
+        single.Changed().Connect([&](Control&, ControlChange change) { heard.push_back(change); });
     std::vector<FormChange> formHeard;
-    form.Changed.Connect([&](FormChange change) { formHeard.push_back(change); });
+    const Connection formListener =
+        form.Changed.Connect([&](FormChange change) { formHeard.push_back(change); });
     const std::uint64_t version = single.Version();
     single.SetText("x");
     single.SetEnabled(false);
