@@ -52,7 +52,6 @@ std::string Control::DisplayName() const {
 }
 
 void Control::Notify(ControlChange change) {
-    ++version_;
     changed_.Emit(*this, change);
     form_.ControlChanged(*this);
 }

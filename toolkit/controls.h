@@ -148,8 +148,6 @@ class Control {
 
     /// Emitted after every change of the control's state.
     Signal<Control&, ControlChange>& Changed() { return changed_; }
-    /// Counts the changes, for views that compare rather than listen.
-    std::uint64_t Version() const { return version_; }
 
   protected:
     void Notify(ControlChange change);
@@ -167,7 +165,6 @@ class Control {
     bool tabStop_ = true;
     int helpContextID_ = 0;
     Signal<Control&, ControlChange> changed_;
-    std::uint64_t version_ = 0;
 };
 
 /// A control with a caption that may carry an access key.

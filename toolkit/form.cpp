@@ -57,10 +57,7 @@ void Form::RequestUnload(std::function<void()> unload) {
     pendingUnload_ = std::move(unload);
 }
 
-void Form::Notify(FormChange change) {
-    ++version_;
-    Changed.Emit(change);
-}
+void Form::Notify(FormChange change) { Changed.Emit(change); }
 
 void Form::SetCaption(std::string caption) {
     if (caption_ == caption) return;

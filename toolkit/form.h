@@ -140,7 +140,6 @@ class Form {
 
     /// Emitted after every change of the form's own state.
     Signal<FormChange> Changed;
-    std::uint64_t Version() const { return version_; }
 
   private:
     friend class Control;
@@ -164,7 +163,6 @@ class Form {
     bool visible_ = false;
     std::vector<Control*> controls_;
     Control* focus_ = nullptr;
-    std::uint64_t version_ = 0;
     int eventDepth_ = 0;
     std::function<void()> pendingUnload_;
 };
