@@ -65,7 +65,8 @@ Result<void> Connector::ConnectAddIn(std::shared_ptr<VBEnvironment> vbDriverInst
     if (!vbDriverInstance) return Error("no environment was handed over");
     program_->VBInstance().Set(vbDriverInstance);
     ConnectItems[1] = std::make_shared<ConnectItem>(program_);
-    Result<VBAddInMenu*> menu = vbDriverInstance->AddInMenu();
+    // Through the guard that the program's VBInstance holds it behind.
+    Result<VBAddInMenu*> menu = program_->VBInstance().Get()->AddInMenu();
     if (!menu.ok()) return menu.error();
     Result<VBMenuItems*> items = (*menu)->Items();
     if (!items.ok()) return items.error();
@@ -80,30 +81,24 @@ Result<void> Connector::ConnectAddIn(std::shared_ptr<VBEnvironment> vbDriverInst
 }
 
 void Connector::DisconnectAddIn(int) {
-    // Every step runs, whatever the one before it met; no error reaches the environment.
-    try {
-        if (MenuLines[1]) (void)MenuLines[1]->DisconnectEvents(ConnectIDs[1]);
-    } catch (...) {
+    // Every step runs, whatever the one before it met: the environment is reached through
+    // its guard, so its failures are results, and they are let go here; none reaches the
+    // environment.
+    if (MenuLines[1]) {
+        const Result<void> disconnected = MenuLines[1]->DisconnectEvents(ConnectIDs[1]);
+        (void)disconnected;
     }
-    try {
-        if (const std::shared_ptr<VBEnvironment>& environment = program_->VBInstance().Get()) {
-            if (Result<VBAddInMenu*> menu = environment->AddInMenu(); menu.ok()) {
-                if (Result<VBMenuItems*> items = (*menu)->Items(); items.ok()) {
-                    (void)(*items)->Remove(MenuLines[1]);
-                }
+    if (const std::shared_ptr<VBEnvironment>& environment = program_->VBInstance().Get()) {
+        if (Result<VBAddInMenu*> menu = environment->AddInMenu(); menu.ok()) {
+            if (Result<VBMenuItems*> items = (*menu)->Items(); items.ok()) {
+                const Result<void> removed = (*items)->Remove(MenuLines[1]);
+                (void)removed;
             }
         }
-    } catch (...) {
     }
-    try {
-        program_->VBInstance().Clear();
-    } catch (...) {
-    }
-    try {
-        // A program the environment started ends with its connection.
-        if (program_->Mode() == StartMode::kAutomation) program_->End();
-    } catch (...) {
-    }
+    program_->VBInstance().Clear();
+    // A program the environment started ends with its connection.
+    if (program_->Mode() == StartMode::kAutomation) program_->End();
 }
 
 StubsmithServer::StubsmithServer(ProgramServices services) : services_(std::move(services)) {}

@@ -74,7 +74,7 @@ void BM_GenerateBatch(benchmark::State& state) {
     for (auto _ : state) {
         SourceAccumulator acc;
         for (const ProcedureDescription& d : batch) acc.Append(MakeProcedureTexts(d, o, FixedTime));
-        const std::string text = acc.DeliveryText(0, Destination::kClipboard);
+        const std::string text = acc.DeliveryText(FinishMode::kPlain, Destination::kClipboard);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }

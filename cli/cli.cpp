@@ -11,11 +11,13 @@
 #include "cli/description_reader.h"
 #include "cli/message_text.h"
 #include "environment/disk_environment.h"
+#include "environment/guarded_environment.h"
 #include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
 #include "system/message_box.h"
 #include "system/text_encoding.h"
+#include "wizard/code_delivery.h"
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
 #include "wizard/wizard_form.h"
@@ -51,6 +53,29 @@ struct Command {
 // Every message is exactly one line: whatever it quotes, its control characters are escaped.
 void PrintError(std::ostream& err, std::string_view message) {
     err << kCliName << ": error: " << OneLine(message) << '\n';
+}
+
+// An error of the input `file` (a path as messages show it; empty for none) as one message,
+// with the place in it as a compiler names one, "P.vbp:3:1: ...", and its detail after it.
+std::string FormatError(std::string_view file, const Error& error) {
+    std::string message = error.message;
+    std::string place(file);
+    if (!place.empty()) {
+        // A reader may have named the file at the start of its message already.
+        const std::string named = place + ": ";
+        if (message.starts_with(named)) message.erase(0, named.size());
+        if (error.line > 0) place += ":" + std::to_string(error.line);
+        if (error.line > 0 && error.column > 0) place += ":" + std::to_string(error.column);
+        message = place + ": " + message;
+    }
+    if (!error.detail.empty()) message += " (" + Shorten(error.detail) + ")";
+    return message;
+}
+
+// Reports `error` of `file` and gives the exit status `status` back.
+int Fail(const CommandContext& context, std::string_view file, const Error& error, int status) {
+    PrintError(context.err, FormatError(file, error));
+    return status;
 }
 
 void PrintWarning(std::ostream& err, std::string_view message) {
@@ -99,22 +124,20 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     return text + ": " + error.detail;
 }
 
-// Reads the description named by `source` ("-": standard input) into `request`. On failure
-// the one error line is printed and the exit status comes back; kExitSuccess otherwise.
-int ReadRequest(const CommandContext& context, const std::string& source,
-                std::optional<GenerationRequest>& request) {
+// Reads the description named by `source` ("-": standard input); `name` is set to the name
+// that messages give it. A failure is bad input.
+Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
+                                      std::string& name) {
     const bool fromStdin = source == "-";
-    const std::string name = fromStdin ? std::string(kStdinName) : ShowPath(source);
+    name = fromStdin ? std::string(kStdinName) : ShowPath(source);
 
     // A description may come from a file, a pipe or a device, always within its limit.
     Result<std::string> read =
         fromStdin ? ReadStandardInput(context, kDescriptionLimit)
                   : ReadFileBytes(source, kDescriptionLimit, InputKind::kAnyReadable);
     if (!read.ok()) {
-        PrintError(context.err,
-                   name + (fromStdin ? ": cannot read standard input (" : ": cannot read file (") +
-                       read.error().message + ")");
-        return kExitUsage;
+        return Error(fromStdin ? "cannot read standard input" : "cannot read file", 0, 0,
+                     read.error().message);
     }
     std::string json = std::move(*read);
 
@@ -133,22 +156,14 @@ int ReadRequest(const CommandContext& context, const std::string& source,
             return Error{"cannot read " + ShowPath(path.string()) + " (" +
                          (tried.ok() ? std::string("not a file") : tried.error().message) + ")"};
         }
-        CollectingSink shown;  // the warning below says it all in one line
-        const Result<OptionsFileState> loaded = LoadOptionsFile(options, path, shown);
+        const Result<OptionsFileState> loaded = LoadOptionsFile(options, path);
         if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
         return {};
     };
     Result<GenerationRequest> description =
         ReadDescription(json, author, environment.clock, loadOptions);
     std::string().swap(json);  // the request holds what is needed; a large text goes now
-    if (!description.ok()) {
-        const stubsmith::Error& e = description.error();
-        PrintError(context.err, name + ":" + std::to_string(e.line) + ":" +
-                                    std::to_string(e.column) + ": " + e.message);
-        return kExitUsage;
-    }
-    request = std::move(*description);
-    return kExitSuccess;
+    return description;
 }
 
 // The text that Finish delivers to `destination` for the request; the messages that
@@ -158,15 +173,14 @@ std::string RequestText(const CommandContext& context, const GenerationRequest& 
     StreamMessageBoxService warnings(context.err);
     ClockFunction clock = context.environment.clock;
     if (request.now) clock = [now = *request.now] { return now; };
-    return FinishText(request.procedures, request.options, request.finishMode, destination, clock,
-                      warnings, context.environment.generator);
+    return FinishText(request.procedures, request.options, FinishModeFromBits(request.finishMode),
+                      destination, clock, warnings, context.environment.generator);
 }
 
 int Generate(const CommandContext& context, std::span<const std::string> operands) {
-    std::optional<GenerationRequest> request;
-    if (const int status = ReadRequest(context, operands[0], request); status != kExitSuccess) {
-        return status;
-    }
+    std::string name;
+    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name);
+    if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
     return WriteOut(context, RequestText(context, *request, Destination::kClipboard));
 }
 
@@ -263,59 +277,32 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
     return kExitSuccess;
 }
 
-// An error of the project or module file at `path`, with the place in it as a compiler names
-// one: "P.vbp:2:1: the line is ...".
-void PrintFileError(const CommandContext& context, const std::string& path, const Error& error) {
-    std::string message = error.message;
-    const std::string named = path + ": ";
-    if (error.line > 0 && message.starts_with(named)) {
-        std::string place = path + ":" + std::to_string(error.line);
-        if (error.column > 0) place += ":" + std::to_string(error.column);
-        message = place + ": " + message.substr(named.size());
-    }
-    if (!error.detail.empty()) message += " (" + Shorten(error.detail) + ")";
-    PrintError(context.err, message);
-}
-
 int Insert(const CommandContext& context, std::span<const std::string> args) {
     InsertTarget target;
     if (const int status = ReadInsertArguments(context, args, target); status != kExitSuccess) {
         return status;
     }
     auto environment = std::make_shared<DiskEnvironment>();
+    const std::string& file = target.module.empty() ? target.project : target.module;
     const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
                                                       : environment->OpenModule(target.module);
-    if (!opened.ok()) {
-        PrintFileError(context, target.module.empty() ? target.project : target.module,
-                       opened.error());
-        return kExitUsage;
-    }
-    std::optional<GenerationRequest> request;
-    if (const int status = ReadRequest(context, target.description, request);
-        status != kExitSuccess) {
-        return status;
-    }
+    if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
+    std::string name;
+    const Result<GenerationRequest> request = ReadRequest(context, target.description, name);
+    if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
     const std::string text = RequestText(context, *request, Destination::kCodeWindow);
 
     // As the user would have it in the host: the component selected, its code window open.
     const std::string component =
         target.module.empty() ? target.component
                               : environment->Project()->ComponentList().front()->ComponentName();
-    Result<void> chosen = environment->Select({component});
-    if (chosen.ok()) chosen = environment->OpenCodeWindow(component);
-
-    Application application = CliApplication(context.environment);
-    WizardServices services;
-    services.application = &application;
-    StreamMessageBoxService messages(context.err);
-    services.messages = &messages;
-    VBInstanceSlot vbInstance;
-    vbInstance.Set(environment);
-    services.vbInstance = &vbInstance;
-    frmRoutineWiz wizard(std::move(services));
-    wizard.Options() = request->options;
-
-    if (chosen.ok() && wizard.InsertIntoCodeModule(text)) {
+    Result<void> inserted = environment->Select({component});
+    if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
+    if (inserted.ok()) {
+        inserted = DeliverToCodeModule(Guarded(environment), CliApplication(context.environment),
+                                       request->options, text);
+    }
+    if (inserted.ok()) {
         std::string where = component;
         for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
             if (EqualsIgnoringCase(each->ComponentName(), component) && each->ModuleFile()) {
@@ -324,8 +311,7 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         }
         return WriteOut(context, "Inserted into " + where + "\n");
     }
-    const Error why = chosen.ok() ? wizard.LastInsertionError() : chosen.error();
-    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + why.Describe() +
+    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + inserted.error().Describe() +
                                 ") The code is on standard output instead.");
     const int written = WriteOut(context, text);
     return written == kExitSuccess ? kExitFailure : written;
@@ -386,8 +372,7 @@ int OptionsShow(const CommandContext& context, std::span<const std::string> args
     if (args.size() > 1) return UsageError(context.err, "options show: too many arguments");
     const std::filesystem::path path = OptionsFileOperand(context, args);
     WizardOptions options;
-    CollectingSink shown;  // the error below says it all in one line
-    const Result<OptionsFileState> loaded = LoadOptionsFile(options, path, shown);
+    const Result<OptionsFileState> loaded = LoadOptionsFile(options, path);
     if (!loaded.ok()) PrintError(context.err, LoadFailure(path, loaded.error()));
     if (loaded.ok() && *loaded == OptionsFileState::kMissing) {
         context.err << kCliName << ": note: " << ShowPath(path.string())

@@ -309,7 +309,7 @@ class ProcedureReader {
         for (const JsonMember& member : object_.members) {
             ApplyField(*FindProcedureField(member.key), member.value, Member(path_, member.key), d);
         }
-        FillDefaults(d);
+        FillAsThePages(d);
         CheckNames(d);
         return d;
     }
@@ -330,20 +330,28 @@ class ProcedureReader {
         return object_.position;
     }
 
-    // The texts that the wizard's pages fill in before the user sees them.
-    void FillDefaults(PD& d) const {
+    // What the wizard's pages fill in before the user sees them, for the fields the
+    // description leaves out: the return type's input as the form loads it, and the labels
+    // and the private variable as their pages fill them in on entry, by the same rules.
+    void FillAsThePages(PD& d) const {
         if (!Given("returnTypeName")) d.returnTypeName = InitialReturnTypeName(d.returnType);
-        const TemplateContext context{d.procName, options_.AuthorName, clock_};
-        if (d.errorHandler == ErrorHandling::kGoTo && !Given("errorLabel")) {
-            d.errorLabel = ErrorLabelFromTemplate(options_, context, d.procName);
+        struct Filled {
+            int page;
+            bool counts;
+            std::string_view field;
+        };
+        const Filled filled[] = {
+            {kPageErrorHandler, d.errorHandler == ErrorHandling::kGoTo, "errorLabel"},
+            {kPageErrorHandler2, d.errorHandler2 == ErrorHandling::kGoTo, "errorLabel2"},
+            {kPagePrivateVariable, d.usePrivateVariable, "privateVariableName"},
+        };
+        WizardState state;
+        state.procedure = std::move(d);
+        const TemplateContext context{state.procedure.procName, options_.AuthorName, clock_};
+        for (const Filled& page : filled) {
+            if (page.counts && !Given(page.field)) PreparePage(state, page.page, options_, context);
         }
-        if (d.errorHandler2 == ErrorHandling::kGoTo && !Given("errorLabel2")) {
-            d.errorLabel2 =
-                ErrorLabel2FromTemplate(options_, context, d.procName, d.procType, d.returnType);
-        }
-        if (d.usePrivateVariable && !Given("privateVariableName")) {
-            d.privateVariableName = PrivateVariableFromTemplate(options_, context, d.procName);
-        }
+        d = std::move(state.procedure);
     }
 
     // The checks of the wizard's pages, reported at the field they name.

@@ -19,7 +19,7 @@ struct GenerationRequest {
     std::optional<LocalTime> now;            ///< the clock for %D and %T; empty: the system's
     std::optional<std::string> optionsFile;  ///< the options file named by the description
     WizardOptions options;
-    int finishMode = 0;  ///< FinishBits of wizard/finish.h
+    int finishMode = 0;  ///< the bits of the Finish variant (FinishMode of wizard/wizard_state.h)
     /// All but the last are queued as by "Add New"; the last is the one on the pages.
     std::vector<ProcedureDescription> procedures;
 };

@@ -97,8 +97,10 @@ inline constexpr std::string_view kCodeWindowClass = "VBCodeWin";
 /// itself.
 class VBInstanceSlot {
   public:
+    /// The environment, behind the guard (guarded_environment.h) that turns whatever it
+    /// throws into errors.
     const std::shared_ptr<VBEnvironment>& Get() const { return instance_; }
-    void Set(std::shared_ptr<VBEnvironment> instance) { instance_ = std::move(instance); }
+    void Set(std::shared_ptr<VBEnvironment> instance);
     void Clear() { instance_.reset(); }
     explicit operator bool() const { return instance_ != nullptr; }
 

@@ -61,7 +61,7 @@ void WizardWindows::Loaded(const std::shared_ptr<StubsmithProgram>& program) {
     view_->onCloseRequest = [this] {
         // The close button of the title bar asks as Exit does.
         if (frmRoutineWiz* shown = Wizard(); shown != nullptr && shown->Loaded()) {
-            shown->WizardCommand(1);
+            shown->WizardCommand(WizardButton::kExit);
         }
     };
     popups_.SetView(view_.get());

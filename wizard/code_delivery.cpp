@@ -1,17 +1,17 @@
 // Delivery into the code module of the component selected in the environment.
+#include "wizard/code_delivery.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 #include "core/text.h"
 #include "system/file_io.h"
-#include "wizard/wizard_form.h"
 
 namespace stubsmith {
 
-Result<std::string> frmRoutineWiz::CodeModuleName() {
-    if (services_.vbInstance == nullptr || !*services_.vbInstance) {
-        return Error("no development environment is connected");
-    }
-    const std::shared_ptr<VBEnvironment> environment = services_.vbInstance->Get();
+Result<std::string> CodeModuleName(const std::shared_ptr<VBEnvironment>& environment) {
+    if (!environment) return Error("no development environment is connected");
     Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
     if (!project.ok()) return project.error();
     Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
@@ -26,27 +26,21 @@ Result<std::string> frmRoutineWiz::CodeModuleName() {
     return name;
 }
 
-std::string frmRoutineWiz::GetCodeModuleName() {
-    // Every failure of the environment (none connected, no project, nothing selected) gives
-    // no name; nothing escapes.
-    try {
-        Result<std::string> name = CodeModuleName();
-        return name.ok() ? *name : "";
-    } catch (...) {
-        return "";
-    }
+std::string CodeWindowText(std::string code, const WizardOptions& options) {
+    // The code window shows blanks where the text has tabs.
+    const int spaces = std::max<int>(options.TabSpaces, 0);
+    ReplaceStringInPlace(code, "\t", std::string(static_cast<std::size_t>(spaces), ' '));
+    code += kCrLf;
+    return code;
 }
 
-Result<void> frmRoutineWiz::InsertCode(std::string code) {
-    if (Result<std::string> name = CodeModuleName(); !name.ok()) return name.error();
-    if (services_.application == nullptr) return Error("the program's directory is not known");
+Result<void> DeliverToCodeModule(const std::shared_ptr<VBEnvironment>& environment,
+                                 const Application& application, const WizardOptions& options,
+                                 std::string code) {
+    if (Result<std::string> name = CodeModuleName(environment); !name.ok()) return name.error();
     const std::filesystem::path path =
-        std::filesystem::path(services_.application->ProgramDirectory()) /
-        std::string(kInsertionFileName);
-    // The code window shows blanks where the text has tabs.
-    const int spaces = std::max<int>(options_.TabSpaces, 0);
-    code = stubsmith::ReplaceString(code, "\t", std::string(static_cast<std::size_t>(spaces), ' '));
-    code += kCrLf;
+        std::filesystem::path(application.ProgramDirectory()) / std::string(kInsertionFileName);
+    code = CodeWindowText(std::move(code), options);
 
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
@@ -64,27 +58,11 @@ Result<void> frmRoutineWiz::InsertCode(std::string code) {
         }
     } removeAtEnd{path};
     // The component is looked up again, not taken from the check above.
-    const std::shared_ptr<VBEnvironment> environment = services_.vbInstance->Get();
     Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
     if (!project.ok()) return project.error();
     Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
     if (!component.ok()) return component.error();
     return (*component)->InsertFile(path);
-}
-
-bool frmRoutineWiz::InsertIntoCodeModule(std::string code) {
-    insertionError_ = Error();
-    try {
-        Result<void> inserted = InsertCode(std::move(code));
-        if (!inserted.ok()) insertionError_ = std::move(inserted.error());
-        return inserted.ok();
-    } catch (const std::exception& e) {
-        insertionError_ = Error(e.what());
-        return false;
-    } catch (...) {
-        insertionError_ = Error("the environment failed");
-        return false;
-    }
 }
 
 }  // namespace stubsmith

@@ -41,15 +41,15 @@ std::string_view SourceAccumulator::GeneratedBody() const {
 
 namespace {
 
-bool DeliversBodyOnly(int finishMode, std::string_view body, const std::string& declarations,
+bool DeliversBodyOnly(FinishMode finishMode, std::string_view body, const std::string& declarations,
                       Destination destination) {
-    return (finishMode & kFinishBodyOnly) && !body.empty() && declarations.empty() &&
+    return Has(finishMode, FinishMode::kBodyOnly) && !body.empty() && declarations.empty() &&
            destination == Destination::kClipboard;
 }
 
 }  // namespace
 
-std::string SourceAccumulator::DeliveryText(int finishMode, Destination destination) const {
+std::string SourceAccumulator::DeliveryText(FinishMode finishMode, Destination destination) const {
     std::string text = DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)
                            ? std::string(GeneratedBody())
                            : declarations_ + procedures_;
@@ -57,7 +57,7 @@ std::string SourceAccumulator::DeliveryText(int finishMode, Destination destinat
     return text;
 }
 
-std::string SourceAccumulator::TakeDeliveryText(int finishMode, Destination destination) {
+std::string SourceAccumulator::TakeDeliveryText(FinishMode finishMode, Destination destination) {
     std::string text;
     if (DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)) {
         text = std::string(GeneratedBody());
@@ -95,7 +95,7 @@ void TidyBlankLinesInPlace(std::string& text) {
 }
 
 std::string FinishText(const std::vector<ProcedureDescription>& procedures,
-                       const WizardOptions& options, int finishMode, Destination destination,
+                       const WizardOptions& options, FinishMode finishMode, Destination destination,
                        const ClockFunction& clock, MessageSink& sink,
                        const ProcedureGenerator& generator) {
     SourceAccumulator accumulator;

@@ -12,18 +12,9 @@
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
 #include "options/wizard_options.h"
+#include "wizard/wizard_state.h"
 
 namespace stubsmith {
-
-/// Bits of the Finish variant (`FinishMode`); 0 is the plain Finish.
-enum FinishBits : int {
-    kFinishBodyOnly = 1,
-    kFinishKeepOpen = 2,
-    kFinishRestart = 4,
-};
-
-/// Where Finish delivers the text.
-enum class Destination { kClipboard, kCodeWindow };
 
 /// Turns one description into its texts: MakeProcedureTexts, unless a test puts another in.
 using ProcedureGenerator = std::function<ProcedureTexts(
@@ -42,14 +33,14 @@ class SourceAccumulator {
                   const ClockFunction& clock, MessageSink& sink,
                   const ProcedureGenerator& generator = {});
 
-    /// The text that Finish delivers for `finishMode`: the body alone when the body-only bit
+    /// The text that Finish delivers in `finishMode`: the body alone when the body-only bit
     /// is set, a body was kept, no declarations are queued and the destination is the
     /// clipboard; else the declarations followed by the procedures. Blank lines are tidied.
-    std::string DeliveryText(int finishMode, Destination destination) const;
+    std::string DeliveryText(FinishMode finishMode, Destination destination) const;
 
     /// The delivery text, as DeliveryText gives it, taken out of the accumulators, which are
     /// then empty: the Finish flow's delivery without a second copy of a large text.
-    std::string TakeDeliveryText(int finishMode, Destination destination);
+    std::string TakeDeliveryText(FinishMode finishMode, Destination destination);
 
     /// Empties the accumulators after delivery.
     void Clear();
@@ -78,7 +69,7 @@ void TidyBlankLinesInPlace(std::string& text);
 /// last the one on the pages. Returns the text delivered to `destination`; the messages that
 /// generation shows go to `sink`. An empty `generator` stands for MakeProcedureTexts.
 std::string FinishText(const std::vector<ProcedureDescription>& procedures,
-                       const WizardOptions& options, int finishMode, Destination destination,
+                       const WizardOptions& options, FinishMode finishMode, Destination destination,
                        const ClockFunction& clock, MessageSink& sink,
                        const ProcedureGenerator& generator = {});
 

@@ -48,8 +48,8 @@ WizardSettings SettingsFromOptions(const WizardOptions& options) {
     return s;
 }
 
-Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path,
-                                         MessageSink& sink) {
+Result<OptionsFileState> LoadOptionsFile(WizardOptions& options,
+                                         const std::filesystem::path& path) {
     ApplyBuiltInDefaults(options);
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
@@ -66,13 +66,11 @@ Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::file
         return OptionsFileState::kRead;
     }
     failure.message = MessageWithPath(kMsgErrorLoadingFile, path);
-    sink.ShowMessage(failure.message, MessageIcon::kExclamation);
     return failure;
 }
 
-Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application,
-                                      MessageSink& sink) {
-    return LoadOptionsFile(options, OptionsFilePath(application), sink);
+Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application) {
+    return LoadOptionsFile(options, OptionsFilePath(application));
 }
 
 Result<void> TakeSettings(WizardOptions& options, const WizardSettings& settings) {
@@ -88,29 +86,22 @@ Result<void> TakeSettings(WizardOptions& options, const WizardSettings& settings
 }
 
 Result<void> SaveOptionsFile(WizardOptions& options, const WizardSettings& settings,
-                             const std::filesystem::path& path, MessageSink& sink,
-                             const AtomicWriteSteps& steps) {
+                             const std::filesystem::path& path, const AtomicWriteSteps& steps) {
     Result<void> saved = TakeSettings(options, settings);
     if (saved.ok()) {
         saved = WriteFileAtomic(path, WriteOptionsText(options), WriteMode::kReplace, steps);
     }
-    if (saved.ok()) {
-        sink.ShowMessage(kMsgOptionsSaved, MessageIcon::kInformation);
-        return saved;
-    }
-    Error failure{MessageWithPath(kMsgErrorSavingFile, path), 0, 0, saved.error().Describe()};
-    sink.ShowMessage(failure.message, MessageIcon::kExclamation);
-    return failure;
+    if (saved.ok()) return saved;
+    return Error{MessageWithPath(kMsgErrorSavingFile, path), 0, 0, saved.error().Describe()};
 }
 
 Result<void> SaveOptions(WizardOptions& options, const WizardSettings& settings,
-                         const Application& application, MessageSink& sink,
-                         const AtomicWriteSteps& steps) {
+                         const Application& application, const AtomicWriteSteps& steps) {
     const std::filesystem::path path = OptionsFilePath(application);
     std::error_code ignored;
     // The program's directory is created when first written; a failure shows as a failed save.
     std::filesystem::create_directories(path.parent_path(), ignored);
-    return SaveOptionsFile(options, settings, path, sink, steps);
+    return SaveOptionsFile(options, settings, path, steps);
 }
 
 }  // namespace stubsmith

@@ -47,16 +47,14 @@ enum class OptionsFileState {
 };
 
 /// Sets the built-in defaults, then reads the file at `path` over them. A missing file is
-/// silent; any failure shows "Error while loading file " and the path through `sink` and
-/// leaves the defaults overlaid by the lines read before the failing one. The error's
-/// message is that text, its line the failing line (0 when the file could not be read at
-/// all) and its detail why.
-Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path,
-                                         MessageSink& sink);
+/// normal. On any failure the defaults stay overlaid by the lines read before the failing
+/// one, and the error's message is the one to show ("Error while loading file " and the
+/// path), its line the failing line (0 when the file could not be read at all) and its
+/// detail why.
+Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path);
 
 /// LoadOptionsFile on the options file of the program's directory.
-Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application,
-                                      MessageSink& sink);
+Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application);
 
 /// Takes the wizard's settings into `options`: the check boxes, the first value (kept
 /// within -1 to 1000), and the error label and private variable turned back into
@@ -64,17 +62,15 @@ Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application&
 /// what was taken before it.
 Result<void> TakeSettings(WizardOptions& options, const WizardSettings& settings);
 
-/// Takes the settings, then replaces the file at `path` atomically with the options. Shows
-/// the confirmation, or "Error while saving file " and the path, through `sink`; on failure
-/// the old file is left as it was, and the error's message is the one shown.
+/// Takes the settings, then replaces the file at `path` atomically with the options. On
+/// failure the old file is left as it was, and the error's message is the one to show
+/// ("Error while saving file " and the path), its detail why.
 Result<void> SaveOptionsFile(WizardOptions& options, const WizardSettings& settings,
-                             const std::filesystem::path& path, MessageSink& sink,
-                             const AtomicWriteSteps& steps = {});
+                             const std::filesystem::path& path, const AtomicWriteSteps& steps = {});
 
 /// SaveOptionsFile on the options file of the program's directory, which is created when it
 /// does not exist yet.
 Result<void> SaveOptions(WizardOptions& options, const WizardSettings& settings,
-                         const Application& application, MessageSink& sink,
-                         const AtomicWriteSteps& steps = {});
+                         const Application& application, const AtomicWriteSteps& steps = {});
 
 }  // namespace stubsmith

@@ -1,8 +1,12 @@
-// Page rules.
+// The page rules.
 #include "wizard/pages.h"
+
+#include <array>
+#include <utility>
 
 #include "core/messages.h"
 #include "core/text.h"
+#include "toolkit/controls.h"
 
 namespace stubsmith {
 
@@ -32,6 +36,152 @@ std::string InitialReturnTypeName(ReturnType returnType) {
     }
 }
 
+WizardState StateAfterLoad(const WizardOptions& options, std::vector<std::string> classNames) {
+    WizardState state;
+    state.procedure = DescriptionAfterLoad(options);
+    state.SetRemarkBanner(options.RemarkBanner);
+    const std::int16_t states[kOptionCheckCount] = {
+        options.AddParamDescription, options.AddEnumConst, options.TraceEnter,  options.TraceExit,
+        options.TraceErrors,         options.TraceRem,     options.TraceIfBlock};
+    for (int check = 0; check < kOptionCheckCount; ++check) {
+        state.SetOptionCheck(static_cast<OptionCheck>(check), states[check]);
+    }
+    for (int category = 0; category < 4; ++category) {
+        state.returnTypeInputs[static_cast<std::size_t>(category)] =
+            InitialReturnTypeName(static_cast<ReturnType>(category));
+    }
+    state.classNames = std::move(classNames);
+    return state;
+}
+
+std::vector<std::string> ClassNamesOf(const std::vector<ComponentFiles>& components) {
+    std::vector<std::string> names;
+    for (const ComponentFiles& component : components) {
+        const std::string& file = component.firstFile;
+        if (file.size() >= 3 &&
+            EqualsIgnoringCase(std::string_view(file).substr(file.size() - 3), "cls")) {
+            names.push_back(component.name);
+        }
+    }
+    return names;
+}
+
+void WizardState::SelectReturnType(ReturnType category) {
+    procedure.returnType = category;
+    procedure.returnTypeName = ReturnTypeInput(category);
+}
+
+void WizardState::SetReturnTypeInput(ReturnType category, std::string text) {
+    if (category == procedure.returnType) procedure.returnTypeName = text;
+    returnTypeInputs[static_cast<std::size_t>(category)] = std::move(text);
+}
+
+void WizardState::SetOptionCheck(OptionCheck check, int value) {
+    optionChecks[static_cast<std::size_t>(check)] = value;
+    ProcedureDescription& d = procedure;
+    bool* const switches[kOptionCheckCount] = {
+        &d.addParamDescription, &d.enumUseConstants, &d.traceEnter,    &d.traceExit,
+        &d.traceErrors,         &d.traceAsComment,   &d.traceInIfBlock};
+    *switches[static_cast<std::size_t>(check)] = value != 0;
+}
+
+void WizardState::SetRemarkBanner(int value) {
+    remarkBanner = value;
+    procedure.remarkPlacement = RemarkPlacementFromOption(value);
+}
+
+// --- Pages and navigation -------------------------------------------------------------------
+
+bool PrivateVariableAllowed(std::string_view parameterText) {
+    // Each " As " in turn: Integer and Long go on, a String or Variant may come once and only
+    // as the last typed parameter, anything else rules the variable out.
+    const std::string lower = LowerCase1252(parameterText);
+    bool stringSeen = false;
+    for (std::size_t at = lower.find(" as "); at != std::string::npos;
+         at = lower.find(" as ", at + 4)) {
+        if (stringSeen) return false;
+        const std::string_view t = std::string_view(lower).substr(at + 4);
+        if (t.substr(0, 6) == "string" || t.substr(0, 7) == "variant") {
+            stringSeen = true;
+        } else if (t.substr(0, 7) != "integer" && t.substr(0, 4) != "long") {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsPageNeeded(const WizardState& state, int page, const WizardOptions& options) {
+    if (page < 1 || page > state.lastPage) return false;
+    const ProcedureDescription& d = state.procedure;
+    switch (page) {
+        case kPageReturnType:
+            return d.procType != ProcType::kSub;
+        case kPageErrorHandler:
+            return d.procType != ProcType::kWriteOnlyProperty;
+        case kPageErrorHandler2:
+            return d.procType == ProcType::kProperty || d.procType == ProcType::kWriteOnlyProperty;
+        case kPageLocals:
+            return options.ShowLocalVariables != 0;
+        case kPagePrivateVariable:
+            return IsProperty(d.procType) && PrivateVariableAllowed(d.parameterText);
+        case kPageEnumValues: {
+            const std::string& type = state.ReturnTypeInput(ReturnType::kBasic);
+            return IsProperty(d.procType) && d.usePrivateVariable && d.parameterText.empty() &&
+                   d.returnType == ReturnType::kBasic && (type == "String" || type == "Variant");
+        }
+        case kPageTrace:
+            return options.ShowTrace != 0;
+        default:
+            return true;
+    }
+}
+
+namespace {
+
+// Whether the walk finds `page` needed; a page 9 that is not needed selects "No".
+bool NeededOnTheWay(WizardState& state, int page, const WizardOptions& options) {
+    const bool needed = IsPageNeeded(state, page, options);
+    if (!needed && page == kPagePrivateVariable) state.procedure.usePrivateVariable = false;
+    return needed;
+}
+
+}  // namespace
+
+void StepForward(WizardState& state, const WizardOptions& options) {
+    bool needed = false;
+    do {
+        ++state.currentPage;
+        needed = NeededOnTheWay(state, state.currentPage, options);
+    } while (!needed && state.currentPage < state.lastPage);
+}
+
+void StepBack(WizardState& state, const WizardOptions& options) {
+    bool needed = false;
+    do {
+        --state.currentPage;
+        needed = NeededOnTheWay(state, state.currentPage, options);
+    } while (!needed && state.currentPage > 1);
+}
+
+bool PageIsIncomplete(const WizardState& state, int page) {
+    const ProcedureDescription& d = state.procedure;
+    switch (page) {
+        case kPageName:
+            return d.procName.empty();
+        case kPageReturnType:
+            return (d.returnType == ReturnType::kUserType || d.returnType == ReturnType::kClass) &&
+                   state.ReturnTypeInput(d.returnType).empty();
+        case kPageErrorHandler:
+            return d.errorHandler == ErrorHandling::kGoTo && d.errorLabel.empty();
+        case kPageErrorHandler2:
+            return d.errorHandler2 == ErrorHandling::kGoTo && d.errorLabel2.empty();
+        case kPagePrivateVariable:
+            return d.usePrivateVariable && d.privateVariableName.empty();
+        default:
+            return false;
+    }
+}
+
 std::string ErrorLabelFromTemplate(const WizardOptions& options, const TemplateContext& context,
                                    std::string_view procName) {
     return UseTemplate(options.ErrorLabelTemplate, context, procName);
@@ -53,6 +203,65 @@ std::string PrivateVariableFromTemplate(const WizardOptions& options,
     return UseTemplate(options.PrivatePropTemplate, context, procName);
 }
 
+void PreparePage(WizardState& state, int page, const WizardOptions& options,
+                 const TemplateContext& context, std::string_view codeModuleName) {
+    ProcedureDescription& d = state.procedure;
+    // A box that holds text keeps it, so what the user changed survives going back and forth.
+    switch (page) {
+        case kPageErrorHandler:
+            if (d.errorLabel.empty())
+                d.errorLabel = ErrorLabelFromTemplate(options, context, d.procName);
+            break;
+        case kPageErrorHandler2:
+            if (d.errorLabel2.empty()) {
+                d.errorLabel2 =
+                    ErrorLabel2FromTemplate(options, context, d.procName, d.procType, d.returnType);
+            }
+            break;
+        case kPagePrivateVariable:
+            if (d.privateVariableName.empty()) {
+                d.privateVariableName = PrivateVariableFromTemplate(options, context, d.procName);
+            }
+            break;
+        case kPageEnumValues:
+            // A read-only property has no Let to compare the values in.
+            state.caseSensitiveOffered = d.procType != ProcType::kReadOnlyProperty;
+            break;
+        case kPageDestination:
+            state.codeWindowOffered = !codeModuleName.empty();
+            break;
+        default:
+            break;
+    }
+}
+
+void ResetProcedure(WizardState& state) {
+    ProcedureDescription& d = state.procedure;
+    d.procName.clear();
+    // The inputs of the categories not selected start again; the selected one keeps its value.
+    // The object list starts again at its first entry, not at "Object" as after loading.
+    static constexpr std::array<std::string_view, 4> kFirstEntries = {"Integer", "", "CheckBox",
+                                                                      ""};
+    for (int category = 0; category < 4; ++category) {
+        if (static_cast<ReturnType>(category) == d.returnType) continue;
+        state.returnTypeInputs[static_cast<std::size_t>(category)] =
+            std::string(kFirstEntries[static_cast<std::size_t>(category)]);
+    }
+    d.isStatic = false;
+    d.preventRecursion = false;
+    d.parameterText.clear();
+    d.remark.clear();
+    d.errorHandler = ErrorHandling::kNone;
+    d.errorLabel.clear();
+    d.errorHandler2 = ErrorHandling::kNone;
+    d.errorLabel2.clear();
+    d.variableText.clear();
+    d.usePrivateVariable = false;
+    d.privateVariableName.clear();
+    d.enumValuesText.clear();
+    state.currentPage = kPageName;
+}
+
 bool MissingValuesSwitchEnabled(std::string_view parameterText) {
     const std::string text = "\n" + LowerCase1252(parameterText);
     return text.find("\noptional ") != std::string::npos ||
@@ -62,6 +271,92 @@ bool MissingValuesSwitchEnabled(std::string_view parameterText) {
 bool PropertyRefusesParameters(ProcType procType, std::string_view parameterText) {
     return IsProperty(procType) && (MissingValuesSwitchEnabled(parameterText) ||
                                     DeclaresOptionalOrParamArray(parameterText));
+}
+
+bool TraceErrorsEnabled(const ProcedureDescription& d) {
+    return TraceSwitchesEnabled(d.traceMode) &&
+           (d.errorHandler == ErrorHandling::kGoTo || d.errorHandler2 == ErrorHandling::kGoTo);
+}
+
+std::optional<int> RemarkOptionOf(int remarkBanner) {
+    if (remarkBanner < 0 || remarkBanner > 2) return std::nullopt;
+    return remarkBanner;
+}
+
+ButtonStates ButtonStatesOf(const WizardState& state) {
+    const int page = state.currentPage;
+    ButtonStates buttons;
+    buttons.back = page > 1;
+    buttons.next = page < state.lastPage && !PageIsIncomplete(state, page);
+    buttons.finish = page == state.lastPage || page >= 3;
+    buttons.defaultButton = page < state.lastPage ? WizardButton::kNext : WizardButton::kFinish;
+    return buttons;
+}
+
+// --- The keyword list -----------------------------------------------------------------------
+
+const std::array<std::string_view, 19> kKeywordCaptions = {
+    "&ByVal",     "O&ptional",      "Para&mArray", "-",           "As &Integer",
+    "As &Long",   "As &String",     "As Bool&ean", "As &Variant", "As Sin&gle",
+    "As &Double", "As &Currency",   "As B&yte",    "As D&ate",    "-",
+    "As &Object", "As Collectio&n", "As &Form",    "As Cont&rol"};
+
+std::string KeywordInsertion(std::string_view caption) {
+    const std::string word = ReplaceString(caption, "&", "");
+    return word.rfind("As ", 0) == 0 ? " " + word + std::string(kCrLf) : word + " ";
+}
+
+std::optional<int> KeywordHotkeyItem(const std::vector<std::string>& captions, int keyAscii,
+                                     int keyCode, int firstItem) {
+    // Ctrl with a letter arrives as 1 to 26; Ctrl+Z is not a hotkey, nor are Enter, Tab and
+    // Backspace, which some platforms report with the codes of Ctrl+M, Ctrl+I and Ctrl+H.
+    if (keyAscii < 1 || keyAscii > 25) return std::nullopt;
+    if (keyCode == keys::kReturn || keyCode == keys::kTab || keyCode == keys::kBack) {
+        return std::nullopt;
+    }
+    const std::string pattern = {'&', static_cast<char>(keyAscii + 64)};
+    for (int item = firstItem; item < static_cast<int>(captions.size()); ++item) {
+        std::string caption = captions[static_cast<std::size_t>(item)];
+        for (char& ch : caption) ch = UpperCase1252(ch);
+        if (caption.find(pattern) != std::string::npos) return item;
+    }
+    return std::nullopt;
+}
+
+// --- Finish ---------------------------------------------------------------------------------
+
+const std::array<std::string_view, 4> kFinishMenuCaptions = {
+    "Create code and exit", "Create code, don't exit", "Create code and restart wizard",
+    "Create Procedure body only"};
+
+FinishMode FinishModeOfShift(int shift) {
+    // Shift 1, Ctrl 2, Alt 4: the same bits as the variants.
+    return FinishModeFromBits(shift & (kShiftMask | kCtrlMask | kAltMask));
+}
+
+WizardSettings SettingsOf(const WizardState& state) {
+    WizardSettings s;
+    const auto check = [&state](OptionCheck box) {
+        return static_cast<std::int16_t>(state.OptionCheckState(box));
+    };
+    s.traceRem = check(OptionCheck::kTraceRem);
+    s.traceIfBlock = check(OptionCheck::kTraceIfBlock);
+    s.traceEnter = check(OptionCheck::kTraceEnter);
+    s.traceExit = check(OptionCheck::kTraceExit);
+    s.traceErrors = check(OptionCheck::kTraceErrors);
+    s.addParamDescription = check(OptionCheck::kParamDescription);
+    s.addEnumConst = check(OptionCheck::kEnumConst);
+    const ProcedureDescription& d = state.procedure;
+    s.firstValue = d.enumFirstValue;
+    s.procName = d.procName;
+    s.errorLabel = d.errorLabel;
+    s.privateVariable = d.privateVariableName;
+    return s;
+}
+
+bool BodyOnlyOffered(const WizardState& state, int generatedCount) {
+    return state.procedure.procType != ProcType::kProperty &&
+           state.destination == Destination::kClipboard && generatedCount == 0;
 }
 
 namespace {

@@ -1,5 +1,10 @@
-// The design of the wizard form: every control with its caption, list, design state,
-// geometry in twips and tab order, as the form starts at each load.
+// The design of the wizard form as tables: every control with its page, container,
+// rectangle, caption and place in the tab order; the lists; and the explanation at the top
+// of each page. The form starts from it at each load.
+#include <string>
+#include <vector>
+
+#include "wizard/pages.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith {
@@ -43,35 +48,303 @@ constexpr int Below(int lines) { return lines * kLineGap + 120; }
 constexpr std::array<std::string_view, 12> kPagePictures = {
     "page01", "", "", "", "page05", "page06", "", "page08", "", "", "page11", "page12"};
 
-// Tab indexes are given in the order of the calls, so the order of the pages' tables is
-// the order of Tab.
-class TabOrder {
-  public:
-    void Next(Control& control) { control.SetTabIndex(next_++); }
-
-  private:
-    int next_ = 0;
+// How a control deviates from its kind's defaults.
+enum class Style {
+    kPlain,
+    kLines,          // a multi-line text box with both scroll bars
+    kLinesVertical,  // a multi-line text box with a vertical scroll bar
+    kList,           // a combo box that takes only its list's items
+    kEditableList,   // a combo box with a box to type in
+    kRightAligned,   // a single-line text box whose text stands at the right
 };
 
-void Place(Control& control, Control* container, int left, int top, int width, int height) {
-    control.SetContainer(container);
-    control.SetGeometry({left, top, width, height});
+// One control of the design. `container` empty: the page (the form for page 0); else the
+// frame of that name on the page. Controls with `tab` take the next place in the tab order,
+// in the order of the rows. The access key is the letter after the caption's "&".
+struct DesignRow {
+    std::string_view control;
+    int index;  // within its control array; -1 for a single control
+    int page;   // 1 to 12; 0 for the form
+    std::string_view container;
+    Rect rect;
+    std::string_view caption;
+    bool tab;
+    Style style = Style::kPlain;
+};
+
+// The option buttons of the two error-handler pages, and their label, below `lines` lines.
+constexpr int HandlerTop(int lines, int option) { return Below(lines) + 120 + 390 * option; }
+// The trace switches' first row.
+constexpr int kSwitches = Below(6) + 1005;
+// Page 2's rows: a category's option and its input.
+constexpr int CategoryTop(int category) { return Below(2) + 240 + 480 * category; }
+
+// clang-format off
+constexpr DesignRow kDesign[] = {
+    // Page 1: the name, and the kind in an untitled frame (two columns).
+    {"txtProcName", -1, 1, "", {0, Below(7), 3615, kField}, "", true},
+    {"fraProcType", -1, 1, "", {0, Below(7) + 480, kPageWidth, 1230}, "", false},
+    {"optProcType", 0, 1, "fraProcType", {240, 240, 2160, kRow}, "&Sub", true},
+    {"optProcType", 1, 1, "fraProcType", {240, 540, 2160, kRow}, "F&unction", true},
+    {"optProcType", 2, 1, "fraProcType", {2640, 240, 2400, kRow}, "&Property", true},
+    {"optProcType", 3, 1, "fraProcType", {2640, 540, 2400, kRow}, "&Read-only Property", true},
+    {"optProcType", 4, 1, "fraProcType", {2640, 840, 2400, kRow}, "&Write-only Property", true},
+    // Page 2: the return type; each category's input to the right of its option.
+    {"optReturnType", 0, 2, "", {0, CategoryTop(0) + 15, 2055, kRow}, "Basic &Data type", true},
+    {"cboBasicType", -1, 2, "", {2160, CategoryTop(0), 2655, kField}, "", true, Style::kList},
+    {"optReturnType", 1, 2, "", {0, CategoryTop(1) + 15, 2055, kRow}, "&User Defined Type", true},
+    {"txtUDT", -1, 2, "", {2160, CategoryTop(1), 2655, kField}, "", true},
+    {"optReturnType", 2, 2, "", {0, CategoryTop(2) + 15, 2055, kRow}, "VB &Object", true},
+    {"cboVBObject", -1, 2, "", {2160, CategoryTop(2), 2655, kField}, "", true, Style::kList},
+    {"optReturnType", 3, 2, "", {0, CategoryTop(3) + 15, 2055, kRow}, "&Class object", true},
+    {"cboClassObject", -1, 2, "", {2160, CategoryTop(3), 2655, kField},
+     "", true, Style::kEditableList},
+    // Page 3: scope, and the two switches, each group in an untitled frame.
+    {"fraScope", -1, 3, "", {0, Below(5), kPageWidth, 765}, "", false},
+    {"optScope", 0, 3, "fraScope", {240, 270, 2160, kRow}, "&Public", true},
+    {"optScope", 1, 3, "fraScope", {2640, 270, 2160, kRow}, "Pri&vate", true},
+    {"fraSwitches", -1, 3, "", {0, Below(5) + 885, kPageWidth, 1005}, "", false},
+    {"chkStatic", -1, 3, "fraSwitches", {240, 270, 4800, kRow},
+     "All variables declared as &Static", true},
+    {"chkPreventRecorsive", -1, 3, "fraSwitches", {240, 600, 4800, kRow},
+     "Prevent &Recursive calls", true},
+    // Page 4: the parameters, the keyword button at the box's top right, the switch below.
+    {"txtParameters", -1, 4, "", {0, Below(7), 2865, 1440}, "", true, Style::kLines},
+    {"cmdKeywords", -1, 4, "", {2985, Below(7), 1455, 345}, "&Keyword List", true},
+    {"chkMissingValues", -1, 4, "", {0, Below(7) + 1500, 2865, kRow},
+     "Process &Missing Values", true},
+    // Page 5: the remark, the parameter template switch, the placement below them.
+    {"txtRemark", -1, 5, "", {0, Below(3), kPageWidth, 1020}, "", true, Style::kLinesVertical},
+    {"chkParamDescription", -1, 5, "", {0, Below(3) + 1110, kPageWidth, kRow},
+     "Add &Parameter description template", true},
+    {"optRemark", 0, 5, "", {0, Below(3) + 1485, kPageWidth, kRow},
+     "&1. Do not add remark banner", true},
+    {"optRemark", 1, 5, "", {0, Below(3) + 1815, kPageWidth, kRow},
+     "&2. Add remarks Before the first line of the routine", true},
+    {"optRemark", 2, 5, "", {0, Below(3) + 2145, kPageWidth, kRow},
+     "&3. Add remarks After the first line of the routine", true},
+    // Pages 6 and 7: the error handlers, the label to the right of "On Error Goto".
+    {"optErrorHandler", 0, 6, "", {0, HandlerTop(2, 0), 3600, kRow}, "&1. No error handler", true},
+    {"optErrorHandler", 1, 6, "", {0, HandlerTop(2, 1), 3600, kRow},
+     "&2. On Error Resume Next", true},
+    {"optErrorHandler", 2, 6, "", {0, HandlerTop(2, 2), 1935, kRow}, "&3. On Error Goto", true},
+    {"txtErrorHandlerLabel", -1, 6, "", {2040, HandlerTop(2, 2) - 15, 2775, kField}, "", true},
+    {"optErrorHandler2", 0, 7, "", {0, HandlerTop(5, 0), 3600, kRow}, "&1. No error handler", true},
+    {"optErrorHandler2", 1, 7, "", {0, HandlerTop(5, 1), 3600, kRow},
+     "&2. On Error Resume Next", true},
+    {"optErrorHandler2", 2, 7, "", {0, HandlerTop(5, 2), 1935, kRow}, "&3. On Error Goto", true},
+    {"txtErrorHandlerLabel2", -1, 7, "", {2040, HandlerTop(5, 2) - 15, 2775, kField}, "", true},
+    // Page 8: the local variables and their keyword button.
+    {"txtVariables", -1, 8, "", {0, Below(7), 2865, 1590}, "", true, Style::kLines},
+    {"cmdKeywords2", -1, 8, "", {2985, Below(7), 1455, 345}, "&Keyword List", true},
+    // Page 9: the private member variable, its name to the right of "Yes".
+    {"optPrivateVar", 0, 9, "", {0, Below(5) + 120, 1200, kRow}, "&No", true},
+    {"optPrivateVar", 1, 9, "", {0, Below(5) + 510, 1200, kRow}, "&Yes", true},
+    {"txtPrivateVar", -1, 9, "", {1320, Below(5) + 495, 2775, kField}, "", true},
+    // Page 10: the values, and to their right the switches and the first value.
+    {"txtEnumValues", -1, 10, "", {0, Below(7), 2865, 1755}, "", true, Style::kLines},
+    {"chkCaseSensitive", -1, 10, "", {3000, Below(7), 2245, kRow}, "&Case-sensitive values", true},
+    {"chkEnumConst", -1, 10, "", {3000, Below(7) + 360, 2245, kRow},
+     "Use &Symbolic constants", true},
+    {"Label1", -1, 10, "", {3000, Below(7) + 780, 1275, kRow}, "First &Value is", true},
+    {"txtFirstValue", -1, 10, "", {4320, Below(7) + 735, 540, kField},
+     "", true, Style::kRightAligned},
+    // Page 11: the trace mode, then the five switches in two columns.
+    {"optTrace", 0, 11, "", {0, Below(6), kPageWidth, kRow},
+     "&1. Do not add trace information", true},
+    {"optTrace", 1, 11, "", {0, Below(6) + 300, kPageWidth, kRow},
+     "&2. Add Debug.Print statements", true},
+    {"optTrace", 2, 11, "", {0, Below(6) + 600, kPageWidth, kRow},
+     "&3. Add calls to user-defined Trace procedure", true},
+    {"chkTraceEnter", -1, 11, "", {240, kSwitches, 2280, kRow}, "&4. Trace Enter", true},
+    {"chkTraceExit", -1, 11, "", {240, kSwitches + 300, 2280, kRow}, "&5. Trace Exit", true},
+    {"chkTraceErrors", -1, 11, "", {240, kSwitches + 600, 2280, kRow}, "&6. Trace Errors", true},
+    {"chkTraceRem", -1, 11, "", {2640, kSwitches, 2600, kRow}, "&7. Insert as comment", true},
+    {"chkTraceDebug", -1, 11, "", {2640, kSwitches + 300, 2600, kRow},
+     "&8. Enclose in #If block", true},
+    // Page 12: the destination in its frame, and the two buttons beside it.
+    {"fraCopyTo", -1, 12, "", {0, Below(5), 3015, 1005}, "Copy To ", false},
+    {"optCopyTo", 0, 12, "fraCopyTo", {240, 300, 2655, kRow}, "&Clipboard", true},
+    {"optCopyTo", 1, 12, "fraCopyTo", {240, 615, 2655, kRow}, "Current Code &Window", true},
+    {"cmdAddNew", -1, 12, "", {3255, Below(5) + 90, 1575, 345}, "&Add New", true},
+    {"cmdSaveSettings", -1, 12, "", {3255, Below(5) + 540, 1575, 345}, "&Save Settings", true},
+    // The wizard buttons, left to right.
+    {"cmdWizard", 0, 0, "", {1725, kButtonTop, kButtonWidth, kButtonHeight}, "?", true},
+    {"cmdWizard", 1, 0, "", {2775, kButtonTop, kButtonWidth, kButtonHeight}, "E&xit", true},
+    {"cmdWizard", 2, 0, "", {3975, kButtonTop, kButtonWidth, kButtonHeight}, "&Back", true},
+    {"cmdWizard", 3, 0, "", {4950, kButtonTop, kButtonWidth, kButtonHeight}, "&Next", true},
+    {"cmdWizard", 4, 0, "", {6150, kButtonTop, kButtonWidth, kButtonHeight}, "&Finish", true},
+};
+// clang-format on
+
+void ApplyStyle(Control& control, Style style) {
+    switch (style) {
+        case Style::kPlain:
+            break;
+        case Style::kLines:
+        case Style::kLinesVertical: {
+            auto& box = static_cast<TextBox&>(control);
+            box.SetMultiLine(true);
+            box.SetScrollBars(style == Style::kLines ? ScrollBars::kBoth : ScrollBars::kVertical);
+            break;
+        }
+        case Style::kList:
+        case Style::kEditableList:
+            static_cast<ComboBox&>(control).SetStyle(
+                style == Style::kList ? ComboStyle::kDropDownList : ComboStyle::kDropDownCombo);
+            break;
+        case Style::kRightAligned:
+            static_cast<TextBox&>(control).SetAlignment(Alignment::kRight);
+            break;
+    }
+}
+
+// --- The explanations at the top of the pages -----------------------------------------------
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+// When a run of an explanation is drawn.
+enum class When { kAlways, kProperty, kLet, kSet };
+
+struct ExplanationRun {
+    std::string_view text;
+    std::uint32_t color = kBlack;
+    When when = When::kAlways;
+};
+// One line of an explanation; a run whose condition does not hold is left out.
+struct ExplanationLine {
+    std::vector<ExplanationRun> runs;
+};
+struct Explanation {
+    int page;
+    std::vector<ExplanationLine> lines;
+};
+
+ExplanationLine Plain(std::string_view text) { return {{ExplanationRun{text}}}; }
+
+const std::vector<Explanation>& Explanations() {
+    static const std::vector<Explanation> explanations = {
+        {1,
+         {{{ExplanationRun{"Welcome to "}, ExplanationRun{kWizardTitle, kBlue},
+            ExplanationRun{"."}}},
+          Plain(""),
+          Plain("This wizard automates the process of"),
+          Plain("creating a new Sub, Function or Property."),
+          Plain(""),
+          Plain("Please enter the name of your"),
+          Plain("procedure and select its type. ")}},
+        {2,
+         {Plain("Please select the type of the value"),
+          Plain("returned by this function or property.")}},
+        {3,
+         {Plain("Please select the scope of visibility of the"),
+          Plain("new routine and if their variables are Static by default."), Plain(""),
+          Plain("You can also decide if you wish to prevent"),
+          Plain("recursive calls to this routine.")}},
+        {4,
+         {Plain("You may now specify which arguments are passed to"),
+          Plain("the routine. Type each parameter on a separate line, "),
+          Plain("adding auxiliary keywords (e.g. Optional or As Integer) at will."), Plain(""),
+          Plain("You may also automatically insert these auxiliary keywords"),
+          Plain("by clicking on the Keyword List button or by pressing the"),
+          Plain("CTRL key plus the hotkey associated to each keyword.")}},
+        {5,
+         {Plain("You may add a remark for the purpose of this routine,"),
+          Plain("and have the Wizard automatically add other information,"),
+          Plain("such as author name and creation date.")}},
+        {6,
+         {Plain("You may have this Wizard automatically add a"),
+          {{ExplanationRun{"generic error handler to the "},
+            ExplanationRun{"Property Get ", kBlack, When::kProperty},
+            ExplanationRun{"routine."}}}}},
+        {7,
+         {Plain(""),
+          Plain(""),
+          Plain(""),
+          Plain("You may have this Wizard automatically add a"),
+          {{ExplanationRun{"generic error handler to the "}, ExplanationRun{"Property "},
+            ExplanationRun{"Let", kBlack, When::kLet}, ExplanationRun{"Set", kBlack, When::kSet},
+            ExplanationRun{" routine."}}}}},
+        {8,
+         {Plain("You may now specify which local variables should be"),
+          Plain("declared on top of the routine. Type each variable on a"),
+          Plain("separate line, adding 'As' clauses at will."), Plain(""),
+          Plain("You may also automatically insert clauses by clicking"),
+          Plain("on the Keyword List button or by pressing the CTRL key"),
+          Plain("plus the hotkey associated to each keyword.")}},
+        {9,
+         {Plain("You can create a Private variable and generate"),
+          Plain("the code that assigns or returns this variable when"),
+          Plain("the Property Let or Get procedure is called."), Plain(""),
+          Plain("Do you wish to create this Private variable?")}},
+        {10,
+         {Plain("This wizard can automatically create all the code"),
+          {{ExplanationRun{"that deals with "}, ExplanationRun{"\"enumerated\""},
+            ExplanationRun{" properties, that return"}}},
+          Plain("only values from a well defined set of strings."),
+          Plain(""),
+          Plain("If you wish to make this property an enumerated property"),
+          Plain("write all possible string values in this textbox."),
+          Plain("")}},
+        {11,
+         {Plain("You may add tracing information to this routine."), Plain(""),
+          Plain("If you select Yes this wizard will add statements at the"),
+          Plain("beginning and end of the procedure that will print various"),
+          Plain("information to the Debug window when the procedure is"),
+          Plain("entered or exited, or when an error occurs.")}},
+        {12,
+         {Plain("Your routine is completed."), Plain(""),
+          Plain("Click the Finish button to generate its source code"),
+          Plain("or click the Add New button to create another routine."), Plain("")}},
+    };
+    return explanations;
+}
+
+bool Drawn(When when, ProcType procType, ReturnType returnType) {
+    const bool let = returnType == ReturnType::kBasic || returnType == ReturnType::kUserType;
+    switch (when) {
+        case When::kAlways:
+            return true;
+        case When::kProperty:
+            return IsProperty(procType);
+        case When::kLet:
+            return let;
+        case When::kSet:
+            return !let;
+    }
+    return true;
 }
 
 }  // namespace
 
+std::vector<DrawnLine> PageExplanation(int page, ProcType procType, ReturnType returnType) {
+    std::vector<DrawnLine> lines;
+    for (const Explanation& explanation : Explanations()) {
+        if (explanation.page != page) continue;
+        for (const ExplanationLine& line : explanation.lines) {
+            DrawnLine drawn;
+            for (const ExplanationRun& run : line.runs) {
+                if (!Drawn(run.when, procType, returnType)) continue;
+                drawn.push_back(TextRun{std::string(run.text), run.color});
+            }
+            lines.push_back(std::move(drawn));
+        }
+    }
+    return lines;
+}
+
 WizardControls::WizardControls()
     : form("frmRoutineWiz", std::string(kWizardTitle), {0, 0, kFormWidth, kFormHeight}) {
     form.SetKeyPreview(true);
-    TabOrder tab;
 
     // The pages and their pictures stand on the form; the layout puts them in their place.
     for (int n = 0; n < 12; ++n) {
         PictureBox& page = picPage(n);
-        Place(page, nullptr, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+        page.SetGeometry({kPageLeft, kPageTop, kPageWidth, kPageHeight});
         page.SetTabStop(false);
         Image& slide = imgSlide(n);
-        Place(slide, nullptr, 200, kPageTop, kPictureWidth, kPageHeight);
+        slide.SetGeometry({200, kPageTop, kPictureWidth, kPageHeight});
         slide.SetPicture(std::string(kPagePictures[static_cast<std::size_t>(n)]));
     }
     // The separator above the buttons: a dark line and a light one below it.
@@ -80,220 +353,30 @@ WizardControls::WizardControls()
     wizLine(1).SetEnds(0, 3885, kFormWidth, 3885);
     wizLine(1).SetColor(0xFFFFFF);
 
-    // Page 1: the name, and the kind in an untitled frame (two columns).
-    PictureBox* page = &picPage(0);
-    Place(txtProcName, page, 0, Below(7), 3615, kField);
-    tab.Next(txtProcName);
-    Place(fraProcType, page, 0, Below(7) + 480, kPageWidth, 1230);
-    static constexpr std::array<std::string_view, 5> kKinds = {
-        "&Sub", "F&unction", "&Property", "&Read-only Property", "&Write-only Property"};
-    for (int i = 0; i < 5; ++i) {
-        OptionButton& option = optProcType(i);
-        option.SetCaption(std::string(kKinds[static_cast<std::size_t>(i)]));
-        const bool left = i < 2;
-        Place(option, &fraProcType, left ? 240 : 2640, 240 + 300 * (left ? i : i - 2),
-              left ? 2160 : 2400, kRow);
-        tab.Next(option);
+    int tabIndex = 0;
+    for (const DesignRow& row : kDesign) {
+        Control* control = form.Find(row.control, row.index);
+        Control* container = row.page == 0 ? nullptr : &picPage(row.page - 1);
+        if (!row.container.empty()) container = form.Find(row.container);
+        control->SetContainer(container);
+        control->SetGeometry(row.rect);
+        if (!row.caption.empty())
+            static_cast<CaptionedControl*>(control)->SetCaption(std::string(row.caption));
+        if (row.tab) control->SetTabIndex(tabIndex++);
+        ApplyStyle(*control, row.style);
     }
 
-    // Page 2: the return type; each category's input to the right of its option.
-    page = &picPage(1);
-    static constexpr std::array<std::string_view, 4> kCategories = {
-        "Basic &Data type", "&User Defined Type", "VB &Object", "&Class object"};
-    Control* inputs[4] = {&cboBasicType, &txtUDT, &cboVBObject, &cboClassObject};
-    for (int i = 0; i < 4; ++i) {
-        OptionButton& option = optReturnType(i);
-        option.SetCaption(std::string(kCategories[static_cast<std::size_t>(i)]));
-        const int top = Below(2) + 240 + 480 * i;
-        Place(option, page, 0, top + 15, 2055, kRow);
-        tab.Next(option);
-        Place(*inputs[i], page, 2160, top, 2655, kField);
-        tab.Next(*inputs[i]);
-    }
-    cboBasicType.SetStyle(ComboStyle::kDropDownList);
-    cboVBObject.SetStyle(ComboStyle::kDropDownList);
-    cboClassObject.SetStyle(ComboStyle::kDropDownCombo);
-
-    // Page 3: scope, and the two switches, each group in an untitled frame.
-    page = &picPage(2);
-    Place(fraScope, page, 0, Below(5), kPageWidth, 765);
-    optScope(0).SetCaption("&Public");
-    optScope(1).SetCaption("Pri&vate");
-    Place(optScope(0), &fraScope, 240, 270, 2160, kRow);
-    Place(optScope(1), &fraScope, 2640, 270, 2160, kRow);
-    tab.Next(optScope(0));
-    tab.Next(optScope(1));
-    Place(fraSwitches, page, 0, Below(5) + 885, kPageWidth, 1005);
-    chkStatic.SetCaption("All variables declared as &Static");
-    chkPreventRecorsive.SetCaption("Prevent &Recursive calls");
-    Place(chkStatic, &fraSwitches, 240, 270, 4800, kRow);
-    Place(chkPreventRecorsive, &fraSwitches, 240, 600, 4800, kRow);
-    tab.Next(chkStatic);
-    tab.Next(chkPreventRecorsive);
-
-    // Page 4: the parameters, the keyword button at the box's top right, the switch below.
-    page = &picPage(3);
-    Place(txtParameters, page, 0, Below(7), 2865, 1440);
-    txtParameters.SetMultiLine(true);
-    txtParameters.SetScrollBars(ScrollBars::kBoth);
-    tab.Next(txtParameters);
-    cmdKeywords.SetCaption("&Keyword List");
-    Place(cmdKeywords, page, 2985, Below(7), 1455, 345);
-    tab.Next(cmdKeywords);
-    chkMissingValues.SetCaption("Process &Missing Values");
-    Place(chkMissingValues, page, 0, Below(7) + 1500, 2865, kRow);
+    // The states the design gives.
     chkMissingValues.SetValue(1);
     chkMissingValues.SetEnabled(false);
-    tab.Next(chkMissingValues);
-
-    // Page 5: the remark, the parameter template switch, the placement below them.
-    page = &picPage(4);
-    Place(txtRemark, page, 0, Below(3), kPageWidth, 1020);
-    txtRemark.SetMultiLine(true);
-    txtRemark.SetScrollBars(ScrollBars::kVertical);
-    tab.Next(txtRemark);
-    chkParamDescription.SetCaption("Add &Parameter description template");
-    Place(chkParamDescription, page, 0, Below(3) + 1110, kPageWidth, kRow);
-    tab.Next(chkParamDescription);
-    static constexpr std::array<std::string_view, 3> kPlacements = {
-        "&1. Do not add remark banner", "&2. Add remarks Before the first line of the routine",
-        "&3. Add remarks After the first line of the routine"};
-    for (int i = 0; i < 3; ++i) {
-        optRemark(i).SetCaption(std::string(kPlacements[static_cast<std::size_t>(i)]));
-        Place(optRemark(i), page, 0, Below(3) + 1485 + 330 * i, kPageWidth, kRow);
-        tab.Next(optRemark(i));
-    }
-
-    // Pages 6 and 7: the error handlers, the label to the right of "On Error Goto".
-    static constexpr std::array<std::string_view, 3> kHandlers = {
-        "&1. No error handler", "&2. On Error Resume Next", "&3. On Error Goto"};
-    const auto handlerPage = [&](ControlArray<OptionButton>& options, TextBox& label,
-                                 PictureBox& container, int lines) {
-        for (int i = 0; i < 3; ++i) {
-            options(i).SetCaption(std::string(kHandlers[static_cast<std::size_t>(i)]));
-            Place(options(i), &container, 0, Below(lines) + 120 + 390 * i, i == 2 ? 1935 : 3600,
-                  kRow);
-            tab.Next(options(i));
-        }
-        Place(label, &container, 2040, Below(lines) + 120 + 390 * 2 - 15, 2775, kField);
-        tab.Next(label);
-    };
-    handlerPage(optErrorHandler, txtErrorHandlerLabel, picPage(5), 2);
-    handlerPage(optErrorHandler2, txtErrorHandlerLabel2, picPage(6), 5);
-
-    // Page 8: the local variables and their keyword button.
-    page = &picPage(7);
-    Place(txtVariables, page, 0, Below(7), 2865, 1590);
-    txtVariables.SetMultiLine(true);
-    txtVariables.SetScrollBars(ScrollBars::kBoth);
-    tab.Next(txtVariables);
-    cmdKeywords2.SetCaption("&Keyword List");
-    Place(cmdKeywords2, page, 2985, Below(7), 1455, 345);
-    tab.Next(cmdKeywords2);
-
-    // Page 9: the private member variable, its name to the right of "Yes".
-    page = &picPage(8);
-    optPrivateVar(0).SetCaption("&No");
-    optPrivateVar(1).SetCaption("&Yes");
-    Place(optPrivateVar(0), page, 0, Below(5) + 120, 1200, kRow);
-    tab.Next(optPrivateVar(0));
-    Place(optPrivateVar(1), page, 0, Below(5) + 510, 1200, kRow);
-    tab.Next(optPrivateVar(1));
-    Place(txtPrivateVar, page, 1320, Below(5) + 495, 2775, kField);
-    tab.Next(txtPrivateVar);
-
-    // Page 10: the values, and to their right the switches and the first value.
-    page = &picPage(9);
-    Place(txtEnumValues, page, 0, Below(7), 2865, 1755);
-    txtEnumValues.SetMultiLine(true);
-    txtEnumValues.SetScrollBars(ScrollBars::kBoth);
-    tab.Next(txtEnumValues);
-    chkCaseSensitive.SetCaption("&Case-sensitive values");
-    Place(chkCaseSensitive, page, 3000, Below(7), 2245, kRow);
-    tab.Next(chkCaseSensitive);
-    chkEnumConst.SetCaption("Use &Symbolic constants");
-    Place(chkEnumConst, page, 3000, Below(7) + 360, 2245, kRow);
-    tab.Next(chkEnumConst);
-    Label1.SetCaption("First &Value is");
-    Place(Label1, page, 3000, Below(7) + 780, 1275, kRow);
-    tab.Next(Label1);
     txtFirstValue.SetText("0");
-    txtFirstValue.SetAlignment(Alignment::kRight);
-    Place(txtFirstValue, page, 4320, Below(7) + 735, 540, kField);
-    tab.Next(txtFirstValue);
+    Button(WizardButton::kNext).SetDefault(true);
+    Button(WizardButton::kExit).SetCancel(true);
+    Button(WizardButton::kBack).SetEnabled(false);
+    Button(WizardButton::kFinish).SetEnabled(false);
 
-    // Page 11: the trace mode, then the five switches in two columns.
-    page = &picPage(10);
-    static constexpr std::array<std::string_view, 3> kTraces = {
-        "&1. Do not add trace information", "&2. Add Debug.Print statements",
-        "&3. Add calls to user-defined Trace procedure"};
-    for (int i = 0; i < 3; ++i) {
-        optTrace(i).SetCaption(std::string(kTraces[static_cast<std::size_t>(i)]));
-        Place(optTrace(i), page, 0, Below(6) + 300 * i, kPageWidth, kRow);
-        tab.Next(optTrace(i));
-    }
-    const int switches = Below(6) + 1005;
-    chkTraceEnter.SetCaption("&4. Trace Enter");
-    chkTraceExit.SetCaption("&5. Trace Exit");
-    chkTraceErrors.SetCaption("&6. Trace Errors");
-    chkTraceRem.SetCaption("&7. Insert as comment");
-    chkTraceDebug.SetCaption("&8. Enclose in #If block");
-    Place(chkTraceEnter, page, 240, switches, 2280, kRow);
-    Place(chkTraceExit, page, 240, switches + 300, 2280, kRow);
-    Place(chkTraceErrors, page, 240, switches + 600, 2280, kRow);
-    Place(chkTraceRem, page, 2640, switches, 2600, kRow);
-    Place(chkTraceDebug, page, 2640, switches + 300, 2600, kRow);
-    for (CheckBox* box :
-         {&chkTraceEnter, &chkTraceExit, &chkTraceErrors, &chkTraceRem, &chkTraceDebug}) {
-        tab.Next(*box);
-    }
-
-    // Page 12: the destination in its frame, and the two buttons beside it.
-    page = &picPage(11);
-    fraCopyTo.SetCaption("Copy To ");
-    Place(fraCopyTo, page, 0, Below(5), 3015, 1005);
-    optCopyTo(0).SetCaption("&Clipboard");
-    optCopyTo(1).SetCaption("Current Code &Window");
-    Place(optCopyTo(0), &fraCopyTo, 240, 300, 2655, kRow);
-    Place(optCopyTo(1), &fraCopyTo, 240, 615, 2655, kRow);
-    tab.Next(optCopyTo(0));
-    tab.Next(optCopyTo(1));
-    cmdAddNew.SetCaption("&Add New");
-    cmdSaveSettings.SetCaption("&Save Settings");
-    Place(cmdAddNew, page, 3255, Below(5) + 90, 1575, 345);
-    Place(cmdSaveSettings, page, 3255, Below(5) + 540, 1575, 345);
-    tab.Next(cmdAddNew);
-    tab.Next(cmdSaveSettings);
-
-    // The wizard buttons, left to right.
-    static constexpr std::array<std::string_view, 5> kButtons = {"?", "E&xit", "&Back", "&Next",
-                                                                 "&Finish"};
-    static constexpr std::array<int, 5> kButtonLefts = {1725, 2775, 3975, 4950, 6150};
-    for (int i = 0; i < 5; ++i) {
-        CommandButton& button = cmdWizard(i);
-        button.SetCaption(std::string(kButtons[static_cast<std::size_t>(i)]));
-        Place(button, nullptr, kButtonLefts[static_cast<std::size_t>(i)], kButtonTop, kButtonWidth,
-              kButtonHeight);
-        tab.Next(button);
-    }
-    cmdWizard(3).SetDefault(true);
-    cmdWizard(1).SetCancel(true);
-    cmdWizard(2).SetEnabled(false);
-    cmdWizard(4).SetEnabled(false);
-
-    // The keyword list of pages 4 and 8.
-    for (std::string_view caption :
-         {"&ByVal", "O&ptional", "Para&mArray", "-", "As &Integer", "As &Long", "As &String",
-          "As Bool&ean", "As &Variant", "As Sin&gle", "As &Double", "As &Currency", "As B&yte",
-          "As D&ate", "-", "As &Object", "As Collectio&n", "As &Form", "As Cont&rol"}) {
-        mnuKeywords.AddItem(std::string(caption));
-    }
-    // The variants of Finish.
-    for (std::string_view caption :
-         {"Create code and exit", "Create code, don't exit", "Create code and restart wizard",
-          "Create Procedure body only"}) {
-        mnuExit.AddItem(std::string(caption));
-    }
+    for (std::string_view caption : kKeywordCaptions) mnuKeywords.AddItem(std::string(caption));
+    for (std::string_view caption : kFinishMenuCaptions) mnuExit.AddItem(std::string(caption));
 }
 
 WizardControls::~WizardControls() = default;

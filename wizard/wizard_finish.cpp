@@ -4,36 +4,32 @@
 namespace stubsmith {
 
 void frmRoutineWiz::cmdWizard_MouseDown(int index, MouseButton button, int shift) {
-    if (index != 4) return;
+    if (static_cast<WizardButton>(index) != WizardButton::kFinish) return;
     WizardControls& c = Controls();
     if (button == MouseButton::kLeft) {
-        // Shift 1, Ctrl 2, Alt 4: the click that follows runs Finish in that variant.
-        FinishMode = shift & (kShiftMask | kCtrlMask | kAltMask);
+        // The click that follows runs Finish in the variant the modifier keys ask for.
+        state_.finishMode = FinishModeOfShift(shift);
         return;
     }
     if (button != MouseButton::kRight) return;
-    // The body alone only for one procedure that is not a pair, to the clipboard.
-    c.mnuExit.SetItemEnabled(3, procType != ProcType::kProperty && c.optCopyTo(0).Value() &&
-                                    accumulator_.GeneratedCount() == 0);
-    const CommandButton& finish = c.cmdWizard(4);
+    c.mnuExit.SetItemEnabled(kFinishMenuBodyOnly,
+                             BodyOnlyOffered(state_, accumulator_.GeneratedCount()));
+    const CommandButton& finish = c.Button(WizardButton::kFinish);
     c.form.PopupMenu(c.mnuExit, {finish.Left(), finish.Top() + finish.Height(), true},
                      *services_.popups);
 }
 
 void frmRoutineWiz::mnuExitItem_Click(int index) {
-    static constexpr int kModes[] = {0, kFinishKeepOpen, kFinishRestart, kFinishBodyOnly};
-    FinishMode = kModes[index];
-    WizardCommand(4);
+    state_.finishMode = kFinishMenuModes[static_cast<std::size_t>(index)];
+    WizardCommand(WizardButton::kFinish);
 }
 
 bool frmRoutineWiz::FinishWizard() {
     bool result = false;
     MakeSourceCode();
-    WizardControls& c = Controls();
-    const Destination destination =
-        c.optCopyTo(1).Value() ? Destination::kCodeWindow : Destination::kClipboard;
+    const Destination destination = state_.destination;
     // The text is chosen and tidied, and the accumulators are empty after it.
-    const std::string text = accumulator_.TakeDeliveryText(FinishMode, destination);
+    const std::string text = accumulator_.TakeDeliveryText(state_.finishMode, destination);
     if (destination == Destination::kClipboard) {
         services_.clipboard->SetText(text);
     } else if (!InsertIntoCodeModule(text)) {
@@ -42,14 +38,15 @@ bool frmRoutineWiz::FinishWizard() {
             MessageIcon::kNone);
         services_.clipboard->SetText(text);
     }
-    if ((FinishMode & (kFinishKeepOpen | kFinishRestart)) == 0) {
+    const FinishMode mode = state_.finishMode;
+    if (!Has(mode, FinishMode::kKeepOpen) && !Has(mode, FinishMode::kRestart)) {
         result = true;
     } else {
-        if (FinishMode & kFinishRestart) ResetWizard();
+        if (Has(mode, FinishMode::kRestart)) ResetWizard();
         // The form stays shown and comes to the front.
         if (Loaded()) Window().Show();
     }
-    FinishMode = 0;
+    state_.finishMode = FinishMode::kPlain;
     return result;
 }
 
@@ -60,8 +57,12 @@ void frmRoutineWiz::cmdAddNew_Click() {
 
 void frmRoutineWiz::cmdSaveSettings_Click() {
     if (services_.application == nullptr) return;
-    // The save shows its own message, saved or not.
-    (void)SaveOptions(options_, SettingsFromControls(), *services_.application, Sink());
+    const Result<void> saved = SaveOptions(options_, SettingsOf(state_), *services_.application);
+    if (saved.ok()) {
+        Sink().ShowMessage(kMsgOptionsSaved, MessageIcon::kInformation);
+    } else {
+        Sink().ShowMessage(saved.error().message, MessageIcon::kExclamation);
+    }
 }
 
 }  // namespace stubsmith

@@ -1,13 +1,15 @@
-// The wizard form: its life, its public methods, and the handlers of its input pages.
+// The wizard form: its life, its public methods, the binding of its input controls to the
+// state, and the handlers of its input pages.
 #include "wizard/wizard_form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "core/text.h"
 #include "generator/remark_banner.h"
 #include "system/text_encoding.h"
+#include "wizard/code_delivery.h"
+#include "wizard/wizard_binding.h"
 
 namespace stubsmith {
 
@@ -56,30 +58,127 @@ void frmRoutineWiz::Unload() {
     Window().RequestUnload([this] {
         Unloading.Emit();
         Window().Hide();
-        FormActivated = false;  // the next load shows its page again
+        formActivated_ = false;  // the next load shows its page again
         controls_.reset();
     });
 }
 
+// --- The binding ----------------------------------------------------------------------------
+
+namespace {
+
+// The control of a binding (element `index` of an option array).
+template <typename T>
+T& Bound(Form& form, const ControlBinding& binding, int index = -1) {
+    return static_cast<T&>(*form.Find(binding.name, index));
+}
+
+}  // namespace
+
+void frmRoutineWiz::WriteControls() {
+    Form& form = Window();
+    for (const ControlBinding& binding : WizardBindings()) {
+        switch (binding.kind) {
+            case ControlBinding::Kind::kText: {
+                std::string text = binding.text(state_);
+                Control& control = *form.Find(binding.name);
+                if (control.Kind() == ControlKind::kComboBox) {
+                    auto& box = static_cast<ComboBox&>(control);
+                    if (box.Text() != text) box.SetText(std::move(text));
+                } else {
+                    auto& box = static_cast<TextBox&>(control);
+                    if (box.Text() != text) box.SetText(std::move(text));
+                }
+                break;
+            }
+            case ControlBinding::Kind::kList: {
+                auto& box = Bound<ComboBox>(form, binding);
+                const std::string text = binding.text(state_);
+                if (box.Text() != text) box.SetText(text);
+                break;
+            }
+            case ControlBinding::Kind::kCheck: {
+                auto& box = Bound<CheckBox>(form, binding);
+                const int value = binding.value(state_);
+                if (box.Value() != value) box.SetValue(value);
+                break;
+            }
+            case ControlBinding::Kind::kOptions: {
+                const int selected = binding.value(state_);
+                if (selected < 0) break;  // no button stands for the value
+                auto& option = Bound<OptionButton>(form, binding, selected);
+                if (!option.Value()) option.SetValue(true);
+                break;
+            }
+        }
+    }
+}
+
 void frmRoutineWiz::WireHandlers() {
     WizardControls& c = Controls();
+    Form& form = c.form;
+    // Whatever a control comes to hold, from the user or from code, goes to the state first;
+    // then the control's own handler runs.
+    const auto text = [&](std::string_view name, std::function<void()> then = {}) {
+        const ControlBinding& binding = *FindBinding(name);
+        Control& control = *form.Find(name);
+        if (control.Kind() == ControlKind::kComboBox) {
+            auto& box = static_cast<ComboBox&>(control);
+            const auto take = [this, &binding, &box, then] {
+                binding.setText(state_, box.Text());
+                if (then) then();
+            };
+            if (binding.kind == ControlBinding::Kind::kList) {
+                box.onClick = take;
+            } else {
+                box.onChange = take;
+            }
+            return;
+        }
+        auto& box = static_cast<TextBox&>(control);
+        box.onChange = [this, &binding, &box, then] {
+            binding.setText(state_, box.Text());
+            if (then) then();
+        };
+    };
+    const auto check = [&](std::string_view name) {
+        const ControlBinding& binding = *FindBinding(name);
+        auto& box = Bound<CheckBox>(form, binding);
+        box.onClick = [this, &binding, &box] { binding.setValue(state_, box.Value()); };
+    };
+    const auto options = [&](std::string_view name, std::function<void(int)> then = {}) {
+        const ControlBinding& binding = *FindBinding(name);
+        for (int i = 0; i < binding.count; ++i) {
+            Bound<OptionButton>(form, binding, i).onClick = [this, &binding, then](int index) {
+                binding.setValue(state_, index);
+                if (then) then(index);
+            };
+        }
+    };
+
     c.form.onActivate = [this] { Form_Activate(); };
     c.form.onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
     for (int i = 0; i < c.cmdWizard.Count(); ++i) {
-        c.cmdWizard(i).onClick = [this, i] { WizardCommand(i); };
+        c.cmdWizard(i).onClick = [this, i] { WizardCommand(static_cast<WizardButton>(i)); };
         c.cmdWizard(i).onMouseDown = [this, i](MouseButton button, int shift, int, int) {
             cmdWizard_MouseDown(i, button, shift);
         };
     }
-    for (int i = 0; i < c.optProcType.Count(); ++i) {
-        c.optProcType(i).onClick = [this](int index) { optProcType_Click(index); };
-    }
-    for (int i = 0; i < c.optReturnType.Count(); ++i) {
-        c.optReturnType(i).onClick = [this](int index) { optReturnType_Click(index); };
-    }
-    c.txtProcName.onChange = [this] { UpdateButtons(); };
-    c.txtUDT.onChange = [this] { UpdateButtons(); };
-    c.cboClassObject.onChange = [this] { UpdateButtons(); };
+    // Pages 1 to 3.
+    text("txtProcName", [this] { UpdateButtons(); });
+    options("optProcType");
+    options("optReturnType", [this](int index) { optReturnType_Click(index); });
+    text("cboBasicType");
+    text("txtUDT", [this] { UpdateButtons(); });
+    text("cboVBObject");
+    text("cboClassObject", [this] { UpdateButtons(); });
+    options("optScope");
+    check("chkStatic");
+    check("chkPreventRecorsive");
+    // Pages 4 and 8.
+    text("txtParameters", [this] { txtParameters_Change(); });
+    check("chkMissingValues");
+    text("txtVariables");
     c.cmdKeywords.onClick = [this] { cmdKeywords_Click(); };
     c.cmdKeywords2.onClick = [this] { cmdKeywords2_Click(); };
     c.mnuKeywords.onClick = [this](int index) { mnuKeyItem_Click(index); };
@@ -87,31 +186,32 @@ void frmRoutineWiz::WireHandlers() {
         KeywordHotkey(Controls().txtParameters, event, 0, true);
     };
     c.txtVariables.onKeyPress = [this](KeyPressEvent& event) {
-        KeywordHotkey(Controls().txtVariables, event, 4, false);
+        KeywordHotkey(Controls().txtVariables, event, kFirstLocalKeyword, false);
     };
-    c.txtParameters.onChange = [this] { txtParameters_Change(); };
-    for (int i = 0; i < c.optRemark.Count(); ++i) {
-        c.optRemark(i).onClick = [this](int index) { optRemark_Click(index); };
-    }
-    for (int i = 0; i < c.optErrorHandler.Count(); ++i) {
-        c.optErrorHandler(i).onClick = [this](int index) {
-            ErrorHandlerRule(index, Controls().txtErrorHandlerLabel);
-        };
-        c.optErrorHandler2(i).onClick = [this](int index) {
-            ErrorHandlerRule(index, Controls().txtErrorHandlerLabel2);
-        };
-    }
-    c.txtErrorHandlerLabel.onChange = [this] { UpdateButtons(); };
-    c.txtErrorHandlerLabel2.onChange = [this] { UpdateButtons(); };
-    c.txtPrivateVar.onChange = [this] { UpdateButtons(); };
-    for (int i = 0; i < c.optPrivateVar.Count(); ++i) {
-        c.optPrivateVar(i).onClick = [this](int index) { optPrivateVar_Click(index); };
-    }
-    for (int i = 0; i < c.optTrace.Count(); ++i) {
-        c.optTrace(i).onClick = [this](int index) { optTrace_Click(index); };
-    }
+    // Pages 5 to 11.
+    text("txtRemark");
+    check("chkParamDescription");
+    options("optRemark", [this](int index) { optRemark_Click(index); });
+    options("optErrorHandler",
+            [this](int index) { ErrorHandlerRule(index, Controls().txtErrorHandlerLabel); });
+    text("txtErrorHandlerLabel", [this] { UpdateButtons(); });
+    options("optErrorHandler2",
+            [this](int index) { ErrorHandlerRule(index, Controls().txtErrorHandlerLabel2); });
+    text("txtErrorHandlerLabel2", [this] { UpdateButtons(); });
+    options("optPrivateVar", [this](int index) { optPrivateVar_Click(index); });
+    text("txtPrivateVar", [this] { UpdateButtons(); });
+    text("txtEnumValues");
+    check("chkCaseSensitive");
+    check("chkEnumConst");
+    text("txtFirstValue", [this] { txtFirstValue_Change(); });
     c.txtFirstValue.onKeyPress = [this](KeyPressEvent& event) { txtFirstValue_KeyPress(event); };
-    c.txtFirstValue.onChange = [this] { txtFirstValue_Change(); };
+    options("optTrace", [this](int index) { optTrace_Click(index); });
+    for (std::string_view name :
+         {"chkTraceEnter", "chkTraceExit", "chkTraceErrors", "chkTraceRem", "chkTraceDebug"}) {
+        check(name);
+    }
+    // Page 12 and Finish.
+    options("optCopyTo");
     c.mnuExit.onClick = [this](int index) { mnuExitItem_Click(index); };
     c.cmdAddNew.onClick = [this] { cmdAddNew_Click(); };
     c.cmdSaveSettings.onClick = [this] { cmdSaveSettings_Click(); };
@@ -120,8 +220,11 @@ void frmRoutineWiz::WireHandlers() {
 // --- Public methods -------------------------------------------------------------------------
 
 TemplateContext frmRoutineWiz::Context() const {
-    return {Loaded() ? Controls().txtProcName.Text() : std::string(), options_.AuthorName,
-            services_.clock};
+    return {state_.procedure.procName, options_.AuthorName, services_.clock};
+}
+
+std::shared_ptr<VBEnvironment> frmRoutineWiz::Environment() const {
+    return services_.vbInstance != nullptr ? services_.vbInstance->Get() : nullptr;
 }
 
 std::string frmRoutineWiz::UseTemplate(std::string_view templ,
@@ -139,327 +242,190 @@ void frmRoutineWiz::LoadDefaults() {
         ApplyBuiltInDefaults(options_);
         return;
     }
-    // A failure has shown its message; the options hold what could be read.
-    (void)stubsmith::LoadDefaults(options_, *services_.application, Sink());
-}
-
-ProcedureDescription frmRoutineWiz::DescriptionFromControls() const {
-    const WizardControls& c = Controls();
-    ProcedureDescription d;
-    d.procName = c.txtProcName.Text();
-    d.procType = procType;
-    d.returnType = returnType;
-    switch (returnType) {
-        case ReturnType::kBasic:
-            d.returnTypeName = c.cboBasicType.Text();
-            break;
-        case ReturnType::kUserType:
-            d.returnTypeName = c.txtUDT.Text();
-            break;
-        case ReturnType::kVBObject:
-            d.returnTypeName = c.cboVBObject.Text();
-            break;
-        case ReturnType::kClass:
-            d.returnTypeName = c.cboClassObject.Text();
-            break;
-    }
-    d.isPublic = c.optScope(0).Value();
-    d.isStatic = c.chkStatic.Value() != 0;
-    d.preventRecursion = c.chkPreventRecorsive.Value() != 0;
-    d.parameterText = c.txtParameters.Text();
-    d.processMissing = c.chkMissingValues.Value() != 0;
-    d.variableText = c.txtVariables.Text();
-    d.errorHandler = static_cast<ErrorHandling>(std::max(c.optErrorHandler.Selected(), 0));
-    d.errorLabel = c.txtErrorHandlerLabel.Text();
-    d.errorHandler2 = static_cast<ErrorHandling>(std::max(c.optErrorHandler2.Selected(), 0));
-    d.errorLabel2 = c.txtErrorHandlerLabel2.Text();
-    // With no placement selected (the options file held a number outside 0 to 2) the
-    // banner goes where the generator reads that option.
-    const int placement = c.optRemark.Selected();
-    d.remarkPlacement = placement >= 0 ? static_cast<RemarkPlacement>(placement)
-                                       : RemarkPlacementFromOption(options_.RemarkBanner);
-    d.remark = c.txtRemark.Text();
-    d.addParamDescription = c.chkParamDescription.Value() != 0;
-    d.traceMode = static_cast<TraceMode>(std::max(c.optTrace.Selected(), 0));
-    d.traceEnter = c.chkTraceEnter.Value() != 0;
-    d.traceExit = c.chkTraceExit.Value() != 0;
-    d.traceErrors = c.chkTraceErrors.Value() != 0;
-    d.traceAsComment = c.chkTraceRem.Value() != 0;
-    d.traceInIfBlock = c.chkTraceDebug.Value() != 0;
-    d.usePrivateVariable = c.optPrivateVar(1).Value();
-    d.privateVariableName = c.txtPrivateVar.Text();
-    d.enumValuesText = c.txtEnumValues.Text();
-    d.enumUseConstants = c.chkEnumConst.Value() != 0;
-    d.enumFirstValue = c.txtFirstValue.Text();
-    d.enumCaseSensitive = c.chkCaseSensitive.Value() != 0;
-    return d;
-}
-
-WizardSettings frmRoutineWiz::SettingsFromControls() const {
-    const WizardControls& c = Controls();
-    WizardSettings s;
-    const auto state = [](const CheckBox& box) { return static_cast<std::int16_t>(box.Value()); };
-    s.traceRem = state(c.chkTraceRem);
-    s.traceIfBlock = state(c.chkTraceDebug);
-    s.traceEnter = state(c.chkTraceEnter);
-    s.traceExit = state(c.chkTraceExit);
-    s.traceErrors = state(c.chkTraceErrors);
-    s.addParamDescription = state(c.chkParamDescription);
-    s.addEnumConst = state(c.chkEnumConst);
-    s.firstValue = c.txtFirstValue.Text();
-    s.procName = c.txtProcName.Text();
-    s.errorLabel = c.txtErrorHandlerLabel.Text();
-    s.privateVariable = c.txtPrivateVar.Text();
-    return s;
+    // The options hold what could be read; the user hears why the rest could not.
+    const Result<OptionsFileState> loaded =
+        stubsmith::LoadDefaults(options_, *services_.application);
+    if (!loaded.ok()) Sink().ShowMessage(loaded.error().message, MessageIcon::kExclamation);
 }
 
 void frmRoutineWiz::MakeSourceCode() {
-    accumulator_.Generate(DescriptionFromControls(), options_, services_.clock, Sink());
+    accumulator_.Generate(state_.procedure, options_, services_.clock, Sink());
 }
 
 std::string frmRoutineWiz::GetRemarks(std::string_view tb, std::string_view paramDescr) const {
-    const ProcedureDescription d = DescriptionFromControls();
-    const RemarkState state{d.remarkPlacement, d.addParamDescription, d.remark, d.procType};
-    return stubsmith::GetRemarks(tb, paramDescr, state, options_, Context());
+    const ProcedureDescription& d = state_.procedure;
+    const RemarkState remarks{d.remarkPlacement, d.addParamDescription, d.remark, d.procType};
+    return stubsmith::GetRemarks(tb, paramDescr, remarks, options_, Context());
+}
+
+std::string frmRoutineWiz::GetCodeModuleName() {
+    // Every failure of the environment (none connected, no project, nothing selected) gives
+    // no name.
+    const Result<std::string> name = CodeModuleName(Environment());
+    return name.ok() ? *name : std::string();
+}
+
+bool frmRoutineWiz::InsertIntoCodeModule(std::string code) {
+    if (services_.application == nullptr) return false;
+    return DeliverToCodeModule(Environment(), *services_.application, options_, std::move(code))
+        .ok();
 }
 
 // --- Initial state --------------------------------------------------------------------------
 
 void frmRoutineWiz::InitControls() {
     WizardControls& c = Controls();
-    // Kind, return type and the lists.
-    c.optProcType(0).SetValue(true);
-    c.optReturnType(0).SetValue(true);
     for (std::string_view type : kBasicTypes) c.cboBasicType.AddItem(std::string(type));
-    c.cboBasicType.SetListIndex(0);
     for (std::string_view type : kVBObjects) c.cboVBObject.AddItem(std::string(type));
-    c.cboVBObject.SetListIndex(26);
-    // The class modules of the environment's project: components whose first file name ends
-    // in "CLS", in any case. Any failure of the environment leaves the list as it is.
-    if (services_.vbInstance != nullptr && *services_.vbInstance) {
-        const std::shared_ptr<VBEnvironment>& environment = services_.vbInstance->Get();
+    // The class modules of the environment's project; any failure of the environment leaves
+    // the list as it is.
+    std::vector<ComponentFiles> components;
+    if (const std::shared_ptr<VBEnvironment> environment = Environment()) {
         if (Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
             project.ok()) {
-            if (Result<std::vector<std::shared_ptr<VBComponent>>> components =
-                    (*project)->Components();
-                components.ok()) {
-                for (const std::shared_ptr<VBComponent>& component : *components) {
+            if (Result<std::vector<std::shared_ptr<VBComponent>>> all = (*project)->Components();
+                all.ok()) {
+                for (const std::shared_ptr<VBComponent>& component : *all) {
                     const Result<std::vector<std::string>> files = component->FileNames();
                     const Result<std::string> name = component->Name();
                     if (!files.ok() || files->empty() || !name.ok()) continue;
-                    const std::string& first = files->front();
-                    if (first.size() >= 3 &&
-                        EqualsIgnoringCase(std::string_view(first).substr(first.size() - 3),
-                                           "cls")) {
-                        c.cboClassObject.AddItem(*name);
-                    }
+                    components.push_back({*name, files->front()});
                 }
             }
         }
     }
-    c.optScope(0).SetValue(true);
-
-    // The controls that start from the options.
-    c.optPrivateVar(0).SetValue(true);
-    c.optErrorHandler(0).SetValue(true);
-    c.optErrorHandler2(0).SetValue(true);
-    c.chkEnumConst.SetValue(options_.AddEnumConst);
-    c.txtFirstValue.SetText(std::to_string(options_.EnumFirstValue));
-    c.optTrace(0).SetValue(true);
-    // A placement outside 0 to 2 selects no button; the option keeps the number as read.
-    if (options_.RemarkBanner >= 0 && options_.RemarkBanner <= 2) {
-        c.optRemark(options_.RemarkBanner).SetValue(true);
-    }
-    c.chkParamDescription.SetValue(options_.AddParamDescription);
-    c.chkTraceRem.SetValue(options_.TraceRem);
-    c.chkTraceDebug.SetValue(options_.TraceIfBlock);
-    c.chkTraceEnter.SetValue(options_.TraceEnter);
-    c.chkTraceExit.SetValue(options_.TraceExit);
-    c.chkTraceErrors.SetValue(options_.TraceErrors);
-    c.optCopyTo(0).SetValue(true);
+    // The variant of the next Finish is the form's, and outlives a load.
+    const FinishMode finishMode = state_.finishMode;
+    state_ = StateAfterLoad(options_, ClassNamesOf(components));
+    state_.finishMode = finishMode;
+    for (const std::string& name : state_.classNames) c.cboClassObject.AddItem(name);
+    WriteControls();
 }
 
 // --- Pages 1 to 3 ---------------------------------------------------------------------------
 
-void frmRoutineWiz::optProcType_Click(int index) { procType = static_cast<ProcType>(index); }
-
 void frmRoutineWiz::optReturnType_Click(int index) {
     WizardControls& c = Controls();
-    returnType = static_cast<ReturnType>(index);
     Control* inputs[4] = {&c.cboBasicType, &c.txtUDT, &c.cboVBObject, &c.cboClassObject};
     for (int i = 0; i < 4; ++i) inputs[i]->SetVisible(i == index);
-    if (FormActivated) c.form.SetFocus(*inputs[index]);
+    if (formActivated_) c.form.SetFocus(*inputs[index]);
     UpdateButtons();
 }
 
 bool frmRoutineWiz::PageIsIncomplete(int page) const {
-    const WizardControls& c = Controls();
-    switch (page) {
-        case kPageName:
-            return c.txtProcName.Text().empty();
-        case kPageReturnType:
-            return (returnType == ReturnType::kUserType && c.txtUDT.Text().empty()) ||
-                   (returnType == ReturnType::kClass && c.cboClassObject.Text().empty());
-        case kPageErrorHandler:
-            return c.optErrorHandler(2).Value() && c.txtErrorHandlerLabel.Text().empty();
-        case kPageErrorHandler2:
-            return c.optErrorHandler2(2).Value() && c.txtErrorHandlerLabel2.Text().empty();
-        case kPagePrivateVariable:
-            return c.optPrivateVar(1).Value() && c.txtPrivateVar.Text().empty();
-        default:
-            return false;
-    }
+    return stubsmith::PageIsIncomplete(state_, page);
 }
 
 bool frmRoutineWiz::ValidatePage(int page) {
     // The pages' own rules, which the command line applies to its descriptions too.
-    const std::optional<PageFault> fault = CheckPage(page, DescriptionFromControls());
+    const std::optional<PageFault> fault = CheckPage(page, state_.procedure);
     if (!fault) return true;
     services_.messages->ShowMessage(fault->message, MessageIcon::kExclamation);
     return false;
 }
 
 void frmRoutineWiz::PreparePage(int page) {
+    // Page 12 asks the environment whether a code window can receive the text.
+    const std::string codeModule = page == kPageDestination ? GetCodeModuleName() : std::string();
+    stubsmith::PreparePage(state_, page, options_, Context(), codeModule);
+    WriteControls();
     WizardControls& c = Controls();
-    const std::string& name = c.txtProcName.Text();
-    switch (page) {
-        case kPageErrorHandler:
-            if (c.txtErrorHandlerLabel.Text().empty()) {
-                c.txtErrorHandlerLabel.SetText(ErrorLabelFromTemplate(options_, Context(), name));
-            }
-            break;
-        case kPageErrorHandler2:
-            if (c.txtErrorHandlerLabel2.Text().empty()) {
-                c.txtErrorHandlerLabel2.SetText(
-                    ErrorLabel2FromTemplate(options_, Context(), name, procType, returnType));
-            }
-            break;
-        case kPagePrivateVariable:
-            if (c.txtPrivateVar.Text().empty()) {
-                c.txtPrivateVar.SetText(PrivateVariableFromTemplate(options_, Context(), name));
-            }
-            break;
-        case kPageEnumValues:
-            // A read-only property has no Let to compare the values in.
-            c.chkCaseSensitive.SetEnabled(procType != ProcType::kReadOnlyProperty);
-            break;
-        case kPageDestination:
-            c.optCopyTo(1).SetEnabled(!GetCodeModuleName().empty());
-            break;
-        default:
-            break;
-    }
+    c.chkCaseSensitive.SetEnabled(state_.caseSensitiveOffered);
+    c.optCopyTo(Destination::kCodeWindow).SetEnabled(state_.codeWindowOffered);
 }
 
 // --- Pages 4 and 8: parameters, local variables and the keyword list -------------------------
 
 void frmRoutineWiz::cmdKeywords_Click() {
     WizardControls& c = Controls();
-    const bool optionalAllowed = procType == ProcType::kSub || procType == ProcType::kFunction;
-    c.mnuKeywords.SetItemEnabled(1, optionalAllowed);
-    c.mnuKeywords.SetItemEnabled(2, optionalAllowed);
-    const PictureBox& page = c.picPage(CurrentPage - 1);
+    const bool offered = OptionalKeywordsOffered(state_.procedure.procType);
+    c.mnuKeywords.SetItemEnabled(kKeywordOptional, offered);
+    c.mnuKeywords.SetItemEnabled(kKeywordParamArray, offered);
+    const PictureBox& page = c.Page(state_.currentPage);
     const Control& button = c.cmdKeywords;
     c.form.PopupMenu(
         c.mnuKeywords,
         {button.Left() + page.Left(), button.Top() + button.Height() + page.Top(), false},
         *services_.popups);
-    c.mnuKeywords.SetItemEnabled(1, true);
-    c.mnuKeywords.SetItemEnabled(2, true);
+    c.mnuKeywords.SetItemEnabled(kKeywordOptional, true);
+    c.mnuKeywords.SetItemEnabled(kKeywordParamArray, true);
     c.form.SetFocus(c.txtParameters);
 }
 
 void frmRoutineWiz::cmdKeywords2_Click() {
     WizardControls& c = Controls();
-    c.mnuKeywords.SetItemVisible(0, false);
-    c.mnuKeywords.SetItemVisible(1, false);
-    const std::string remembered = c.mnuKeywords.Item(2).caption;
-    c.mnuKeywords.SetItemCaption(2, "S&tatic");
-    const PictureBox& page = c.picPage(CurrentPage - 1);
+    // Local variables take no ByVal or Optional, and Static in place of ParamArray.
+    c.mnuKeywords.SetItemVisible(kKeywordByVal, false);
+    c.mnuKeywords.SetItemVisible(kKeywordOptional, false);
+    const std::string remembered = c.mnuKeywords.Item(kKeywordStatic).caption;
+    c.mnuKeywords.SetItemCaption(kKeywordStatic, std::string(kStaticCaption));
+    const PictureBox& page = c.Page(state_.currentPage);
     const Control& button = c.cmdKeywords2;
     c.form.PopupMenu(
         c.mnuKeywords,
         {button.Left() + page.Left(), button.Top() + button.Height() + page.Top(), false},
         *services_.popups);
-    c.mnuKeywords.SetItemVisible(0, true);
-    c.mnuKeywords.SetItemVisible(1, true);
-    c.mnuKeywords.SetItemCaption(2, remembered);
+    c.mnuKeywords.SetItemVisible(kKeywordByVal, true);
+    c.mnuKeywords.SetItemVisible(kKeywordOptional, true);
+    c.mnuKeywords.SetItemCaption(kKeywordStatic, remembered);
     c.form.SetFocus(c.txtVariables);
 }
 
 void frmRoutineWiz::InsertKeyword(TextBox& box, int item) {
-    // The item's caption without its "&" marks: an As clause goes in with a blank before it
-    // and a line break after it, a word with one blank after it.
-    const std::string word =
-        stubsmith::ReplaceString(Controls().mnuKeywords.Item(item).caption, "&", "");
-    box.SetSelText(word.rfind("As ", 0) == 0 ? " " + word + std::string(kCrLf) : word + " ");
+    box.SetSelText(KeywordInsertion(Controls().mnuKeywords.Item(item).caption));
 }
 
 void frmRoutineWiz::mnuKeyItem_Click(int index) {
     WizardControls& c = Controls();
-    if (CurrentPage == kPageParameters) {
+    if (state_.currentPage == kPageParameters) {
         InsertKeyword(c.txtParameters, index);
-    } else if (CurrentPage == kPageLocals) {
+    } else if (state_.currentPage == kPageLocals) {
         InsertKeyword(c.txtVariables, index);
     }
 }
 
 void frmRoutineWiz::KeywordHotkey(TextBox& box, KeyPressEvent& event, int firstItem,
                                   bool parameters) {
-    // Ctrl with a letter arrives as 1 to 26; Ctrl+Z is not a hotkey, nor are Enter, Tab and
-    // Backspace, which some platforms report with the codes of Ctrl+M, Ctrl+I and Ctrl+H.
-    if (event.keyAscii < 1 || event.keyAscii > 25) return;
-    if (event.keyCode == keys::kReturn || event.keyCode == keys::kTab ||
-        event.keyCode == keys::kBack) {
-        return;
-    }
-    const std::string pattern = {'&', static_cast<char>(event.keyAscii + 64)};
-    const Menu& menu = Controls().mnuKeywords;
-    for (int item = firstItem; item <= 18; ++item) {
-        std::string caption = menu.Item(item).caption;
-        for (char& ch : caption) ch = UpperCase1252(ch);
-        if (caption.find(pattern) == std::string::npos) continue;
-        event.keyAscii = 0;
-        // Property procedures take no Optional or ParamArray parameters.
-        const bool refused = parameters && (item == 1 || item == 2) && IsProperty(procType);
-        if (!refused) InsertKeyword(box, item);
-        return;
-    }
+    std::vector<std::string> captions;
+    for (const MenuItem& item : Controls().mnuKeywords.Items()) captions.push_back(item.caption);
+    const std::optional<int> item =
+        KeywordHotkeyItem(captions, event.keyAscii, event.keyCode, firstItem);
+    if (!item) return;
+    event.keyAscii = 0;
+    // Property procedures take no Optional or ParamArray parameters.
+    const bool refused = parameters && (*item == kKeywordOptional || *item == kKeywordParamArray) &&
+                         !OptionalKeywordsOffered(state_.procedure.procType);
+    if (!refused) InsertKeyword(box, *item);
 }
 
 void frmRoutineWiz::txtParameters_Change() {
-    WizardControls& c = Controls();
-    c.chkMissingValues.SetEnabled(MissingValuesSwitchEnabled(c.txtParameters.Text()));
+    Controls().chkMissingValues.SetEnabled(
+        MissingValuesSwitchEnabled(state_.procedure.parameterText));
 }
 
 // --- Pages 5 to 11 --------------------------------------------------------------------------
 
 void frmRoutineWiz::optRemark_Click(int index) {
     options_.RemarkBanner = static_cast<std::int16_t>(index);
-    Controls().chkParamDescription.SetEnabled(index != 0);
-}
-
-void frmRoutineWiz::UpdateTraceErrors() {
-    WizardControls& c = Controls();
-    c.chkTraceErrors.SetEnabled(c.chkTraceEnter.Enabled() &&
-                                (c.optErrorHandler(2).Value() || c.optErrorHandler2(2).Value()));
+    Controls().chkParamDescription.SetEnabled(ParamDescriptionEnabled(index));
 }
 
 void frmRoutineWiz::ErrorHandlerRule(int index, TextBox& label) {
     WizardControls& c = Controls();
-    label.SetEnabled(index == 2);
-    if (index == 2 && FormActivated) {
+    label.SetEnabled(ErrorLabelEnabled(static_cast<ErrorHandling>(index)));
+    if (index == static_cast<int>(ErrorHandling::kGoTo) && formActivated_) {
         c.form.SetFocus(label);
         label.SetSelStart(0);
         label.SetSelLength(999);
     }
-    UpdateTraceErrors();
+    c.chkTraceErrors.SetEnabled(TraceErrorsEnabled(state_.procedure));
 }
 
 void frmRoutineWiz::optPrivateVar_Click(int index) {
     WizardControls& c = Controls();
-    c.txtPrivateVar.SetEnabled(index == 1);
-    if (index == 1 && FormActivated) {
+    const bool yes = index == 1;  // "&Yes"
+    c.txtPrivateVar.SetEnabled(yes);
+    if (yes && formActivated_) {
         c.form.SetFocus(c.txtPrivateVar);
         c.txtPrivateVar.SetSelStart(0);
         c.txtPrivateVar.SetSelLength(static_cast<int>(c.txtPrivateVar.Text().size()));
@@ -468,19 +434,15 @@ void frmRoutineWiz::optPrivateVar_Click(int index) {
 
 void frmRoutineWiz::optTrace_Click(int index) {
     WizardControls& c = Controls();
-    const bool tracing = index == 1 || index == 2;
+    const bool tracing = TraceSwitchesEnabled(static_cast<TraceMode>(index));
     for (CheckBox* box : {&c.chkTraceRem, &c.chkTraceDebug, &c.chkTraceEnter, &c.chkTraceExit}) {
         box->SetEnabled(tracing);
     }
-    c.chkTraceErrors.SetEnabled(tracing &&
-                                (c.optErrorHandler(2).Value() || c.optErrorHandler2(2).Value()));
+    c.chkTraceErrors.SetEnabled(TraceErrorsEnabled(state_.procedure));
 }
 
 void frmRoutineWiz::txtFirstValue_KeyPress(KeyPressEvent& event) {
-    // Backspace, Enter, Esc, and the characters from "(" to "9": digits, signs, point.
-    const int key = event.keyAscii;
-    if (key == 8 || key == 13 || key == 27 || (key >= 40 && key <= 57)) return;
-    event.keyAscii = 0;
+    if (!FirstValueKeyAccepted(event.keyAscii)) event.keyAscii = 0;
 }
 
 void frmRoutineWiz::txtFirstValue_Change() {

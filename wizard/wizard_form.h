@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/messages.h"
@@ -28,6 +29,7 @@
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
 #include "wizard/pages.h"
+#include "wizard/wizard_state.h"
 
 namespace stubsmith {
 
@@ -54,8 +56,6 @@ inline constexpr std::string_view kExitQuestion = "Are you sure you wish to exit
 inline constexpr std::string_view kMsgInsertFailed = "Unable to add to current code window.";
 inline constexpr std::string_view kMsgCopiedInstead =
     "The code has been copied to the Clipboard instead.";
-/// The temporary file of an insertion into a code module, in the program's directory.
-inline constexpr std::string_view kInsertionFileName = "SBW-TEMP.$$$";
 /// The ten basic types and the 47 object classes of the return-type page, in order.
 extern const std::array<std::string_view, 10> kBasicTypes;
 extern const std::array<std::string_view, 47> kVBObjects;
@@ -68,6 +68,11 @@ class ControlArray {
         for (int i = 0; i < count; ++i) items_.push_back(std::make_unique<T>(form, name, i));
     }
     T& operator()(int index) const { return *items_.at(static_cast<std::size_t>(index)); }
+    /// The element that stands for a value of an enumeration: optErrorHandler(kGoTo).
+    template <typename E>
+    requires std::is_enum_v<E> T& operator()(E value) const {
+        return (*this)(static_cast<int>(value));
+    }
     int Count() const { return static_cast<int>(items_.size()); }
     /// The index of the element whose Value is set; -1 for none (option arrays).
     int Selected() const {
@@ -149,11 +154,19 @@ struct WizardControls {
     // The popup menus, never shown in a menu bar.
     Menu mnuKeywords{"mnuKeywords", "Keywords"};
     Menu mnuExit{"mnuExit", "Exit"};
+
+    CommandButton& Button(WizardButton button) const { return cmdWizard(button); }
+    PictureBox& Page(int page) const { return picPage(page - 1); }
 };
 
-/// The wizard form. Its form-level values (the page state, procType and returnType, the
-/// options, the accumulators) live as long as the object, across unloading and loading the
-/// form; the controls start from their design state at each load.
+/// The explanation that a page draws at its top, line by line, for a procedure of this kind
+/// and return-type category.
+std::vector<DrawnLine> PageExplanation(int page, ProcType procType, ReturnType returnType);
+
+/// The wizard form: a thin binding of its controls to the wizard's state (wizard_state.h),
+/// whose rules are the functions of pages.h. Its form-level values (the state, the options,
+/// the accumulators) live as long as the object, across unloading and loading the form; the
+/// controls start from their design at each load.
 class frmRoutineWiz {
   public:
     explicit frmRoutineWiz(WizardServices services);
@@ -189,7 +202,8 @@ class frmRoutineWiz {
                             std::optional<std::string_view> procName = std::nullopt) const;
     std::string ReplaceString(std::string_view source, std::string_view search,
                               std::string_view replace, bool caseSensitive = true) const;
-    /// The options from the built-in defaults and the options file.
+    /// The options from the built-in defaults and the options file; a file that cannot be
+    /// read is reported in a message.
     void LoadDefaults();
     /// Generates the procedure on the pages into the accumulators.
     void MakeSourceCode();
@@ -198,29 +212,17 @@ class frmRoutineWiz {
     bool InsertIntoCodeModule(std::string code);
     /// The component whose code window would receive the text, or "" when there is none.
     std::string GetCodeModuleName();
-    /// Why the last InsertIntoCodeModule returned false, for a caller that can say more than
-    /// the fixed message; an empty message after a success.
-    const Error& LastInsertionError() const { return insertionError_; }
     /// The remark banner for the procedure on the pages.
     std::string GetRemarks(std::string_view tb, std::string_view paramDescr) const;
 
-    // --- Form-level state
-    int CurrentPage = 1;
-    int LastPage = kLastPage;
-    std::string WizardTitle;
-    bool HasPictures = false;
-    bool HelpAvailable = false;
-    bool FormActivated = false;
-    ProcType procType = ProcType::kSub;
-    ReturnType returnType = ReturnType::kBasic;
-    int FinishMode = 0;
-    WizardOptions& Options() { return options_; }
-    SourceAccumulator& Accumulator() { return accumulator_; }
+    // --- Form-level state, read-only: the controls and the commands change it
+    const WizardState& State() const { return state_; }
+    const WizardOptions& Options() const { return options_; }
     const SourceAccumulator& Accumulator() const { return accumulator_; }
-
-    // --- What the pages hold, as MakeSourceCode and Save Settings read it
-    ProcedureDescription DescriptionFromControls() const;
-    WizardSettings SettingsFromControls() const;
+    const std::string& WizardTitle() const { return wizardTitle_; }
+    bool HasPictures() const { return hasPictures_; }
+    bool HelpAvailable() const { return helpAvailable_; }
+    bool FormActivated() const { return formActivated_; }
     /// The explanation of a page, line by line, as PrintPageDescription draws it.
     std::vector<DrawnLine> PageDescription(int page) const;
 
@@ -228,38 +230,36 @@ class frmRoutineWiz {
     bool PageIsIncomplete(int page) const;
     bool ValidatePage(int page);
     void PreparePage(int page);
-    bool IsPageNeeded(int page);
+    bool IsPageNeeded(int page) const;
     void UpdateButtons();
     void ShowPage();
-    /// 0 help, 1 Exit, 2 Back, 3 Next, 4 Finish.
-    void WizardCommand(int command);
+    void WizardCommand(WizardButton command);
     /// The Finish flow; true when the form is to be unloaded.
     bool FinishWizard();
 
   private:
     void WireHandlers();
-    Result<std::string> CodeModuleName();
-    Result<void> InsertCode(std::string code);
+    /// Writes every input control from the state, each only when it shows something else;
+    /// the control's own handler then runs as for any change.
+    void WriteControls();
     void InitWizardLayout();
     void InitControls();
     void Form_Activate();
     void Form_KeyDown(int& keyCode, int shift);
     void PrintPageDescription(PictureBox& page, int pageNumber);
 
-    // Page 1 to 3.
-    void optProcType_Click(int index);
+    // Page 2 (the kind of page 1 and the scope of page 3 only set the state).
     void optReturnType_Click(int index);
-    // Page 4 and 8.
+    // Pages 4 and 8.
     void cmdKeywords_Click();
     void cmdKeywords2_Click();
     void mnuKeyItem_Click(int index);
     void KeywordHotkey(TextBox& box, KeyPressEvent& event, int firstItem, bool parameters);
     void InsertKeyword(TextBox& box, int item);
     void txtParameters_Change();
-    // Page 5 to 11.
+    // Pages 5 to 11.
     void optRemark_Click(int index);
     void ErrorHandlerRule(int index, TextBox& label);
-    void UpdateTraceErrors();
     void optPrivateVar_Click(int index);
     void optTrace_Click(int index);
     void txtFirstValue_KeyPress(KeyPressEvent& event);
@@ -272,11 +272,16 @@ class frmRoutineWiz {
 
     TemplateContext Context() const;
     MessageSink& Sink() const { return *services_.messages; }
+    std::shared_ptr<VBEnvironment> Environment() const;
 
     WizardServices services_;
     WizardOptions options_;
+    WizardState state_;
     SourceAccumulator accumulator_;
-    Error insertionError_;
+    std::string wizardTitle_;
+    bool hasPictures_ = false;
+    bool helpAvailable_ = false;
+    bool formActivated_ = false;
     std::unique_ptr<WizardControls> controls_;
 };
 

@@ -94,8 +94,10 @@ inline void FillFunction(frmRoutineWiz& wizard, std::string_view name) {
     c.cmdWizard(3).Click();
     c.optReturnType(0).Click();
     c.cboBasicType.Choose(1);  // Long
-    for (int guard = 0; wizard.CurrentPage != 12 && guard < 20; ++guard) c.cmdWizard(3).Click();
-    ASSERT_EQ(wizard.CurrentPage, 12);
+    for (int guard = 0; wizard.State().currentPage != 12 && guard < 20; ++guard) {
+        c.cmdWizard(3).Click();
+    }
+    ASSERT_EQ(wizard.State().currentPage, 12);
 }
 
 }  // namespace stubsmith::test_support

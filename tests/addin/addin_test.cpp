@@ -107,7 +107,10 @@ TEST_F(AddInTest, ConnectAddInPutsTheItemOnTheMenuAndItsClicksShowTheWizard) {
     std::shared_ptr<StubsmithProgram> program = Server().Program();
     ASSERT_TRUE(program);
     EXPECT_EQ(program->Mode(), StartMode::kAutomation);
-    EXPECT_EQ(program->VBInstance().Get(), environment);
+    // The program holds the environment, behind its guard: what it answers is this one's.
+    ASSERT_TRUE(program->VBInstance());
+    environment->OpenCodeWindow("Module1");
+    EXPECT_TRUE(program->VBInstance().Get()->FindWindow(kCodeWindowClass, "Module1"));
     EXPECT_EQ(environment->MenuCaptions(), std::vector<std::string>{"&Stubsmith"});
     EXPECT_EQ(connector.ConnectItems[1]->CommandIndex, 1);
     EXPECT_EQ(environment->Connections(), 1);
@@ -118,10 +121,10 @@ TEST_F(AddInTest, ConnectAddInPutsTheItemOnTheMenuAndItsClicksShowTheWizard) {
     ASSERT_TRUE(wizard.Loaded());
     TypeInto(wizard, wizard.Controls().txtProcName, "Calc");
     wizard.Controls().cmdWizard(3).Click();
-    const int page = wizard.CurrentPage;
+    const int page = wizard.State().currentPage;
     // Chosen again while the wizard is open, the same form comes forward as it is.
     ASSERT_TRUE(environment->ChooseMenuItem("&Stubsmith"));
-    EXPECT_EQ(wizard.CurrentPage, page);
+    EXPECT_EQ(wizard.State().currentPage, page);
     wizard.Controls().cmdWizard(2).Click();
     EXPECT_EQ(wizard.Controls().txtProcName.Text(), "Calc");
     // As the host does before it lets go: the environment and the add-in hold each other

@@ -104,34 +104,34 @@ class DesktopTest : public testing::Test {
         Type("Calc");
         Press(Qt::Key_U, Qt::AltModifier);  // F&unction
         Press(Qt::Key_Return);              // Next, the default button
-        ASSERT_EQ(wizard.CurrentPage, 2);
+        ASSERT_EQ(wizard.State().currentPage, 2);
         Press(Qt::Key_Tab);  // from "Basic &Data type" to its list
         ASSERT_EQ(QApplication::focusWidget(), WidgetOf<QComboBox>(wizard.Controls().cboBasicType));
         Press(Qt::Key_Down);  // Integer to Long
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 3);
+        ASSERT_EQ(wizard.State().currentPage, 3);
         Press(Qt::Key_R, Qt::AltModifier);  // Prevent &Recursive calls
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 4);
+        ASSERT_EQ(wizard.State().currentPage, 4);
         Type("ByVal a As Integer");
         Press(Qt::Key_Return, Qt::ControlModifier);  // a line break, not Next
         Type("Optional b");
         Press(Qt::Key_S, Qt::ControlModifier);  // As &String
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 5);
+        ASSERT_EQ(wizard.State().currentPage, 5);
         Type("Adds things up.");
         Press(Qt::Key_3, Qt::AltModifier);  // &3. Add remarks After the first line
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 6);
+        ASSERT_EQ(wizard.State().currentPage, 6);
         Press(Qt::Key_3, Qt::AltModifier);  // &3. On Error Goto
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 8);
+        ASSERT_EQ(wizard.State().currentPage, 8);
         Type("x As Long");
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 11);
+        ASSERT_EQ(wizard.State().currentPage, 11);
         Press(Qt::Key_2, Qt::AltModifier);  // &2. Add Debug.Print statements
         Press(Qt::Key_Return);
-        ASSERT_EQ(wizard.CurrentPage, 12);
+        ASSERT_EQ(wizard.State().currentPage, 12);
     }
 
     TemporaryDirectory home;

@@ -59,7 +59,7 @@ bool TourPages(frmRoutineWiz& wizard, FormView& view, const fs::path& out, int k
     c.optProcType(kind).Click();
     bool ok = true;
     for (int guard = 0; guard < 14; ++guard) {
-        const int page = wizard.CurrentPage;
+        const int page = wizard.State().currentPage;
         switch (page) {
             case 2: {
                 // A Long Function; a String property, whose values the wizard can name.

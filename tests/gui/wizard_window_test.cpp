@@ -60,7 +60,7 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
                                   "Create code and restart wizard", "Create Procedure body only"}));
     EXPECT_EQ(at, finish->mapToGlobal(QPoint(0, finish->height())));
     ASSERT_TRUE(wizard.Loaded());
-    EXPECT_EQ(wizard.CurrentPage, 12);
+    EXPECT_EQ(wizard.State().currentPage, 12);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
 
     // Shift with a left click: the body only, and the wizard closes.
@@ -76,7 +76,7 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     Type("Calc");  // a Sub: no page for a return type
     Press(Qt::Key_Return);
     Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.CurrentPage, 4);
+    ASSERT_EQ(wizard.State().currentPage, 4);
     auto* box = WidgetOf<QPlainTextEdit>(wizard.Controls().txtParameters);
     ASSERT_EQ(QApplication::focusWidget(), box);
     Type("ab");
@@ -97,9 +97,9 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     Type("e");
     EXPECT_EQ(wizard.Controls().txtParameters.Text(),
               "a As Integer\r\nb As Variant\r\nc As Currency\r\nd\r\ne");
-    EXPECT_EQ(wizard.CurrentPage, 4);
+    EXPECT_EQ(wizard.State().currentPage, 4);
     Press(Qt::Key_Return);
-    EXPECT_EQ(wizard.CurrentPage, 5);
+    EXPECT_EQ(wizard.State().currentPage, 5);
 }
 
 TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesInFinishsMenu) {
@@ -108,7 +108,7 @@ TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesI
     Type("Calc");
     Press(Qt::Key_Return);
     Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.CurrentPage, 4);
+    ASSERT_EQ(wizard.State().currentPage, 4);
     Type("n");
     auto* keywords = WidgetOf<QPushButton>(wizard.Controls().cmdKeywords);
     QPoint at;
@@ -121,8 +121,9 @@ TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesI
     EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n As Long\r\n");
 
     // In Finish's menu the right button chooses too: "Create code, don't exit".
-    for (int guard = 0; wizard.CurrentPage != 12 && guard < 12; ++guard) Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.CurrentPage, 12);
+    for (int guard = 0; wizard.State().currentPage != 12 && guard < 12; ++guard)
+        Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.State().currentPage, 12);
     auto* finish = WidgetOf<QPushButton>(wizard.Controls().cmdWizard(4));
     WhenOpen([&](QWidget& window) {
         auto& menu = static_cast<QMenu&>(window);
@@ -139,7 +140,7 @@ TEST_F(WizardWindowTest, F1OpensTheHelpTopicOfThePage) {
     frmRoutineWiz& wizard = StartStandalone();
     Type("Calc");
     Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.CurrentPage, 3);
+    ASSERT_EQ(wizard.State().currentPage, 3);
     Press(Qt::Key_F1);
     ASSERT_NE(help.Browser(), nullptr);
     EXPECT_TRUE(help.Browser()->isVisible());
@@ -158,7 +159,7 @@ TEST_F(WizardWindowTest, EscAsksBeforeExitAndNoKeepsEverything) {
     Type("Calc");
     Press(Qt::Key_U, Qt::AltModifier);  // F&unction
     Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.CurrentPage, 2);
+    ASSERT_EQ(wizard.State().currentPage, 2);
     QString question;
     QString title;
     WhenOpen([&](QWidget& window) {
@@ -171,7 +172,7 @@ TEST_F(WizardWindowTest, EscAsksBeforeExitAndNoKeepsEverything) {
     EXPECT_EQ(question, "Are you sure you wish to exit?");
     EXPECT_EQ(title, "The Stubsmith");
     ASSERT_TRUE(wizard.Loaded());
-    EXPECT_EQ(wizard.CurrentPage, 2);
+    EXPECT_EQ(wizard.State().currentPage, 2);
     EXPECT_TRUE(WizardWindow()->isVisible());
     Press(Qt::Key_Tab, Qt::ShiftModifier);
     wizard.Controls().cmdWizard(2).Click();

@@ -107,6 +107,15 @@ TEST_F(ToolkitTest, CheckBoxStatesAndClicks) {
     check.Click();
     EXPECT_EQ(check.Value(), 2);
     EXPECT_TRUE(clicks.empty());
+    page.SetVisible(true);
+    CheckBox framed{form, "chkFramed"};
+    framed.SetContainer(&frame);
+    frame.SetEnabled(false);
+    framed.Click();
+    EXPECT_EQ(framed.Value(), 0) << "a disabled frame keeps its box as it is";
+    frame.SetEnabled(true);
+    framed.Click();
+    EXPECT_EQ(framed.Value(), 1);
 }
 
 TEST(SignalTest, ConnectionsAreScoped) {

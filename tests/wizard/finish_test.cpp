@@ -24,7 +24,7 @@ TEST(AccumulatorTest, QueuesProceduresAndKeepsTheFirstBody) {
     EXPECT_EQ(acc.GeneratedBody(), "");
     EXPECT_EQ(acc.GeneratedProcedures(), first.procedureText + second.procedureText);
     // With two procedures queued the body-only request delivers the full text.
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, Destination::kClipboard),
+    EXPECT_EQ(acc.DeliveryText(FinishMode::kBodyOnly, Destination::kClipboard),
               TidyBlankLines(acc.GeneratedProcedures()));
     acc.Clear();
     EXPECT_EQ(acc.GeneratedCount(), 0);
@@ -35,18 +35,19 @@ TEST(AccumulatorTest, BodyOnlyOnlyForTheClipboardAndWithoutDeclarations) {
     SourceAccumulator acc;
     ProcedureTexts texts = Generate(Procedure("One", ProcType::kFunction));
     acc.Append(texts);
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, Destination::kClipboard),
+    EXPECT_EQ(acc.DeliveryText(FinishMode::kBodyOnly, Destination::kClipboard),
               TidyBlankLines(texts.BodyOnly()));
-    EXPECT_EQ(acc.DeliveryText(kFinishBodyOnly, Destination::kCodeWindow),
+    EXPECT_EQ(acc.DeliveryText(FinishMode::kBodyOnly, Destination::kCodeWindow),
               TidyBlankLines(texts.procedureText));
-    EXPECT_EQ(acc.DeliveryText(0, Destination::kClipboard), TidyBlankLines(texts.procedureText));
+    EXPECT_EQ(acc.DeliveryText(FinishMode::kPlain, Destination::kClipboard),
+              TidyBlankLines(texts.procedureText));
 
     SourceAccumulator withDeclarations;
     texts.declarations = "Private m_One As Integer\r\n\r\n";
     withDeclarations.Append(texts);
-    EXPECT_EQ(
-        withDeclarations.DeliveryText(kFinishBodyOnly | kFinishKeepOpen, Destination::kClipboard),
-        TidyBlankLines(texts.declarations + texts.procedureText));
+    EXPECT_EQ(withDeclarations.DeliveryText(FinishMode::kBodyOnly | FinishMode::kKeepOpen,
+                                            Destination::kClipboard),
+              TidyBlankLines(texts.declarations + texts.procedureText));
 }
 
 TEST(TidyBlankLinesTest, Cases) {

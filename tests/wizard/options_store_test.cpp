@@ -29,7 +29,6 @@ class OptionsStoreTest : public testing::Test {
     test_support::TemporaryDirectory temp_;
     const fs::path dir_ = temp_.path();
     const fs::path file_ = dir_ / "SBW.INI";
-    CollectingSink sink_;
 };
 
 TEST_F(OptionsStoreTest, PathHasNoDoubledSeparator) {
@@ -43,10 +42,9 @@ TEST_F(OptionsStoreTest, MissingFileIsSilentAndGivesTheDefaults) {
     WizardOptions o;
     o.TabSpaces = 9;
     o.RemarkLine(12) = "kept";
-    const Result<OptionsFileState> outcome = LoadDefaults(o, AppIn(dir_.string()), sink_);
+    const Result<OptionsFileState> outcome = LoadDefaults(o, AppIn(dir_.string()));
     ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(*outcome, OptionsFileState::kMissing);
-    EXPECT_TRUE(sink_.notices.empty());
     WizardOptions expected = BuiltInOptions();
     expected.RemarkLine(12) = "kept";
     EXPECT_EQ(o, expected);
@@ -55,39 +53,36 @@ TEST_F(OptionsStoreTest, MissingFileIsSilentAndGivesTheDefaults) {
 TEST_F(OptionsStoreTest, FileOverlaysTheDefaults) {
     Write(file_, "[Trace]\r\nShowTrace=0\r\nRem2=mine\nTraceRoutine=Log\r\n");
     WizardOptions o;
-    EXPECT_TRUE(LoadDefaults(o, AppIn(dir_.string()), sink_).ok());
+    EXPECT_TRUE(LoadDefaults(o, AppIn(dir_.string())).ok());
     WizardOptions expected = BuiltInOptions();
     expected.ShowTrace = 0;
     expected.RemarkLine(2) = "mine";
     expected.TraceRoutine = "Log";
     EXPECT_EQ(o, expected);
-    EXPECT_TRUE(sink_.notices.empty());
 }
 
 TEST_F(OptionsStoreTest, FailingLineStopsTheReadingWithTheMessage) {
     Write(file_, "TabSpaces=8\r\nIndentTabs=40000\r\nShowTrace=0\r\n");
     WizardOptions o;
-    const Result<OptionsFileState> outcome = LoadOptionsFile(o, file_, sink_);
+    const Result<OptionsFileState> outcome = LoadOptionsFile(o, file_);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().line, 2);
     EXPECT_EQ(o.TabSpaces, 8);
     EXPECT_EQ(o.IndentTabs, 1);
     EXPECT_EQ(o.ShowTrace, 1);
-    ASSERT_EQ(sink_.notices.size(), 1u);
-    EXPECT_EQ(sink_.notices[0],
-              (Notice{"Error while loading file " + file_.string(), MessageIcon::kExclamation}));
+    EXPECT_EQ(outcome.error().message, "Error while loading file " + file_.string());
 }
 
-TEST_F(OptionsStoreTest, UnreadableFileShowsTheMessage) {
+TEST_F(OptionsStoreTest, UnreadableFileGivesTheMessage) {
     fs::create_directory(file_);  // a directory where the file should be
     WizardOptions o;
-    EXPECT_FALSE(LoadOptionsFile(o, file_, sink_).ok());
+    const Result<OptionsFileState> outcome = LoadOptionsFile(o, file_);
+    ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(o, BuiltInOptions());
-    ASSERT_EQ(sink_.notices.size(), 1u);
-    EXPECT_EQ(sink_.notices[0].text, "Error while loading file " + file_.string());
+    EXPECT_EQ(outcome.error().message, "Error while loading file " + file_.string());
 }
 
-TEST_F(OptionsStoreTest, SaveTakesTheSettingsAndConfirms) {
+TEST_F(OptionsStoreTest, SaveTakesTheSettings) {
     WizardOptions o = BuiltInOptions();
     WizardSettings s = SettingsFromOptions(o);
     s.traceRem = 1;
@@ -98,20 +93,17 @@ TEST_F(OptionsStoreTest, SaveTakesTheSettingsAndConfirms) {
     s.errorLabel = "gettotal_Err";
     s.privateVariable = "mvar";
     const fs::path home = dir_ / "new" / "home";  // created on the first save
-    ASSERT_TRUE(SaveOptions(o, s, AppIn(home.string()), sink_).ok());
+    ASSERT_TRUE(SaveOptions(o, s, AppIn(home.string())).ok());
     EXPECT_EQ(o.TraceRem, 1);
     EXPECT_EQ(o.TraceErrors, 2);
     EXPECT_EQ(o.AddEnumConst, 0);
     EXPECT_EQ(o.EnumFirstValue, 1);
     EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");
     EXPECT_EQ(o.PrivatePropTemplate, "m_%P");
-    ASSERT_EQ(sink_.notices.size(), 1u);
-    EXPECT_EQ(sink_.notices[0], (Notice{"Current Options have been correctly save in SBW.INI file",
-                                        MessageIcon::kInformation}));
     EXPECT_EQ(Read(home / "SBW.INI"), WriteOptionsText(o));
 
     WizardOptions reloaded;
-    EXPECT_TRUE(LoadDefaults(reloaded, AppIn(home.string()), sink_).ok());
+    EXPECT_TRUE(LoadDefaults(reloaded, AppIn(home.string())).ok());
     EXPECT_EQ(reloaded, o);
 }
 
@@ -140,11 +132,11 @@ TEST_P(SaveFailureTest, LeavesTheOldFileWhole) {
         if (fd >= 0) close(fd);
         return ok && false;
     };
-    EXPECT_FALSE(row.failingWriter ? SaveOptionsFile(o, s, path, sink_, {.write = fullDevice}).ok()
-                                   : SaveOptionsFile(o, s, path, sink_).ok());
-    ASSERT_EQ(sink_.notices.size(), 1u);
-    EXPECT_EQ(sink_.notices[0],
-              (Notice{"Error while saving file " + path.string(), MessageIcon::kExclamation}));
+    const Result<void> saved = row.failingWriter
+                                   ? SaveOptionsFile(o, s, path, {.write = fullDevice})
+                                   : SaveOptionsFile(o, s, path);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, "Error while saving file " + path.string());
     if (hadFile) {
         EXPECT_EQ(Read(path), before);
     }
@@ -210,12 +202,12 @@ TEST_F(OptionsStoreTest, FirstValueOutOfRangeFailsBeforeTheFileIsTouched) {
     s.firstValue = "3e9";
     s.procName = "P";
     s.errorLabel = "P_Fail";
-    EXPECT_FALSE(SaveOptionsFile(o, s, file_, sink_).ok());
+    const Result<void> saved = SaveOptionsFile(o, s, file_);
+    ASSERT_FALSE(saved.ok());
     EXPECT_EQ(Read(file_), "ShowTrace=0\r\n");
     EXPECT_EQ(o.TraceExit, 0);                  // taken before the failing step
     EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");  // not taken
-    ASSERT_EQ(sink_.notices.size(), 1u);
-    EXPECT_EQ(sink_.notices[0].text, "Error while saving file " + file_.string());
+    EXPECT_EQ(saved.error().message, "Error while saving file " + file_.string());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// The page rules: the state after loading, the names filled in from templates, and the
-// checks the pages make before Next.
+// The page rules: the state after loading, the names filled in from templates, the checks
+// the pages make before Next, the walks of Next and Back, the buttons, the state's own
+// bookkeeping, the keyword hotkeys and the Finish variants.
 #include "wizard/pages.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "toolkit/controls.h"
 
 namespace stubsmith {
 namespace {
@@ -202,6 +206,124 @@ TEST(PagesTest, CheckDescriptionReportsTheFirstPageInOrder) {
     EXPECT_EQ(CheckDescription(d)->page, kPageErrorHandler);
     d.procName = "";
     EXPECT_EQ(CheckDescription(d)->page, kPageName);
+}
+
+TEST(PagesTest, TheStateKeepsItsProcedureInStepWithItsInputs) {
+    WizardOptions o = BuiltInOptions();
+    o.TraceRem = 2;
+    o.RemarkBanner = 9;
+    WizardState state = StateAfterLoad(o, {"CItem"});
+    EXPECT_EQ(state.OptionCheckState(OptionCheck::kTraceRem), 2) << "greyed, as the file says";
+    EXPECT_TRUE(state.procedure.traceAsComment);
+    EXPECT_EQ(state.procedure.remarkPlacement, RemarkPlacement::kAfter);
+    EXPECT_EQ(state.classNames, std::vector<std::string>{"CItem"});
+    // The type name is the selected category's input, whichever changes.
+    state.SetReturnTypeInput(ReturnType::kUserType, "TPoint");
+    EXPECT_EQ(state.procedure.returnTypeName, "Integer");
+    state.SelectReturnType(ReturnType::kUserType);
+    EXPECT_EQ(state.procedure.returnTypeName, "TPoint");
+    state.SetReturnTypeInput(ReturnType::kUserType, "TRect");
+    EXPECT_EQ(state.procedure.returnTypeName, "TRect");
+    state.SetOptionCheck(OptionCheck::kTraceRem, 0);
+    EXPECT_FALSE(state.procedure.traceAsComment);
+    // Reset empties one procedure, keeps the series' choices and the selected input.
+    state.procedure.procName = "Calc";
+    state.procedure.parameterText = "x";
+    state.procedure.usePrivateVariable = true;
+    state.SetReturnTypeInput(ReturnType::kVBObject, "Form");
+    state.currentPage = kPageTrace;
+    ResetProcedure(state);
+    EXPECT_EQ(state.currentPage, kPageName);
+    EXPECT_EQ(state.procedure.procName, "");
+    EXPECT_EQ(state.procedure.parameterText, "");
+    EXPECT_FALSE(state.procedure.usePrivateVariable);
+    EXPECT_EQ(state.procedure.returnTypeName, "TRect");
+    EXPECT_EQ(state.ReturnTypeInput(ReturnType::kVBObject), "CheckBox")
+        << "the object list starts again at its first entry";
+    EXPECT_EQ(state.procedure.remarkPlacement, RemarkPlacement::kAfter);
+}
+
+TEST(PagesTest, TheWalksSelectNoWherePageNineIsNotNeeded) {
+    const WizardOptions o = BuiltInOptions();
+    WizardState state = StateAfterLoad(o);
+    state.procedure.procType = ProcType::kProperty;
+    state.procedure.usePrivateVariable = true;
+    state.procedure.parameterText = "Key As String\r\nIndex As Integer";
+    state.currentPage = kPageLocals;
+    StepForward(state, o);
+    EXPECT_EQ(state.currentPage, kPageTrace) << "past 9 and 10";
+    EXPECT_FALSE(state.procedure.usePrivateVariable);
+    // Back does the same on its way down.
+    state.procedure.usePrivateVariable = true;
+    state.currentPage = kPageTrace;
+    StepBack(state, o);
+    EXPECT_EQ(state.currentPage, kPageLocals);
+    EXPECT_FALSE(state.procedure.usePrivateVariable);
+    // A walk that does not pass page 9 leaves the choice alone.
+    state.procedure.usePrivateVariable = true;
+    state.currentPage = kPageName;
+    StepForward(state, o);
+    EXPECT_EQ(state.currentPage, kPageReturnType);
+    EXPECT_TRUE(state.procedure.usePrivateVariable);
+}
+
+TEST(PagesTest, ButtonsFollowThePage) {
+    struct Row {
+        int page;
+        bool named;
+        ButtonStates buttons;
+    };
+    const Row rows[] = {
+        {1, false, {false, false, false, WizardButton::kNext}},
+        {1, true, {false, true, false, WizardButton::kNext}},
+        {2, true, {true, true, false, WizardButton::kNext}},
+        {3, false, {true, true, true, WizardButton::kNext}},
+        {12, true, {true, false, true, WizardButton::kFinish}},
+    };
+    for (const Row& row : rows) {
+        WizardState state;
+        state.currentPage = row.page;
+        state.procedure.procName = row.named ? "Calc" : "";
+        EXPECT_EQ(ButtonStatesOf(state), row.buttons) << "page " << row.page;
+    }
+}
+
+TEST(PagesTest, KeywordHotkeysAndInsertions) {
+    std::vector<std::string> captions(kKeywordCaptions.begin(), kKeywordCaptions.end());
+    const auto item = [&](int keyAscii, int keyCode = 0, int first = 0) {
+        return KeywordHotkeyItem(captions, keyAscii, keyCode, first);
+    };
+    EXPECT_EQ(item('P' - 64), kKeywordOptional);
+    EXPECT_EQ(item('I' - 64), 4) << "As Integer";
+    EXPECT_EQ(item('I' - 64, keys::kTab), std::nullopt) << "Tab, not Ctrl+I";
+    EXPECT_EQ(item('M' - 64, keys::kReturn), std::nullopt) << "Enter, not Ctrl+M";
+    EXPECT_EQ(item('H' - 64, keys::kBack), std::nullopt) << "Backspace, not Ctrl+H";
+    EXPECT_EQ(item('Z' - 64), std::nullopt) << "Ctrl+Z is no hotkey";
+    EXPECT_EQ(item('B' - 64, 0, kFirstLocalKeyword), std::nullopt) << "no ByVal for locals";
+    captions[kKeywordStatic] = std::string(kStaticCaption);
+    EXPECT_EQ(item('T' - 64), kKeywordStatic) << "while the popup calls it Static";
+    EXPECT_EQ(KeywordInsertion("As &Integer"), " As Integer\r\n");
+    EXPECT_EQ(KeywordInsertion("O&ptional"), "Optional ");
+    EXPECT_TRUE(OptionalKeywordsOffered(ProcType::kSub));
+    EXPECT_TRUE(OptionalKeywordsOffered(ProcType::kFunction));
+    EXPECT_FALSE(OptionalKeywordsOffered(ProcType::kReadOnlyProperty));
+}
+
+TEST(PagesTest, FinishVariants) {
+    EXPECT_EQ(FinishModeOfShift(kShiftMask | kCtrlMask),
+              FinishMode::kBodyOnly | FinishMode::kKeepOpen);
+    EXPECT_EQ(FinishModeOfShift(kAltMask), FinishMode::kRestart);
+    EXPECT_TRUE(Has(FinishMode::kBodyOnly | FinishMode::kRestart, FinishMode::kRestart));
+    EXPECT_FALSE(Has(FinishMode::kPlain, FinishMode::kPlain));
+    WizardState state;
+    state.procedure.procType = ProcType::kFunction;
+    EXPECT_TRUE(BodyOnlyOffered(state, 0));
+    EXPECT_FALSE(BodyOnlyOffered(state, 1)) << "a procedure is queued";
+    state.destination = Destination::kCodeWindow;
+    EXPECT_FALSE(BodyOnlyOffered(state, 0));
+    state.destination = Destination::kClipboard;
+    state.procedure.procType = ProcType::kProperty;
+    EXPECT_FALSE(BodyOnlyOffered(state, 0)) << "a Get and Let pair has no one body";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/test_application.h"
 #include "tests/support/test_services.h"
 #include "toolkit/menu.h"
+#include "wizard/wizard_binding.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith::test_support {
@@ -71,8 +72,43 @@ class WizardHarness {
         if (!box.Text().empty()) Window().PressKey(KeyStroke::Key(keys::kDelete));
         Window().Type(text);
     }
-    void Next() { C().cmdWizard(3).Click(); }
-    void Back() { C().cmdWizard(2).Click(); }
+    void Next() { C().Button(WizardButton::kNext).Click(); }
+    void Back() { C().Button(WizardButton::kBack).Click(); }
+    /// The page shown.
+    int Page() { return Wizard().State().currentPage; }
+    /// Goes to `page` as a user would: a name typed when there is none, a property chosen for
+    /// the pages only properties have, and for page 10 a String property with a private
+    /// variable; then Next until the page is shown.
+    void Reach(int page) {
+        WizardControls& c = C();
+        if (c.txtProcName.Text().empty()) TypeInto(c.txtProcName, "Calc");
+        const bool property =
+            page == kPageErrorHandler2 || page == kPagePrivateVariable || page == kPageEnumValues;
+        if (property && !IsProperty(Wizard().State().procedure.procType)) {
+            c.optProcType(ProcType::kProperty).Click();
+        }
+        while (Page() < page) {
+            if (page == kPageEnumValues && Page() == kPageReturnType) {
+                c.cboBasicType.Choose(2);  // String
+            }
+            if (page == kPageEnumValues && Page() == kPagePrivateVariable) {
+                c.optPrivateVar(1).Click();
+            }
+            const int before = Page();
+            Next();
+            ASSERT_NE(Page(), before) << "Next stays on page " << before;
+        }
+        ASSERT_EQ(Page(), page) << "page " << page << " is not needed here";
+    }
+    /// Presses Next until `page` is shown; a failure when Next passes it or cannot move.
+    void GoTo(int page) {
+        while (Page() < page) {
+            const int before = Page();
+            Next();
+            ASSERT_NE(Page(), before) << "Next stays on page " << before;
+        }
+        ASSERT_EQ(Page(), page) << "page " << page << " is not needed here";
+    }
 
     const std::filesystem::path& Home() const { return home_.path(); }
     Application& App() { return application_; }
@@ -143,110 +179,99 @@ inline std::string Differences(const ProcedureDescription& a, const ProcedureDes
     return out;
 }
 
+/// The state whose pages hold `d`: the state after loading with `options`, the procedure
+/// `d`, its return type name in its category's input, and the buttons and boxes that hold the
+/// procedure's placement and switches.
+inline WizardState StateHolding(const ProcedureDescription& d, const WizardOptions& options) {
+    WizardState state = StateAfterLoad(options);
+    state.procedure = d;
+    state.returnTypeInputs[static_cast<std::size_t>(d.returnType)] = d.returnTypeName;
+    state.remarkBanner = static_cast<int>(d.remarkPlacement);
+    const bool switches[kOptionCheckCount] = {
+        d.addParamDescription, d.enumUseConstants, d.traceEnter,    d.traceExit,
+        d.traceErrors,         d.traceAsComment,   d.traceInIfBlock};
+    for (int check = 0; check < kOptionCheckCount; ++check) {
+        state.optionChecks[static_cast<std::size_t>(check)] = switches[check] ? 1 : 0;
+    }
+    return state;
+}
+
+/// Makes the control of `binding` hold what it holds in `target`, as a user would: typing
+/// into a box, choosing from a list, clicking a check box or an option. A control that cannot
+/// be used now (hidden, disabled) is left alone. False, with the reason in `why`, when the
+/// control cannot hold the value (a type missing from its list).
+inline bool FillControl(WizardHarness& h, const ControlBinding& binding, const WizardState& target,
+                        std::string& why) {
+    Form& form = h.Window();
+    if (binding.kind == ControlBinding::Kind::kOptions) {
+        const int index = binding.value(target);
+        if (index < 0) return true;
+        auto& option = static_cast<OptionButton&>(*form.Find(binding.name, index));
+        if (!option.Value()) option.Click();
+        return true;
+    }
+    Control& control = *form.Find(binding.name);
+    if (!control.Shown() || !control.Usable()) return true;
+    switch (binding.kind) {
+        case ControlBinding::Kind::kText: {
+            const std::string text = binding.text(target);
+            if (control.Kind() == ControlKind::kComboBox) {
+                static_cast<ComboBox&>(control).SetText(text);
+            } else if (static_cast<TextBox&>(control).Text() != text) {
+                h.TypeInto(static_cast<TextBox&>(control), text);
+            }
+            return true;
+        }
+        case ControlBinding::Kind::kList: {
+            auto& box = static_cast<ComboBox&>(control);
+            const std::string text = binding.text(target);
+            for (int i = 0; i < box.ListCount(); ++i) {
+                if (box.List()[static_cast<std::size_t>(i)] == text) {
+                    box.Choose(i);
+                    return true;
+                }
+            }
+            why = "\"" + text + "\" is not in " + box.Name();
+            return false;
+        }
+        case ControlBinding::Kind::kCheck: {
+            auto& box = static_cast<CheckBox&>(control);
+            if ((box.Value() != 0) != (binding.value(target) != 0)) box.Click();
+            return true;
+        }
+        case ControlBinding::Kind::kOptions:
+            break;
+    }
+    return true;
+}
+
 /// Fills the pages from `d` as a user would, from page 1 through every page the wizard
-/// shows, pressing Next on each, up to page 12. False, with the reason in `why`, when the
-/// pages cannot hold the description (a type missing from a list, a field on a page this
-/// kind of procedure does not show, so that what the pages hold generates something else).
+/// shows, control by control as the binding table lists them, pressing Next on each, up to
+/// page 12. False, with the reason in `why`, when the pages cannot hold the description (a
+/// type missing from a list, a field on a page this kind of procedure does not show, so that
+/// what the pages hold generates something else).
 inline bool FillPages(WizardHarness& h, const ProcedureDescription& d, std::string& why) {
     frmRoutineWiz& w = h.Wizard();
-    WizardControls& c = h.C();
-    const auto matchCheck = [](CheckBox& box, bool value) {
-        if ((box.Value() != 0) != value && box.Usable()) box.Click();
-    };
-    const auto chooseItem = [&](ComboBox& box, const std::string& text) {
-        for (int i = 0; i < box.ListCount(); ++i) {
-            if (box.List()[static_cast<std::size_t>(i)] == text) {
-                box.Choose(i);
-                return true;
+    const WizardState target = StateHolding(d, w.Options());
+    int guard = 0;
+    while (h.Page() != kLastPage && ++guard < 20) {
+        // Twice over the page: a control may become usable by one that follows it.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const ControlBinding& binding : WizardBindings()) {
+                if (binding.page != h.Page()) continue;
+                if (!FillControl(h, binding, target, why)) return false;
             }
         }
-        why = "\"" + text + "\" is not in " + box.Name();
-        return false;
-    };
-    int guard = 0;
-    while (w.CurrentPage != kLastPage && ++guard < 20) {
-        switch (w.CurrentPage) {
-            case kPageName:
-                h.TypeInto(c.txtProcName, d.procName);
-                c.optProcType(static_cast<int>(d.procType)).Click();
-                break;
-            case kPageReturnType:
-                c.optReturnType(static_cast<int>(d.returnType)).Click();
-                switch (d.returnType) {
-                    case ReturnType::kBasic:
-                        if (!chooseItem(c.cboBasicType, d.returnTypeName)) return false;
-                        break;
-                    case ReturnType::kVBObject:
-                        if (!chooseItem(c.cboVBObject, d.returnTypeName)) return false;
-                        break;
-                    case ReturnType::kUserType:
-                        h.TypeInto(c.txtUDT, d.returnTypeName);
-                        break;
-                    case ReturnType::kClass:
-                        c.cboClassObject.SetText(d.returnTypeName);
-                        break;
-                }
-                break;
-            case kPageScope:
-                c.optScope(d.isPublic ? 0 : 1).Click();
-                matchCheck(c.chkStatic, d.isStatic);
-                matchCheck(c.chkPreventRecorsive, d.preventRecursion);
-                break;
-            case kPageParameters:
-                h.TypeInto(c.txtParameters, d.parameterText);
-                matchCheck(c.chkMissingValues, d.processMissing);
-                break;
-            case kPageRemark:
-                h.TypeInto(c.txtRemark, d.remark);
-                c.optRemark(static_cast<int>(d.remarkPlacement)).Click();
-                matchCheck(c.chkParamDescription, d.addParamDescription);
-                break;
-            case kPageErrorHandler:
-                c.optErrorHandler(static_cast<int>(d.errorHandler)).Click();
-                if (d.errorHandler == ErrorHandling::kGoTo) {
-                    h.TypeInto(c.txtErrorHandlerLabel, d.errorLabel);
-                }
-                break;
-            case kPageErrorHandler2:
-                c.optErrorHandler2(static_cast<int>(d.errorHandler2)).Click();
-                if (d.errorHandler2 == ErrorHandling::kGoTo) {
-                    h.TypeInto(c.txtErrorHandlerLabel2, d.errorLabel2);
-                }
-                break;
-            case kPageLocals:
-                h.TypeInto(c.txtVariables, d.variableText);
-                break;
-            case kPagePrivateVariable:
-                c.optPrivateVar(d.usePrivateVariable ? 1 : 0).Click();
-                if (d.usePrivateVariable) h.TypeInto(c.txtPrivateVar, d.privateVariableName);
-                break;
-            case kPageEnumValues:
-                h.TypeInto(c.txtEnumValues, d.enumValuesText);
-                matchCheck(c.chkCaseSensitive, d.enumCaseSensitive);
-                matchCheck(c.chkEnumConst, d.enumUseConstants);
-                h.TypeInto(c.txtFirstValue, d.enumFirstValue);
-                break;
-            case kPageTrace:
-                c.optTrace(static_cast<int>(d.traceMode)).Click();
-                matchCheck(c.chkTraceEnter, d.traceEnter);
-                matchCheck(c.chkTraceExit, d.traceExit);
-                matchCheck(c.chkTraceErrors, d.traceErrors);
-                matchCheck(c.chkTraceRem, d.traceAsComment);
-                matchCheck(c.chkTraceDebug, d.traceInIfBlock);
-                break;
-            default:
-                break;
-        }
-        const int before = w.CurrentPage;
+        const int before = h.Page();
         h.Next();
-        if (w.CurrentPage == before) {
+        if (h.Page() == before) {
             why = "Next stayed on page " + std::to_string(before);
             return false;
         }
     }
     // What the user could not reach stays as it was: the pages hold the description when
     // what they hold generates what it generates.
-    const ProcedureDescription held = w.DescriptionFromControls();
+    const ProcedureDescription& held = w.State().procedure;
     const ClockFunction clock = [&h] { return h.now; };
     const ProcedureTexts fromPages = MakeProcedureTexts(held, w.Options(), clock);
     const ProcedureTexts asGiven = MakeProcedureTexts(d, w.Options(), clock);
@@ -256,6 +281,36 @@ inline bool FillPages(WizardHarness& h, const ProcedureDescription& d, std::stri
         return false;
     }
     return true;
+}
+
+/// Reads what every bound control shows into a state, through the binding table: the
+/// state a form would have if it took everything from its controls now.
+inline WizardState StateShown(WizardHarness& h) {
+    WizardState shown = h.Wizard().State();
+    Form& form = h.Window();
+    for (const ControlBinding& binding : WizardBindings()) {
+        switch (binding.kind) {
+            case ControlBinding::Kind::kText:
+            case ControlBinding::Kind::kList: {
+                Control& control = *form.Find(binding.name);
+                binding.setText(shown, control.Kind() == ControlKind::kComboBox
+                                           ? static_cast<ComboBox&>(control).Text()
+                                           : static_cast<TextBox&>(control).Text());
+                break;
+            }
+            case ControlBinding::Kind::kCheck:
+                binding.setValue(shown, static_cast<CheckBox&>(*form.Find(binding.name)).Value());
+                break;
+            case ControlBinding::Kind::kOptions:
+                for (int i = 0; i < binding.count; ++i) {
+                    if (static_cast<OptionButton&>(*form.Find(binding.name, i)).Value()) {
+                        binding.setValue(shown, i);
+                    }
+                }
+                break;
+        }
+    }
+    return shown;
 }
 
 }  // namespace stubsmith::test_support

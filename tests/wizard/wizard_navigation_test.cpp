@@ -32,9 +32,9 @@ TEST(WizardLayoutTest, PicturesPresentAndAbsent) {
         h.Wizard().Load();
         frmRoutineWiz& w = h.Wizard();
         WizardControls& c = h.C();
-        EXPECT_EQ(w.HasPictures, pictures);
-        EXPECT_EQ(w.WizardTitle, "The Stubsmith");
-        EXPECT_EQ(w.CurrentPage, 1);
+        EXPECT_EQ(w.HasPictures(), pictures);
+        EXPECT_EQ(w.WizardTitle(), "The Stubsmith");
+        EXPECT_EQ(h.Page(), 1);
         const int shift = pictures ? 0 : 1725;
         EXPECT_EQ(h.Window().Geometry().width, 7170 - shift);
         const int lefts[] = {1725, 2775, 3975, 4950, 6150};
@@ -55,14 +55,14 @@ TEST(WizardLayoutTest, PicturesPresentAndAbsent) {
 TEST(WizardLayoutTest, HelpOnlyWithAHelpFileAndF1OpensThePagesTopic) {
     WizardHarness without;
     without.Show();
-    EXPECT_FALSE(without.Wizard().HelpAvailable);
+    EXPECT_FALSE(without.Wizard().HelpAvailable());
     EXPECT_FALSE(without.C().cmdWizard(0).Visible());
     without.Window().PressKey(KeyStroke::Key(keys::kF1));
     EXPECT_TRUE(without.help.Requests().empty()) << "no help file: F1 does nothing";
 
     WizardHarness with(std::map<std::string, std::string>{{"STUBSMITH_HELP", "/opt/help"}});
     with.Show();
-    EXPECT_TRUE(with.Wizard().HelpAvailable);
+    EXPECT_TRUE(with.Wizard().HelpAvailable());
     EXPECT_TRUE(with.C().cmdWizard(0).Visible());
     EXPECT_EQ(with.Window().HelpContextID(), 8);
     for (int n = 1; n <= 12; ++n) EXPECT_EQ(with.C().picPage(n - 1).HelpContextID(), 8 + n);
@@ -84,12 +84,12 @@ TEST(WizardLayoutTest, EachPageExplainsItselfLineByLine) {
     EXPECT_EQ(Joined(first[6]), "procedure and select its type. ") << "trailing blank kept";
     frmRoutineWiz& w = h.Wizard();
     EXPECT_EQ(Joined(w.PageDescription(6)[1]), "generic error handler to the routine.");
-    w.procType = ProcType::kProperty;
+    h.C().optProcType(ProcType::kProperty).Click();
     EXPECT_EQ(Joined(w.PageDescription(6)[1]),
               "generic error handler to the Property Get routine.");
     EXPECT_EQ(Joined(w.PageDescription(7)[4]),
               "generic error handler to the Property Let routine.");
-    w.returnType = ReturnType::kClass;
+    h.C().optReturnType(ReturnType::kClass).SetValue(true);
     EXPECT_EQ(Joined(w.PageDescription(7)[4]),
               "generic error handler to the Property Set routine.");
     EXPECT_EQ(Joined(w.PageDescription(7)[0]), "") << "three empty lines first";
@@ -124,26 +124,26 @@ TEST_P(NavigationTest, NextVisitsThePagesTheKindNeedsAndBackReturns) {
     frmRoutineWiz& w = h.Wizard();
     WizardControls& c = h.C();
     h.TypeInto(c.txtProcName, "Thing");
-    c.optProcType(static_cast<int>(row.kind)).Click();
-    ASSERT_EQ(w.procType, row.kind);
+    c.optProcType(row.kind).Click();
+    ASSERT_EQ(w.State().procedure.procType, row.kind);
     c.txtParameters.SetText(row.parameters);
     // A private variable is asked for: where page 9 is not needed, "No" is selected.
     c.optPrivateVar(1).SetValue(true);
     c.txtPrivateVar.SetText("m_Thing");
     if (row.set) row.set(h);
-    std::vector<int> visited = {w.CurrentPage};
-    while (w.CurrentPage != 12) {
+    std::vector<int> visited = {h.Page()};
+    while (h.Page() != 12) {
         h.Next();
-        visited.push_back(w.CurrentPage);
+        visited.push_back(h.Page());
         ASSERT_LT(visited.size(), 14u);
     }
     EXPECT_EQ(visited, row.walk);
     EXPECT_EQ(c.optPrivateVar(0).Value(), row.noSelected);
     // Back goes through the same pages the other way.
-    std::vector<int> back = {w.CurrentPage};
-    while (w.CurrentPage != 1) {
+    std::vector<int> back = {h.Page()};
+    while (h.Page() != 1) {
         h.Back();
-        back.push_back(w.CurrentPage);
+        back.push_back(h.Page());
         ASSERT_LT(back.size(), 14u);
     }
     EXPECT_EQ(std::vector<int>(back.rbegin(), back.rend()), row.walk);
@@ -281,19 +281,19 @@ TEST(WizardNavigationTest, CaptionButtonsAndDefaultFollowThePage) {
     EXPECT_FALSE(c.cmdWizard(3).Enabled()) << "an empty type name";
     h.Window().Type("TPoint");
     h.Next();
-    EXPECT_EQ(w.CurrentPage, 3);
+    EXPECT_EQ(h.Page(), 3);
     EXPECT_TRUE(c.cmdWizard(4).Enabled());
     // From page 3 on Finish can be used even while Next cannot.
-    w.CurrentPage = 9;
-    w.ShowPage();
-    c.optPrivateVar(1).Click();
-    h.Window().Type("m");
+    h.GoTo(6);
+    c.optErrorHandler(ErrorHandling::kGoTo).Click();
+    c.txtErrorHandlerLabel.SetSelLength(99);
     h.Window().PressKey(KeyStroke::Key(keys::kBack));
+    ASSERT_EQ(c.txtErrorHandlerLabel.Text(), "");
     EXPECT_FALSE(c.cmdWizard(3).Enabled());
     EXPECT_TRUE(c.cmdWizard(4).Enabled());
+    h.TypeInto(c.txtErrorHandlerLabel, "Oops");
     // On the last page Finish is the default button and has the focus.
-    w.CurrentPage = 12;
-    w.ShowPage();
+    h.GoTo(12);
     EXPECT_FALSE(c.cmdWizard(3).Enabled());
     EXPECT_TRUE(c.cmdWizard(4).IsDefault());
     EXPECT_FALSE(c.cmdWizard(3).IsDefault());
@@ -301,10 +301,19 @@ TEST(WizardNavigationTest, CaptionButtonsAndDefaultFollowThePage) {
     EXPECT_EQ(h.Window().Caption(), "The Stubsmith - Step 12 of 12");
     // The picture of the nearest earlier page that has one.
     EXPECT_TRUE(c.imgSlide(11).Visible());
-    w.CurrentPage = 10;
-    w.ShowPage();
-    EXPECT_TRUE(c.imgSlide(7).Visible());
-    for (int n : {0, 4, 5, 10, 11}) EXPECT_FALSE(c.imgSlide(n).Visible()) << n;
+    h.Back();
+    h.Back();
+    ASSERT_EQ(h.Page(), 8);
+    h.Back();
+    EXPECT_EQ(h.Page(), 6);
+    EXPECT_TRUE(c.imgSlide(5).Visible());
+    for (int n : {0, 4, 7, 10, 11}) EXPECT_FALSE(c.imgSlide(n).Visible()) << n;
+    h.Back();
+    EXPECT_EQ(h.Page(), 5);
+    h.Back();
+    EXPECT_EQ(h.Page(), 4);
+    EXPECT_TRUE(c.imgSlide(0).Visible()) << "pages 2 to 4 have none: page 1's";
+    (void)w;
 }
 
 TEST(WizardNavigationTest, ExitAsksAndOnlyYesCloses) {
@@ -330,7 +339,7 @@ TEST(WizardNavigationTest, ExitAsksAndOnlyYesCloses) {
     h.Show();
     EXPECT_EQ(h.Window().Caption(), "The Stubsmith - Step 1 of 12");
     h.C().txtProcName.SetText("Second");
-    h.Wizard().WizardCommand(4);
+    h.Wizard().WizardCommand(WizardButton::kFinish);
     ASSERT_EQ(h.clipboard.History().size(), 1u);
     const std::string& delivered = h.clipboard.Text();
     EXPECT_LT(delivered.find("Sub Calc("), delivered.find("Sub Second(")) << delivered;
@@ -365,9 +374,9 @@ TEST(WizardNavigationTest, ResetEmptiesOneProceduresEntriesAndKeepsTheChoices) {
     c.txtEnumValues.SetText("Red");
     c.txtFirstValue.SetText("5");
     c.optTrace(1).SetValue(true);
-    w.CurrentPage = 8;
+    h.GoTo(3);
     w.ResetWizard();
-    EXPECT_EQ(w.CurrentPage, 1);
+    EXPECT_EQ(h.Page(), 1);
     EXPECT_EQ(h.Window().Caption(), "The Stubsmith - Step 1 of 12");
     for (const TextBox* box :
          {&c.txtProcName, &c.txtUDT, &c.txtParameters, &c.txtRemark, &c.txtErrorHandlerLabel,
@@ -382,7 +391,7 @@ TEST(WizardNavigationTest, ResetEmptiesOneProceduresEntriesAndKeepsTheChoices) {
                 c.optPrivateVar(0).Value());
     EXPECT_FALSE(c.chkMissingValues.Enabled()) << "the emptied text turns the switch off";
     // What a series of similar procedures shares stays.
-    EXPECT_EQ(w.procType, ProcType::kProperty);
+    EXPECT_EQ(w.State().procedure.procType, ProcType::kProperty);
     EXPECT_TRUE(c.optScope(1).Value());
     EXPECT_TRUE(c.optRemark(2).Value());
     EXPECT_TRUE(c.optTrace(1).Value());
@@ -392,6 +401,8 @@ TEST(WizardNavigationTest, ResetEmptiesOneProceduresEntriesAndKeepsTheChoices) {
     c.optReturnType(0).SetValue(true);
     w.ResetWizard();
     EXPECT_EQ(c.cboVBObject.Text(), "CheckBox");
+    // The state the form keeps is the one its controls show.
+    EXPECT_EQ(test_support::StateShown(h), w.State());
 }
 
 // A procedure Calc filled on its pages up to the last, then Finish in some way.
@@ -399,8 +410,8 @@ struct FinishRun {
     void Start(ProcType kind = ProcType::kFunction) {
         h.Show();
         h.TypeInto(h.C().txtProcName, "Calc");
-        h.C().optProcType(static_cast<int>(kind)).Click();
-        while (h.Wizard().CurrentPage != 12) h.Next();
+        h.C().optProcType(kind).Click();
+        h.GoTo(12);
     }
     /// The command line's text for a description, as bytes.
     static std::string Cli(const std::string& json) {
@@ -442,7 +453,7 @@ TEST_F(FinishTest, AWholeRunByTheUserDeliversTheCommandLinesText) {
     h.Next();
     c.optTrace(1).Click();
     h.Next();
-    ASSERT_EQ(h.Wizard().CurrentPage, 12);
+    ASSERT_EQ(h.Page(), 12);
     h.Window().PressKey(KeyStroke::Key(keys::kReturn));  // Finish, the default button now
     EXPECT_FALSE(h.Wizard().Loaded()) << "a plain Finish closes the wizard";
     EXPECT_TRUE(h.messages.Shown().empty());
@@ -502,12 +513,12 @@ TEST_F(FinishTest, VariantsByModifierAndByMenu) {
         const std::string& text = fresh.h.clipboard.Text();
         EXPECT_EQ(text.find("Public ") == std::string::npos, row.bodyOnly) << text;
         EXPECT_EQ(w.Loaded(), row.loaded);
-        EXPECT_EQ(w.FinishMode, 0) << "the variant is used up";
+        EXPECT_EQ(w.State().finishMode, FinishMode::kPlain) << "the variant is used up";
         EXPECT_EQ(w.Accumulator().GeneratedCount(), 0);
         if (row.loaded) {
-            EXPECT_EQ(w.CurrentPage, row.page);
+            EXPECT_EQ(fresh.h.Page(), row.page);
             EXPECT_EQ(fresh.h.C().txtProcName.Text() == "Calc", row.nameKept);
-            EXPECT_EQ(w.procType, row.kind) << "the kind stays chosen";
+            EXPECT_EQ(w.State().procedure.procType, row.kind) << "the kind stays chosen";
         }
     }
 }
@@ -551,23 +562,22 @@ TEST_F(FinishTest, ThePopupOffersTheBodyOnlyWhereItCanBeHad) {
 }
 
 TEST_F(FinishTest, AddNewQueuesAndFinishDeliversDeclarationsFirst) {
-    Start(ProcType::kProperty);
+    h.Show();
     WizardControls& c = h.C();
+    h.TypeInto(c.txtProcName, "Calc");
+    c.optProcType(ProcType::kProperty).Click();
     // A backed property whose declaration goes to the declarations section.
-    h.Wizard().CurrentPage = 9;
-    h.Wizard().ShowPage();
+    h.GoTo(9);
     c.optPrivateVar(1).Click();
-    c.txtPrivateVar.SetText("m_Calc");
-    h.Wizard().CurrentPage = 12;
-    h.Wizard().ShowPage();
+    h.TypeInto(c.txtPrivateVar, "m_Calc");
+    h.GoTo(12);
     c.cmdAddNew.Click();
-    EXPECT_EQ(h.Wizard().CurrentPage, 1);
+    EXPECT_EQ(h.Page(), 1);
     EXPECT_EQ(h.Wizard().Accumulator().GeneratedCount(), 1);
     EXPECT_TRUE(h.clipboard.History().empty()) << "Add New delivers nothing";
     h.TypeInto(c.txtProcName, "Other");
     c.optProcType(0).Click();
-    h.Wizard().CurrentPage = 12;
-    h.Wizard().ShowPage();
+    h.GoTo(12);
     c.cmdWizard(4).Press(MouseButton::kLeft, kShiftMask);  // the body only cannot be had now
     const std::string& text = h.clipboard.Text();
     const std::size_t declaration = text.find("Private m_Calc As Integer");
@@ -630,9 +640,7 @@ TEST_F(FinishTest, TheCodeWindowIsOfferedOnlyWhenOneCanReceive) {
 TEST_F(FinishTest, SaveSettingsWritesWhatTheNextLoadReads) {
     Start(ProcType::kProperty);
     WizardControls& c = h.C();
-    h.Wizard().PreparePage(kPageErrorHandler);
-    h.Wizard().PreparePage(kPagePrivateVariable);
-    EXPECT_EQ(c.txtErrorHandlerLabel.Text(), "Calc_Err");
+    EXPECT_EQ(c.txtErrorHandlerLabel.Text(), "Calc_Err") << "filled in on the way";
     c.txtErrorHandlerLabel.SetText("ErrCalc");
     c.txtPrivateVar.SetText("mCalc");
     c.chkTraceRem.SetValue(1);
@@ -655,9 +663,9 @@ TEST_F(FinishTest, SaveSettingsWritesWhatTheNextLoadReads) {
     EXPECT_EQ(next.chkEnumConst.Value(), 0);
     EXPECT_EQ(next.txtFirstValue.Text(), "3");
     EXPECT_TRUE(next.optRemark(1).Value());
-    next.txtProcName.SetText("Size");
-    h.Wizard().PreparePage(kPageErrorHandler);
-    h.Wizard().PreparePage(kPagePrivateVariable);
+    h.TypeInto(next.txtProcName, "Size");
+    next.optProcType(ProcType::kProperty).Click();
+    h.GoTo(9);
     EXPECT_EQ(next.txtErrorHandlerLabel.Text(), "ErrSize");
     EXPECT_EQ(next.txtPrivateVar.Text(), "mSize");
 }

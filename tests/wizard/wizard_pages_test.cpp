@@ -18,11 +18,8 @@ class WizardPagesTest : public testing::Test {
   protected:
     frmRoutineWiz& W() { return h.Wizard(); }
     WizardControls& C() { return h.C(); }
-    /// Shows `page` directly, as navigation would.
-    void Open(int page) {
-        W().CurrentPage = page;
-        W().ShowPage();
-    }
+    /// Goes to `page` as a user would.
+    void Open(int page) { h.Reach(page); }
     /// The messages shown so far, their texts.
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
@@ -52,7 +49,7 @@ TEST_F(WizardPagesTest, TheFormStartsFromItsDesignAndTheOptions) {
     h.Wizard().Load();
 
     EXPECT_TRUE(C().optProcType(0).Value());
-    EXPECT_EQ(W().procType, ProcType::kSub);
+    EXPECT_EQ(W().State().procedure.procType, ProcType::kSub);
     EXPECT_TRUE(C().optReturnType(0).Value());
     EXPECT_EQ(C().cboBasicType.Text(), "Integer");
     EXPECT_EQ(C().cboBasicType.ListCount(), 10);
@@ -91,6 +88,7 @@ TEST_F(WizardPagesTest, NoEnvironmentNoClassesAndATypedClassStillWorks) {
     EXPECT_EQ(C().cboClassObject.ListCount(), 0);
     EXPECT_EQ(W().GetCodeModuleName(), "");
     EXPECT_FALSE(W().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
+    C().optProcType(ProcType::kFunction).Click();
     Open(kPageReturnType);
     C().optReturnType(3).Click();
     C().cboClassObject.SetText("CAnything");
@@ -107,7 +105,7 @@ TEST_F(WizardPagesTest, AnOptionFileBannerOutsideItsRangeSelectsNothing) {
     C().txtProcName.SetText("Calc");
     C().txtRemark.SetText("Why.");
     // The banner goes where the generator reads the option: after the first line.
-    EXPECT_EQ(W().DescriptionFromControls().remarkPlacement, RemarkPlacement::kAfter);
+    EXPECT_EQ(W().State().procedure.remarkPlacement, RemarkPlacement::kAfter);
     Open(kPageRemark);
     C().optRemark(1).Click();
     EXPECT_EQ(W().Options().RemarkBanner, 1);
@@ -119,9 +117,10 @@ TEST_F(WizardPagesTest, AnOptionFileBannerOutsideItsRangeSelectsNothing) {
 
 TEST_F(WizardPagesTest, ReturnCategoryShowsItsInputAndTakesTheFocusOnceShown) {
     h.Show();
+    C().optProcType(ProcType::kFunction).Click();
     Open(kPageReturnType);
     C().optReturnType(1).Click();
-    EXPECT_EQ(W().returnType, ReturnType::kUserType);
+    EXPECT_EQ(W().State().procedure.returnType, ReturnType::kUserType);
     EXPECT_TRUE(C().txtUDT.Visible());
     EXPECT_FALSE(C().cboBasicType.Visible());
     EXPECT_EQ(h.Window().ActiveControl(), &C().txtUDT);
@@ -199,8 +198,9 @@ TEST_F(WizardPagesTest, NamesAreCheckedOnNextWithTheirMessage) {
         {"an empty Goto label",
          kPageErrorHandler,
          [](WizardControls& c) {
-             c.optErrorHandler(2).SetValue(true);
+             // Emptied first: the option's handler does not disable Next.
              c.txtErrorHandlerLabel.SetText("");
+             c.optErrorHandler(2).SetValue(true);
          },
          {"Please type a valid VB identificator"}},
         {"an Optional parameter of a property",
@@ -229,9 +229,7 @@ TEST_F(WizardPagesTest, NamesAreCheckedOnNextWithTheirMessage) {
         SCOPED_TRACE(row.name);
         WizardHarness fresh;
         fresh.Show();
-        fresh.C().txtProcName.SetText("Calc");
-        fresh.Wizard().CurrentPage = row.page;
-        fresh.Wizard().ShowPage();
+        fresh.Reach(row.page);
         row.set(fresh.C());
         const std::string typed = fresh.C().txtProcName.Text();
         fresh.Next();
@@ -243,7 +241,7 @@ TEST_F(WizardPagesTest, NamesAreCheckedOnNextWithTheirMessage) {
             EXPECT_EQ(m.title, "The Stubsmith");
         }
         EXPECT_EQ(shown, row.messages);
-        EXPECT_EQ(fresh.Wizard().CurrentPage != row.page, row.messages.empty())
+        EXPECT_EQ(fresh.Page() != row.page, row.messages.empty())
             << "Next moves on only from an accepted page";
         EXPECT_EQ(fresh.C().txtProcName.Text(), typed) << "the box keeps what the user typed";
     }
@@ -307,6 +305,22 @@ TEST_F(WizardPagesTest, KeywordPopupOfTheParameterPage) {
     EXPECT_EQ(h.Window().ActiveControl(), &C().txtParameters);
 }
 
+TEST_F(WizardPagesTest, ASubAndAFunctionAreOfferedOptionalAndParamArray) {
+    for (const ProcType kind : {ProcType::kSub, ProcType::kFunction}) {
+        WizardHarness fresh;
+        fresh.Show();
+        fresh.C().optProcType(kind).Click();
+        fresh.Reach(kPageParameters);
+        fresh.popups.Choose("ParamArray");
+        fresh.C().cmdKeywords.Click();
+        const ShownPopup& popup = fresh.popups.Shown().at(0);
+        EXPECT_TRUE(popup.items[kKeywordOptional].enabled &&
+                    popup.items[kKeywordParamArray].enabled)
+            << static_cast<int>(kind);
+        EXPECT_EQ(fresh.C().txtParameters.Text(), "ParamArray ") << static_cast<int>(kind);
+    }
+}
+
 TEST_F(WizardPagesTest, KeywordPopupOfTheLocalVariablePage) {
     h.Show();
     Open(kPageLocals);
@@ -320,7 +334,10 @@ TEST_F(WizardPagesTest, KeywordPopupOfTheLocalVariablePage) {
     EXPECT_EQ(C().mnuKeywords.Item(2).caption, "Para&mArray");
     EXPECT_TRUE(C().mnuKeywords.Item(0).visible && C().mnuKeywords.Item(1).visible);
     // The next popup of the parameter page shows ParamArray again.
-    Open(kPageParameters);
+    h.Back();
+    h.Back();
+    h.Back();
+    ASSERT_EQ(h.Page(), kPageParameters);
     h.popups.Dismiss();
     C().cmdKeywords.Click();
     EXPECT_EQ(h.popups.Shown().at(1).items[2].caption, "Para&mArray");
@@ -367,9 +384,8 @@ TEST_F(WizardPagesTest, KeywordHotkeys) {
         SCOPED_TRACE(row.name);
         WizardHarness fresh;
         fresh.Show();
-        fresh.C().optProcType(static_cast<int>(row.kind)).Click();
-        fresh.Wizard().CurrentPage = row.parameters ? kPageParameters : kPageLocals;
-        fresh.Wizard().ShowPage();
+        fresh.C().optProcType(row.kind).Click();
+        fresh.Reach(row.parameters ? kPageParameters : kPageLocals);
         TextBox& box = row.parameters ? fresh.C().txtParameters : fresh.C().txtVariables;
         ASSERT_TRUE(fresh.Window().SetFocus(box));
         box.SetText(row.before);
@@ -438,7 +454,6 @@ TEST_F(WizardPagesTest, ErrorHandlerAndTraceEnablingRules) {
     EXPECT_FALSE(C().chkTraceExit.Enabled());
     EXPECT_EQ(C().chkTraceExit.Value(), exit);
     // The option handlers do not decide whether Next works: the label box does.
-    Open(kPageErrorHandler);
     C().txtErrorHandlerLabel.SetText("");
     C().optErrorHandler(2).Click();
     EXPECT_TRUE(C().cmdWizard(3).Enabled());
@@ -451,7 +466,6 @@ TEST_F(WizardPagesTest, YesSelectsThePrivateVariablesNameForTyping) {
     h.Show();
     C().txtProcName.SetText("Color");
     C().optProcType(2).Click();
-    W().PreparePage(kPagePrivateVariable);
     Open(kPagePrivateVariable);
     C().optPrivateVar(1).Click();
     EXPECT_TRUE(C().txtPrivateVar.Enabled());
@@ -480,12 +494,12 @@ TEST_F(WizardPagesTest, FormLevelValuesOutliveTheFormAndTheControlsStartAgain) {
     C().txtProcName.SetText("Color");
     W().MakeSourceCode();
     W().Unload();
-    EXPECT_FALSE(W().FormActivated);
-    EXPECT_EQ(W().procType, ProcType::kReadOnlyProperty);
+    EXPECT_FALSE(W().FormActivated());
+    EXPECT_EQ(W().State().procedure.procType, ProcType::kReadOnlyProperty);
     EXPECT_EQ(W().Accumulator().GeneratedCount(), 1);
     h.Show();
     EXPECT_EQ(C().txtProcName.Text(), "") << "the controls start from their design";
-    EXPECT_EQ(W().procType, ProcType::kSub) << "the load selects Sub again";
+    EXPECT_EQ(W().State().procedure.procType, ProcType::kSub) << "the load selects Sub again";
     EXPECT_EQ(W().Accumulator().GeneratedCount(), 1) << "the queue is still there";
 }
 

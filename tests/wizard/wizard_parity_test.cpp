@@ -84,8 +84,8 @@ TEST(WizardParityTest, TheFormDeliversWhatTheCommandLinePrints) {
         }
         if (!held) continue;
         EXPECT_EQ(h.messages.Shown().size(), 0u) << h.messages.Shown().front().text;
-        const std::string delivered =
-            h.Wizard().Accumulator().TakeDeliveryText(request->finishMode, Destination::kClipboard);
+        const std::string delivered = h.Wizard().Accumulator().DeliveryText(
+            FinishModeFromBits(request->finishMode), Destination::kClipboard);
         EXPECT_EQ(delivered, out.str());
     }
     // Only what the pages cannot hold is left out, and each for its reason.
