@@ -309,7 +309,10 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                 where = each->ComponentName() + " (" + ShowPath(each->ModuleFile()->string()) + ")";
             }
         }
-        return WriteOut(context, "Inserted into " + where + "\n");
+        // A report, not output: standard output carries only code, so a lost standard output
+        // cannot make a done insertion look failed.
+        context.err << OneLine("Inserted into " + where) << '\n';
+        return kExitSuccess;
     }
     PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + inserted.error().Describe() +
                                 ") The code is on standard output instead.");

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/text.h"
+#include "environment/guarded_environment.h"
 #include "system/file_io.h"
 
 namespace stubsmith {
@@ -34,10 +35,24 @@ std::string CodeWindowText(std::string code, const WizardOptions& options) {
     return code;
 }
 
-Result<void> DeliverToCodeModule(const std::shared_ptr<VBEnvironment>& environment,
-                                 const Application& application, const WizardOptions& options,
-                                 std::string code) {
+namespace {
+
+Result<void> Deliver(const std::shared_ptr<VBEnvironment>& environment,
+                     const Application& application, const WizardOptions& options,
+                     std::string code) {
     if (Result<std::string> name = CodeModuleName(environment); !name.ok()) return name.error();
+    // A module holds no more than its limit: the code alone, its tabs as blanks, must fit in
+    // it before anything is expanded or written. Counted so that nothing overflows.
+    const std::size_t blanks = static_cast<std::size_t>(std::max<int>(options.TabSpaces, 0));
+    const std::size_t tabs = static_cast<std::size_t>(std::count(code.begin(), code.end(), '\t'));
+    const std::size_t fixed = code.size() - tabs + kCrLf.size();  // all but the blanks
+    const bool fits =
+        fixed <= kModuleFileLimit && (tabs == 0 || blanks <= (kModuleFileLimit - fixed) / tabs);
+    if (!fits) {
+        return Error("the code with its tabs as " + std::to_string(blanks) +
+                     " blanks would be larger than a module may be (" +
+                     std::to_string(kModuleFileLimit / kMebibyte) + " MiB)");
+    }
     const std::filesystem::path path =
         std::filesystem::path(application.ProgramDirectory()) / std::string(kInsertionFileName);
     code = CodeWindowText(std::move(code), options);
@@ -63,6 +78,16 @@ Result<void> DeliverToCodeModule(const std::shared_ptr<VBEnvironment>& environme
     Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
     if (!component.ok()) return component.error();
     return (*component)->InsertFile(path);
+}
+
+}  // namespace
+
+Result<void> DeliverToCodeModule(const std::shared_ptr<VBEnvironment>& environment,
+                                 const Application& application, const WizardOptions& options,
+                                 std::string code) {
+    // No error leaves the delivery: memory that runs out while the text is made ready is one
+    // more reason why the code did not go in.
+    return GuardCall([&] { return Deliver(environment, application, options, std::move(code)); });
 }
 
 }  // namespace stubsmith

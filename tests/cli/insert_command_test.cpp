@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,8 @@ TEST_F(InsertCommandTest, PutsTheDeclarationsAndProceduresWhereTheyBelongInEachK
         const RunResult result = Insert(
             {"--project", (project / "Inventory.vbp").string(), "--component", row.component});
         ASSERT_EQ(result.status, kExitSuccess) << result.err;
-        EXPECT_EQ(result.err, "");
-        EXPECT_TRUE(result.out.starts_with("Inserted into ")) << result.out;
+        EXPECT_TRUE(result.err.starts_with("Inserted into ")) << result.err;
+        EXPECT_EQ(result.out, "") << "standard output carries only code";
 
         // The declaration after the module's last one, the procedures at the end, one blank
         // line before them, and every other byte where it was.
@@ -112,7 +113,8 @@ TEST_F(InsertCommandTest, InsertsIntoOneModuleFileWithoutAProject) {
     WriteBytes(project / "sheet1.bas", module);
     const RunResult result = Insert({"--module=" + (project / "sheet1.bas").string()});
     ASSERT_EQ(result.status, kExitSuccess) << result.err;
-    EXPECT_EQ(result.out, "Inserted into Sheet1Code (" + (project / "sheet1.bas").string() + ")\n");
+    EXPECT_EQ(result.err, "Inserted into Sheet1Code (" + (project / "sheet1.bas").string() + ")\n");
+    EXPECT_EQ(result.out, "");
     const std::string after = ReadBytes(project / "sheet1.bas");
     EXPECT_TRUE(after.starts_with(
         "Attribute VB_Name = \"Sheet1Code\"\nOption Explicit\n"
@@ -166,6 +168,40 @@ TEST_F(InsertCommandTest, WhenTheCodeCannotGoInItGoesToStandardOutput) {
         if (type == fs::file_type::regular) EXPECT_EQ(ReadBytes(module), before);
         EXPECT_TRUE(home.Entries().empty());
     }
+}
+
+TEST_F(InsertCommandTest, ALostStandardOutputCannotTurnADoneInsertionIntoAFailure) {
+    const fs::path module = project / "Modules" / "Module1.bas";
+    std::istringstream in;
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);  // as a closed pipe would have it
+    std::ostringstream err;
+    const int status = stubsmith::Run({"insert", "--project", (project / "Inventory.vbp").string(),
+                                       "--component", "Module1", (project / "level.json").string()},
+                                      in, out, err, environment);
+    EXPECT_EQ(status, kExitSuccess) << err.str();
+    EXPECT_TRUE(err.str().starts_with("Inserted into Module1 (")) << err.str();
+    const std::string after = ReadBytes(module);
+    EXPECT_EQ(after.find("Property Get Level("), after.rfind("Property Get Level("))
+        << "inserted once";
+}
+
+TEST_F(InsertCommandTest, CodeThatWouldOutgrowAModuleIsRefusedBeforeAnythingIsWritten) {
+    // Three lines of 2,000 tabs each, every tab to become 32,767 blanks: about 196 MB.
+    WriteBytes(project / "deep.json",
+               R"({"options": {"TabSpaces": 32767, "IndentTabs": 2000},
+                   "procedures": [{"procName": "Deep", "variableText": "a\nb\nc"}]})");
+    const fs::path module = project / "Modules" / "Module1.bas";
+    const std::string before = ReadBytes(module);
+    const RunResult result = RunCli({"insert", "--project", (project / "Inventory.vbp").string(),
+                                     "--component", "Module1", (project / "deep.json").string()},
+                                    "", environment);
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_NE(result.err.find("larger than a module may be (64 MiB)"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find("\t\t\t"), std::string::npos) << "the code keeps its tabs";
+    EXPECT_TRUE(ReadBytes(module) == before) << "the module is as it was";
+    EXPECT_TRUE(home.Entries().empty()) << "no temporary file was made";
 }
 
 TEST_F(InsertCommandTest, AProjectOrModuleFileThatCannotBeReadIsBadInput) {

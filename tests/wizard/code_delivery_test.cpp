@@ -1,12 +1,19 @@
 // Delivery into the code module of the component selected in the environment: which
 // component receives the text, what text it receives, and every failure answered with false.
+#include "wizard/code_delivery.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "environment/guarded_environment.h"
 #include "tests/wizard/wizard_fixture.h"
 
 namespace stubsmith {
@@ -132,6 +139,35 @@ TEST_F(CodeDeliveryTest, EveryFailureIsFalseAndLeavesNothingBehind) {
     blocked.Wizard().Load();
     EXPECT_FALSE(blocked.Wizard().InsertIntoCodeModule("x\r\n"));
     EXPECT_TRUE(fs::is_directory(blocked.Home() / "SBW-TEMP.$$$"));
+}
+
+TEST_F(CodeDeliveryTest, WhatTheEnvironmentThrowsIsAFailedInsertion) {
+    // An environment that runs out of memory, or breaks, answers with an exception.
+    struct Throwing final : VBEnvironment {
+        MemoryEnvironment& inner;
+        std::function<void()> thrower;
+        Throwing(MemoryEnvironment& environment, std::function<void()> throws)
+            : inner(environment), thrower(std::move(throws)) {}
+        Result<VBAddInMenu*> AddInMenu() override { return inner.AddInMenu(); }
+        Result<std::shared_ptr<VBProject>> ActiveProject() override {
+            thrower();
+            return inner.ActiveProject();
+        }
+        bool FindWindow(std::string_view, std::string_view) const override { return true; }
+    };
+    project.Select({"Module1"});
+    for (const auto& [name, thrower] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"out of memory", [] { throw std::bad_alloc(); }},
+             {"broken", [] { throw std::runtime_error("broken"); }},
+             {"the environment failed", [] { throw 42; }}}) {
+        SCOPED_TRACE(name);
+        auto throwing = std::make_shared<Throwing>(environment, thrower);
+        const Application application = h.App();
+        const Result<void> delivered = DeliverToCodeModule(
+            Guarded(throwing), application, BuiltInOptions(), "Sub A()\r\nEnd Sub\r\n");
+        ASSERT_FALSE(delivered.ok());
+        EXPECT_EQ(delivered.error().message, name);
+    }
 }
 
 TEST_F(CodeDeliveryTest, APlantedLinkIsNeverFollowed) {
