@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "cli/description_reader.h"
-#include "cli/message_text.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
 #include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
 #include "system/message_box.h"
+#include "system/message_text.h"
 #include "system/text_encoding.h"
 #include "wizard/code_delivery.h"
 #include "wizard/finish.h"
@@ -53,23 +53,6 @@ struct Command {
 // Every message is exactly one line: whatever it quotes, its control characters are escaped.
 void PrintError(std::ostream& err, std::string_view message) {
     err << kCliName << ": error: " << OneLine(message) << '\n';
-}
-
-// An error of the input `file` (a path as messages show it; empty for none) as one message,
-// with the place in it as a compiler names one, "P.vbp:3:1: ...", and its detail after it.
-std::string FormatError(std::string_view file, const Error& error) {
-    std::string message = error.message;
-    std::string place(file);
-    if (!place.empty()) {
-        // A reader may have named the file at the start of its message already.
-        const std::string named = place + ": ";
-        if (message.starts_with(named)) message.erase(0, named.size());
-        if (error.line > 0) place += ":" + std::to_string(error.line);
-        if (error.line > 0 && error.column > 0) place += ":" + std::to_string(error.column);
-        message = place + ": " + message;
-    }
-    if (!error.detail.empty()) message += " (" + Shorten(error.detail) + ")";
-    return message;
 }
 
 // Reports `error` of `file` and gives the exit status `status` back.
@@ -129,7 +112,7 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
 Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
                                       std::string& name) {
     const bool fromStdin = source == "-";
-    name = fromStdin ? std::string(kStdinName) : ShowPath(source);
+    name = fromStdin ? std::string(kStdinName) : source;
 
     // A description may come from a file, a pipe or a device, always within its limit.
     Result<std::string> read =

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "cli/json.h"
-#include "cli/message_text.h"
 #include "core/text.h"
+#include "system/message_text.h"
 #include "system/text_encoding.h"
 #include "wizard/pages.h"
 

@@ -5,15 +5,25 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
+#include "environment/disk_environment.h"
 #include "environment/host_session.h"
 #include "gui/desktop_program.h"
 #include "gui/form_view.h"
 #include "gui/host_window.h"
 #include "gui/qt_message_box.h"
 #include "system/application.h"
+#include "system/message_text.h"
 #include "system/text_encoding.h"
+
+#if defined(STUBSMITH_HAVE_XCB)
+#include <xcb/xcb.h>
+#endif
 
 #ifndef STUBSMITH_VERSION
 #error "STUBSMITH_VERSION must be defined by the build"
@@ -22,6 +32,8 @@
 namespace stubsmith {
 
 namespace {
+
+constexpr std::string_view kCliName = "stubsmith-cli";
 
 constexpr const char* kUsage =
     "Usage: stubsmith [PROJECT.vbp]\n"
@@ -35,7 +47,8 @@ constexpr const char* kUsage =
     "Environment: STUBSMITH_HOME (the program's directory, where SBW.INI lives),\n"
     "STUBSMITH_WINDIR (where VB.INI lives), STUBSMITH_AUTHOR (the author's name).\n"
     "\n"
-    "Exit status: 0 success, 2 bad usage or a project that cannot be opened.\n";
+    "Exit status: 0 success, 1 no display to open, 2 bad usage or a project that cannot be\n"
+    "opened.\n";
 
 // Tells once when a window has been painted for the first time.
 class FirstPaint final : public QObject {
@@ -61,9 +74,40 @@ class FirstPaint final : public QObject {
     std::function<void(QWidget*)> shown_;
 };
 
+// Every line the program writes to standard error is one line, whatever it quotes.
+void PrintError(std::ostream& err, std::string_view message) {
+    err << kDesktopName << ": error: " << OneLine(message) << '\n';
+}
+
 int UsageError(std::ostream& err, const std::string& message) {
-    err << kDesktopName << ": error: " << message << "; try 'stubsmith --help'\n";
+    PrintError(err, message + "; try 'stubsmith --help'");
     return 2;
+}
+
+// Why no window can be shown, when that is known before Qt tries: on X11 (Qt's choice unless
+// the user names another platform) without DISPLAY, or with a display that does not answer.
+std::optional<std::string> DisplayProblem() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0' && std::string_view(platform) != "xcb") {
+        return std::nullopt;  // another platform says for itself what it lacks
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        if (platform == nullptr && wayland != nullptr && *wayland != '\0') return std::nullopt;
+        return "cannot open a display (DISPLAY is not set); " + std::string(kCliName) +
+               " works without one";
+    }
+#if defined(STUBSMITH_HAVE_XCB)
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool answers = connection != nullptr && xcb_connection_has_error(connection) == 0;
+    if (connection != nullptr) xcb_disconnect(connection);
+    if (!answers) {
+        return "cannot open display \"" + std::string(display) + "\"; " + std::string(kCliName) +
+               " works without one";
+    }
+#endif
+    return std::nullopt;
 }
 
 }  // namespace
@@ -88,12 +132,32 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError(err, "unknown option '" + arg + "'");
+            return UsageError(err, "unknown option '" + Shorten(arg) + "'");
         } else {
             operands.push_back(arg);
         }
     }
     if (operands.size() > 1) return UsageError(err, "too many arguments; expected PROJECT.vbp");
+    // A project that cannot be opened is bad input, told before any window is tried, and
+    // in a message box too when there is a display for one.
+    const std::optional<std::string> noDisplay = DisplayProblem();
+    if (!operands.empty()) {
+        DiskEnvironment probe;
+        if (const Result<void> opened = probe.OpenProject(operands[0]); !opened.ok()) {
+            PrintError(err, FormatError(operands[0], opened.error()));
+            if (!noDisplay) {
+                QApplication qt(argc, argv);
+                QtMessageBoxService messages(nullptr, "Stubsmith Host");
+                messages.Show(ProjectOpenFailure(operands[0], opened.error()), MessageButtons::kOk,
+                              MessageIcon::kExclamation);
+            }
+            return 2;
+        }
+    }
+    if (noDisplay) {
+        PrintError(err, *noDisplay);
+        return 1;
+    }
 
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Stubsmith");
@@ -140,7 +204,7 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
         }
         const Result<void> opened = host.OpenProject(operands[0]);
         if (!opened.ok()) {
-            err << kDesktopName << ": error: " << opened.error().Describe() << "\n";
+            PrintError(err, FormatError(operands[0], opened.error()));
             session.Close();
             return 2;
         }

@@ -236,14 +236,18 @@ HostWindow::~HostWindow() {
     for (auto& [caption, window] : windows_) window->Retire();
 }
 
+std::string ProjectOpenFailure(const fs::path& vbp, const Error& why) {
+    std::string text = "Cannot open the project " + vbp.string();
+    if (why.line > 0) text += ", line " + std::to_string(why.line);
+    text += ":\r\n" + why.Describe();
+    return ForMessage(text);
+}
+
 Result<void> HostWindow::OpenProject(const fs::path& vbp) {
     Result<void> opened = session_.OpenProject(vbp);
     if (!opened.ok()) {
-        const Error& why = opened.error();
-        std::string text = "Cannot open the project " + vbp.string();
-        if (why.line > 0) text += ", line " + std::to_string(why.line);
-        text += ":\r\n" + why.Describe();
-        messages_.Show(ForMessage(text), MessageButtons::kOk, MessageIcon::kExclamation);
+        messages_.Show(ProjectOpenFailure(vbp, opened.error()), MessageButtons::kOk,
+                       MessageIcon::kExclamation);
         return opened;
     }
     statusBar()->showMessage(QString::fromStdString("Opened " + vbp.filename().string()), 5000);

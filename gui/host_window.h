@@ -41,6 +41,9 @@ class AddInManagerDialog final : public QDialog {
     QListWidget* list_;
 };
 
+/// The message that tells why a project could not be opened (Windows-1252, as messages are).
+std::string ProjectOpenFailure(const std::filesystem::path& vbp, const Error& why);
+
 /// The host session in a window. The session and the message service must outlive it.
 class HostWindow final : public QMainWindow {
   public:

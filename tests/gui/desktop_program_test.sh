@@ -31,6 +31,33 @@ env -u DISPLAY QT_QPA_PLATFORM= "$stubsmith" --version | grep -q '^stubsmith ' |
 env -u DISPLAY "$stubsmith" --frob 2>/dev/null
 [ $? -eq 2 ] || fail "an unknown option is exit status 2"
 
+# --- Without a display: the arguments and the project first, then one line and exit 1. ------
+# Each case: the arguments, the exit status, and what the one line on standard error says.
+printf 'Module=M1; m1.bas\n\033[31mnot a setting\n' >"$work/Bad.vbp"
+printf 'Module=M1; m1.bas\n' >"$work/Good.vbp"
+printf 'Attribute VB_Name = "M1"\r\n' >"$work/m1.bas"
+check_no_display() {
+    expected_status=$1 expected=$2
+    shift 2
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$stubsmith" "$@" >/dev/null 2>"$work/err"
+    status=$?
+    [ "$status" -eq "$expected_status" ] || fail "$*: exit status $status, not $expected_status"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: not one line: $(cat "$work/err")"
+    grep -qF -- "$expected" "$work/err" || fail "$*: $(cat "$work/err") lacks $expected"
+    if grep -q "$(printf '\033')" "$work/err"; then fail "$*: an escape reached the terminal"; fi
+}
+check_no_display 1 "stubsmith: error: cannot open a display (DISPLAY is not set); stubsmith-cli works without one"
+check_no_display 1 "cannot open a display" -- "$work/Good.vbp"
+check_no_display 2 "Bad.vbp:2:1: the line is neither blank" "$work/Bad.vbp"
+check_no_display 2 '\x1b[31mnot a setting' "$work/Bad.vbp"
+check_no_display 2 'a\nb.vbp: No such file or directory' -- "$work/a
+b.vbp"
+# A display that is named but does not answer.
+env -u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM= "$stubsmith" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "a display that does not answer is exit status 1"
+grep -qF 'stubsmith: error: cannot open display ":97"; stubsmith-cli works without one' \
+    "$work/err" || fail "no display answers: $(cat "$work/err")"
+
 # --- The wizard by itself: a Sub named Calc, Next on every page, Finish. ---------------------
 "$stubsmith" &
 pid=$!

@@ -1,5 +1,5 @@
 // Message text.
-#include "cli/message_text.h"
+#include "system/message_text.h"
 
 #include "system/text_encoding.h"
 
@@ -81,5 +81,25 @@ std::string QuoteText(std::string_view utf8, std::size_t limit) {
 }
 
 std::string ShowPath(std::string_view path) { return OneLine(Shorten(path, kShownPathLimit)); }
+
+std::string FormatError(std::string_view file, const Error& error) {
+    std::string message = error.message;
+    std::string place = ShowPath(file);
+    if (!place.empty()) {
+        // A reader may have named the file at the start of its message already, as it is
+        // or as a message shows it.
+        for (const std::string& named : {std::string(file) + ": ", place + ": "}) {
+            if (message.starts_with(named)) {
+                message.erase(0, named.size());
+                break;
+            }
+        }
+        if (error.line > 0) place += ":" + std::to_string(error.line);
+        if (error.line > 0 && error.column > 0) place += ":" + std::to_string(error.column);
+        message = place + ": " + message;
+    }
+    if (!error.detail.empty()) message += " (" + Shorten(error.detail) + ")";
+    return message;
+}
 
 }  // namespace stubsmith

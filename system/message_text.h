@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
+
 namespace stubsmith {
 
 /// How many characters of a user's text a message quotes before it cuts the text with "…".
@@ -27,5 +29,11 @@ std::string QuoteText(std::string_view utf8, std::size_t limit = kQuotedTextLimi
 
 /// A path as a message shows it: shortened to kShownPathLimit, then on one line.
 std::string ShowPath(std::string_view path);
+
+/// An error of the input `file` (a path; empty for none) as one message, with the place in it
+/// as a compiler names one, "P.vbp:3:1: ..." (the path as ShowPath shows it), and its detail,
+/// shortened, in parentheses after it. A message that begins with the file's name already
+/// names it only once.
+std::string FormatError(std::string_view file, const Error& error);
 
 }  // namespace stubsmith
