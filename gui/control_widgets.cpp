@@ -2,9 +2,17 @@
 #include "gui/control_widgets.h"
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+#include <map>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "gui/key_stroke.h"
 #include "gui/text_bridge.h"
@@ -31,6 +39,36 @@ std::optional<MouseButton> ModelButton(Qt::MouseButton button) {
     }
 }
 
+// Renders an SVG file at `size` device-independent pixels for a device pixel ratio; a null
+// pixmap when the file is missing or not SVG.
+QPixmap RenderSvgUncached(const std::filesystem::path& file, QSize size, qreal ratio) {
+    std::error_code error;
+    if (size.isEmpty() || !std::filesystem::is_regular_file(file, error)) return {};
+    QSvgRenderer renderer(QString::fromStdString(file.string()));
+    if (!renderer.isValid()) return {};
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+// The pages share their pictures, and a picture is set more than once as a window comes up:
+// each file is drawn once per size. Drawing is most of the time a window takes to appear.
+QPixmap RenderSvg(const std::filesystem::path& file, QSize size, qreal ratio) {
+    using Key = std::tuple<std::string, int, int, qreal>;
+    static std::map<Key, QPixmap> cache;
+    const Key key{file.string(), size.width(), size.height(), ratio};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    QPixmap pixmap = RenderSvgUncached(file, size, ratio);
+    // Only what was drawn is kept: a file that appears later is still found.
+    if (!pixmap.isNull()) cache.emplace(key, pixmap);
+    return pixmap;
+}
+
 }  // namespace
 
 QColor ModelColor(std::uint32_t rgb) {
@@ -54,9 +92,8 @@ void CommandButtonWidget::mousePressEvent(QMouseEvent* event) {
     // The widget shows itself pressed first: a handler that opens a modal window takes the
     // focus, and the button then comes up again by itself.
     QPushButton::mousePressEvent(event);
-    const std::optional<MouseButton> button = ModelButton(event->button());
-    if (button && onMousePress) {
-        onMousePress(*button, ShiftBits(event->modifiers()), event->position().toPoint());
+    if (const std::optional<MouseButton> button = ModelButton(event->button())) {
+        emit MousePressed(*button, ShiftBits(event->modifiers()), event->position().toPoint());
     }
 }
 
@@ -66,15 +103,20 @@ void CommandButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
     inMouseRelease_ = false;
 }
 
-PictureBoxWidget::PictureBoxWidget(const PictureBox& box, QWidget* parent)
-    : QWidget(parent), box_(box) {}
+PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent) {}
+
+void PictureBoxWidget::SetDrawing(std::vector<DrawnLine> lines, QFont font) {
+    lines_ = std::move(lines);
+    font_ = std::move(font);
+    update();
+}
 
 void PictureBoxWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(ModelFont(box_.FontName(), box_.FontSize()));
+    painter.setFont(font_);
     const QFontMetrics metrics = painter.fontMetrics();
     int y = metrics.ascent();
-    for (const DrawnLine& line : box_.Drawn()) {
+    for (const DrawnLine& line : lines_) {
         int x = 0;
         for (const TextRun& run : line) {
             const QString text = ToQString(run.text);
@@ -84,6 +126,31 @@ void PictureBoxWidget::paintEvent(QPaintEvent*) {
         }
         y += metrics.lineSpacing();
     }
+}
+
+PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
+
+void PictureLabel::SetPicture(std::filesystem::path file) {
+    file_ = std::move(file);
+    drawn_ = QSize();
+    if (isVisible()) Draw();
+}
+
+void PictureLabel::showEvent(QShowEvent* event) {
+    Draw();
+    QLabel::showEvent(event);
+}
+
+void PictureLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (isVisible()) Draw();
+}
+
+void PictureLabel::Draw() {
+    if (drawn_ == size() && drawnRatio_ == devicePixelRatioF()) return;
+    drawn_ = size();
+    drawnRatio_ = devicePixelRatioF();
+    setPixmap(file_.empty() ? QPixmap() : RenderSvg(file_, size(), drawnRatio_));
 }
 
 LineWidget::LineWidget(QWidget* parent) : QWidget(parent) {

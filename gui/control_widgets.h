@@ -1,18 +1,21 @@
 // The widgets that stand for the toolkit's controls where Qt's own need a small change: a push
 // button that reports its mouse presses, option buttons and check boxes that leave their
-// state to the model, and the painted picture box and line.
+// state to the model, the painted picture box and line, and the image's picture.
 #pragma once
 
 #include <QCheckBox>
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
+#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/controls.h"
 
@@ -25,17 +28,22 @@ QFont ModelFont(std::string_view name, double pointSize);
 /// A model's colour, 0xRRGGBB.
 QColor ModelColor(std::uint32_t rgb);
 
-/// A command button: every mouse press goes to `onMousePress`; the click that a left press
-/// makes runs in the model at the press, so the clicked() of its release is to be ignored
-/// (InMouseRelease tells it apart from a click of the keyboard).
+/// A command button: it signals every mouse press; the click that a left press makes runs in
+/// the model at the press, so the clicked() of its release is to be ignored (InMouseRelease
+/// tells it apart from a click of the keyboard).
 class CommandButtonWidget final : public QPushButton {
+    Q_OBJECT
+
   public:
     using QPushButton::QPushButton;
 
-    /// The button, the ShiftMask bits and the place in the widget's pixels.
-    std::function<void(MouseButton button, int shift, QPoint at)> onMousePress;
     /// True while the widget handles a mouse release.
     bool InMouseRelease() const { return inMouseRelease_; }
+
+  signals:
+    /// A mouse button went down on the widget, after the widget has shown itself pressed:
+    /// the button, the ShiftMask bits and the place in the widget's pixels.
+    void MousePressed(stubsmith::MouseButton button, int shift, QPoint at);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,17 +72,40 @@ class CheckBoxWidget final : public QCheckBox {
     void nextCheckState() override {}
 };
 
-/// A picture box: paints the lines the model has drawn on it from its top left, line by line,
-/// each run in its colour, in the box's font.
+/// A picture box: paints the lines drawn on it from its top left, line by line, each run in
+/// its colour, in its font. It keeps its own copy, so it paints without the model.
 class PictureBoxWidget final : public QWidget {
   public:
-    PictureBoxWidget(const PictureBox& box, QWidget* parent);
+    explicit PictureBoxWidget(QWidget* parent);
+    /// What the box shows now.
+    void SetDrawing(std::vector<DrawnLine> lines, QFont font);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    const PictureBox& box_;
+    std::vector<DrawnLine> lines_;
+    QFont font_;
+};
+
+/// An image: its picture, an SVG file, is drawn at the widget's size when the widget is first
+/// seen at that size, so that pages not shown cost nothing while a window comes up.
+class PictureLabel final : public QLabel {
+  public:
+    explicit PictureLabel(QWidget* parent);
+    /// The picture's file; empty for none.
+    void SetPicture(std::filesystem::path file);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void Draw();
+
+    std::filesystem::path file_;
+    QSize drawn_;
+    qreal drawnRatio_ = 0;
 };
 
 /// A line one pixel wide between two points of the widget.

@@ -64,7 +64,7 @@ class FirstPaint final : public QObject {
             auto shown = std::move(shown_);
             shown_ = nullptr;
             QWidget* window = window_;
-            QTimer::singleShot(0, [shown, window] { shown(window); });
+            QTimer::singleShot(0, window, [shown, window] { shown(window); });
         }
         return false;
     }

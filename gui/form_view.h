@@ -35,9 +35,14 @@ struct FormViewSettings {
 /// Key strokes reach the form first (Form::OfferKey): a handled key never reaches the
 /// widget. Focus and the default button are the model's; the widgets follow them.
 ///
-/// Controls made after the view are shown from the next turn of the event loop on. The view
-/// must be destroyed before the form and its controls, and not from inside one of the
-/// handlers that it runs.
+/// Controls made after the view are shown from the next turn of the event loop on.
+///
+/// Every action that the view forwards is an event of the form (Form::EventScope): an unload
+/// asked for meanwhile waits until the view is done with it. From Form::Unloading on, the view
+/// touches neither the form nor its controls; it may then be destroyed, also from inside one
+/// of its own Qt handlers, and its window goes, hidden at once, with the next turn of the
+/// event loop. Otherwise the view must be destroyed before the form and its controls, and not
+/// by a handler that it runs.
 class FormView {
   public:
     explicit FormView(Form& form, FormViewSettings settings = {});

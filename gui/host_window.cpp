@@ -77,11 +77,11 @@ std::vector<bool> InsertedLines(const QStringList& before, const QStringList& af
 
 }  // namespace
 
-// A code window: closing it closes the component's code window in the session.
+// A code window: a read-only view of a module's text. Its close goes to the host's filter,
+// which asks the session.
 class HostWindow::CodeSubWindow final : public QMdiSubWindow {
   public:
-    CodeSubWindow(HostWindow& host, std::string caption)
-        : host_(host), caption_(std::move(caption)) {
+    explicit CodeSubWindow(const std::string& caption) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         view_ = new QPlainTextEdit(this);
         view_->setReadOnly(true);
@@ -90,28 +90,13 @@ class HostWindow::CodeSubWindow final : public QMdiSubWindow {
         view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         new VbHighlighter(view_->document());
         setWidget(view_);
-        setWindowTitle(ToQString(caption_));
+        setWindowTitle(ToQString(caption));
         setWindowIcon(QApplication::windowIcon());
     }
     QPlainTextEdit* View() const { return view_; }
-    void Retire() { retired_ = true; }
-
-  protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (retired_) {
-            event->accept();
-            return;
-        }
-        // The session decides; its change then takes the window away.
-        event->ignore();
-        (void)host_.session_.CloseCodeWindow(caption_);
-    }
 
   private:
-    HostWindow& host_;
-    std::string caption_;
     QPlainTextEdit* view_;
-    bool retired_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -233,7 +218,6 @@ HostWindow::~HostWindow() {
     changedConnection_.Disconnect();
     addInsConnection_.Disconnect();
     writtenConnection_.Disconnect();
-    for (auto& [caption, window] : windows_) window->Retire();
 }
 
 std::string ProjectOpenFailure(const fs::path& vbp, const Error& why) {
@@ -291,6 +275,19 @@ void HostWindow::ViewCode(const std::string& component) {
         area_->setActiveSubWindow(window);
         window->widget()->setFocus();
     }
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Close) return QMainWindow::eventFilter(watched, event);
+    const auto open = std::find_if(windows_.begin(), windows_.end(),
+                                   [&](const auto& entry) { return entry.second == watched; });
+    // A window that the session has closed already closes as any window does.
+    if (open == windows_.end()) return QMainWindow::eventFilter(watched, event);
+    // The session decides; its change then takes the window away.
+    event->ignore();
+    const std::string caption = open->first;
+    (void)session_.CloseCodeWindow(caption);
+    return true;
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {
@@ -358,9 +355,9 @@ void HostWindow::RefreshCodeWindows() {
     for (auto it = windows_.begin(); it != windows_.end();) {
         if (std::find(open.begin(), open.end(), it->first) == open.end()) {
             CodeSubWindow* window = it->second;
-            window->Retire();
             window->hide();
             area_->removeSubWindow(window);
+            // The session may be closing it from inside the window's own close.
             window->deleteLater();
             it = windows_.erase(it);
         } else {
@@ -369,7 +366,8 @@ void HostWindow::RefreshCodeWindows() {
     }
     for (const std::string& caption : open) {
         if (windows_.contains(caption)) continue;
-        auto* window = new CodeSubWindow(*this, caption);
+        auto* window = new CodeSubWindow(caption);
+        window->installEventFilter(this);
         window->View()->setPlainText(ToDisplayLines(TextOf(caption)));
         area_->addSubWindow(window);
         window->resize(680, 440);

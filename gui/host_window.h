@@ -74,6 +74,8 @@ class HostWindow final : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    /// A code window's close is the session's to decide.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     class CodeSubWindow;

@@ -3,6 +3,8 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <utility>
 
 #include "gui/qt_popup_menu.h"
 
@@ -23,46 +25,30 @@ WizardWindows::WizardWindows(StubsmithServer& server, CurrentViewPopups& popups,
 }
 
 WizardWindows::~WizardWindows() {
-    *alive_ = false;
-    startedConnection_.Disconnect();
     popups_.SetView(nullptr);
     messages_.SetParent(nullptr);
-    view_.reset();
-    retired_.reset();
 }
 
 void WizardWindows::Follow(StubsmithProgram& program) {
     frmRoutineWiz& wizard = program.RoutineWizard();
-    // The program lives as long as the server or a connector holds it; the view keeps its own
-    // hold while it shows the program's wizard.
-    StubsmithProgram* followed = &program;
-    std::weak_ptr<bool> alive = alive_;
-    loadingConnection_ = wizard.Loading.Connect([this, alive, followed] {
-        if (alive.expired()) return;
-        std::shared_ptr<StubsmithProgram> held = server_.Program();
-        if (held.get() != followed) return;
-        Loaded(held);
+    // Only the running program's wizard is shown.
+    loadingConnection_ = wizard.Loading.Connect([this, &program] {
+        if (server_.Program().get() == &program) Loaded(program);
     });
-    unloadingConnection_ = wizard.Unloading.Connect([this, alive, followed] {
-        if (alive.expired() || program_.get() != followed) return;
-        Unloaded();
+    unloadingConnection_ = wizard.Unloading.Connect([this, &wizard] {
+        if (wizard_ == &wizard) Unloaded();
     });
-    if (wizard.Loaded()) Loaded(server_.Program());
+    if (wizard.Loaded() && server_.Program().get() == &program) Loaded(program);
 }
 
-void WizardWindows::Loaded(const std::shared_ptr<StubsmithProgram>& program) {
-    if (!program) return;
-    // The last view lets go of the last load's controls, which are still there now.
-    DropRetired();
+void WizardWindows::Loaded(StubsmithProgram& program) {
     view_.reset();
-    program_ = program;
-    frmRoutineWiz& wizard = program_->RoutineWizard();
-    view_ = std::make_unique<FormView>(wizard.Window(), settings_);
+    wizard_ = &program.RoutineWizard();
+    mode_ = program.Mode();
+    view_ = std::make_unique<FormView>(wizard_->Window(), settings_);
     view_->onCloseRequest = [this] {
         // The close button of the title bar asks as Exit does.
-        if (frmRoutineWiz* shown = Wizard(); shown != nullptr && shown->Loaded()) {
-            shown->WizardCommand(WizardButton::kExit);
-        }
+        if (wizard_ != nullptr && wizard_->Loaded()) wizard_->WizardCommand(WizardButton::kExit);
     };
     popups_.SetView(view_.get());
     messages_.SetParent(view_->Window());
@@ -71,21 +57,13 @@ void WizardWindows::Loaded(const std::shared_ptr<StubsmithProgram>& program) {
 void WizardWindows::Unloaded() {
     popups_.SetView(nullptr);
     messages_.SetParent(nullptr);
-    if (view_ && view_->Window() != nullptr) view_->Window()->hide();
-    const StartMode mode = program_ ? program_->Mode() : StartMode::kStandalone;
-    retired_ = std::move(view_);
-    retiredProgram_ = std::move(program_);
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, [this, alive, mode] {
-        if (alive.expired()) return;
-        DropRetired();
+    // The wizard's controls go right after this, maybe from inside one of the view's own
+    // handlers: the view lets go of them at once, and its window goes on the next turn.
+    view_.reset();
+    wizard_ = nullptr;
+    QTimer::singleShot(0, &posted_, [this, mode = mode_] {
         if (onUnloaded) onUnloaded(mode);
     });
-}
-
-void WizardWindows::DropRetired() {
-    retired_.reset();
-    retiredProgram_.reset();
 }
 
 }  // namespace stubsmith

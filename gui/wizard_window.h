@@ -2,7 +2,7 @@
 // while the wizard is loaded, with its popup menus and message boxes over that window.
 #pragma once
 
-#include <QPointer>
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +38,7 @@ class WizardWindows {
     /// The view of the loaded wizard; null while none is loaded.
     FormView* View() const { return view_.get(); }
     /// The wizard that the view shows; null while none is loaded.
-    frmRoutineWiz* Wizard() const { return program_ ? &program_->RoutineWizard() : nullptr; }
+    frmRoutineWiz* Wizard() const { return wizard_; }
 
     /// Called, from the event loop, after a wizard has unloaded, with its program's start
     /// mode: a program that started by itself ends then.
@@ -46,9 +46,8 @@ class WizardWindows {
 
   private:
     void Follow(StubsmithProgram& program);
-    void Loaded(const std::shared_ptr<StubsmithProgram>& program);
+    void Loaded(StubsmithProgram& program);
     void Unloaded();
-    void DropRetired();
 
     StubsmithServer& server_;
     CurrentViewPopups& popups_;
@@ -57,14 +56,12 @@ class WizardWindows {
     Connection startedConnection_;
     Connection loadingConnection_;  // of the followed program's wizard
     Connection unloadingConnection_;
-    std::shared_ptr<StubsmithProgram> program_;  // of the view
+    // The wizard shows from its Loading to its Unloading, which comes also when it is
+    // destroyed loaded: until then it and its controls are there.
+    frmRoutineWiz* wizard_ = nullptr;
+    StartMode mode_ = StartMode::kStandalone;  // of the shown wizard's program
     std::unique_ptr<FormView> view_;
-    // A view whose wizard unloaded inside one of the view's own handlers goes on the next turn
-    // of the event loop, or when the next wizard loads, whichever comes first; its program is
-    // kept with it, and with that the controls it shows.
-    std::shared_ptr<StubsmithProgram> retiredProgram_;
-    std::unique_ptr<FormView> retired_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    QObject posted_;  // the context of onUnloaded's call: a call still due goes with it
 };
 
 }  // namespace stubsmith

@@ -11,19 +11,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/qt_screen.h"
+#include "gui/text_bridge.h"
 #include "tests/gui/form_view_fixture.h"
 
 namespace stubsmith {
 namespace {
 
+using test_support::DemoForm;
 using test_support::FormViewTest;
 
 QString Lines(const QPlainTextEdit& edit) {
@@ -361,6 +366,162 @@ TEST_F(FormViewTest, AControlMadeAfterTheViewIsShownFromTheNextTurnOn) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(clicks, 1);
         view_.reset();  // before the control goes
+    }
+}
+
+// --- Letting go of the form ----------------------------------------------------------------
+
+TEST_F(FormViewTest, AViewThatHasLetGoOfTheFormHearsNeitherItsWidgetsNorTheModel) {
+    struct Row {
+        const char* name;
+        std::function<void()> letGo;
+        bool windowGoes;
+    };
+    const Row rows[] = {
+        {"the view destroyed", [this] { view_.reset(); }, true},
+        {"the form unloading", [this] { demo_.form.RequestUnload([] {}); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!view_)
+            view_ = std::make_unique<FormView>(demo_.form, FormViewSettings{resources_.path()});
+        demo_.form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view_->Window()));
+        int closeRequests = 0;
+        view_->onCloseRequest = [&] { ++closeRequests; };
+        const QPointer<QWidget> window = view_->Window();
+        const QPointer<QPushButton> options = WidgetOf<QPushButton>(demo_.cmdOptions);
+        const QPointer<QPushButton> help = WidgetOf<QPushButton>(demo_.cmdHelp);
+        const QPointer<QCheckBox> check = WidgetOf<QCheckBox>(demo_.chkStatic);
+        const QPointer<QLineEdit> name = WidgetOf<QLineEdit>(demo_.txtName);
+        const QPointer<QComboBox> type = WidgetOf<QComboBox>(demo_.cboType);
+        const Rect geometry = demo_.form.Geometry();
+        const int finishClicks = demo_.finishClicks;
+        const int cancelClicks = demo_.cancelClicks;
+        const int optionsClicks = demo_.optionsClicks;
+        const std::size_t optionsMouseDowns = demo_.optionsMouseDowns.size();
+        const int checked = demo_.chkStatic.Value();
+        const std::string typeText = demo_.cboType.Text();
+        const std::string helpCaption = demo_.cmdHelp.Caption();
+
+        row.letGo();
+        // Every kind of signal and event that the binder heard, made once more.
+        QTest::mouseClick(options, Qt::LeftButton);
+        options->click();
+        check->click();
+        name->setText("typed");
+        type->lineEdit()->setText("Typed");
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Escape);
+        window->move(window->pos() + QPoint(30, 15));
+        window->close();
+        EXPECT_EQ(demo_.optionsClicks, optionsClicks);
+        EXPECT_EQ(demo_.optionsMouseDowns.size(), optionsMouseDowns);
+        EXPECT_EQ(demo_.chkStatic.Value(), checked);
+        EXPECT_EQ(demo_.txtName.Text(), "");
+        EXPECT_EQ(demo_.cboType.Text(), typeText);
+        EXPECT_EQ(demo_.finishClicks, finishClicks);
+        EXPECT_EQ(demo_.cancelClicks, cancelClicks);
+        EXPECT_EQ(demo_.form.Geometry(), geometry);
+        EXPECT_EQ(closeRequests, 0);
+        // Nor does a change of the model reach the widgets.
+        demo_.cmdHelp.SetCaption("&Gone");
+        demo_.txtName.SetText("model");
+        EXPECT_EQ(help->text(), ToQString(helpCaption));
+        EXPECT_EQ(name->text(), "typed");
+        demo_.cmdHelp.SetCaption(helpCaption);
+        demo_.txtName.SetText("");
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.isNull(), row.windowGoes) << "the window goes with the next turn";
+        view_.reset();
+    }
+}
+
+// The demo form held as the wizard holds its controls: the unload that a handler asks for
+// destroys the view, the form and every control, and the user's action that ran the handler
+// is still being handled by Qt then.
+TEST(FormViewUnloadTest, AnUnloadAskedForByTheUsersActionDestroysTheViewFromItsOwnHandler) {
+    struct Unloadable {
+        std::unique_ptr<DemoForm> demo = std::make_unique<DemoForm>();
+        std::unique_ptr<FormView> view = std::make_unique<FormView>(demo->form);
+        std::function<void()> Unload() {
+            return [this] {
+                demo->form.RequestUnload([this] {
+                    view.reset();
+                    demo.reset();
+                });
+            };
+        }
+        QWidget* WidgetOf(const Control& control) const { return view->WidgetOf(control); }
+    };
+    struct Row {
+        const char* name;
+        // Makes the user's action the one that unloads, and makes it.
+        std::function<void(Unloadable&)> act;
+    };
+    const Row rows[] = {
+        {"a click",
+         [](Unloadable& u) {
+             u.demo->cmdOptions.onClick = u.Unload();
+             QTest::mouseClick(u.WidgetOf(u.demo->cmdOptions), Qt::LeftButton);
+         }},
+        {"Space on the focused button",
+         [](Unloadable& u) {
+             u.demo->cmdOptions.onClick = u.Unload();
+             ASSERT_TRUE(u.demo->form.SetFocus(u.demo->cmdOptions));
+             QTest::keyClick(u.WidgetOf(u.demo->cmdOptions), Qt::Key_Space);
+         }},
+        {"Enter for the default button",
+         [](Unloadable& u) {
+             u.demo->cmdFinish.onClick = u.Unload();
+             QTest::keyClick(u.WidgetOf(u.demo->txtName), Qt::Key_Return);
+         }},
+        {"a key that the key preview takes",
+         [](Unloadable& u) {
+             u.demo->form.SetKeyPreview(true);
+             u.demo->form.onKeyDown = [unload = u.Unload()](int& keyCode, int) {
+                 if (keyCode != keys::kF1) return;
+                 keyCode = 0;
+                 unload();
+             };
+             QTest::keyClick(u.WidgetOf(u.demo->txtName), Qt::Key_F1);
+         }},
+        {"typing into a box",
+         [](Unloadable& u) {
+             u.demo->txtName.onChange = u.Unload();
+             QTest::keyClick(u.WidgetOf(u.demo->txtName), Qt::Key_X);
+         }},
+        {"choosing from a list",
+         [](Unloadable& u) {
+             u.demo->cboScope.onClick = u.Unload();
+             ASSERT_TRUE(u.demo->form.SetFocus(u.demo->cboScope));
+             QTest::keyClick(u.WidgetOf(u.demo->cboScope), Qt::Key_Down);
+         }},
+        {"the close button of the window",
+         [](Unloadable& u) {
+             u.view->onCloseRequest = u.Unload();
+             u.view->Window()->close();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Unloadable u;
+        u.demo->form.Show();
+        const QPointer<QWidget> window = u.view->Window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const QPointer<QWidget> page = u.WidgetOf(u.demo->picPage);
+
+        row.act(u);
+        EXPECT_EQ(u.view, nullptr);
+        EXPECT_EQ(u.demo, nullptr);
+        ASSERT_FALSE(window.isNull()) << "Qt may still be handling the action in a widget";
+        EXPECT_FALSE(window->isVisible());
+        // What the window showed it still paints, from its own copy.
+        ASSERT_FALSE(page.isNull());
+        EXPECT_FALSE(page->grab().isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << "the window goes with the next turn";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -172,6 +173,30 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
     EXPECT_TRUE(fs::is_directory(Module1()));
     EXPECT_FALSE(wizard.Loaded());
+}
+
+TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClosesByItself) {
+    OpenModule1();
+    // The user's close: the session closes the window, which goes with the next turn.
+    const QPointer<QMdiSubWindow> closedByUser = host.CodeWindow("Module1");
+    EXPECT_FALSE(closedByUser->close()) << "the session decides, and takes the window away";
+    EXPECT_EQ(host.CodeWindow("Module1"), nullptr);
+    EXPECT_TRUE(session.Environment().OpenCodeWindows().empty());
+    ASSERT_FALSE(closedByUser.isNull());
+    EXPECT_FALSE(closedByUser->isVisible());
+
+    // A window that the session has closed asks nobody: it closes as any window does.
+    host.ViewCode("Module1");
+    const QPointer<QMdiSubWindow> closedBySession = host.CodeWindow("Module1");
+    ASSERT_NE(closedBySession, nullptr);
+    ASSERT_TRUE(session.CloseCodeWindow("Module1").ok());
+    ASSERT_FALSE(closedBySession.isNull());
+    EXPECT_TRUE(closedBySession->close());
+    EXPECT_TRUE(session.Environment().OpenCodeWindows().empty());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closedByUser.isNull());
+    EXPECT_TRUE(closedBySession.isNull());
 }
 
 TEST_F(HostWindowTest, FileOpenOpensAnotherProject) {

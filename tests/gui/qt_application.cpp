@@ -10,7 +10,11 @@ namespace {
 class QtApplicationEnvironment final : public testing::Environment {
   public:
     void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
+    void TearDown() override {
+        // The windows of the last views go, as they would with the next turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        application_.reset();
+    }
 
   private:
     int argc_ = 1;

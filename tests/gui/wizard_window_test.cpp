@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <string>
+#include <vector>
 
 #include "gui/text_bridge.h"
 #include "tests/gui/desktop_fixture.h"
@@ -34,6 +36,35 @@ TEST_F(WizardWindowTest, ARunByKeyboardAloneDeliversTheCommandLinesTextToTheClip
     EXPECT_FALSE(wizard.Loaded());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
     EXPECT_FALSE(WizardWindow() != nullptr && WizardWindow()->isVisible());
+}
+
+TEST_F(WizardWindowTest, ExitClickedDropsTheViewAtOnceAndItsWindowWithTheNextTurn) {
+    frmRoutineWiz& wizard = StartStandalone();
+    std::vector<StartMode> ended;
+    wizardWindows->onUnloaded = [&](StartMode mode) { ended.push_back(mode); };
+    const QPointer<QWidget> window = WizardWindow();
+    const QPointer<QPushButton> exit = WidgetOf<QPushButton>(wizard.Controls().cmdWizard(1));
+    WhenOpen([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });  // Yes
+    // The unload comes inside the click, whose release Qt delivers after it.
+    QTest::mouseClick(exit, Qt::LeftButton);
+    EXPECT_FALSE(wizard.Loaded());
+    EXPECT_EQ(wizardWindows->View(), nullptr);
+    EXPECT_EQ(wizardWindows->Wizard(), nullptr);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(ended.empty()) << "told from the event loop";
+
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ended, std::vector<StartMode>{StartMode::kStandalone});
+
+    // The next load has a view and a window of its own.
+    wizard.Show();
+    ASSERT_NE(WizardWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    EXPECT_EQ(wizardWindows->Wizard(), &wizard);
+    wizardWindows->onUnloaded = nullptr;  // the fixture's end unloads it once more
 }
 
 TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVariant) {
