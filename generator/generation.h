@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "generator/procedure_model.h"
+#include "generator/procedure_outline.h"
 #include "generator/text_helpers.h"
 #include "generator/vb_writer.h"
 #include "options/wizard_options.h"
@@ -99,6 +100,8 @@ struct Generation {
     std::size_t indentedLines = 0;  ///< lines of both, each indented where it is written
     std::vector<EnumValue> enumValues;
     std::string declarations;  ///< for the declarations section of the module
+    /// What the steps read from the description, recorded for whoever asked for it.
+    ProcedureOutline* outline = nullptr;
 
     bool Tracing() const { return d.traceMode != TraceMode::kNone; }
     /// The procedure of the given side, with everything that is its own.

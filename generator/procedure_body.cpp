@@ -40,7 +40,9 @@ void WriteVariableLines(VbWriter& w, Generation& g) {
             as = endsInAs ? line.size() - 3 : line.size();
         }
         std::string name(line.substr(0, as));
+        if (g.outline != nullptr) g.outline->locals.push_back({name, {}});
         CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
+        if (g.outline != nullptr) g.outline->locals.back().written = name;
         w.Print("$keyword$$name$$rest$\n",
                 {{"keyword", keyword}, {"name", name}, {"rest", line.substr(as)}});
     }
@@ -61,6 +63,7 @@ void BuildLocalDeclarations(Generation& g) {
         for (const Parameter& p : g.parameters) {
             if (p.kind == ParameterKind::kParamArray) {
                 locals.Print("Dim i As Integer\n");
+                if (g.outline != nullptr) g.outline->madeUpLocals.push_back("i");
                 code.Print(
                     "For i = LBound($array$) To UBound($array$)\n"
                     "\t' process parameter array items \n"
@@ -78,6 +81,7 @@ void BuildLocalDeclarations(Generation& g) {
     }
     if (g.d.preventRecursion) {
         locals.Print("Static $flag$ As Boolean\n", {{"flag", g.recursionFlag}});
+        if (g.outline != nullptr) g.outline->madeUpLocals.push_back(g.recursionFlag);
     }
     WriteVariableLines(locals, g);
     g.indentedLines = locals.LinesWritten() + code.LinesWritten();

@@ -223,8 +223,12 @@ void NormaliseParameters(Generation& g) {
         if (name.empty() || name == "()") return;
         if (p.type >= VbType::kString) g.allSimpleTypes = false;
 
+        const std::string typedName = g.outline != nullptr ? name : std::string();
         CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
         if (name.empty() || name == "()") return;
+        const std::string repairedName = g.outline != nullptr ? name : std::string();
+        const std::string typedType =
+            g.outline != nullptr && typedByClause ? typeText : std::string();
 
         if (p.kind != ParameterKind::kPlain) {
             // Optional and ParamArray parameters are always declared As Variant, and a
@@ -251,6 +255,17 @@ void NormaliseParameters(Generation& g) {
         g.parameterNotes += kCrLf;
         if (!argumentList.empty()) argumentList += ", ";
         argumentList += p.name;
+        if (g.outline != nullptr) {
+            OutlinedParameter outlined;
+            outlined.name = {typedName, repairedName};
+            outlined.form = p.kind == ParameterKind::kOptional     ? ParameterForm::kOptional
+                            : p.kind == ParameterKind::kParamArray ? ParameterForm::kParamArray
+                                                                   : ParameterForm::kRequired;
+            outlined.typeText = typedType;
+            outlined.written = keyword + p.name + typeText;
+            outlined.array = EndsWith(p.name, "()");
+            g.outline->parameters.push_back(std::move(outlined));
+        }
         g.parameters.push_back(std::move(p));
     });
     if (!argumentList.empty()) g.argumentNames = "(" + argumentList + ")";
@@ -305,12 +320,15 @@ bool DeclaresOptionalOrParamArray(std::string_view parameterText) {
 }
 
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
-                                  const WizardOptions& options, const ClockFunction& clock) {
+                                  const WizardOptions& options, const ClockFunction& clock,
+                                  ProcedureOutline* outline) {
     // The order of work: values shared by every step, the parameter list and what each
     // parameter adds to the trace lists, the locals and the missing-value code, the
     // module-level declarations, the banner; then each procedure is written, its body in
     // place after its declaration line.
     Generation g(description, options, clock);
+    if (outline != nullptr) *outline = ProcedureOutline{};
+    g.outline = outline;
     ComputeWorkingValues(g);
     NormaliseParameters(g);
     detail::BuildTraceArguments(g);

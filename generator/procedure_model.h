@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "generator/procedure_outline.h"
 #include "generator/text_helpers.h"
 #include "options/wizard_options.h"
 
@@ -132,9 +133,11 @@ struct ProcedureTexts {
     }
 };
 
-/// Turns one description into its texts. Pure: it reads only its arguments (the clock through
+/// Turns one description into its texts; `outline`, when given, receives what the procedure
+/// declares. Pure: it reads only its arguments (the clock through
 /// `clock`, when a template asks for the date or time) and shows nothing itself.
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
-                                  const WizardOptions& options, const ClockFunction& clock = {});
+                                  const WizardOptions& options, const ClockFunction& clock = {},
+                                  ProcedureOutline* outline = nullptr);
 
 }  // namespace stubsmith

@@ -47,7 +47,9 @@ void BuildEnumeration(Generation& g, VbWriter& declarations) {
             std::string name = UseTemplate(g.o.EnumConstTemplate, g.context);
             name = ReplaceString(name, "%V", value.text);
             name = ReplaceString(name, "%N", value.label);
+            if (g.outline != nullptr) g.outline->constants.push_back({value.text, {name, {}}});
             CheckIdentifier(name, SuffixMode::kNone, ReportMode::kRepair, &g.sink);
+            if (g.outline != nullptr) g.outline->constants.back().name.written = name;
             declarations.Print("Const $name$ = $number$\n",
                                {{"name", name}, {"number", value.label}});
             value.label = std::move(name);
@@ -100,6 +102,7 @@ void BuildPropertyDeclarations(Generation& g) {
     VbWriter w(g.declarations, g.indent);
     if (IsProperty(d.procType) && d.usePrivateVariable && !d.privateVariableName.empty()) {
         WritePrivateVariable(g, w);
+        if (g.outline != nullptr) g.outline->privateVariable = d.privateVariableName;
     }
     w.Raw(constants);
 }

@@ -165,7 +165,9 @@ TEST_F(InsertCommandTest, WhenTheCodeCannotGoInItGoesToStandardOutput) {
         EXPECT_NE(result.err.find(row.reason), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
         EXPECT_EQ(fs::symlink_status(module).type(), type);
-        if (type == fs::file_type::regular) EXPECT_EQ(ReadBytes(module), before);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(ReadBytes(module), before);
+        }
         EXPECT_TRUE(home.Entries().empty());
     }
 }

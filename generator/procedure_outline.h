@@ -1,0 +1,57 @@
+// What a generated procedure declares, as the generator reads it from the description: its
+// parameters, its local variables, the constants of its enumerated values, and the names
+// that the generator makes up itself. The steps that write the text record it, so it always
+// says what the text holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace stubsmith {
+
+/// A name as the user typed it, and as the code declares it (repaired: a blank became "_",
+/// anything else that no identifier may hold was left out).
+struct OutlinedName {
+    std::string typed;
+    std::string written;
+
+    bool operator==(const OutlinedName&) const = default;
+};
+
+/// How a parameter is passed to the procedure.
+enum class ParameterForm { kRequired, kOptional, kParamArray };
+
+/// One parameter of the declaration, in order.
+struct OutlinedParameter {
+    OutlinedName name;  ///< the written name without the "()" of an array
+    ParameterForm form = ParameterForm::kRequired;
+    std::string typeText;  ///< what followed the name as typed, " As Long = 5"; empty for none
+    std::string written;   ///< the parameter as the declaration writes it
+    bool array = false;    ///< the name ends in "()"
+
+    bool operator==(const OutlinedParameter&) const = default;
+};
+
+/// The constant of one enumerated value.
+struct OutlinedConstant {
+    std::string value;  ///< the value's line, as typed
+    OutlinedName name;  ///< typed: the template expanded; written: repaired
+
+    bool operator==(const OutlinedConstant&) const = default;
+};
+
+/// Everything the procedure declares.
+struct ProcedureOutline {
+    std::vector<OutlinedParameter> parameters;
+    std::vector<OutlinedName> locals;  ///< the local-variable lines' names
+    std::vector<OutlinedConstant> constants;
+    /// Local variables that the generator declares itself: the recursion guard's flag, the
+    /// index of a ParamArray's loop.
+    std::vector<std::string> madeUpLocals;
+    /// The private member variable that backs a property; empty when there is none.
+    std::string privateVariable;
+
+    bool operator==(const ProcedureOutline&) const = default;
+};
+
+}  // namespace stubsmith

@@ -1,0 +1,238 @@
+// The warnings: each kind, from what the generator reads of the procedures, and the names
+// that must not warn.
+#include "wizard/warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wizard/pages.h"
+
+namespace stubsmith {
+namespace {
+
+struct Expected {
+    std::size_t procedure;
+    WarningField field;
+    std::string says;  // a part of the message
+};
+
+struct Row {
+    const char* name;
+    std::vector<ProcedureDescription> procedures;
+    std::optional<std::string> module;
+    std::vector<Expected> expected;  // in order; empty: no warning at all
+};
+
+ProcedureDescription P(std::string name, void (*set)(ProcedureDescription&) = nullptr) {
+    ProcedureDescription d = DescriptionAfterLoad(BuiltInOptions());
+    d.procName = std::move(name);
+    if (set) set(d);
+    return d;
+}
+
+std::vector<Warning> WarningsOf(const Row& row) {
+    std::vector<ProcedureOutline> outlines(row.procedures.size());
+    std::vector<WarnedProcedure> warned;
+    for (std::size_t i = 0; i < row.procedures.size(); ++i) {
+        (void)MakeProcedureTexts(row.procedures[i], BuiltInOptions(), {}, &outlines[i]);
+        warned.push_back({row.procedures[i], outlines[i]});
+    }
+    return Warnings(warned, kLanguageVb4, row.module);
+}
+
+const std::string kModule =
+    "Attribute VB_Name = \"Module1\"\r\n"
+    "Private mRows As Long\r\n"
+    "Public Const LIMIT = 5\r\n"
+    "Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+    "Public Function RowCount() As Long\r\n"
+    "End Function\r\n"
+    "Property Get Colour() As Long\r\n"
+    "End Property\r\n";
+
+class WarningsTest : public testing::TestWithParam<Row> {};
+
+TEST_P(WarningsTest, SaysWhatWouldNotCompile) {
+    const Row& row = GetParam();
+    const std::vector<Warning> warnings = WarningsOf(row);
+    ASSERT_EQ(warnings.size(), row.expected.size()) << [&] {
+        std::string all;
+        for (const Warning& w : warnings) all += "\n  " + w.message;
+        return all;
+    }();
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        EXPECT_EQ(warnings[i].procedure, row.expected[i].procedure) << i;
+        EXPECT_EQ(warnings[i].field, row.expected[i].field) << i;
+        EXPECT_NE(warnings[i].message.find(row.expected[i].says), std::string::npos)
+            << warnings[i].message;
+    }
+}
+
+using F = WarningField;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WarningsTest,
+    testing::Values(
+        // Reserved words, wherever a name is declared.
+        Row{"ReservedProcedureName",
+            {P("Print")},
+            std::nullopt,
+            {{0, F::kProcName, "\"Print\" is a reserved word"}}},
+        Row{"ReservedParameterLocalAndPrivateVariable",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kProperty;
+                   d.parameterText = "Date As Long";
+                   d.variableText = "Next\r\nDim$";
+                   d.usePrivateVariable = true;
+                   d.privateVariableName = "String$";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText, "\"Date\""},
+             {0, F::kVariableText, "\"Next\""},
+             {0, F::kVariableText, "\"Dim\""},
+             {0, F::kPrivateVariableName, "\"String\""}}},
+        Row{"LaterWordsAreFreeInVb4Code",
+            {P("Friend", [](ProcedureDescription& d) { d.parameterText = "LongPtr\r\nEnum"; })},
+            std::nullopt,
+            {}},
+        Row{"NamesLikeKeywordsAreFine",
+            {P("Printer",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "Dates As Long\r\nRowCount";
+                   d.variableText = "Nexts";
+               })},
+            kModule,
+            {}},
+        // Names the code repairs.
+        Row{"RepairedNames",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "my var\r\n1abc\r\n = 0";
+                   d.variableText = "a-b";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText,
+              "\"my var\" is not a valid name for a parameter; the code "
+              "declares \"my_var\""},
+             {0, F::kParameterText, "\"1abc\""},
+             {0, F::kParameterText, "declares \"_0\""},
+             {0, F::kVariableText, "declares \"ab\""}}},
+        // The target module and the queue.
+        Row{"AFunctionTheModuleHas",
+            {P("rowcount", [](ProcedureDescription& d) { d.procType = ProcType::kFunction; })},
+            kModule,
+            {{0, F::kProcName, "already has a Function \"RowCount\" (line 5)"}}},
+        Row{"ASubNamedLikeAVariableAConstantADeclare",
+            {P("mRows"), P("Limit"), P("GetTickCount")},
+            kModule,
+            {{0, F::kProcName, "a variable \"mRows\" (line 2)"},
+             {1, F::kProcName, "a constant \"LIMIT\" (line 3)"},
+             {2, F::kProcName, "a Declare \"GetTickCount\" (line 4)"}}},
+        Row{"ALetBesideAGetIsSound",
+            {P("Colour",
+               [](ProcedureDescription& d) { d.procType = ProcType::kWriteOnlyProperty; })},
+            kModule,
+            {}},
+        Row{"AGetBesideAGetIsNot",
+            {P("Colour", [](ProcedureDescription& d) { d.procType = ProcType::kProperty; })},
+            kModule,
+            {{0, F::kProcName, "a Property Get \"Colour\""}}},
+        Row{"TheQueueClashesToo",
+            {P("Calc"),
+             P("CALC", [](ProcedureDescription& d) { d.procType = ProcType::kFunction; })},
+            std::nullopt,
+            {{1, F::kProcName, "procedure 1 of this Finish is a Sub \"CALC\""}}},
+        Row{"AGetAndASetInTheQueueAreSound",
+            {P("Pic",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kReadOnlyProperty;
+                   d.returnType = ReturnType::kVBObject;
+               }),
+             P("Pic",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kWriteOnlyProperty;
+                   d.returnType = ReturnType::kVBObject;
+               })},
+            std::nullopt,
+            {}},
+        // Local variables that hide others.
+        Row{"LocalsThatAreParametersOrTheCodesOwn",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "x As Long\r\nParamArray rest";
+                   d.variableText = "X As Long\r\ni\r\ncallInProgress";
+                   d.preventRecursion = true;
+               })},
+            std::nullopt,
+            {{0, F::kVariableText, "\"X\" is also a parameter"},
+             {0, F::kVariableText, "\"i\" is also the index of the ParamArray's loop"},
+             {0, F::kVariableText, "\"callInProgress\" is also the recursion guard's flag"}}},
+        Row{"ALocalNamedLikeThePrivateVariable",
+            {P("Level",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kProperty;
+                   d.usePrivateVariable = true;
+                   d.privateVariableName = "m_Level";
+                   d.variableText = "m_level";
+               })},
+            std::nullopt,
+            {{0, F::kVariableText, "hides the private variable"}}},
+        // The order of the parameters.
+        Row{"RequiredAfterOptional",
+            {P("Calc", [](ProcedureDescription& d) { d.parameterText = "Optional x\r\nByVal y"; })},
+            std::nullopt,
+            {{0, F::kParameterText,
+              "the required parameter \"y\" follows the Optional "
+              "parameter \"x\""}}},
+        Row{"AParamArrayNotLastAndWithOptional",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "Optional a\r\nParamArray rest\r\nOptional b";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText, "\"rest\" is not the last parameter"},
+             {0, F::kParameterText, "\"rest\" goes with the Optional parameter \"a\""}}},
+        // What the generator drops.
+        Row{"ATypedOptionalLosesItsTypeAndDefault",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText =
+                       "Optional x As Long = 5\r\nOptional v As Variant\r\nOptional w";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText,
+              "is declared \"Optional x As Variant\": an Optional parameter is a Variant in VB4 "
+              "code, and \"As Long = 5\" is dropped"}}},
+        // Constants of enumerated values.
+        Row{"ConstantsThatClashOrAreRepaired",
+            {P("Colour",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kProperty;
+                   d.returnTypeName = "String";
+                   d.usePrivateVariable = true;
+                   d.privateVariableName = "m_Colour";
+                   d.enumCaseSensitive = true;
+                   d.enumValuesText = "Red\r\nRED\r\na b\r\na_b";
+               })},
+            std::nullopt,
+            {{0, F::kEnumValuesText, "the values \"Red\" and \"RED\" give the same constant"},
+             {0, F::kEnumValuesText, "\"Colour_a b\" is not a valid name"},
+             {0, F::kEnumValuesText,
+              "the values \"a b\" and \"a_b\" give the same constant "
+              "\"Colour_a_b\""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WarningsTest, EachFieldHasItsPage) {
+    EXPECT_EQ(PageOf(WarningField::kProcName), kPageName);
+    EXPECT_EQ(PageOf(WarningField::kParameterText), kPageParameters);
+    EXPECT_EQ(PageOf(WarningField::kVariableText), kPageLocals);
+    EXPECT_EQ(PageOf(WarningField::kPrivateVariableName), kPagePrivateVariable);
+    EXPECT_EQ(PageOf(WarningField::kEnumValuesText), kPageEnumValues);
+}
+
+}  // namespace
+}  // namespace stubsmith

@@ -1,0 +1,349 @@
+// The warnings.
+#include "wizard/warnings.h"
+
+#include <array>
+
+#include "core/identifier.h"
+#include "core/text.h"
+#include "formats/module_members.h"
+
+namespace stubsmith {
+
+int PageOf(WarningField field) {
+    switch (field) {
+        case WarningField::kProcName:
+            return 1;
+        case WarningField::kParameterText:
+            return 4;
+        case WarningField::kVariableText:
+            return 8;
+        case WarningField::kPrivateVariableName:
+            return 9;
+        case WarningField::kEnumValuesText:
+            return 10;
+    }
+    return 1;
+}
+
+std::string_view FieldNameOf(WarningField field) {
+    switch (field) {
+        case WarningField::kProcName:
+            return "procName";
+        case WarningField::kParameterText:
+            return "parameterText";
+        case WarningField::kVariableText:
+            return "variableText";
+        case WarningField::kPrivateVariableName:
+            return "privateVariableName";
+        case WarningField::kEnumValuesText:
+            return "enumValuesText";
+    }
+    return {};
+}
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A declared name without the "()" of an array and without its type character: the name that
+// Visual Basic compares.
+std::string_view BaseName(std::string_view name) {
+    if (name.size() >= 2 && name.ends_with("()")) name.remove_suffix(2);
+    if (!name.empty() && (IsTypeSuffix(name.back()) || name.back() == '^')) name.remove_suffix(1);
+    return name;
+}
+
+// The procedures that one description declares, as Visual Basic counts them for clashes.
+enum Accessor : unsigned { kSubAccessor = 1, kFunctionAccessor = 2, kGet = 4, kLet = 8, kSet = 16 };
+
+unsigned AccessorsOf(const ProcedureDescription& d) {
+    const bool object = d.returnType == ReturnType::kVBObject || d.returnType == ReturnType::kClass;
+    const unsigned write = object ? kSet : kLet;
+    switch (d.procType) {
+        case ProcType::kSub:
+            return kSubAccessor;
+        case ProcType::kFunction:
+            return kFunctionAccessor;
+        case ProcType::kProperty:
+            return kGet | write;
+        case ProcType::kReadOnlyProperty:
+            return kGet;
+        case ProcType::kWriteOnlyProperty:
+            return write;
+    }
+    return kSubAccessor;
+}
+
+constexpr unsigned kPropertyAccessors = kGet | kLet | kSet;
+
+// Whether a new procedure with `accessors` clashes with one of `existing`: a property only
+// with a property procedure of the same kind; everything else with any name.
+bool Clashes(unsigned accessors, unsigned existing) {
+    const bool property = (accessors & kPropertyAccessors) != 0;
+    const bool existingProperty = (existing & kPropertyAccessors) != 0;
+    if (property && existingProperty) return (accessors & existing) != 0;
+    return true;
+}
+
+std::string_view AccessorWord(unsigned accessor) {
+    switch (accessor) {
+        case kSubAccessor:
+            return "Sub";
+        case kFunctionAccessor:
+            return "Function";
+        case kGet:
+            return "Property Get";
+        case kLet:
+            return "Property Let";
+        default:
+            return "Property Set";
+    }
+}
+
+std::string_view MemberWord(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::kSub:
+            return "Sub";
+        case MemberKind::kFunction:
+            return "Function";
+        case MemberKind::kPropertyGet:
+            return "Property Get";
+        case MemberKind::kPropertyLet:
+            return "Property Let";
+        case MemberKind::kPropertySet:
+            return "Property Set";
+        case MemberKind::kDeclare:
+            return "Declare";
+        case MemberKind::kVariable:
+            return "variable";
+        case MemberKind::kConstant:
+            return "constant";
+        case MemberKind::kEnum:
+            return "Enum";
+        case MemberKind::kType:
+            return "Type";
+        case MemberKind::kEvent:
+            return "Event";
+    }
+    return {};
+}
+
+unsigned AccessorOfMember(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::kPropertyGet:
+            return kGet;
+        case MemberKind::kPropertyLet:
+            return kLet;
+        case MemberKind::kPropertySet:
+            return kSet;
+        case MemberKind::kSub:
+            return kSubAccessor;
+        case MemberKind::kFunction:
+            return kFunctionAccessor;
+        default:
+            return 0;  // not a procedure: clashes with any
+    }
+}
+
+class Checker {
+  public:
+    Checker(std::span<const WarnedProcedure> procedures, int level,
+            std::optional<std::string_view> moduleText)
+        : procedures_(procedures), level_(level) {
+        if (moduleText) members_ = ModuleMembers(*moduleText);
+    }
+
+    std::vector<Warning> Run() {
+        for (std::size_t i = 0; i < procedures_.size(); ++i) {
+            index_ = i;
+            const ProcedureDescription& d = procedures_[i].description;
+            const ProcedureOutline& o = procedures_[i].outline;
+            Names(d, o);
+            Clashes(d);
+            Locals(o);
+            Order(o);
+            Dropped(o);
+            Constants(o);
+        }
+        return std::move(warnings_);
+    }
+
+  private:
+    void Warn(WarningField field, std::string message, int moduleLine = 0) {
+        warnings_.push_back({index_, field, std::move(message), moduleLine});
+    }
+
+    // A reserved word where a name is declared.
+    void Reserved(WarningField field, std::string_view what, std::string_view name) {
+        const std::string_view base = BaseName(name);
+        if (!IsReservedWord(base, level_)) return;
+        Warn(field, Quoted(base) + " is a reserved word of Visual Basic: " + std::string(what) +
+                        " of that name does not compile");
+    }
+    // A name the code repairs.
+    void Repaired(WarningField field, std::string_view what, const OutlinedName& name) {
+        if (name.typed == name.written || name.written.empty()) return;
+        Warn(field, Quoted(name.typed) + " is not a valid name for " + std::string(what) +
+                        "; the code declares " + Quoted(name.written));
+    }
+
+    void Names(const ProcedureDescription& d, const ProcedureOutline& o) {
+        Reserved(WarningField::kProcName, "a procedure", TrimBlanks(d.procName));
+        for (const OutlinedParameter& p : o.parameters) {
+            Repaired(WarningField::kParameterText, "a parameter", p.name);
+            Reserved(WarningField::kParameterText, "a parameter", p.name.written);
+        }
+        for (const OutlinedName& local : o.locals) {
+            Repaired(WarningField::kVariableText, "a local variable", local);
+            Reserved(WarningField::kVariableText, "a local variable", local.written);
+        }
+        if (!o.privateVariable.empty()) {
+            Reserved(WarningField::kPrivateVariableName, "a variable",
+                     TrimBlanks(o.privateVariable));
+        }
+    }
+
+    // The procedure's name in the module and among the procedures before it.
+    void Clashes(const ProcedureDescription& d) {
+        const std::string_view name = TrimBlanks(d.procName);
+        if (name.empty()) return;
+        const unsigned accessors = AccessorsOf(d);
+        for (const ModuleMember& member : members_) {
+            if (!EqualsIgnoringCase(member.name, name)) continue;
+            if (!stubsmith::Clashes(accessors, AccessorOfMember(member.kind))) continue;
+            Warn(WarningField::kProcName,
+                 "the module already has a " + std::string(MemberWord(member.kind)) + " " +
+                     Quoted(member.name) + " (line " + std::to_string(member.line) +
+                     "): the code does not compile",
+                 member.line);
+            break;
+        }
+        for (std::size_t j = 0; j < index_; ++j) {
+            const ProcedureDescription& earlier = procedures_[j].description;
+            if (!EqualsIgnoringCase(TrimBlanks(earlier.procName), name)) continue;
+            const unsigned existing = AccessorsOf(earlier);
+            if (!stubsmith::Clashes(accessors, existing)) continue;
+            unsigned shared = accessors & existing;
+            if (shared == 0) shared = existing;
+            unsigned first = 1;
+            while ((shared & first) == 0) first <<= 1;
+            Warn(WarningField::kProcName, "procedure " + std::to_string(j + 1) +
+                                              " of this Finish is a " +
+                                              std::string(AccessorWord(first)) + " " +
+                                              Quoted(name) + " too: the code does not compile");
+            break;
+        }
+    }
+
+    // Local variables that are also parameters or names the code declares itself.
+    void Locals(const ProcedureOutline& o) {
+        for (const OutlinedName& local : o.locals) {
+            const std::string_view base = BaseName(local.written);
+            if (base.empty()) continue;
+            for (const OutlinedParameter& p : o.parameters) {
+                if (EqualsIgnoringCase(BaseName(p.name.written), base)) {
+                    Warn(WarningField::kVariableText,
+                         "the local variable " + Quoted(base) +
+                             " is also a parameter: the code does not compile");
+                }
+            }
+            for (const std::string& madeUp : o.madeUpLocals) {
+                if (!EqualsIgnoringCase(madeUp, base)) continue;
+                Warn(WarningField::kVariableText,
+                     "the local variable " + Quoted(base) +
+                         (madeUp == "i" ? " is also the index of the ParamArray's loop"
+                                        : " is also the recursion guard's flag") +
+                         ", which the code declares itself");
+            }
+            if (!o.privateVariable.empty() &&
+                EqualsIgnoringCase(BaseName(TrimBlanks(o.privateVariable)), base)) {
+                Warn(WarningField::kVariableText,
+                     "the local variable " + Quoted(base) +
+                         " hides the private variable of the property, which the code reads "
+                         "and assigns");
+            }
+        }
+    }
+
+    // Required after Optional, and a ParamArray that is not last or goes with Optional.
+    void Order(const ProcedureOutline& o) {
+        const OutlinedParameter* optional = nullptr;
+        bool orderWarned = false;
+        for (std::size_t i = 0; i < o.parameters.size(); ++i) {
+            const OutlinedParameter& p = o.parameters[i];
+            if (p.form == ParameterForm::kOptional && optional == nullptr) optional = &p;
+            if (p.form == ParameterForm::kRequired && optional != nullptr && !orderWarned) {
+                Warn(WarningField::kParameterText,
+                     "the required parameter " + Quoted(BaseName(p.name.written)) +
+                         " follows the Optional parameter " +
+                         Quoted(BaseName(optional->name.written)) +
+                         ": every parameter after an Optional one must be Optional");
+                orderWarned = true;
+            }
+            if (p.form != ParameterForm::kParamArray) continue;
+            if (i + 1 != o.parameters.size()) {
+                Warn(WarningField::kParameterText,
+                     "the ParamArray " + Quoted(BaseName(p.name.written)) +
+                         " is not the last parameter: a ParamArray must be last");
+            }
+            for (const OutlinedParameter& other : o.parameters) {
+                if (other.form != ParameterForm::kOptional) continue;
+                Warn(WarningField::kParameterText, "the ParamArray " +
+                                                       Quoted(BaseName(p.name.written)) +
+                                                       " goes with the Optional parameter " +
+                                                       Quoted(BaseName(other.name.written)) +
+                                                       ": a procedure may have one or the other");
+                break;
+            }
+        }
+    }
+
+    // A typed Optional parameter: VB4's Optional parameters are Variants.
+    void Dropped(const ProcedureOutline& o) {
+        for (const OutlinedParameter& p : o.parameters) {
+            if (p.form != ParameterForm::kOptional || p.typeText.empty()) continue;
+            const std::string lower = LowerCase1252(TrimBlanks(p.typeText));
+            if (lower == "as variant") continue;
+            Warn(WarningField::kParameterText,
+                 "the Optional parameter " + Quoted(BaseName(p.name.written)) + " is declared " +
+                     Quoted(p.written) + ": an Optional parameter is a " +
+                     "Variant in VB4 code, and " + Quoted(std::string(TrimBlanks(p.typeText))) +
+                     " is dropped");
+        }
+    }
+
+    // Constants of enumerated values: valid names, and each its own.
+    void Constants(const ProcedureOutline& o) {
+        for (std::size_t i = 0; i < o.constants.size(); ++i) {
+            const OutlinedConstant& c = o.constants[i];
+            Repaired(WarningField::kEnumValuesText, "the constant of the value " + Quoted(c.value),
+                     c.name);
+            Reserved(WarningField::kEnumValuesText, "a constant", c.name.written);
+            for (std::size_t j = 0; j < i; ++j) {
+                const OutlinedConstant& earlier = o.constants[j];
+                if (!EqualsIgnoringCase(earlier.name.written, c.name.written)) continue;
+                Warn(WarningField::kEnumValuesText,
+                     "the values " + Quoted(earlier.value) + " and " + Quoted(c.value) +
+                         " give the same constant " + Quoted(c.name.written) +
+                         " (names do not tell upper from lower case): the code does not "
+                         "compile");
+                break;
+            }
+        }
+    }
+
+    std::span<const WarnedProcedure> procedures_;
+    int level_;
+    std::vector<ModuleMember> members_;
+    std::size_t index_ = 0;
+    std::vector<Warning> warnings_;
+};
+
+}  // namespace
+
+std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, int level,
+                              std::optional<std::string_view> moduleText) {
+    return Checker(procedures, level, moduleText).Run();
+}
+
+}  // namespace stubsmith

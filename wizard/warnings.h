@@ -1,0 +1,56 @@
+// Warnings: what the pages accept but would not compile, or would not do what the user meant:
+// reserved words, names the code repairs, names the target module or the queue has already,
+// local variables that hide others, the order of the parameters, what the generator drops,
+// and enumerated values whose constants clash. One function of the procedures, what they
+// declare, and the target module's text; the preview, the command line and the tests use it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/procedure_model.h"
+#include "generator/procedure_outline.h"
+#include "wizard/reserved_words.h"
+
+namespace stubsmith {
+
+/// The field of a procedure that a warning is about.
+enum class WarningField {
+    kProcName,
+    kParameterText,
+    kVariableText,
+    kPrivateVariableName,
+    kEnumValuesText,
+};
+
+/// The page that shows a field.
+int PageOf(WarningField field);
+/// The field's name in a description ("parameterText").
+std::string_view FieldNameOf(WarningField field);
+
+/// One warning.
+struct Warning {
+    std::size_t procedure = 0;  ///< which procedure: the queued ones first, the pages' last
+    WarningField field = WarningField::kProcName;
+    std::string message;  ///< Windows-1252; says what is wrong and what the code does
+    int moduleLine = 0;   ///< for a name the target module has: its line there; else 0
+
+    bool operator==(const Warning&) const = default;
+};
+
+/// A procedure as the warnings see it: its description and what it declares.
+struct WarnedProcedure {
+    const ProcedureDescription& description;
+    const ProcedureOutline& outline;
+};
+
+/// The warnings for `procedures` (in the order Finish delivers them), for code of the
+/// language `level`, going into the module whose text is `moduleText` when there is one.
+std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, int level = kLanguageVb4,
+                              std::optional<std::string_view> moduleText = std::nullopt);
+
+}  // namespace stubsmith
