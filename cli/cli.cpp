@@ -1,6 +1,7 @@
 // The command line: argument handling and the commands.
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <istream>
 #include <new>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "wizard/code_delivery.h"
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
+#include "wizard/warnings.h"
 #include "wizard/wizard_form.h"
 
 #ifndef STUBSMITH_VERSION
@@ -149,22 +151,125 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
     return description;
 }
 
-// The text that Finish delivers to `destination` for the request; the messages that
-// generation shows go to standard error.
-std::string RequestText(const CommandContext& context, const GenerationRequest& request,
-                        Destination destination) {
-    StreamMessageBoxService warnings(context.err);
+// Passes messages on and counts them.
+class CountingSink final : public MessageSink {
+  public:
+    explicit CountingSink(MessageSink& next) : next_(next) {}
+    void ShowMessage(std::string_view text, MessageIcon icon) override {
+        ++count_;
+        next_.ShowMessage(text, icon);
+    }
+    int Count() const { return count_; }
+
+  private:
+    MessageSink& next_;
+    int count_ = 0;
+};
+
+// What generating a request gave: the text Finish delivers, how many messages generation
+// showed (on standard error), and what each procedure declares.
+struct Generated {
+    std::string text;
+    int messages = 0;
+    std::vector<ProcedureOutline> outlines;
+};
+
+Generated GenerateRequest(const CommandContext& context, const GenerationRequest& request,
+                          Destination destination) {
+    StreamMessageBoxService stream(context.err);
+    CountingSink counted(stream);
     ClockFunction clock = context.environment.clock;
     if (request.now) clock = [now = *request.now] { return now; };
-    return FinishText(request.procedures, request.options, FinishModeFromBits(request.finishMode),
-                      destination, clock, warnings, context.environment.generator);
+    Generated generated;
+    generated.text =
+        FinishText(request.procedures, request.options, FinishModeFromBits(request.finishMode),
+                   destination, clock, counted, context.environment.generator, &generated.outlines);
+    generated.messages = counted.Count();
+    return generated;
 }
 
-int Generate(const CommandContext& context, std::span<const std::string> operands) {
+// The warnings of a request, each one line on standard error at the place of its field in the
+// description (`name`), or of its clash in the target module (`modulePath`, `moduleText`).
+// Returns how many there were.
+int PrintWarnings(const CommandContext& context, std::string_view name,
+                  const GenerationRequest& request, const Generated& generated,
+                  std::string_view modulePath = {},
+                  std::optional<std::string_view> moduleText = std::nullopt) {
+    std::vector<WarnedProcedure> procedures;
+    for (std::size_t i = 0; i < request.procedures.size(); ++i) {
+        procedures.push_back({request.procedures[i], generated.outlines[i]});
+    }
+    const std::vector<Warning> warnings = Warnings(procedures, kLanguageVb4, moduleText);
+    for (const Warning& warning : warnings) {
+        const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
+                                  std::string(FieldNameOf(warning.field));
+        std::string place;
+        if (warning.moduleLine > 0) {
+            place = ShowPath(modulePath) + ":" + std::to_string(warning.moduleLine) + ":1";
+        } else {
+            const auto [line, column] =
+                request.places.at(warning.procedure).Of(FieldNameOf(warning.field));
+            place = ShowPath(name) + ":" + std::to_string(line) + ":" + std::to_string(column);
+        }
+        PrintWarning(context.err, place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
+    }
+    return static_cast<int>(warnings.size());
+}
+
+// With --strict any warning refuses the command: nothing is written.
+int StrictRefusal(const CommandContext& context, int warnings) {
+    PrintError(context.err, "--strict: " + std::to_string(warnings) +
+                                (warnings == 1 ? " warning" : " warnings") +
+                                "; nothing was written");
+    return kExitUsage;
+}
+
+// Reads the flags of a command that takes one operand: `known` flags (without a value) are
+// set in `flags`; anything else starting with "-" is a usage error.
+int ReadFlags(const CommandContext& context, std::string_view command,
+              std::span<const std::string> args, std::span<const std::string_view> known,
+              std::vector<std::string>& flags, std::vector<std::string>& operands) {
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (std::find(known.begin(), known.end(), arg) == known.end()) {
+                return UsageError(context.err,
+                                  std::string(command) + ": unknown option " + Argument(arg));
+            }
+            flags.push_back(arg);
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    return kExitSuccess;
+}
+
+bool HasFlag(const std::vector<std::string>& flags, std::string_view flag) {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+int Generate(const CommandContext& context, std::span<const std::string> args) {
+    static constexpr std::string_view kKnown[] = {"--strict"};
+    std::vector<std::string> flags;
+    std::vector<std::string> operands;
+    if (const int status = ReadFlags(context, "generate", args, kKnown, flags, operands);
+        status != kExitSuccess) {
+        return status;
+    }
+    if (operands.size() != 1) {
+        return UsageError(context.err, operands.empty() ? "generate: missing DESCRIPTION.json"
+                                                        : "generate: too many arguments; expected "
+                                                          "DESCRIPTION.json");
+    }
     std::string name;
     const Result<GenerationRequest> request = ReadRequest(context, operands[0], name);
     if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
-    return WriteOut(context, RequestText(context, *request, Destination::kClipboard));
+    const Generated generated = GenerateRequest(context, *request, Destination::kClipboard);
+    const int warnings = generated.messages + PrintWarnings(context, name, *request, generated);
+    if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
+    return WriteOut(context, generated.text);
 }
 
 // The program's own application object, with the program's directory that the command
@@ -180,12 +285,13 @@ Application CliApplication(const CliEnvironment& environment) {
         SystemAccount);
 }
 
-// What "insert" is told where to put the code.
+// What "insert" is told where to put the code, and how.
 struct InsertTarget {
     std::string project;
     std::string component;
     std::string module;
     std::string description;
+    std::vector<std::string> flags;  // the options without a value
 };
 
 // Reads the arguments of "insert": the options take their value as the next argument or
@@ -209,6 +315,11 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        static constexpr std::string_view kFlags[] = {"--strict"};
+        if (std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
+            target.flags.push_back(arg);
             continue;
         }
         const Option* option = nullptr;
@@ -273,12 +384,31 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     std::string name;
     const Result<GenerationRequest> request = ReadRequest(context, target.description, name);
     if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
-    const std::string text = RequestText(context, *request, Destination::kCodeWindow);
+    const Generated generated = GenerateRequest(context, *request, Destination::kCodeWindow);
+    const std::string& text = generated.text;
 
     // As the user would have it in the host: the component selected, its code window open.
     const std::string component =
         target.module.empty() ? target.component
                               : environment->Project()->ComponentList().front()->ComponentName();
+    // The module's text, for the names it has already; none when it cannot be read (the
+    // insertion then says why).
+    std::string modulePath;
+    std::optional<std::string> moduleText;
+    for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
+        if (!EqualsIgnoringCase(each->ComponentName(), component) || !each->ModuleFile()) continue;
+        modulePath = each->ModuleFile()->string();
+        if (Result<std::string> read = ReadFileBytes(*each->ModuleFile(), kModuleFileLimit);
+            read.ok()) {
+            moduleText = std::move(*read);
+        }
+        break;
+    }
+    const int warnings = generated.messages +
+                         PrintWarnings(context, name, *request, generated, modulePath, moduleText);
+    if (HasFlag(target.flags, "--strict") && warnings > 0) {
+        return StrictRefusal(context, warnings);
+    }
     Result<void> inserted = environment->Select({component});
     if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
     if (inserted.ok()) {
@@ -381,13 +511,16 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
-    {"generate", "DESCRIPTION.json", 1,
+    {"generate", "[--strict] DESCRIPTION.json", -1,
      "print the code that Finish delivers for a JSON description",
      "Reads the description (\"-\" reads standard input) and writes to standard output the\n"
      "text that Finish would put on the clipboard: Windows-1252 bytes with CR LF line ends,\n"
-     "as a module file holds them. Messages that generation shows go to standard error.\n",
+     "as a module file holds them. Messages that generation shows go to standard error, and\n"
+     "so do warnings of code that would not compile (a reserved word as a name, parameters\n"
+     "out of order...), each at its field's place in the description.\n"
+     "  --strict  any message or warning is a failure: nothing is written, exit status 2\n",
      Generate},
-    {"insert", "--project P.vbp --component NAME | --module FILE  DESCRIPTION.json", -1,
+    {"insert", "[--strict] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json", -1,
      "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
      "code into the module of the component NAME of the project P.vbp (its declarations at\n"
@@ -396,7 +529,11 @@ constexpr Command kCommands[] = {
      "module file is replaced atomically; every other byte of it stays.\n"
      "When the code cannot be inserted (no such component, its file missing or not\n"
      "replaceable), the code goes to standard output instead and the exit status is 1.\n"
-     "A project or module file that cannot be read is bad input (exit status 2).\n",
+     "A project or module file that cannot be read is bad input (exit status 2).\n"
+     "Warnings go to standard error as for generate, and a name the module has already\n"
+     "at its line in the module.\n"
+     "  --strict  any message or warning is a failure: the module is left as it is, nothing\n"
+     "            is written, exit status 2\n",
      Insert},
     {"options", "init [--force] [FILE] | show [FILE]", -1,
      "write the built-in options file, or show the options a file puts in effect",
@@ -448,7 +585,10 @@ bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 int RunCommand(const Command& command, std::span<const std::string> args,
                const CommandContext& context) {
     if (command.operandCount < 0) {
-        if (!args.empty() && IsHelp(args[0])) return PrintCommandHelp(context, command);
+        for (const std::string& arg : args) {
+            if (arg == "--") break;
+            if (IsHelp(arg)) return PrintCommandHelp(context, command);
+        }
         return command.run(context, args);
     }
     std::vector<std::string> operands;

@@ -522,9 +522,16 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
     ClockFunction clock = systemClock;
     if (request.now) clock = [now = *request.now] { return now; };
     for (std::size_t i = 0; i < list.items.size(); ++i) {
-        ProcedureReader reader(list.items[i], "procedures[" + std::to_string(i) + "]",
-                               request.options, clock);
+        const JsonValue& item = list.items[i];
+        ProcedureReader reader(item, "procedures[" + std::to_string(i) + "]", request.options,
+                               clock);
         request.procedures.push_back(reader.Read());
+        ProcedurePlaces places{item.position.line, item.position.column, {}};
+        for (const JsonMember& member : item.members) {
+            places.fields.push_back(
+                {member.key, member.value.position.line, member.value.position.column});
+        }
+        request.places.push_back(std::move(places));
     }
     return request;
 }

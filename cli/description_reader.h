@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -14,6 +15,27 @@
 
 namespace stubsmith {
 
+/// Where a procedure and each of its fields stand in the description (line and column from 1),
+/// for messages about them.
+struct ProcedurePlaces {
+    struct Field {
+        std::string name;
+        int line = 0;
+        int column = 0;
+    };
+    int line = 0;  ///< the procedure's object
+    int column = 0;
+    std::vector<Field> fields;
+
+    /// The place of the value of `field`; the procedure's own when it is not given.
+    std::pair<int, int> Of(std::string_view field) const {
+        for (const Field& each : fields) {
+            if (each.name == field) return {each.line, each.column};
+        }
+        return {line, column};
+    }
+};
+
 /// Everything one run of the generator needs.
 struct GenerationRequest {
     std::optional<LocalTime> now;            ///< the clock for %D and %T; empty: the system's
@@ -22,6 +44,8 @@ struct GenerationRequest {
     int finishMode = 0;  ///< the bits of the Finish variant (FinishMode of wizard/wizard_state.h)
     /// All but the last are queued as by "Add New"; the last is the one on the pages.
     std::vector<ProcedureDescription> procedures;
+    /// Where each procedure stands in the description, in the same order.
+    std::vector<ProcedurePlaces> places;
 };
 
 /// Reads the options file named by a description (its UTF-8 text as written) over `options`.

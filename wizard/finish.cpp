@@ -28,9 +28,10 @@ void SourceAccumulator::Append(ProcedureTexts&& texts) {
 
 void SourceAccumulator::Generate(const ProcedureDescription& description,
                                  const WizardOptions& options, const ClockFunction& clock,
-                                 MessageSink& sink, const ProcedureGenerator& generator) {
+                                 MessageSink& sink, const ProcedureGenerator& generator,
+                                 ProcedureOutline* outline) {
     ProcedureTexts texts = generator ? generator(description, options, clock)
-                                     : MakeProcedureTexts(description, options, clock);
+                                     : MakeProcedureTexts(description, options, clock, outline);
     for (const Notice& notice : texts.notices) sink.ShowMessage(notice.text, notice.icon);
     Append(std::move(texts));
 }
@@ -97,10 +98,13 @@ void TidyBlankLinesInPlace(std::string& text) {
 std::string FinishText(const std::vector<ProcedureDescription>& procedures,
                        const WizardOptions& options, FinishMode finishMode, Destination destination,
                        const ClockFunction& clock, MessageSink& sink,
-                       const ProcedureGenerator& generator) {
+                       const ProcedureGenerator& generator,
+                       std::vector<ProcedureOutline>* outlines) {
     SourceAccumulator accumulator;
-    for (const ProcedureDescription& procedure : procedures) {
-        accumulator.Generate(procedure, options, clock, sink, generator);
+    if (outlines != nullptr) outlines->assign(procedures.size(), ProcedureOutline{});
+    for (std::size_t i = 0; i < procedures.size(); ++i) {
+        accumulator.Generate(procedures[i], options, clock, sink, generator,
+                             outlines != nullptr ? &(*outlines)[i] : nullptr);
     }
     return accumulator.TakeDeliveryText(finishMode, destination);
 }

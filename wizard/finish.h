@@ -28,10 +28,10 @@ class SourceAccumulator {
     /// The same, taking the texts over: the first procedure's text is moved in, not copied.
     void Append(ProcedureTexts&& texts);
     /// Generates `description` and appends it, as MakeSourceCode does; the messages that
-    /// generation shows go to `sink`.
+    /// generation shows go to `sink`, and what it declares to `outline` when one is given.
     void Generate(const ProcedureDescription& description, const WizardOptions& options,
                   const ClockFunction& clock, MessageSink& sink,
-                  const ProcedureGenerator& generator = {});
+                  const ProcedureGenerator& generator = {}, ProcedureOutline* outline = nullptr);
 
     /// The text that Finish delivers in `finishMode`: the body alone when the body-only bit
     /// is set, a body was kept, no declarations are queued and the destination is the
@@ -67,10 +67,12 @@ void TidyBlankLinesInPlace(std::string& text);
 
 /// A Finish without a display: every description but the last queued as by "Add New", the
 /// last the one on the pages. Returns the text delivered to `destination`; the messages that
-/// generation shows go to `sink`. An empty `generator` stands for MakeProcedureTexts.
+/// generation shows go to `sink`, and what each procedure declares to `outlines` when given.
+/// An empty `generator` stands for MakeProcedureTexts.
 std::string FinishText(const std::vector<ProcedureDescription>& procedures,
                        const WizardOptions& options, FinishMode finishMode, Destination destination,
                        const ClockFunction& clock, MessageSink& sink,
-                       const ProcedureGenerator& generator = {});
+                       const ProcedureGenerator& generator = {},
+                       std::vector<ProcedureOutline>* outlines = nullptr);
 
 }  // namespace stubsmith

@@ -182,7 +182,12 @@ class Checker {
     }
     // A name the code repairs.
     void Repaired(WarningField field, std::string_view what, const OutlinedName& name) {
-        if (name.typed == name.written || name.written.empty()) return;
+        if (name.typed == name.written || name.typed.empty()) return;
+        if (name.written.empty()) {
+            Warn(field, Quoted(name.typed) + " is not a valid name for " + std::string(what) +
+                            ", and nothing of it is left: the code declares it without a name");
+            return;
+        }
         Warn(field, Quoted(name.typed) + " is not a valid name for " + std::string(what) +
                         "; the code declares " + Quoted(name.written));
     }

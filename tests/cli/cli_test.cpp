@@ -32,11 +32,13 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
     const Row rows[] = {
         {"--help",
          {"--help"},
-         "Usage: stubsmith-cli COMMAND[^]*\n  generate DESCRIPTION\\.json +print [^]*"},
+         "Usage: stubsmith-cli COMMAND[^]*\n  generate \\[--strict\\] DESCRIPTION\\.json\\s+print "
+         "[^]*"},
         {"-h", {"-h"}, "Usage: stubsmith-cli COMMAND[^]*"},
         {"command help",
          {"generate", "--help"},
-         "Usage: stubsmith-cli generate DESCRIPTION\\.json\n\n[^]*standard input[^]*"},
+         "Usage: stubsmith-cli generate \\[--strict\\] DESCRIPTION\\.json\n\n[^]*standard "
+         "input[^]*"},
         {"command help after an operand",
          {"generate", "x.json", "-h"},
          "Usage: stubsmith-cli generate [^]*"},
@@ -66,8 +68,8 @@ TEST(CliTest, BadUsageIsOneErrorLineWithAHint) {
          {"generate", "a.json", "b.json"},
          "generate: too many arguments; expected DESCRIPTION.json"},
         {"unknown command option",
-         {"generate", "--strict", "a.json"},
-         "generate: unknown option '--strict'"},
+         {"generate", "--frob", "a.json"},
+         "generate: unknown option '--frob'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

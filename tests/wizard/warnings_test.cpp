@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
             {P("Calc",
                [](ProcedureDescription& d) {
                    d.parameterText = "my var\r\n1abc\r\n = 0";
-                   d.variableText = "a-b";
+                   d.variableText = "a-b\r\n=";
                })},
             std::nullopt,
             {{0, F::kParameterText,
@@ -120,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
               "declares \"my_var\""},
              {0, F::kParameterText, "\"1abc\""},
              {0, F::kParameterText, "declares \"_0\""},
-             {0, F::kVariableText, "declares \"ab\""}}},
+             {0, F::kVariableText, "declares \"ab\""},
+             {0, F::kVariableText,
+              "\"=\" is not a valid name for a local variable, and "
+              "nothing of it is left"}}},
         // The target module and the queue.
         Row{"AFunctionTheModuleHas",
             {P("rowcount", [](ProcedureDescription& d) { d.procType = ProcType::kFunction; })},
