@@ -31,15 +31,16 @@ class LargeProject {
         std::string pattern = (fs::temp_directory_path() / "stubsmith-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         dir_ = pattern;
-        fs::create_directory(dir_ / "Modules");
+        // Short names keep 100,000 lines within the limit of a project file.
+        fs::create_directory(dir_ / "Mods");
         std::string exact = "Type=Exe\r\nName=\"Large\"\r\n";
         std::string otherCase = exact;
         for (int i = 0; i < count; ++i) {
-            const std::string name = "Module" + std::to_string(i);
-            WriteFile(dir_ / "Modules" / (name + ".bas"),
+            const std::string name = "Mod" + std::to_string(i);
+            WriteFile(dir_ / "Mods" / (name + ".bas"),
                       "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n");
-            exact += "Module=" + name + "; Modules\\" + name + ".bas\r\n";
-            otherCase += "Module=" + name + "; MODULES\\MODULE" + std::to_string(i) + ".BAS\r\n";
+            exact += "Module=" + name + "; Mods\\" + name + ".bas\r\n";
+            otherCase += "Module=" + name + "; MODS\\MOD" + std::to_string(i) + ".BAS\r\n";
         }
         WriteFile(dir_ / "Exact.vbp", exact);
         WriteFile(dir_ / "OtherCase.vbp", otherCase);

@@ -317,7 +317,9 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
              fs::create_directory(InsertFile());
          },
          InsertFile().string()},
-        {"the module's file is gone", "Module1", [&] { fs::remove(module); }, module.string()},
+        // The file is looked for when the insertion needs it.
+        {"the module's file is gone", "Module1", [&] { fs::remove(module); },
+         "cannot find \"MODULE1.BAS\" in " + (dir / "Modules").string()},
         {"a directory stands where the module's file should be", "Module1",
          [&] {
              fs::remove(module);

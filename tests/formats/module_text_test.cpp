@@ -212,23 +212,28 @@ TEST(ModuleTextTest, TellsLineEndsAndTheLastLine) {
         std::string module;
         bool endsWithLineEnd;
         bool endsWithBlankLine;
-        bool bareLineFeeds;
+        std::string_view lineEnd;
     };
     const Row rows[] = {
-        {"empty", "", true, false, false},
-        {"CR LF", "Sub A()\r\nEnd Sub\r\n", true, false, false},
-        {"LF", "Sub A()\nEnd Sub\n", true, false, true},
-        {"mixed counts as CR LF", "Sub A()\nEnd Sub\r\n", true, false, false},
-        {"blank last line", "End Sub\r\n \t\r\n", true, true, false},
-        {"last line without a line end", "End Sub\r\nx", false, false, false},
-        {"blank last line without a line end", "End Sub\n  ", false, true, true},
+        {"empty", "", true, false, "\r\n"},
+        {"CR LF", "Sub A()\r\nEnd Sub\r\n", true, false, "\r\n"},
+        {"LF", "Sub A()\nEnd Sub\n", true, false, "\n"},
+        {"mixed counts as CR LF", "Sub A()\nEnd Sub\r\n", true, false, "\r\n"},
+        {"blank last line", "End Sub\r\n \t\r\n", true, true, "\r\n"},
+        {"last line without a line end", "End Sub\r\nx", false, false, "\r\n"},
+        {"blank last line without a line end", "End Sub\n  ", false, true, "\n"},
+        {"CR alone", "Sub A()\rEnd Sub\r", true, false, "\r"},
+        {"blank last line after CRs", "End Sub\r \r", true, true, "\r"},
+        {"CR alone without a last line end", "Sub A()\rEnd Sub", false, false, "\r"},
+        {"CR and LF alone count as CR LF", "Sub A()\rEnd Sub\n", true, false, "\r\n"},
+        {"one line without a line end", "Sub A()", false, false, "\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ModuleLayout layout = AnalyzeModule(row.module);
         EXPECT_EQ(layout.endsWithLineEnd, row.endsWithLineEnd);
         EXPECT_EQ(layout.endsWithBlankLine, row.endsWithBlankLine);
-        EXPECT_EQ(layout.bareLineFeeds, row.bareLineFeeds);
+        EXPECT_EQ(layout.LineEnd(), row.lineEnd);
     }
 }
 
