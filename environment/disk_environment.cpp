@@ -273,6 +273,10 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
     // Only the header is read for the name: the code is read when something is inserted.
     Result<std::string> nameInFile = ReadModuleName(absolute);
     if (!nameInFile.ok()) return NamingFile(module, std::move(nameInFile.error()));
+    // A module that no insertion could read is refused now, as a reader of the whole would.
+    if (const std::uintmax_t size = fs::file_size(absolute, ec); !ec && size > kModuleFileLimit) {
+        return NamingFile(module, Error("larger than the limit of " + LimitText(kModuleFileLimit)));
+    }
 
     auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;

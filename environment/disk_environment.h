@@ -124,8 +124,8 @@ class DiskEnvironment final : public VBEnvironment {
     /// Opens one module file without a project, as a project of that one component: a module
     /// exported from a host and kept on its own. Its name is the file's Attribute VB_Name
     /// (only the header is read), else its stem; its kind follows the extension (.cls, .frm,
-    /// ...; else a standard module). The file must be a regular file; otherwise the error
-    /// names it and the open project stays.
+    /// ...; else a standard module). The file must be a regular file within
+    /// kModuleFileLimit; otherwise the error names it and the open project stays.
     Result<void> OpenModule(const std::filesystem::path& module);
     /// Closes the open project, if any, with its selection and code windows.
     void CloseProject();

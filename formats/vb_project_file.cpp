@@ -191,14 +191,15 @@ ProjectPathResolver::ProjectPathResolver(fs::path projectDir)
 
 ProjectPathResolver::~ProjectPathResolver() = default;
 
-const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::path& directory) {
+const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::path& directory,
+                                                                   bool afresh) {
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
     Listing& listing = listings_[directory.string()];
     // A folder that changed since it was listed (a file made, renamed or removed) is listed
     // anew; one that did not is never read twice.
-    if (listing.listed && listing.device == info.st_dev && listing.inode == info.st_ino &&
-        listing.modified.tv_sec == info.st_mtim.tv_sec &&
+    if (!afresh && listing.listed && listing.device == info.st_dev &&
+        listing.inode == info.st_ino && listing.modified.tv_sec == info.st_mtim.tv_sec &&
         listing.modified.tv_nsec == info.st_mtim.tv_nsec) {
         return &listing;
     }
@@ -228,8 +229,17 @@ const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::pat
     listing.device = info.st_dev;
     listing.inode = info.st_ino;
     listing.modified = info.st_mtim;
+    ::clock_gettime(CLOCK_REALTIME, &listing.listedAt);
     listing.listed = true;
     return &listing;
+}
+
+bool ProjectPathResolver::Listing::Settled() const {
+    // A folder's time moves in ticks of its clock: a change in the tick in which it was
+    // listed may leave the time as it was. A listing made a second after the last change
+    // cannot have missed one.
+    return listedAt.tv_sec > modified.tv_sec + 1 ||
+           (listedAt.tv_sec == modified.tv_sec + 1 && listedAt.tv_nsec >= modified.tv_nsec);
 }
 
 std::optional<std::string> ProjectPathResolver::FindStep(const fs::path& directory,
@@ -241,22 +251,26 @@ std::optional<std::string> ProjectPathResolver::FindStep(const fs::path& directo
         // A link that leads nowhere is as good as missing.
         return !mayDangle || fs::exists(directory / name, ec);
     };
-    if (const Listing* listing = ListingOf(directory)) {
+    const auto find = [&](const Listing& listing) -> std::optional<std::string> {
         for (const std::string* name : {&asWritten, &utf8}) {
-            const auto exact = listing->byName.find(*name);
-            if (exact != listing->byName.end() && there(*name, exact->second)) return *name;
+            const auto exact = listing.byName.find(*name);
+            if (exact != listing.byName.end() && there(*name, exact->second)) return *name;
         }
-        const auto folded = listing->byFoldedName.find(LowerCase1252(step));
-        if (folded != listing->byFoldedName.end()) {
+        const auto folded = listing.byFoldedName.find(LowerCase1252(step));
+        if (folded != listing.byFoldedName.end()) {
             for (const std::string& name : folded->second) {
-                if (there(name, listing->byName.at(name))) return name;
+                if (there(name, listing.byName.at(name))) return name;
             }
         }
-    }
-    // A file made since the folder was listed, within the same tick of its clock.
-    if (fs::exists(directory / asWritten, ec)) return asWritten;
-    if (utf8 != asWritten && fs::exists(directory / utf8, ec)) return utf8;
-    return std::nullopt;
+        return std::nullopt;
+    };
+    const Listing* listing = ListingOf(directory, false);
+    if (listing == nullptr) return std::nullopt;
+    if (std::optional<std::string> found = find(*listing)) return found;
+    // Only a listing that may have missed a change is made again for a name it lacks.
+    if (listing->Settled()) return std::nullopt;
+    listing = ListingOf(directory, true);
+    return listing != nullptr ? find(*listing) : std::nullopt;
 }
 
 Result<fs::path> ProjectPathResolver::Resolve(std::string_view relative) {

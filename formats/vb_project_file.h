@@ -99,11 +99,15 @@ class ProjectPathResolver {
         bool listed = false;
         dev_t device = 0;
         ino_t inode = 0;
-        timespec modified{};
+        timespec modified{};  // the folder's, when it was listed
+        timespec listedAt{};
         std::unordered_map<std::string, bool> byName;  // whether the entry may be a link
         std::unordered_map<std::string, std::vector<std::string>> byFoldedName;  // sorted
+
+        // Made late enough that any later change of the folder shows in its time.
+        bool Settled() const;
     };
-    const Listing* ListingOf(const std::filesystem::path& directory);
+    const Listing* ListingOf(const std::filesystem::path& directory, bool afresh);
     std::optional<std::string> FindStep(const std::filesystem::path& directory,
                                         std::string_view step);
 
