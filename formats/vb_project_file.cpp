@@ -192,17 +192,22 @@ ProjectPathResolver::ProjectPathResolver(fs::path projectDir)
 ProjectPathResolver::~ProjectPathResolver() = default;
 
 const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::path& directory,
-                                                                   bool afresh) {
+                                                                   Relist relist) {
+    const std::string key = directory.string();
+    // A folder never listed is not even looked at for kNever: paths spelled as on disk must
+    // cost no more than they did.
+    if (relist == Relist::kNever && listings_.find(key) == listings_.end()) return nullptr;
     struct stat info {};
     if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
-    Listing& listing = listings_[directory.string()];
+    Listing& listing = listings_[key];
     // A folder that changed since it was listed (a file made, renamed or removed) is listed
     // anew; one that did not is never read twice.
-    if (!afresh && listing.listed && listing.device == info.st_dev &&
-        listing.inode == info.st_ino && listing.modified.tv_sec == info.st_mtim.tv_sec &&
-        listing.modified.tv_nsec == info.st_mtim.tv_nsec) {
-        return &listing;
-    }
+    const bool fresh = listing.listed && listing.device == info.st_dev &&
+                       listing.inode == info.st_ino &&
+                       listing.modified.tv_sec == info.st_mtim.tv_sec &&
+                       listing.modified.tv_nsec == info.st_mtim.tv_nsec;
+    if (relist == Relist::kNever) return fresh ? &listing : nullptr;
+    if (fresh && relist == Relist::kWhenChanged) return &listing;
     listing = Listing{};
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return nullptr;
@@ -211,21 +216,23 @@ const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::pat
         if (name == "." || name == "..") continue;
         // Only a link may lead nowhere; anything else listed is there.
         const bool mayDangle = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-        listing.byName.emplace(name, mayDangle);
         std::string folded = LowerCase1252(name);
-        listing.byFoldedName[folded].push_back(name);
         // File names on this side are usually UTF-8 while the project's texts are
         // Windows-1252, so an entry answers to both readings.
         const Result<std::string> converted = Utf8ToCp1252(name);
         if (converted.ok() && *converted != name) {
             std::string foldedConverted = LowerCase1252(*converted);
             if (foldedConverted != folded) {
-                listing.byFoldedName[std::move(foldedConverted)].push_back(name);
+                listing.byFoldedName[std::move(foldedConverted)].push_back({name, mayDangle});
             }
         }
+        listing.byFoldedName[std::move(folded)].push_back({name, mayDangle});
     }
     ::closedir(dir);
-    for (auto& [folded, names] : listing.byFoldedName) std::sort(names.begin(), names.end());
+    for (auto& [folded, entries] : listing.byFoldedName) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    }
     listing.device = info.st_dev;
     listing.inode = info.st_ino;
     listing.modified = info.st_mtim;
@@ -251,25 +258,36 @@ std::optional<std::string> ProjectPathResolver::FindStep(const fs::path& directo
         // A link that leads nowhere is as good as missing.
         return !mayDangle || fs::exists(directory / name, ec);
     };
+    const std::string folded = LowerCase1252(step);
     const auto find = [&](const Listing& listing) -> std::optional<std::string> {
+        const auto matches = listing.byFoldedName.find(folded);
+        if (matches == listing.byFoldedName.end()) return std::nullopt;
+        // The spelling as written comes first, then the first in byte order.
         for (const std::string* name : {&asWritten, &utf8}) {
-            const auto exact = listing.byName.find(*name);
-            if (exact != listing.byName.end() && there(*name, exact->second)) return *name;
-        }
-        const auto folded = listing.byFoldedName.find(LowerCase1252(step));
-        if (folded != listing.byFoldedName.end()) {
-            for (const std::string& name : folded->second) {
-                if (there(name, listing.byName.at(name))) return name;
+            for (const Entry& entry : matches->second) {
+                if (entry.name == *name && there(entry.name, entry.mayDangle)) return entry.name;
             }
+        }
+        for (const Entry& entry : matches->second) {
+            if (there(entry.name, entry.mayDangle)) return entry.name;
         }
         return std::nullopt;
     };
-    const Listing* listing = ListingOf(directory, false);
+    // A folder listed already answers without a look at the entry itself.
+    if (const Listing* listed = ListingOf(directory, Relist::kNever)) {
+        if (std::optional<std::string> found = find(*listed)) return found;
+        if (listed->Settled()) return std::nullopt;
+    } else {
+        // A path written as the disk spells it needs no listing at all.
+        if (fs::exists(directory / asWritten, ec)) return asWritten;
+        if (utf8 != asWritten && fs::exists(directory / utf8, ec)) return utf8;
+    }
+    // Only a listing that may have missed a change is made again for a name it lacks.
+    const Listing* listing = ListingOf(directory, Relist::kWhenChanged);
     if (listing == nullptr) return std::nullopt;
     if (std::optional<std::string> found = find(*listing)) return found;
-    // Only a listing that may have missed a change is made again for a name it lacks.
     if (listing->Settled()) return std::nullopt;
-    listing = ListingOf(directory, true);
+    listing = ListingOf(directory, Relist::kAlways);
     return listing != nullptr ? find(*listing) : std::nullopt;
 }
 

@@ -95,19 +95,24 @@ class ProjectPathResolver {
     Result<std::filesystem::path> Resolve(std::string_view relative);
 
   private:
+    struct Entry {
+        std::string name;
+        bool mayDangle = false;  // a link, which may lead nowhere
+    };
     struct Listing {
         bool listed = false;
         dev_t device = 0;
         ino_t inode = 0;
         timespec modified{};  // the folder's, when it was listed
         timespec listedAt{};
-        std::unordered_map<std::string, bool> byName;  // whether the entry may be a link
-        std::unordered_map<std::string, std::vector<std::string>> byFoldedName;  // sorted
+        std::unordered_map<std::string, std::vector<Entry>> byFoldedName;  // sorted by name
 
         // Made late enough that any later change of the folder shows in its time.
         bool Settled() const;
     };
-    const Listing* ListingOf(const std::filesystem::path& directory, bool afresh);
+    // kNever gives a listing only when one is there and the folder has not changed since.
+    enum class Relist { kNever, kWhenChanged, kAlways };
+    const Listing* ListingOf(const std::filesystem::path& directory, Relist relist);
     std::optional<std::string> FindStep(const std::filesystem::path& directory,
                                         std::string_view step);
 
