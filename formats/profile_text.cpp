@@ -82,7 +82,7 @@ std::string Cut(std::string_view text) {
     return std::string(text.substr(0, kProfileValueMaxLength));
 }
 
-// The text after its byte-order mark: the mark is no part of the first line, and a write
+// The text after its byte-order mark: the mark does not belong to the first line, and a write
 // keeps it in front of everything.
 std::string_view WithoutMark(std::string_view text) {
     return text.substr(ByteOrderMarkLength(text));

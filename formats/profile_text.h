@@ -31,7 +31,7 @@ std::string GetProfileString(std::string_view fileBytes, std::string_view sectio
 /// section is appended at the end as "[section]" and "key=value" lines, after a line end when
 /// the last line has none and after a blank line unless the file is empty or already ends
 /// with one. New line ends are the file's own (see LineEndOf: LF or a lone CR when every line
-/// of the file ends so, else CR LF). A UTF-8 byte-order mark at the start is no part of the
+/// of the file ends so, else CR LF). A UTF-8 byte-order mark at the start does not belong to the
 /// first line and stays in front. Every other byte stays as it was. `section`, `key` and `value`
 /// are taken up to their first line break (a profile line cannot hold one), section and key without
 /// blanks around them.
