@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "core/text.h"
@@ -24,6 +25,21 @@ struct DiskEnvironmentNotices {
 struct DiskProjectLink {
     bool open = true;
     std::weak_ptr<DiskEnvironmentNotices> notices;
+    // Finds the components' files, each folder listed once for all of them; none for a module
+    // opened alone, whose file is known.
+    std::unique_ptr<ProjectPathResolver> resolver;
+    // The names the module files give themselves, by file: a project may name one file on
+    // many lines, and each file's header is read once.
+    std::unordered_map<std::string, std::string> namesInFiles;
+
+    const std::string& NameInFile(const fs::path& file) {
+        const auto [at, fresh] = namesInFiles.try_emplace(file.string());
+        if (fresh) {
+            Result<std::string> name = ReadModuleName(file);
+            if (name.ok()) at->second = std::move(*name);
+        }
+        return at->second;
+    }
 };
 
 namespace {
@@ -83,34 +99,80 @@ std::string StemOf(std::string_view portablePath) {
 // ---------------------------------------------------------------------------------------------
 // DiskComponent
 
-Result<std::string> DiskComponent::Name() const { return name_; }
+Result<std::string> DiskComponent::Name() const { return ComponentName(); }
 
-Result<std::vector<std::string>> DiskComponent::FileNames() const { return fileNames_; }
+const std::string& DiskComponent::ComponentName() const {
+    if (!name_) {
+        if (!givenName_.empty()) {
+            name_ = givenName_;
+        } else {
+            const std::string& inFile = ModuleFile() ? link_->NameInFile(*moduleFile_) : "";
+            name_ = !inFile.empty() ? inFile : StemOf(writtenPath_);
+        }
+    }
+    return *name_;
+}
+
+const std::optional<fs::path>& DiskComponent::ModuleFile() const {
+    FindFiles();
+    return moduleFile_;
+}
+
+Result<std::vector<std::string>> DiskComponent::FileNames() const {
+    FindFiles();
+    return fileNames_;
+}
+
+void DiskComponent::FindFiles() const {
+    if (looked_) return;
+    looked_ = true;
+    ProjectPathResolver& resolver = *link_->resolver;
+    Result<fs::path> found = resolver.Resolve(writtenPath_);
+    if (!found.ok()) {
+        fileNames_.push_back(writtenPath_);
+        notFound_ = std::move(found.error());
+        return;
+    }
+    moduleFile_ = *found;
+    fileNames_.push_back(found->string());
+    if (const std::string binary = BinaryPath(writtenPath_); !binary.empty()) {
+        if (Result<fs::path> beside = resolver.Resolve(binary); beside.ok()) {
+            fileNames_.push_back(beside->string());
+        }
+    }
+}
 
 Result<void> DiskComponent::InsertFile(const fs::path& path) {
-    if (!link_->open) return Error(name_ + ": the project holding it is no longer open");
-    if (!moduleFile_) return notFound_;
+    if (!link_->open) {
+        return Error(ComponentName() + ": the project holding it is no longer open");
+    }
+    if (!ModuleFile()) {
+        return Error(ComponentName() + ": " + notFound_.message, 0, 0, notFound_.detail);
+    }
     Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
     if (!text.ok()) return NamingFile(path, std::move(text.error()));
     if (text->empty()) return {};
     const fs::path& module = *moduleFile_;
-    Result<std::string> old = ReadFileBytes(module, kModuleFileLimit, InputKind::kRegularFile);
-    if (!old.ok()) return NamingFile(module, std::move(old.error()));
-
-    std::string updated = InsertIntoModuleText(*old, *text);
-    // A module past the limit could never be read again, not even to insert once more.
-    if (updated.size() > kModuleFileLimit) {
-        return Error(module.string() + ": would be larger than the limit of " +
-                     LimitText(kModuleFileLimit));
-    }
-    // The old text and the inserted one are not needed for the write: give their memory back.
-    std::string().swap(*old);
-    std::string().swap(*text);
-    Result<void> written = WriteFileAtomic(module, updated, WriteMode::kReplace);
+    // Insertions into one module at the same time (several runs of the command line, the
+    // host and a script) each read the module that the one before wrote.
+    const FileChange change = [&](std::string old) -> Result<std::string> {
+        std::string updated = InsertIntoModuleText(old, *text);
+        // A module past the limit could never be read again, not even to insert once more.
+        if (updated.size() > kModuleFileLimit) {
+            return Error(module.string() + ": would be larger than the limit of " +
+                         LimitText(kModuleFileLimit));
+        }
+        // The old text and the inserted one are not needed for the write: give their memory
+        // back.
+        std::string().swap(old);
+        std::string().swap(*text);
+        return updated;
+    };
+    Result<void> written = UpdateFileAtomic(module, kModuleFileLimit, MissingFile::kFail, change);
     if (!written.ok()) return NamingFile(module, std::move(written.error()));
 
     if (const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock()) {
-        notices->moduleWritten.Emit(name_);
+        notices->moduleWritten.Emit(ComponentName());
         notices->changed.Emit();
     }
     return {};
@@ -183,41 +245,21 @@ Result<void> DiskEnvironment::OpenProject(const fs::path& vbp) {
 
     auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;
+    link->resolver = std::make_unique<ProjectPathResolver>(absolute.parent_path());
     auto project = std::shared_ptr<DiskProject>(new DiskProject());
     project->link_ = link;
     project->path_ = absolute;
     project->name_ = std::move(parsed->name);
-    const fs::path folder = absolute.parent_path();
-    for (const ProjectComponent& line : parsed->components) {
+    // Nothing is looked for on disk yet: an insertion into one component of a large project
+    // must not pay for finding and reading all the others.
+    project->components_.reserve(parsed->components.size());
+    for (ProjectComponent& line : parsed->components) {
         auto component = std::shared_ptr<DiskComponent>(new DiskComponent());
         component->link_ = link;
         component->kind_ = line.kind;
-        component->writtenPath_ = line.path;
-        Result<fs::path> found = ResolveProjectPath(folder, line.path);
-        std::string nameInFile;
-        if (found.ok()) {
-            component->moduleFile_ = *found;
-            component->fileNames_.push_back(found->string());
-            if (const std::string binary = BinaryPath(line.path); !binary.empty()) {
-                if (Result<fs::path> beside = ResolveProjectPath(folder, binary); beside.ok()) {
-                    component->fileNames_.push_back(beside->string());
-                }
-            }
-            // Only a line without a name needs the module's own.
-            if (line.name.empty()) {
-                const Result<std::string> text = ReadFileBytes(*found, kModuleFileLimit);
-                if (text.ok()) nameInFile = ModuleNameFromText(*text);
-            }
-        } else {
-            component->fileNames_.push_back(line.path);
-        }
-        component->name_ = !line.name.empty()    ? line.name
-                           : !nameInFile.empty() ? nameInFile
-                                                 : StemOf(line.portablePath);
-        if (!found.ok()) {
-            const Error& why = found.error();
-            component->notFound_ = Error(component->name_ + ": " + why.message, 0, 0, why.detail);
-        }
+        component->givenName_ = std::move(line.name);
+        component->writtenPath_ = std::move(line.path);
+        component->line_ = line.line;
         project->components_.push_back(std::move(component));
     }
     Install(std::move(project));
@@ -228,8 +270,13 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
     std::error_code ec;
     fs::path absolute = fs::absolute(module, ec);
     if (ec) absolute = module;
-    Result<std::string> bytes = ReadFileBytes(absolute, kModuleFileLimit, InputKind::kRegularFile);
-    if (!bytes.ok()) return NamingFile(module, std::move(bytes.error()));
+    // Only the header is read for the name: the code is read when something is inserted.
+    Result<std::string> nameInFile = ReadModuleName(absolute);
+    if (!nameInFile.ok()) return NamingFile(module, std::move(nameInFile.error()));
+    // A module that no insertion could read is refused now, as a reader of the whole would.
+    if (const std::uintmax_t size = fs::file_size(absolute, ec); !ec && size > kModuleFileLimit) {
+        return NamingFile(module, Error("larger than the limit of " + LimitText(kModuleFileLimit)));
+    }
 
     auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;
@@ -241,10 +288,10 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
     component->link_ = link;
     component->kind_ = ModuleKindOf(absolute.extension().string());
     component->writtenPath_ = module.string();
+    component->looked_ = true;
     component->moduleFile_ = absolute;
     component->fileNames_.push_back(absolute.string());
-    const std::string nameInFile = ModuleNameFromText(*bytes);
-    component->name_ = !nameInFile.empty() ? nameInFile : absolute.stem().string();
+    component->name_ = !nameInFile->empty() ? *nameInFile : absolute.stem().string();
     project->components_.push_back(std::move(component));
     Install(std::move(project));
     return {};
@@ -266,22 +313,39 @@ void DiskEnvironment::CloseProject() {
     Emit();
 }
 
-std::shared_ptr<DiskComponent> DiskEnvironment::FindComponent(std::string_view name) const {
-    if (!project_) return nullptr;
-    for (const std::shared_ptr<DiskComponent>& component : project_->components_) {
-        if (EqualsIgnoringCase(component->name_, name)) return component;
+Result<std::shared_ptr<DiskComponent>> DiskEnvironment::FindComponent(std::string_view name) const {
+    if (!project_) return Error("no project is open");
+    const std::vector<std::shared_ptr<DiskComponent>>& components = project_->components_;
+    // The names that the project lines give are known without reading anything, and no two
+    // are alike (the project file would not have been read).
+    for (const std::shared_ptr<DiskComponent>& component : components) {
+        if (EqualsIgnoringCase(component->givenName_, name)) return component;
     }
-    return nullptr;
+    std::shared_ptr<DiskComponent> found;
+    for (const std::shared_ptr<DiskComponent>& component : components) {
+        if (!component->givenName_.empty() ||
+            !EqualsIgnoringCase(component->ComponentName(), name)) {
+            continue;
+        }
+        if (found) {
+            return Error("the project has two components named \"" + std::string(name) +
+                         "\" (lines " + std::to_string(found->line_) + " and " +
+                         std::to_string(component->line_) + ")");
+        }
+        found = component;
+    }
+    if (!found) return Error("the project has no component \"" + std::string(name) + "\"");
+    return found;
 }
 
 Result<void> DiskEnvironment::Select(const std::vector<std::string>& names) {
     if (!project_) return Error("no project is open");
     std::vector<bool> selected(project_->components_.size(), false);
     for (const std::string& name : names) {
-        const std::shared_ptr<DiskComponent> component = FindComponent(name);
-        if (!component) return Error("the project has no component \"" + name + "\"");
+        const Result<std::shared_ptr<DiskComponent>> component = FindComponent(name);
+        if (!component.ok()) return component.error();
         const auto at =
-            std::find(project_->components_.begin(), project_->components_.end(), component);
+            std::find(project_->components_.begin(), project_->components_.end(), *component);
         selected[static_cast<std::size_t>(at - project_->components_.begin())] = true;
     }
     if (selected == project_->selected_) return {};
@@ -291,16 +355,13 @@ Result<void> DiskEnvironment::Select(const std::vector<std::string>& names) {
 }
 
 Result<void> DiskEnvironment::OpenCodeWindow(std::string_view componentName) {
-    if (!project_) return Error("no project is open");
-    const std::shared_ptr<DiskComponent> component = FindComponent(componentName);
-    if (!component) {
-        return Error("the project has no component \"" + std::string(componentName) + "\"");
-    }
-    if (std::find(codeWindows_.begin(), codeWindows_.end(), component->name_) !=
-        codeWindows_.end()) {
+    const Result<std::shared_ptr<DiskComponent>> component = FindComponent(componentName);
+    if (!component.ok()) return component.error();
+    const std::string& caption = (*component)->ComponentName();
+    if (std::find(codeWindows_.begin(), codeWindows_.end(), caption) != codeWindows_.end()) {
         return {};
     }
-    codeWindows_.push_back(component->name_);
+    codeWindows_.push_back(caption);
     Emit();
     return {};
 }

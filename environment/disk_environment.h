@@ -22,11 +22,12 @@ struct DiskProjectLink;
 struct DiskEnvironmentNotices;
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
-/// its project is the open one.
+/// its project is the open one. Its file is looked for on disk only when something needs it
+/// (its file names, its name when its line gives none, an insertion), and then once.
 class DiskComponent final : public VBComponent {
   public:
-    /// Its name: the one its project line gives, else its file's Attribute VB_Name, else its
-    /// file's stem. Never fails.
+    /// Its name: the one its project line gives, else its file's Attribute VB_Name (read from
+    /// the file's header, once per file), else its file's stem. Never fails.
     Result<std::string> Name() const override;
     /// The module's own file, absolute and spelled as on disk; after it, for a form, user
     /// control, property page, user document or designer, its binary file (.frx, .ctx ...)
@@ -34,30 +35,41 @@ class DiskComponent final : public VBComponent {
     /// not found. Never fails.
     Result<std::vector<std::string>> FileNames() const override;
     /// Reads the text at `path` and places it in the module's file (see
-    /// InsertIntoModuleText), which is replaced atomically. Both files must be regular files
-    /// within kModuleFileLimit, and so must the new module. Fails, leaving the module as it
-    /// was, when either cannot be read, the module's file was not found, it cannot be
-    /// replaced, or the project is no longer open. Nothing is written when the text is empty.
+    /// InsertIntoModuleText), which is replaced atomically under a lock held from its read to
+    /// its replacement (see UpdateFileAtomic), so that insertions at the same time lose
+    /// nothing. Both files must be regular files within kModuleFileLimit, and so must the new
+    /// module. Fails, leaving the module as it was, when either cannot be read, the module's
+    /// file was not found, the user may not write it (it has no write permission, or the
+    /// replacement could not keep its owner and group), or the project is no longer open.
+    /// Nothing is written when the text is empty.
     Result<void> InsertFile(const std::filesystem::path& path) override;
 
-    const std::string& ComponentName() const { return name_; }
+    /// Its name, as Name() gives it.
+    const std::string& ComponentName() const;
+    /// The name its project line gives; empty when the line gives a bare path.
+    const std::string& GivenName() const { return givenName_; }
     ComponentKind Kind() const { return kind_; }
     /// The component's path as the project file writes it.
     const std::string& WrittenPath() const { return writtenPath_; }
     /// The module's file; empty when it was not found.
-    const std::optional<std::filesystem::path>& ModuleFile() const { return moduleFile_; }
+    const std::optional<std::filesystem::path>& ModuleFile() const;
 
   private:
     friend class DiskEnvironment;
     DiskComponent() = default;
+    void FindFiles() const;
 
     std::shared_ptr<DiskProjectLink> link_;
     ComponentKind kind_ = ComponentKind::kModule;
-    std::string name_;
+    std::string givenName_;
     std::string writtenPath_;
-    std::optional<std::filesystem::path> moduleFile_;
-    Error notFound_;  // why moduleFile_ is empty
-    std::vector<std::string> fileNames_;
+    int line_ = 0;  // of its project line; 0 for a module opened alone
+    // Found when first needed.
+    mutable bool looked_ = false;
+    mutable std::optional<std::filesystem::path> moduleFile_;
+    mutable Error notFound_;  // why moduleFile_ is empty
+    mutable std::vector<std::string> fileNames_;
+    mutable std::optional<std::string> name_;
 };
 
 /// A project open from its project file. Made by DiskEnvironment::OpenProject.
@@ -105,14 +117,15 @@ class DiskEnvironment final : public VBEnvironment {
     /// Opens the project file `vbp`, which replaces the open project (its selection and code
     /// windows go with it). The file must be a regular file within kProjectFileLimit that
     /// ParseProjectFile reads; otherwise the error names it (keeping the line and column of
-    /// a line that cannot be read) and the open project stays. A component whose file cannot
-    /// be found is kept with its path as written.
+    /// a line that cannot be read) and the open project stays. No component's file is read
+    /// or looked for yet; a component whose file cannot be found is kept with its path as
+    /// written.
     Result<void> OpenProject(const std::filesystem::path& vbp);
     /// Opens one module file without a project, as a project of that one component: a module
-    /// exported from a host and kept on its own. Its name is the file's Attribute VB_Name,
-    /// else its stem; its kind follows the extension (.cls, .frm, ...; else a standard
-    /// module). The file must be a regular file within kModuleFileLimit; otherwise the error
-    /// names it and the open project stays.
+    /// exported from a host and kept on its own. Its name is the file's Attribute VB_Name
+    /// (only the header is read), else its stem; its kind follows the extension (.cls, .frm,
+    /// ...; else a standard module). The file must be a regular file within
+    /// kModuleFileLimit; otherwise the error names it and the open project stays.
     Result<void> OpenModule(const std::filesystem::path& module);
     /// Closes the open project, if any, with its selection and code windows.
     void CloseProject();
@@ -120,8 +133,10 @@ class DiskEnvironment final : public VBEnvironment {
     const std::shared_ptr<DiskProject>& Project() const { return project_; }
 
     /// Selects exactly the components with these names in the project window; none clears
-    /// the selection. An error, changing nothing, when no project is open or a name is not a
-    /// component's.
+    /// the selection. A name is looked for first among those the project lines give, and
+    /// only then among those that the other components' files give, which are read for it.
+    /// An error, changing nothing, when no project is open, a name is not a component's, or
+    /// it is the name of two components that their files name alike.
     Result<void> Select(const std::vector<std::string>& names);
     /// Opens the code window of the component, if it is not open yet. An error when no
     /// project is open or no component has the name.
@@ -154,7 +169,7 @@ class DiskEnvironment final : public VBEnvironment {
     bool FindWindow(std::string_view windowClass, std::string_view caption) const override;
 
   private:
-    std::shared_ptr<DiskComponent> FindComponent(std::string_view name) const;
+    Result<std::shared_ptr<DiskComponent>> FindComponent(std::string_view name) const;
     void Install(std::shared_ptr<DiskProject> project);
     void Emit() const;
 

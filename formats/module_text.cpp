@@ -1,6 +1,9 @@
 // Finding the header, declarations and procedures of a module, and inserting generated code.
 #include "formats/module_text.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/text.h"
 #include "formats/text_lines.h"
 
@@ -42,7 +45,7 @@ bool ContinuesOnNextLine(std::string_view content) {
 
 struct HeaderScan {
     std::size_t end = 0;
-    std::vector<std::string_view>* attributes = nullptr;
+    bool complete = false;  // a line after the header was seen
 };
 
 // The header is a run of lines the environment writes; blank lines between them are skipped
@@ -72,11 +75,32 @@ HeaderScan ScanHeader(std::string_view text, std::vector<std::string_view>* attr
         } else if (StartsWithWord(words, "attribute")) {
             if (attributes) attributes->push_back(content);
         } else if (!StartsWithWord(words, "version") && !IsObjectLine(words)) {
+            scan.complete = true;
             break;
         }
         scan.end = line.end;
     }
     return scan;
+}
+
+// Whether `text` begins with the keyword `lower`, not merely with a longer name.
+bool StartsWithKeyword(std::string_view text, std::string_view lower) {
+    if (!StartsWithIgnoringCase(text, lower)) return false;
+    if (text.size() == lower.size()) return true;
+    const unsigned char next = static_cast<unsigned char>(text[lower.size()]);
+    return !(std::isalnum(next) || next == '_');
+}
+
+// What a line does to the nesting of conditional compilation: +1 for `#If`, -1 for
+// `#End If`, 0 for anything else (`#ElseIf` and `#Else` stay inside their block).
+int ConditionalNesting(std::string_view content) {
+    std::string_view words = StripLeadingBlanks(content);
+    if (words.empty() || words.front() != '#') return 0;
+    words = StripLeadingBlanks(words.substr(1));
+    if (StartsWithKeyword(words, "if")) return 1;
+    if (StartsWithKeyword(words, "endif")) return -1;
+    if (!StartsWithKeyword(words, "end")) return 0;
+    return StartsWithKeyword(StripLeadingBlanks(words.substr(3)), "if") ? -1 : 0;
 }
 
 struct CodeScan {
@@ -86,11 +110,15 @@ struct CodeScan {
 
 // Reads logical lines (a continued line with its continuations) from `pos` up to the first
 // procedure line. A continuation line never starts a procedure, and it is significant when
-// the line it continues is.
+// the line it continues is. The declarations may end only where no `#If` block is open: a
+// block ends with its `#End If`, and one that is still open at the first procedure (it holds
+// the procedure) keeps the declarations before its `#If`, so that they exist whatever the
+// condition says.
 CodeScan ScanCode(std::string_view text, std::size_t pos) {
     CodeScan scan;
     bool continued = false;
     bool significant = false;
+    int nesting = 0;
     while (pos < text.size()) {
         const TextLine line = LineAt(text, pos);
         const std::string_view content = LineContent(text, line);
@@ -100,8 +128,10 @@ CodeScan ScanCode(std::string_view text, std::size_t pos) {
                 break;
             }
             significant = !IsBlankLine(content) && !IsCommentLine(content);
+            // A stray `#End If` closes nothing.
+            nesting = std::max(0, nesting + ConditionalNesting(content));
         }
-        if (significant) scan.lastDeclarationEnd = line.end;
+        if (significant && nesting == 0) scan.lastDeclarationEnd = line.end;
         continued = ContinuesOnNextLine(content);
         pos = line.end;
     }
@@ -130,6 +160,25 @@ std::string_view WithoutTrailingBlankLines(std::string_view text) {
     return text.substr(0, end);
 }
 
+// The name of the first `Attribute VB_Name = "Module1"` line among the header's attribute
+// lines; none when no line names it.
+std::optional<std::string> NameInAttributes(const std::vector<std::string_view>& attributes) {
+    for (const std::string_view line : attributes) {
+        // The header scan has already seen the word Attribute and a blank after it.
+        std::string_view rest = StripLeadingBlanks(StripLeadingBlanks(line).substr(9));
+        if (!StartsWithIgnoringCase(rest, "vb_name")) continue;
+        rest = StripLeadingBlanks(rest.substr(7));
+        if (rest.empty() || rest.front() != '=') continue;
+        rest = StripLeadingBlanks(rest.substr(1));
+        if (!rest.empty() && rest.front() == '"') {
+            rest.remove_prefix(1);
+            return std::string(rest.substr(0, rest.find('"')));
+        }
+        return std::string(rest.substr(0, rest.find_first_of(" \t'")));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool IsProcedureLine(std::string_view line) {
@@ -155,10 +204,10 @@ ModuleLayout AnalyzeModule(std::string_view module) {
     layout.declarationsEnd = code.lastDeclarationEnd.value_or(layout.headerEnd);
     layout.firstProcedure = code.firstProcedure;
     if (!module.empty()) {
-        layout.endsWithLineEnd = module.back() == '\n';
+        layout.endsWithLineEnd = module.back() == '\n' || module.back() == '\r';
         layout.endsWithBlankLine = IsBlankLine(LastLineContent(module));
     }
-    layout.bareLineFeeds = UsesBareLineFeeds(module);
+    layout.lineEnd = LineEndOf(module);
     return layout;
 }
 
@@ -166,6 +215,26 @@ std::vector<std::string_view> HeaderAttributeLines(std::string_view module) {
     std::vector<std::string_view> attributes;
     ScanHeader(module, &attributes);
     return attributes;
+}
+
+std::string ModuleNameFromText(std::string_view moduleBytes) {
+    return NameInAttributes(HeaderAttributeLines(moduleBytes)).value_or(std::string());
+}
+
+std::optional<std::string> ModuleNameFromStart(std::string_view start, bool wholeFile) {
+    // Only whole lines are read. A CR at the very end may be the first half of a CR LF, but
+    // the line it ends is whole either way, and the blank line a lone CR would leave after it
+    // changes nothing in a header.
+    std::size_t whole = start.size();
+    if (!wholeFile) {
+        const std::size_t lastEnd = start.find_last_of("\r\n");
+        whole = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+    }
+    std::vector<std::string_view> attributes;
+    const HeaderScan scan = ScanHeader(start.substr(0, whole), &attributes);
+    if (std::optional<std::string> name = NameInAttributes(attributes)) return name;
+    if (scan.complete || wholeFile) return std::string();
+    return std::nullopt;
 }
 
 InsertedTextParts SplitInsertedText(std::string_view inserted) {

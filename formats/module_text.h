@@ -20,7 +20,9 @@ struct ModuleLayout {
     /// Where new module-level declarations go: just past the last line before the first
     /// procedure that is neither blank nor a comment, or headerEnd when there is none (so a
     /// comment block above the first procedure stays with it). Without procedures, the last
-    /// such line of the module.
+    /// such line of the module. Never inside a conditional-compilation block: a `#If` block
+    /// counts as one line that ends with its `#End If`, and the declarations go before the
+    /// `#If` of a block that is still open at the first procedure.
     std::size_t declarationsEnd = 0;
     /// Start of the first procedure line; empty when the module has no procedure.
     std::optional<std::size_t> firstProcedure;
@@ -28,11 +30,12 @@ struct ModuleLayout {
     bool endsWithLineEnd = true;
     /// The last line is blank (false for an empty module).
     bool endsWithBlankLine = false;
-    /// Every line end is LF alone; inserted lines then end the same way.
-    bool bareLineFeeds = false;
+    /// The module's own line end (see LineEndOf): LF or a lone CR when every line of the
+    /// module ends so, else CR LF.
+    std::string_view lineEnd = "\r\n";
 
-    /// The line end given to inserted lines: LF or CR LF.
-    std::string_view LineEnd() const { return bareLineFeeds ? "\n" : "\r\n"; }
+    /// The line end given to inserted lines.
+    std::string_view LineEnd() const { return lineEnd; }
 };
 
 /// Finds the header, the declarations and the first procedure of a module. Linear in its size.
@@ -41,6 +44,16 @@ ModuleLayout AnalyzeModule(std::string_view module);
 /// The Attribute lines of a module's header outside its Begin blocks, in order, without their
 /// line ends (`Attribute VB_Name = "Module1"` among them).
 std::vector<std::string_view> HeaderAttributeLines(std::string_view module);
+
+/// The name in the module's `Attribute VB_Name = "Module1"` line, searched in its header;
+/// empty when there is none.
+std::string ModuleNameFromText(std::string_view moduleBytes);
+
+/// The same name read from the start of a module: the name once a VB_Name line or the first
+/// line after the header is among its whole lines (empty when the header names none), or
+/// nothing when more of the file is needed. `wholeFile` says that `start` is all there is.
+/// Wherever the module is cut, the answer is either nothing or ModuleNameFromText's.
+std::optional<std::string> ModuleNameFromStart(std::string_view start, bool wholeFile);
 
 /// Whether a line starts a procedure: ignoring case and leading blanks, an optional Public,
 /// Private or Friend, an optional Static, then `Sub `, `Function ` or `Property Get|Let|Set `.

@@ -45,21 +45,21 @@ Result<void> WritePrivateProfileString(std::string_view section, std::string_vie
     std::error_code ec;
     const bool exists = fs::exists(path, ec);
     if (ec) return Error(path.string() + ": " + ec.message());
-    std::string bytes;
-    if (exists) {
-        Result<std::string> read = ReadProfile(path);
-        if (!read.ok()) return NamingFile(path, read.error());
-        bytes = std::move(*read);
-    } else if (path.has_parent_path()) {
+    if (!exists && path.has_parent_path()) {
         // The Windows directory may not exist yet; the write reports it if it cannot be made.
         fs::create_directories(path.parent_path(), ec);
     }
-    const std::string updated = SetProfileString(bytes, section, key, value);
-    if (updated.size() > kProfileFileLimit) {
-        return Error(path.string() + ": would be larger than the limit of " +
-                     LimitText(kProfileFileLimit));
-    }
-    Result<void> written = WriteFileAtomic(path, updated, WriteMode::kReplace);
+    // The add-in's entry routine and the host's Add-In Manager may write at the same moment:
+    // the text is read and replaced under one lock, so neither loses the other's key.
+    const FileChange change = [&](std::string bytes) -> Result<std::string> {
+        std::string updated = SetProfileString(bytes, section, key, value);
+        if (updated.size() > kProfileFileLimit) {
+            return Error(path.string() + ": would be larger than the limit of " +
+                         LimitText(kProfileFileLimit));
+        }
+        return updated;
+    };
+    Result<void> written = UpdateFileAtomic(path, kProfileFileLimit, MissingFile::kCreate, change);
     if (!written.ok()) return NamingFile(path, written.error());
     return {};
 }

@@ -34,8 +34,9 @@ std::vector<ProfileEntry> GetPrivateProfileSection(std::string_view section,
 
 /// Sets `key` in `section` of the profile file at `path` to `value` (see SetProfileString):
 /// the section is appended when it is missing, and the file, with its directory, created when
-/// it is missing. The file is replaced atomically. Fails, naming the file and changing
-/// nothing, when it is there but cannot be read (a directory, a FIFO, larger than
+/// it is missing. The file is read and replaced atomically under a lock (see
+/// UpdateFileAtomic), so writers at the same time lose none of each other's keys. Fails, naming the
+/// file and changing nothing, when it is there but cannot be read (a directory, a FIFO, larger than
 /// kProfileFileLimit) or cannot be replaced, and when the new text would pass the limit.
 Result<void> WritePrivateProfileString(std::string_view section, std::string_view key,
                                        std::string_view value, const std::filesystem::path& path);

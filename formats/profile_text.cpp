@@ -82,10 +82,17 @@ std::string Cut(std::string_view text) {
     return std::string(text.substr(0, kProfileValueMaxLength));
 }
 
+// The text after its byte-order mark: the mark does not belong to the first line, and a write
+// keeps it in front of everything.
+std::string_view WithoutMark(std::string_view text) {
+    return text.substr(ByteOrderMarkLength(text));
+}
+
 }  // namespace
 
 std::string GetProfileString(std::string_view fileBytes, std::string_view section,
                              std::string_view key, std::string_view defaultValue) {
+    fileBytes = WithoutMark(fileBytes);
     const KeySearch search = FindKey(fileBytes, StripBlanks(section), StripBlanks(key));
     if (!search.keyLine) return Cut(defaultValue);
     const std::string_view content = LineContent(fileBytes, *search.keyLine);
@@ -97,11 +104,14 @@ std::string SetProfileString(std::string_view fileBytes, std::string_view sectio
     section = StripBlanks(FirstLine(section));
     key = StripBlanks(FirstLine(key));
     value = FirstLine(value);
-    const std::string_view lineEnd = UsesBareLineFeeds(fileBytes) ? "\n" : "\r\n";
+    const std::string_view mark = fileBytes.substr(0, ByteOrderMarkLength(fileBytes));
+    fileBytes.remove_prefix(mark.size());
+    const std::string_view lineEnd = LineEndOf(fileBytes);
     const KeySearch search = FindKey(fileBytes, section, key);
 
     std::string out;
-    out.reserve(fileBytes.size() + section.size() + key.size() + value.size() + 12);
+    out.reserve(mark.size() + fileBytes.size() + section.size() + key.size() + value.size() + 12);
+    out.append(mark);
     if (search.keyLine) {
         const TextLine& line = *search.keyLine;
         const std::string_view content = LineContent(fileBytes, line);
@@ -124,7 +134,7 @@ std::string SetProfileString(std::string_view fileBytes, std::string_view sectio
     }
     out.append(fileBytes);
     if (!fileBytes.empty()) {
-        if (fileBytes.back() != '\n') out.append(lineEnd);
+        if (fileBytes.back() != '\n' && fileBytes.back() != '\r') out.append(lineEnd);
         if (!IsBlankLine(LastLineContent(fileBytes))) out.append(lineEnd);
     }
     out.append("[").append(section).append("]").append(lineEnd);
@@ -133,6 +143,7 @@ std::string SetProfileString(std::string_view fileBytes, std::string_view sectio
 }
 
 std::vector<ProfileEntry> ProfileEntries(std::string_view fileBytes, std::string_view section) {
+    fileBytes = WithoutMark(fileBytes);
     section = StripBlanks(section);
     std::vector<ProfileEntry> entries;
     std::unordered_set<std::string> seen;  // folded, as keys compare

@@ -1,4 +1,6 @@
 // Private profile (INI) text read and changed as the Windows profile functions do, for VB.INI.
+// Lines end with CR LF, LF or a lone CR; a UTF-8 byte-order mark before the first line is
+// skipped by the readers and kept by the writer.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +30,11 @@ std::string GetProfileString(std::string_view fileBytes, std::string_view sectio
 /// its line end; a missing key is added after the section's last non-blank line; a missing
 /// section is appended at the end as "[section]" and "key=value" lines, after a line end when
 /// the last line has none and after a blank line unless the file is empty or already ends
-/// with one. New line ends are CR LF unless every line end of the file is LF alone. Every
-/// other byte stays as it was. `section`, `key` and `value` are taken up to their first line
-/// break (a profile line cannot hold one), section and key without blanks around them.
+/// with one. New line ends are the file's own (see LineEndOf: LF or a lone CR when every line
+/// of the file ends so, else CR LF). A UTF-8 byte-order mark at the start does not belong to the
+/// first line and stays in front. Every other byte stays as it was. `section`, `key` and `value`
+/// are taken up to their first line break (a profile line cannot hold one), section and key without
+/// blanks around them.
 std::string SetProfileString(std::string_view fileBytes, std::string_view section,
                              std::string_view key, std::string_view value);
 

@@ -7,8 +7,8 @@
 namespace stubsmith {
 
 /// One line of a text: [begin, contentEnd) is what it says, [contentEnd, end) its line end,
-/// which is LF, CR LF, or nothing for a last line without one. A CR that is not followed by
-/// LF belongs to the content.
+/// which is CR LF, LF, a CR alone (as older editors of the system end lines), or nothing for
+/// a last line without one.
 struct TextLine {
     std::size_t begin = 0;
     std::size_t contentEnd = 0;
@@ -19,10 +19,10 @@ struct TextLine {
 
 /// The line that starts at `begin`, which must lie inside `text`.
 inline TextLine LineAt(std::string_view text, std::size_t begin) {
-    const std::size_t lf = text.find('\n', begin);
-    if (lf == std::string_view::npos) return {begin, text.size(), text.size()};
-    const std::size_t contentEnd = (lf > begin && text[lf - 1] == '\r') ? lf - 1 : lf;
-    return {begin, contentEnd, lf + 1};
+    const std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) return {begin, text.size(), text.size()};
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return {begin, end, end + (crlf ? 2 : 1)};
 }
 
 /// The content of `line` in `text`.
@@ -55,24 +55,37 @@ inline bool IsBlankLine(std::string_view content) { return StripLeadingBlanks(co
 /// line end has that line before it, not an empty one after.
 inline std::string_view LastLineContent(std::string_view text) {
     std::size_t end = text.size();
-    if (end > 0 && text[end - 1] == '\n') {
-        --end;
-        if (end > 0 && text[end - 1] == '\r') --end;
-    }
-    const std::size_t lf = end == 0 ? std::string_view::npos : text.rfind('\n', end - 1);
-    const std::size_t begin = lf == std::string_view::npos ? 0 : lf + 1;
+    if (end > 0 && text[end - 1] == '\n') --end;
+    if (end > 0 && text[end - 1] == '\r' && (end == text.size() || text[end] == '\n')) --end;
+    const std::size_t previous =
+        end == 0 ? std::string_view::npos : text.find_last_of("\r\n", end - 1);
+    const std::size_t begin = previous == std::string_view::npos ? 0 : previous + 1;
     return text.substr(begin, end - begin);
 }
 
-/// Whether a text has line ends and every one of them is LF alone.
-inline bool UsesBareLineFeeds(std::string_view text) {
-    bool any = false;
-    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos;
-         lf = text.find('\n', lf + 1)) {
-        if (lf > 0 && text[lf - 1] == '\r') return false;
-        any = true;
+/// The line end of a text, for lines added to it: LF when every line end it has is LF alone,
+/// CR when every one is CR alone, else (mixed ends, or none at all) CR LF.
+inline std::string_view LineEndOf(std::string_view text) {
+    bool lf = false;
+    bool cr = false;
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+         at = text.find_first_of("\r\n", at + 1)) {
+        if (text[at] == '\n') {
+            lf = true;
+        } else if (at + 1 < text.size() && text[at + 1] == '\n') {
+            return "\r\n";
+        } else {
+            cr = true;
+        }
+        if (lf && cr) return "\r\n";
     }
-    return any;
+    return lf ? "\n" : cr ? "\r" : "\r\n";
+}
+
+/// The length of the UTF-8 byte-order mark at the start of a text: 3, or 0 when it has none.
+/// Editors of other systems put it before the first line of a profile or project file.
+inline std::size_t ByteOrderMarkLength(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 }
 
 }  // namespace stubsmith

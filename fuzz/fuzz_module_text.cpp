@@ -1,5 +1,6 @@
 // Fuzz target: generated text inserted into a module. The input is the module, a NUL byte,
 // then the text; the module must come out whole around the inserted lines.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,15 +12,17 @@ namespace {
 
 constexpr std::size_t kMaxInput = 64 * 1024;
 
-// The lines of `text`, each ending with `lineEnd`: what the inserted lines must look like.
+// The lines of `text` (ended by CR LF, LF or a CR alone), each ending with `lineEnd`: what the
+// inserted lines must look like.
 std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
     std::string out;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t lf = text.find('\n', pos);
-        std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        if (lf != std::string_view::npos && end > pos && text[end - 1] == '\r') --end;
+        const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+        std::size_t next = end == text.size() ? end : end + 1;
+        if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;
+        }
         out.append(text.substr(pos, end - pos));
         out.append(lineEnd);
         pos = next;
@@ -61,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const ModuleLayout layout = AnalyzeModule(module);
+    Require(layout.LineEnd() == "\r\n" || layout.LineEnd() == "\n" || layout.LineEnd() == "\r");
+    // Without CR LF in the module, its own line end is all that the result may hold.
+    if (module.find("\r\n") == std::string_view::npos && layout.LineEnd() != "\r\n") {
+        const char other = layout.LineEnd() == "\n" ? '\r' : '\n';
+        Require(module.find(other) != std::string_view::npos ||
+                out.find(other) == std::string::npos);
+    }
     Require(layout.headerEnd <= layout.declarationsEnd);
     Require(layout.declarationsEnd <= module.size());
     Require(!layout.firstProcedure || layout.declarationsEnd <= *layout.firstProcedure);

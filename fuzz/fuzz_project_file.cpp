@@ -2,6 +2,7 @@
 // read back the same when written out again.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,32 @@ void Require(bool condition) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Lines end with CR LF, LF or a CR alone.
 int LineCount(std::string_view bytes) {
     int lines = 1;
-    for (char c : bytes) lines += c == '\n';
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') ++lines;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    }
     return lines;
+}
+
+char Folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Folded(a[i]) != Folded(b[i])) return false;
+    }
+    return true;
+}
+
+bool SameResult(const stubsmith::Result<stubsmith::ProjectFile>& a,
+                const stubsmith::Result<stubsmith::ProjectFile>& b) {
+    if (a.ok() != b.ok()) return false;
+    if (a.ok()) return *a == *b;
+    return a.error().message == b.error().message && a.error().line == b.error().line &&
+           a.error().column == b.error().column && a.error().detail == b.error().detail;
 }
 
 // A project file that states the same things, one line each.
@@ -42,10 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    // The header search takes any text and never yields a line break.
-    Require(ModuleNameFromText(bytes).find('\n') == std::string::npos);
+    // The header search takes any text and never yields a line break; read from any start of
+    // the text it says nothing or what the whole text says.
+    const std::string moduleName = ModuleNameFromText(bytes);
+    Require(moduleName.find('\n') == std::string::npos);
+    Require(ModuleNameFromStart(bytes, true) == moduleName);
+    for (const std::size_t cut : {size / 2, size / 3, size - size / 4}) {
+        const std::optional<std::string> partial = ModuleNameFromStart(bytes.substr(0, cut), false);
+        Require(!partial || *partial == moduleName);
+    }
 
     const Result<ProjectFile> project = ParseProjectFile(bytes);
+    // A byte-order mark in front changes nothing, not even the columns of the first line.
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!bytes.starts_with(kMark)) {
+        Require(SameResult(ParseProjectFile(std::string(kMark) + std::string(bytes)), project));
+    }
     if (!project.ok()) {
         const Error& error = project.error();
         Require(!error.message.empty());
@@ -67,6 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 c.kind == ComponentKind::kClass);
         Require(c.line > previousLine && c.line <= LineCount(bytes));
         previousLine = c.line;
+        // No two lines give names alike: which one an insertion meant could not be told.
+        for (const ProjectComponent& other : project->components) {
+            Require(&other == &c || c.name.empty() || !SameIgnoringCase(c.name, other.name));
+        }
         // A quote in a bare module path can pair with a quote of the writing.
         if (c.name.empty() && c.path.find('"') != std::string::npos) writable = false;
     }

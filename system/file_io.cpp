@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,6 +231,121 @@ void SyncDirectory(const fs::path& directory) {
     ::close(fd);
 }
 
+// A user's file is replaced only when the user may write it as a file: a file without any
+// write permission is kept even from a privileged user, since version control systems that
+// lock files leave the files they have not checked out that way.
+Result<void> CheckReplaceable(const fs::path& target, const struct stat& info) {
+    if ((info.st_mode & 0222) == 0) {
+        return Error(target.string() +
+                     " is read-only (it has no write permission); it is left as it was");
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return Error(target.string() + " may not be written by this user (" + Reason(errno) +
+                     "); it is left as it was");
+    }
+    return {};
+}
+
+// "user ann and group staff", or their numbers when they have no names.
+std::string OwnerText(uid_t uid, gid_t gid) {
+    std::string userName = std::to_string(uid);
+    std::string groupName = std::to_string(gid);
+    std::vector<char> buffer(16384);
+    passwd account{};
+    passwd* foundAccount = nullptr;
+    if (::getpwuid_r(uid, &account, buffer.data(), buffer.size(), &foundAccount) == 0 &&
+        foundAccount != nullptr) {
+        userName = foundAccount->pw_name;
+    }
+    struct group entry {};
+    struct group* foundGroup = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &foundGroup) == 0 &&
+        foundGroup != nullptr) {
+        groupName = foundGroup->gr_name;
+    }
+    return "user " + userName + " and group " + groupName;
+}
+
+// Waits for the exclusive lock on `fd`. Where the file system lends no locks, the update goes
+// on without one, as every update did before locks were taken.
+Result<void> WaitForLock(int fd, const fs::path& shown) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF) return {};
+        return Error("cannot lock " + shown.string() + ": " + Reason(errno));
+    }
+    return {};
+}
+
+// Writes `bytes` to `target`, the end of any chain of links, through a temporary file beside
+// it. `original` is the file being replaced, whose mode, owner and group the new one takes;
+// null for a new file, which gets the mode that the creation mask leaves.
+Result<void> WriteTarget(const fs::path& target, std::string_view bytes, WriteMode mode,
+                         const struct stat* original, const AtomicWriteSteps& steps) {
+    const fs::path directory = DirectoryOf(target);
+    RemoveStaleTemporaries(directory, target);
+
+    Temporary temporary;
+    const bool anonymous = steps.anonymousTemporary && OpenAnonymous(temporary, directory);
+    if (!anonymous) {
+        if (Result<void> opened = OpenNamed(temporary, directory, target); !opened.ok()) {
+            return opened;
+        }
+    }
+    const std::string shown =
+        anonymous ? "the temporary file in " + directory.string() : temporary.name.string();
+    const auto fail = [&](const std::string& step, int error) -> Result<void> {
+        return Error(step + ": " + Reason(error));
+    };
+
+    if (original != nullptr) {
+        // The owner and group come first: changing them may clear set-id bits of the mode.
+        struct stat made {};
+        if (::fstat(temporary.fd.get(), &made) != 0) return fail("cannot inspect " + shown, errno);
+        if ((made.st_uid != original->st_uid || made.st_gid != original->st_gid) &&
+            ::fchown(temporary.fd.get(), original->st_uid, original->st_gid) != 0) {
+            return Error(target.string() + " belongs to " +
+                         OwnerText(original->st_uid, original->st_gid) +
+                         ", which a replacement written by this user cannot keep; it is left "
+                         "as it was");
+        }
+        if (::fchmod(temporary.fd.get(), original->st_mode & 07777) != 0) {
+            return fail("cannot set the permissions of " + shown, errno);
+        }
+    } else if (::fchmod(temporary.fd.get(), 0666 & ~CurrentUmask()) != 0) {
+        return fail("cannot set the permissions of " + shown, errno);
+    }
+
+    errno = 0;
+    if (!steps.write(temporary.fd.get(), bytes)) {
+        return fail("cannot write " + shown, errno != 0 ? errno : EIO);
+    }
+    if (steps.sync(temporary.fd.get()) != 0) return fail("cannot flush " + shown, errno);
+    // An anonymous file gets its name only now, whole and flushed: a writer killed before this
+    // point leaves nothing behind.
+    if (anonymous && !NameAnonymous(temporary, directory, target)) {
+        return fail("cannot name the temporary file in " + directory.string(), errno);
+    }
+    const int closed = steps.close(temporary.fd.get());
+    temporary.fd.Release();  // closed, or unusable after a failed close
+    if (closed != 0) return fail("cannot close " + temporary.name.string(), errno);
+
+    if (mode == WriteMode::kReplace) {
+        if (steps.rename(temporary.name.c_str(), target.c_str()) != 0) {
+            return fail("cannot replace " + target.string(), errno);
+        }
+        temporary.name.clear();  // it is the file now
+    } else {
+        if (steps.link(temporary.name.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) return Error(target.string() + " already exists");
+            return fail("cannot create " + target.string(), errno);
+        }
+        // The temporary name goes with the temporary, on the way out.
+    }
+    SyncDirectory(directory);
+    return {};
+}
+
 }  // namespace
 
 std::string LimitText(std::size_t bytes) {
@@ -278,6 +395,38 @@ Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, In
                               regular ? static_cast<std::size_t>(info.st_size) : 0);
 }
 
+Result<std::string> ReadFileStart(const fs::path& path, std::size_t maxBytes,
+                                  const EnoughBytes& enough) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return Error(Reason(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Error(Reason(errno));
+    if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
+    if (!S_ISREG(info.st_mode)) {
+        return Error("not a regular file (" + DescribeFileType(info.st_mode) + ")");
+    }
+    std::string bytes;
+    // Each piece is as large as all before it, so that asking `enough` again after every
+    // piece reads each byte a bounded number of times.
+    std::size_t piece = 16384;
+    while (bytes.size() < maxBytes) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + std::min(piece, maxBytes - at));
+        const ssize_t n = ::read(fd.get(), bytes.data() + at, bytes.size() - at);
+        if (n < 0) {
+            if (errno == EINTR) {
+                bytes.resize(at);
+                continue;
+            }
+            return Error(Reason(errno));
+        }
+        bytes.resize(at + static_cast<std::size_t>(n));
+        if (n == 0 || enough(bytes)) break;
+        piece = std::max(piece, bytes.size());
+    }
+    return bytes;
+}
+
 Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return Error(Reason(errno));
@@ -312,76 +461,91 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
 Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes, WriteMode mode,
                              const AtomicWriteSteps& steps) {
     if (!path.has_filename()) return Error(path.string() + ": not a file name");
-    // A new file is created at the name itself, whatever stands there; a replacement goes to
-    // the regular file that the name (or its chain of links) leads to.
-    fs::path target = path;
-    if (mode == WriteMode::kReplace) {
+    if (mode == WriteMode::kCreateNew) {
+        if (struct stat info{}; ::lstat(path.c_str(), &info) == 0) {
+            return Error(path.string() + " already exists");
+        }
+        return WriteTarget(path, bytes, mode, nullptr, steps);
+    }
+    // A replacement goes to the regular file that the name (or its chain of links) leads to.
+    Result<fs::path> final = FinalTarget(path);
+    if (!final.ok()) return final.error();
+    struct stat original {};
+    if (::stat(final->c_str(), &original) != 0) {
+        if (errno != ENOENT) return Error(final->string() + ": " + Reason(errno));
+        return WriteTarget(*final, bytes, mode, nullptr, steps);
+    }
+    if (Result<void> allowed = CheckReplaceable(*final, original); !allowed.ok()) return allowed;
+    return WriteTarget(*final, bytes, mode, &original, steps);
+}
+
+Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, MissingFile missing,
+                              const FileChange& change, const AtomicWriteSteps& steps) {
+    if (!path.has_filename()) return Error(path.string() + ": not a file name");
+    // Each turn that finds the file replaced under it is another writer's success, so the
+    // turns are bounded by the writers that came first.
+    for (int turn = 0; turn < 10000; ++turn) {
+        // The update reads before it writes, and says so as any reader would.
+        if (struct stat info{}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            if (S_ISDIR(info.st_mode)) return Error(path.string() + ": " + Reason(EISDIR));
+            return Error(path.string() + ": not a regular file (" + DescribeFileType(info.st_mode) +
+                         ")");
+        }
         Result<fs::path> final = FinalTarget(path);
         if (!final.ok()) return final.error();
-        target = *final;
-    } else if (struct stat info{}; ::lstat(path.c_str(), &info) == 0) {
-        return Error(path.string() + " already exists");
-    }
-    const fs::path directory = DirectoryOf(target);
-    RemoveStaleTemporaries(directory, target);
-
-    Temporary temporary;
-    const bool anonymous = steps.anonymousTemporary && OpenAnonymous(temporary, directory);
-    if (!anonymous) {
-        if (Result<void> opened = OpenNamed(temporary, directory, target); !opened.ok()) {
-            return opened;
+        const fs::path target = *final;
+        struct stat named {};
+        if (::stat(target.c_str(), &named) != 0) {
+            if (errno != ENOENT || missing == MissingFile::kFail) {
+                return Error(target.string() + ": " + Reason(errno));
+            }
+            // Nothing to lock yet: the writers that would create the file take turns on its
+            // directory, and a writer that finds the file made meanwhile updates that.
+            const fs::path directory = DirectoryOf(target);
+            Descriptor held(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (held.get() < 0) {
+                return Error("cannot open the directory " + directory.string() + ": " +
+                             Reason(errno));
+            }
+            if (Result<void> locked = WaitForLock(held.get(), directory); !locked.ok()) {
+                return locked;
+            }
+            if (struct stat now{}; ::lstat(target.c_str(), &now) == 0) continue;
+            Result<std::string> made = change(std::string());
+            if (!made.ok()) return made.error();
+            return WriteTarget(target, *made, WriteMode::kReplace, nullptr, steps);
         }
-    }
-    const std::string shown =
-        anonymous ? "the temporary file in " + directory.string() : temporary.name.string();
-    const auto fail = [&](const std::string& step, int error) -> Result<void> {
-        return Error(step + ": " + Reason(error));
-    };
-
-    // The replacement keeps the mode and owner of the file it replaces, or gets the mode a
-    // new file would get.
-    struct stat original {};
-    if (mode == WriteMode::kReplace && ::stat(target.c_str(), &original) == 0 &&
-        S_ISREG(original.st_mode)) {
-        if (::fchmod(temporary.fd.get(), original.st_mode & 07777) != 0) {
-            return fail("cannot set the permissions of " + shown, errno);
+        if (Result<void> allowed = CheckReplaceable(target, named); !allowed.ok()) return allowed;
+        // Opened for writing because network file systems lend an exclusive lock only then.
+        Descriptor held(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (held.get() < 0) return Error(target.string() + ": " + Reason(errno));
+        if (Result<void> locked = WaitForLock(held.get(), target); !locked.ok()) return locked;
+        struct stat opened {};
+        if (::fstat(held.get(), &opened) != 0) return Error(target.string() + ": " + Reason(errno));
+        if (!S_ISREG(opened.st_mode)) {
+            return Error(target.string() + " is " + DescribeFileType(opened.st_mode) +
+                         "; only a regular file is replaced");
         }
-        // Only a privileged process can give the file away; anyone else already owns it, so
-        // a refusal changes nothing.
-        if (::fchown(temporary.fd.get(), original.st_uid, original.st_gid) != 0) {
+        // The lock is on the file, not on its name: a writer that held it before us renamed
+        // its own file over the name, and the update must start again from that one.
+        Result<fs::path> again = FinalTarget(path);
+        struct stat now {};
+        if (!again.ok() || ::stat(again->c_str(), &now) != 0 || now.st_dev != opened.st_dev ||
+            now.st_ino != opened.st_ino) {
+            continue;
         }
-    } else if (::fchmod(temporary.fd.get(), 0666 & ~CurrentUmask()) != 0) {
-        return fail("cannot set the permissions of " + shown, errno);
-    }
-
-    errno = 0;
-    if (!steps.write(temporary.fd.get(), bytes)) {
-        return fail("cannot write " + shown, errno != 0 ? errno : EIO);
-    }
-    if (steps.sync(temporary.fd.get()) != 0) return fail("cannot flush " + shown, errno);
-    // An anonymous file gets its name only now, whole and flushed: a writer killed before this
-    // point leaves nothing behind.
-    if (anonymous && !NameAnonymous(temporary, directory, target)) {
-        return fail("cannot name the temporary file in " + directory.string(), errno);
-    }
-    const int closed = steps.close(temporary.fd.get());
-    temporary.fd.Release();  // closed, or unusable after a failed close
-    if (closed != 0) return fail("cannot close " + temporary.name.string(), errno);
-
-    if (mode == WriteMode::kReplace) {
-        if (steps.rename(temporary.name.c_str(), target.c_str()) != 0) {
-            return fail("cannot replace " + target.string(), errno);
+        if (static_cast<std::uint64_t>(opened.st_size) > maxBytes) {
+            return Error("larger than the limit of " + LimitText(maxBytes));
         }
-        temporary.name.clear();  // it is the file now
-    } else {
-        if (steps.link(temporary.name.c_str(), target.c_str()) != 0) {
-            if (errno == EEXIST) return Error(target.string() + " already exists");
-            return fail("cannot create " + target.string(), errno);
-        }
-        // The temporary name goes with the temporary, on the way out.
+        Result<std::string> current =
+            ReadOpenDescriptor(held.get(), maxBytes, static_cast<std::size_t>(opened.st_size));
+        if (!current.ok()) return current.error();
+        Result<std::string> made = change(std::move(*current));
+        if (!made.ok()) return made.error();
+        // The lock goes with `held`, once the new file stands at the name.
+        return WriteTarget(*again, *made, WriteMode::kReplace, &opened, steps);
     }
-    SyncDirectory(directory);
-    return {};
+    return Error(path.string() + ": the file kept being replaced while waiting to update it");
 }
 
 Result<void> WriteNewPrivateFile(const fs::path& path, std::string_view bytes) {

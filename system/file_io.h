@@ -40,6 +40,16 @@ std::string LimitText(std::size_t bytes);
 Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                   InputKind kind = InputKind::kRegularFile);
 
+/// Whether the bytes read so far from the start of a file suffice.
+using EnoughBytes = std::function<bool(std::string_view start)>;
+
+/// Reads the start of the regular file at `path`, in ever larger pieces, until `enough` says
+/// that the bytes so far suffice, the file ends, or `maxBytes` have been read, and returns the
+/// bytes read. The file's size does not matter, since only its start is read. Fails, with the
+/// system's reason, when it cannot be opened or read or is not a regular file.
+Result<std::string> ReadFileStart(const std::filesystem::path& path, std::size_t maxBytes,
+                                  const EnoughBytes& enough);
+
 /// Reads an open descriptor (standard input) to its end, up to `maxBytes`; fails as
 /// ReadFileBytes does, and with the system's reason for a closed descriptor or a directory.
 Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes);
@@ -73,20 +83,46 @@ enum class WriteMode {
 /// Writes the file at `path` with `bytes`, atomically: the file is whole with either its old
 /// or its new contents, whatever happens. The bytes go to a temporary file in the same
 /// directory (an anonymous one where the file system allows, so that a killed process leaves
-/// nothing behind), which is flushed to disk, given the permissions of the file it replaces,
-/// and then renamed over the file (kReplace) or linked to the name (kCreateNew, which fails
-/// when the name exists, with no window between the test and the creation).
+/// nothing behind), which is flushed to disk, given the mode, owner and group of the file it
+/// replaces, and then renamed over the file (kReplace) or linked to the name (kCreateNew, which
+/// fails when the name exists, with no window between the test and the creation).
 ///
 /// A symbolic link is followed to the file it names, which is replaced; the link stays. The
 /// write is refused, and nothing changes, when the final target exists and is not a regular
 /// file (a device, a FIFO, a socket, a directory) or when a link points nowhere; the error
-/// names the target. Temporary files that an earlier writer left behind when it was killed
-/// are removed, but never one that a live writer holds. On failure the temporary file is
-/// removed, the original is left as it was, and the error's message names the step that
+/// names the target. A regular file is replaced only when the user may write it as a file
+/// (its access rights, ACLs included, for the effective ids) and it has some write permission
+/// bit, even for a privileged user; and only when the replacement can keep its owner and
+/// group (a colleague's group-writable file cannot be replaced by another member of the
+/// group, whose new file would be their own). Temporary files that an earlier writer left behind
+/// when it was killed are removed, but never one that a live writer holds. On failure the temporary
+/// file is removed, the original is left as it was, and the error's message names the step that
 /// failed and the reason.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                              WriteMode mode = WriteMode::kReplace,
                              const AtomicWriteSteps& steps = {});
+
+/// What a locked update does when the file is not there.
+enum class MissingFile {
+    kFail,    ///< fail, as for a module that must exist
+    kCreate,  ///< make the file from an empty text, as for a profile file
+};
+
+/// Makes the new bytes of a file from its current ones; an error leaves the file as it was.
+using FileChange = std::function<Result<std::string>(std::string current)>;
+
+/// Replaces the file at `path` with what `change` makes of its current bytes (at most
+/// `maxBytes`, else the update fails), holding an exclusive lock from the read to the rename,
+/// so that of any number of updates at once none is lost. The lock is a `flock` on the file
+/// itself: after taking it the update checks that the name still leads to the locked file
+/// (a writer before it may have renamed its own over it) and starts again when it does not,
+/// so nothing is left beside the file. A missing file is created (kCreate) under a lock on
+/// its directory. The write is WriteFileAtomic's, with its rules for links, special files,
+/// permissions and ownership; where the file system lends no locks the update goes on
+/// without one.
+Result<void> UpdateFileAtomic(const std::filesystem::path& path, std::size_t maxBytes,
+                              MissingFile missing, const FileChange& change,
+                              const AtomicWriteSteps& steps = {});
 
 /// Writes a new file that only its owner may read, for the moment it is needed: created so
 /// that a file or link that someone planted under the name is never followed or written

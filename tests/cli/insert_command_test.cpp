@@ -7,12 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/processes.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -142,6 +144,13 @@ TEST_F(InsertCommandTest, WhenTheCodeCannotGoInItGoesToStandardOutput) {
              fs::create_directory(m);
          },
          "Module1", "Is a directory"},
+        // As a version control system that locks files leaves those not checked out; not
+        // replaced even by root.
+        {"the module has no write permission",
+         [](const fs::path& m) {
+             fs::permissions(m, fs::perms::owner_read | fs::perms::group_read);
+         },
+         "Module1", "Module1.bas is read-only (it has no write permission); it is left as it was"},
     };
     const std::string text = ClipboardText();
     for (const Row& row : rows) {
@@ -270,6 +279,88 @@ TEST_F(InsertCommandTest, BadUsageNamesWhatIsMissing) {
         EXPECT_EQ(result.err,
                   "stubsmith-cli: error: " + row.message + "; try 'stubsmith-cli --help'\n");
     }
+}
+
+TEST_F(InsertCommandTest, InsertionsAtTheSameTimeIntoOneModuleLoseNone) {
+    // Twenty runs at once, each with its own procedure: every one of them lands, once.
+    // Each run has a program directory of its own: the module's read and replacement are
+    // what is tried here.
+    constexpr int kRuns = 20;
+    const fs::path module = project / "m.bas";
+    WriteBytes(module, "Attribute VB_Name = \"Shared\"\r\nOption Explicit\r\n");
+    std::vector<std::unique_ptr<TemporaryDirectory>> homes;
+    for (int i = 0; i < kRuns; ++i) {
+        WriteBytes(project / ("d" + std::to_string(i) + ".json"),
+                   R"({"procedures": [{"procName": "Proc)" + std::to_string(i) +
+                       R"(", "procType": 2, "usePrivateVariable": true}]})");
+        homes.push_back(std::make_unique<TemporaryDirectory>());
+    }
+    const std::vector<int> statuses = test_support::RunTogether(kRuns, [&](int i) {
+        CliEnvironment own = environment;
+        own.programDirectory = [&, i] {
+            return homes[static_cast<std::size_t>(i)]->path().string();
+        };
+        return RunCli({"insert", "--module", module.string(),
+                       (project / ("d" + std::to_string(i) + ".json")).string()},
+                      "", own)
+            .status;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(kRuns, kExitSuccess));
+    const std::string after = ReadBytes(module);
+    const std::size_t firstProcedure = after.find("Public Property");
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string name = "Proc" + std::to_string(i);
+        SCOPED_TRACE(name);
+        const std::string variable = "Private m_" + name + " As Integer\r\n";
+        const std::string getter = "Public Property Get " + name + "() As Integer\r\n";
+        EXPECT_EQ(after.find(variable), after.rfind(variable));
+        EXPECT_LT(after.find(variable), firstProcedure) << "with the declarations";
+        EXPECT_NE(after.find(getter), std::string::npos);
+        EXPECT_EQ(after.find(getter), after.rfind(getter));
+    }
+    EXPECT_TRUE(after.starts_with("Attribute VB_Name = \"Shared\"\r\nOption Explicit\r\n"));
+}
+
+TEST_F(InsertCommandTest, ReadsModulesAndProjectsWithLoneCrLineEndsOrAByteOrderMark) {
+    // A module with CR line ends takes the code with CR line ends, the declarations before
+    // its first procedure.
+    const fs::path module = project / "cr.bas";
+    WriteBytes(module, "Attribute VB_Name = \"CrCode\"\rOption Explicit\r\rSub Go()\rEnd Sub\r");
+    const RunResult intoModule = Insert({"--module", module.string()});
+    ASSERT_EQ(intoModule.status, kExitSuccess) << intoModule.err;
+    const std::string after = ReadBytes(module);
+    EXPECT_TRUE(
+        after.starts_with("Attribute VB_Name = \"CrCode\"\rOption Explicit\r"
+                          "' Form-level variable used by Level Property\r"
+                          "Private m_Level As Long\r\rSub Go()\rEnd Sub\r\r"
+                          "Public Property Get Level() As Long\r"))
+        << after;
+    EXPECT_EQ(after.find('\n'), std::string::npos) << "no LF is mixed in";
+
+    // A project file saved with a byte-order mark and CR line ends shows every component.
+    std::string vbp = "\xEF\xBB\xBF" + ReadBytes(project / "Inventory.vbp");
+    vbp.erase(std::remove(vbp.begin(), vbp.end(), '\n'), vbp.end());
+    WriteBytes(project / "Cr.vbp", vbp);
+    for (const char* component : {"frmMain", "Module1", "CItem"}) {
+        SCOPED_TRACE(component);
+        const RunResult result =
+            Insert({"--project", (project / "Cr.vbp").string(), "--component", component});
+        EXPECT_EQ(result.status, kExitSuccess) << result.err;
+    }
+}
+
+TEST_F(InsertCommandTest, ANameThatTwoProjectLinesGiveIsBadInput) {
+    WriteBytes(project / "Twice.vbp",
+               "Type=Exe\r\nName=\"Twice\"\r\n\r\nModule=M1; Modules\\Module1.bas\r\n"
+               "Module=m1; Modules\\Other.bas\r\n");
+    const std::string before = ReadBytes(project / "Modules" / "Module1.bas");
+    const RunResult result =
+        Insert({"--project", (project / "Twice.vbp").string(), "--component", "M1"});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "stubsmith-cli: error: " + (project / "Twice.vbp").string() +
+                              ":5:1: component \"m1\" is named on line 4 too\n");
+    EXPECT_EQ(ReadBytes(project / "Modules" / "Module1.bas"), before);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "system/file_io.h"
 #include "tests/support/module_texts.h"
+#include "tests/support/processes.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -317,7 +318,9 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
              fs::create_directory(InsertFile());
          },
          InsertFile().string()},
-        {"the module's file is gone", "Module1", [&] { fs::remove(module); }, module.string()},
+        // The file is looked for when the insertion needs it.
+        {"the module's file is gone", "Module1", [&] { fs::remove(module); },
+         "cannot find \"MODULE1.BAS\" in " + (dir / "Modules").string()},
         {"a directory stands where the module's file should be", "Module1",
          [&] {
              fs::remove(module);
@@ -396,6 +399,129 @@ TEST_F(DiskEnvironmentTest, TellsViewsOfEveryChange) {
         const int before = changes;
         row.action();
         EXPECT_EQ(changes - before, row.changes);
+    }
+}
+
+TEST_F(DiskEnvironmentTest, LooksForAComponentsFileOnlyWhenSomethingNeedsIt) {
+    // Neither opening the project nor an insertion into Module1 looks for the other files:
+    // made only afterwards, and spelled in yet another case, they are found when asked for.
+    fs::remove(dir / "Modules/Globals.bas");
+    fs::remove(dir / "util.bas");
+    Open();
+    ASSERT_TRUE(environment.Select({"module1"}).ok());
+    ASSERT_TRUE(environment.OpenCodeWindow("MODULE1").ok());
+    const Result<std::shared_ptr<VBComponent>> selected =
+        environment.Project()->SelectedComponent(0);
+    ASSERT_TRUE(selected.ok());
+    ASSERT_TRUE((*selected)->InsertFile(InsertFile()).ok());
+    EXPECT_NE(ReadBytes(ModuleFile()).find(kDeclarationPart), std::string::npos);
+
+    WriteBytes(dir / "Modules/LOST.BAS", "Attribute VB_Name = \"Lost\"\r\n");
+    WriteBytes(dir / "Modules/globals.BAS", "Attribute VB_Name = \"modGlobals\"\r\n");
+    WriteBytes(dir / "UTIL.bas", "Option Explicit\r\n");
+    const std::vector<std::shared_ptr<DiskComponent>>& components =
+        environment.Project()->ComponentList();
+    ASSERT_EQ(components.size(), 6u);
+    EXPECT_EQ(components[3]->ComponentName(), "modGlobals");
+    EXPECT_EQ(components[3]->ModuleFile(), dir / "Modules/globals.BAS");
+    EXPECT_EQ(components[4]->ComponentName(), "Util");
+    EXPECT_EQ(components[4]->ModuleFile(), dir / "UTIL.bas");
+    EXPECT_EQ(components[5]->ModuleFile(), dir / "Modules/LOST.BAS");
+    EXPECT_TRUE(environment.Select({"lost"}).ok());
+}
+
+TEST_F(DiskEnvironmentTest, ReadsAModulesHeaderOnceAndOnlyWhenItsNameIsNeeded) {
+    // One module named on hundreds of lines by its path alone, and too large to be read
+    // whole: an insertion into another component never reads it, and its name comes from
+    // its header, read once for all its lines.
+    std::string project = "Type=Exe\r\nModule=Other; other.bas\r\n";
+    for (int i = 0; i < 400; ++i) project += "Module=BIG.bas\r\n";
+    WriteBytes(dir / "Many.vbp", project);
+    WriteBytes(dir / "other.bas", kModule);
+    const auto header = [&](const std::string& name) {
+        WriteBytes(dir / "big.bas", "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n");
+        fs::resize_file(dir / "big.bas", 2 * kModuleFileLimit);
+    };
+    header("Big");
+    ASSERT_TRUE(environment.OpenProject(dir / "Many.vbp").ok());
+    ASSERT_TRUE(environment.Select({"Other"}).ok());
+    ASSERT_TRUE((*environment.Project()->SelectedComponent(0))->InsertFile(InsertFile()).ok());
+
+    header("Renamed");
+    const std::vector<std::shared_ptr<DiskComponent>>& components =
+        environment.Project()->ComponentList();
+    EXPECT_EQ(components[1]->ComponentName(), "Renamed") << "the name was read before";
+    header("Again");
+    EXPECT_EQ(components[400]->ComponentName(), "Renamed") << "the header was read twice";
+    // Names that files give are compared once they are read: the lines name one module.
+    const Result<void> ambiguous = environment.Select({"renamed"});
+    ASSERT_FALSE(ambiguous.ok());
+    EXPECT_EQ(ambiguous.error().message,
+              "the project has two components named \"renamed\" (lines 3 and 4)");
+    EXPECT_FALSE(environment.OpenCodeWindow("Renamed").ok());
+    EXPECT_TRUE(environment.Select({"other"}).ok()) << "a name its line gives is never in doubt";
+    const Result<void> tooLarge = components[2]->InsertFile(InsertFile());
+    ASSERT_FALSE(tooLarge.ok());
+    EXPECT_NE(tooLarge.error().message.find("larger than the limit of 64 MiB"), std::string::npos)
+        << tooLarge.error().message;
+}
+
+TEST(SecondUserTest, InsertsOnlyIntoFilesTheUserMayWriteAndWhoseOwnerStays) {
+    // Modules in a folder that the second user may write: only the user's own writable file
+    // is replaced; the others keep their bytes, mode, owner and group, and nothing is left.
+    if (!test_support::CanRunAsSecondUser()) {
+        GTEST_SKIP() << "a second user needs root and setpriv";
+    }
+    using test_support::kSecondGroup;
+    using test_support::kSecondUser;
+    struct Row {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        unsigned mode;
+        std::string reason;  // in the message; empty when the insertion goes through
+    };
+    const Row rows[] = {
+        {"another user's file, readable only", 0, 0, 0644,
+         "may not be written by this user (Permission denied)"},
+        {"a colleague's group-writable file", 0, kSecondGroup, 0664,
+         "belongs to user root and group "},
+        {"another user's file that anyone may write", 0, 0, 0666,
+         "which a replacement written by this user cannot keep; it is left as it was"},
+        {"the user's own read-only file", kSecondUser, kSecondGroup, 0444,
+         "is read-only (it has no write permission)"},
+        {"the user's own file", kSecondUser, kSecondGroup, 0640, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        const fs::path module = dir / "Module1.bas";
+        const fs::path inserted = dir / "insert.txt";
+        WriteBytes(module, kModule);
+        WriteBytes(inserted, kDeclarationPart + kFunctionPart);
+        ASSERT_EQ(::chmod(inserted.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(module.c_str(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(module.c_str(), row.mode), 0);
+        const std::set<std::string> entries = dir.Entries();
+
+        const test_support::SecondUserRun run =
+            test_support::RunAsSecondUser({STUBSMITH_INSERT_PROBE, module, inserted});
+        struct stat after {};
+        ASSERT_EQ(::stat(module.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, row.owner);
+        EXPECT_EQ(after.st_gid, row.group);
+        EXPECT_EQ(after.st_mode & 07777, row.mode);
+        EXPECT_EQ(dir.Entries(), entries) << "something was left or removed";
+        if (row.reason.empty()) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_NE(ReadBytes(module).find(kDeclarationPart), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_TRUE(run.out.starts_with(module.string())) << run.out;
+        EXPECT_NE(run.out.find(row.reason), std::string::npos) << run.out;
+        EXPECT_EQ(ReadBytes(module), kModule);
     }
 }
 

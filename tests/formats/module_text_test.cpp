@@ -59,6 +59,24 @@ const std::string kFormHeader =
     "Attribute VB_PredeclaredId = True\r\n"
     "Attribute VB_Exposed = False\r\n";
 
+// `text` with a CR alone at the end of each line, as some editors of the system write them.
+std::string WithCr(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\n') out += c;
+    }
+    return out;
+}
+
+// Declarations that exist only under a condition, as modules shared by 32- and 64-bit hosts
+// have them.
+const std::string kConditionalDeclare =
+    "#If VBA7 Then\r\n"
+    "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+    "#Else\r\n"
+    "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+    "#End If\r\n";
+
 struct InsertionRow {
     const char* name;
     std::string module;
@@ -135,6 +153,31 @@ TEST(ModuleTextTest, InsertsDeclarationsAndProceduresWhereTheyBelong) {
          WithLf(kBasHeader + "Dim a\r\n" + kDeclarationPart + "\r\nSub A()\r\nEnd Sub\r\n" +
                 kFunctionPart)},
         {"LF text into a CR LF module", kBasHeader, WithLf(kSub), kBasHeader + "\r\n" + kSub},
+        {"module with CR line ends", WithCr(kBasHeader + "Dim a\r\n\r\nSub A()\r\nEnd Sub\r\n"),
+         kDeclarationAndFunction,
+         WithCr(kBasHeader + "Dim a\r\n" + kDeclarationPart + "\r\nSub A()\r\nEnd Sub\r\n" +
+                kFunctionPart)},
+        {"module with CR line ends and a last line without one",
+         WithCr(kBasHeader + "Sub A()\r\nEnd Sub"), kSub,
+         WithCr(kBasHeader + "Sub A()\r\nEnd Sub\r\n\r\n" + kSub)},
+        {"first procedure inside #If VBA7 Then",
+         kBasHeader + "Option Explicit\r\n\r\n#If VBA7 Then\r\nPublic Sub Main()\r\nEnd Sub\r\n" +
+             "#Else\r\nPublic Sub Main()\r\nEnd Sub\r\n#End If\r\n",
+         kDeclarationAndFunction,
+         kBasHeader + "Option Explicit\r\n" + kDeclarationPart +
+             "\r\n#If VBA7 Then\r\nPublic Sub Main()\r\nEnd Sub\r\n" +
+             "#Else\r\nPublic Sub Main()\r\nEnd Sub\r\n#End If\r\n" + kFunctionPart},
+        {"whole module body inside #If DEBUG_BUILD Then",
+         kBasHeader + "#If DEBUG_BUILD Then\r\nPrivate mLog As String\r\n\r\nSub Log()\r\n" +
+             "End Sub\r\n#End If\r\n",
+         kDeclarationAndFunction,
+         kBasHeader + kDeclarationPart +
+             "#If DEBUG_BUILD Then\r\nPrivate mLog As String\r\n\r\nSub Log()\r\n" +
+             "End Sub\r\n#End If\r\n" + kFunctionPart},
+        {"declarations after a closed #If block of declarations",
+         kBasHeader + kConditionalDeclare + "\r\nSub A()\r\nEnd Sub\r\n", kDeclarationAndFunction,
+         kBasHeader + kConditionalDeclare + kDeclarationPart + "\r\nSub A()\r\nEnd Sub\r\n" +
+             kFunctionPart},
         {"text without procedures is appended whole", kBasHeader + "Sub A()\r\nEnd Sub\r\n",
          "' note\r\nPrivate mFlag As Boolean\r\n",
          kBasHeader + "Sub A()\r\nEnd Sub\r\n\r\n' note\r\nPrivate mFlag As Boolean\r\n"},
@@ -185,6 +228,31 @@ TEST(ModuleTextTest, FindsTheHeaderDeclarationsAndFirstProcedure) {
          kBasHeader,
          kBasHeader + "Private WithEvents mForm As Form\r\nAttribute mForm.VB_VarHelpID = -1\r\n",
          ""},
+        {"the block holding the first procedure keeps the declarations before its #If",
+         kBasHeader + "Option Explicit\r\n' 64-bit hosts\r\n#If VBA7 Then\r\nDim p As LongPtr\r\n" +
+             "Sub A()\r\n",
+         kBasHeader, kBasHeader + "Option Explicit\r\n", "Sub A()"},
+        {"nested blocks with #ElseIf and #Else, in any case and with blanks before and after #",
+         std::string(
+             "  # if A then\r\nDim x\r\n#ElseIf B Then\r\n\t#If C Then\r\nDim y\r\n#else\r\n") +
+             "Dim z\r\n  #end  if\r\n#End If ' B\r\nDim w\r\n#If D Then\r\n#If E Then\r\n" +
+             "Dim v\r\n#End If\r\nSub P()\r\n",
+         "",
+         std::string(
+             "  # if A then\r\nDim x\r\n#ElseIf B Then\r\n\t#If C Then\r\nDim y\r\n#else\r\n") +
+             "Dim z\r\n  #end  if\r\n#End If ' B\r\nDim w\r\n",
+         "Sub P()"},
+        {"#EndIf written as one word closes its block; a stray #End If opens nothing",
+         "#End If\r\n#If A Then\r\nDim x\r\n#EndIf\r\nDim y\r\n#Iffy = 1\r\nSub P()\r\n", "",
+         "#End If\r\n#If A Then\r\nDim x\r\n#EndIf\r\nDim y\r\n#Iffy = 1\r\n", "Sub P()"},
+        {"a module without procedures that ends inside an open block",
+         "Dim a\r\n#If A Then\r\nDim b\r\n", "", "Dim a\r\n", ""},
+        {"#Const and a continued #If line",
+         "#Const DEBUG_BUILD = 1\r\n#If DEBUG_BUILD _\r\n    Then\r\nDim b\r\nSub P()\r\n", "",
+         "#Const DEBUG_BUILD = 1\r\n", "Sub P()"},
+        {"lines that end with a CR alone",
+         WithCr(kBasHeader + "Dim a\r\n\r\nSub A()\r\nEnd Sub\r\n"), WithCr(kBasHeader),
+         WithCr(kBasHeader + "Dim a\r\n"), "Sub A()"},
         {"a Begin block that never closes is all header",
          "VERSION 5.00\r\nBegin VB.Form f\r\nSub A()\r\n",
          "VERSION 5.00\r\nBegin VB.Form f\r\nSub A()\r\n",
@@ -212,23 +280,66 @@ TEST(ModuleTextTest, TellsLineEndsAndTheLastLine) {
         std::string module;
         bool endsWithLineEnd;
         bool endsWithBlankLine;
-        bool bareLineFeeds;
+        std::string_view lineEnd;
     };
     const Row rows[] = {
-        {"empty", "", true, false, false},
-        {"CR LF", "Sub A()\r\nEnd Sub\r\n", true, false, false},
-        {"LF", "Sub A()\nEnd Sub\n", true, false, true},
-        {"mixed counts as CR LF", "Sub A()\nEnd Sub\r\n", true, false, false},
-        {"blank last line", "End Sub\r\n \t\r\n", true, true, false},
-        {"last line without a line end", "End Sub\r\nx", false, false, false},
-        {"blank last line without a line end", "End Sub\n  ", false, true, true},
+        {"empty", "", true, false, "\r\n"},
+        {"CR LF", "Sub A()\r\nEnd Sub\r\n", true, false, "\r\n"},
+        {"LF", "Sub A()\nEnd Sub\n", true, false, "\n"},
+        {"mixed counts as CR LF", "Sub A()\nEnd Sub\r\n", true, false, "\r\n"},
+        {"blank last line", "End Sub\r\n \t\r\n", true, true, "\r\n"},
+        {"last line without a line end", "End Sub\r\nx", false, false, "\r\n"},
+        {"blank last line without a line end", "End Sub\n  ", false, true, "\n"},
+        {"CR alone", "Sub A()\rEnd Sub\r", true, false, "\r"},
+        {"blank last line after CRs", "End Sub\r \r", true, true, "\r"},
+        {"CR alone without a last line end", "Sub A()\rEnd Sub", false, false, "\r"},
+        {"CR and LF alone count as CR LF", "Sub A()\rEnd Sub\n", true, false, "\r\n"},
+        {"one line without a line end", "Sub A()", false, false, "\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const ModuleLayout layout = AnalyzeModule(row.module);
         EXPECT_EQ(layout.endsWithLineEnd, row.endsWithLineEnd);
         EXPECT_EQ(layout.endsWithBlankLine, row.endsWithBlankLine);
-        EXPECT_EQ(layout.bareLineFeeds, row.bareLineFeeds);
+        EXPECT_EQ(layout.LineEnd(), row.lineEnd);
+    }
+}
+
+TEST(ModuleTextTest, ReadsTheNameFromTheStartOfAModuleWhereverItIsCut) {
+    struct Row {
+        const char* name;
+        std::string module;
+        std::string expected;   // what ModuleNameFromText says
+        std::size_t decidedBy;  // the length of the start that suffices: up to the CR (or LF)
+                                // that ends the line which decides
+    };
+    const std::string formName = kFormHeader.substr(0, kFormHeader.find("Attribute VB_Name"));
+    const Row rows[] = {
+        {"form: the name after its blocks", kFormHeader + "Option Explicit\r\nSub A()\r\n",
+         "frmMain", formName.size() + std::string("Attribute VB_Name = \"frmMain\"\r").size()},
+        {"bas", kBasHeader + "Option Explicit\r\n", "Module1", kBasHeader.size() - 1},
+        {"LF line ends", WithLf(kBasHeader + "Dim a\r\n"), "Module1", kBasHeader.size() - 1},
+        {"no name: the first line after the header decides",
+         "VERSION 1.0 CLASS\r\nAttribute VB_Exposed = False\r\nOption Explicit\r\nDim a\r\n", "",
+         std::string("VERSION 1.0 CLASS\r\nAttribute VB_Exposed = False\r\nOption Explicit\r")
+             .size()},
+        {"CR line ends", WithCr(kBasHeader + "Sub A()\r\n"), "Module1", kBasHeader.size() - 1},
+        {"a name after the code is no name", "Sub A()\r\nAttribute VB_Name = \"Late\"\r\n", "",
+         std::string("Sub A()\r").size()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(ModuleNameFromText(row.module), row.expected);
+        for (std::size_t cut = 0; cut <= row.module.size(); ++cut) {
+            SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+            const std::string_view start = std::string_view(row.module).substr(0, cut);
+            const std::optional<std::string> partial = ModuleNameFromStart(start, false);
+            if (partial) {
+                EXPECT_EQ(*partial, row.expected);
+            }
+            EXPECT_EQ(partial.has_value(), cut >= row.decidedBy);
+            EXPECT_EQ(ModuleNameFromStart(start, true), ModuleNameFromText(start));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "system/file_io.h"
+#include "tests/support/processes.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_application.h"
 
@@ -33,6 +34,15 @@ const std::string kVbIni =
     "AddInToolbar.Connect=0\r\n"
     "[Add-Ins16]\r\n"
     "Stubsmith.Connector=1\r\n";
+
+// `text` with a CR alone at the end of each line.
+std::string WithCr(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\n') out += c;
+    }
+    return out;
+}
 
 TEST(ProfileFileTest, ReadsValuesOrTheDefault) {
     TemporaryDirectory dir;
@@ -142,6 +152,59 @@ TEST(ProfileFileTest, RefusesToReplaceWhatItCannotRead) {
             EXPECT_EQ(fs::file_size(ini), size);
         }
         EXPECT_EQ(dir.Entries(), std::set<std::string>{"VB.INI"});
+    }
+}
+
+TEST(ProfileFileTest, ReadsAndWritesFilesWithLoneCrOrAByteOrderMark) {
+    // Saved by editors of other systems: the user's setting stays found, and a write changes
+    // its one line only, keeping the mark and the line ends.
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string rows[] = {
+        WithCr(kVbIni),
+        mark + kVbIni,
+        mark + WithCr(kVbIni),
+    };
+    for (const std::string& before : rows) {
+        SCOPED_TRACE(::testing::PrintToString(before.substr(0, 12)));
+        TemporaryDirectory dir;
+        const fs::path ini = dir / "VB.INI";
+        WriteBytes(ini, before);
+        EXPECT_EQ(GetPrivateProfileString("Add-Ins16", "Stubsmith.Connector", "", ini), "1");
+        EXPECT_EQ(GetPrivateProfileString("Visual Basic", "vbpath", "", ini), "C:\\VB");
+        ASSERT_TRUE(WritePrivateProfileString("Add-Ins16", "Stubsmith.Connector", "0", ini).ok());
+        std::string expected = before;
+        expected.replace(expected.find("Stubsmith.Connector=1"), 21, "Stubsmith.Connector=0");
+        EXPECT_EQ(ReadBytes(ini), expected);
+    }
+}
+
+TEST(ProfileFileTest, WritersAtTheSameTimeLoseNoKey) {
+    // The add-in's entry routine and the host's Add-In Manager write VB.INI whenever they
+    // like; many at once, into an existing file and into one that is not there yet.
+    constexpr int kWriters = 20;
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "an existing file" : "a file not there yet");
+        TemporaryDirectory dir;
+        const fs::path ini = dir / "VB.INI";
+        if (exists) WriteBytes(ini, kVbIni);
+        const std::vector<int> statuses = test_support::RunTogether(kWriters, [&](int i) {
+            const std::string key = "Writer" + std::to_string(i) + ".Connect";
+            return WritePrivateProfileString("Add-Ins32", key, std::to_string(i), ini).ok() ? 0 : 1;
+        });
+        EXPECT_EQ(statuses, std::vector<int>(kWriters, 0));
+        const std::string after = ReadBytes(ini);
+        for (int i = 0; i < kWriters; ++i) {
+            const std::string key = "Writer" + std::to_string(i) + ".Connect";
+            EXPECT_EQ(GetPrivateProfileString("Add-Ins32", key, "lost", ini), std::to_string(i));
+        }
+        EXPECT_EQ(GetPrivateProfileSection("Add-Ins32", ini).size(),
+                  static_cast<std::size_t>(kWriters) + (exists ? 1 : 0))
+            << after;
+        if (exists) {
+            EXPECT_TRUE(after.starts_with(kVbIni.substr(0, kVbIni.find("[Add-Ins16]")))) << after;
+            EXPECT_TRUE(after.ends_with("[Add-Ins16]\r\nStubsmith.Connector=1\r\n")) << after;
+        }
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{"VB.INI"}) << "nothing is left beside it";
     }
 }
 

@@ -78,6 +78,32 @@ TEST(ProfileTextTest, ReadsLfOnlyFilesAndUnclosedHeaders) {
     EXPECT_EQ(GetProfileString("k=0\n[A]\nk=1", "", "k", "none"), "none");
 }
 
+TEST(ProfileTextTest, ReadsFilesWithLoneCrLineEndsOrAByteOrderMark) {
+    // As editors of other systems save VB.INI: the user's setting must still be found, and a
+    // write must change only its one line.
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Row {
+        const char* name;
+        std::string file;
+    };
+    const Row rows[] = {
+        {"CR alone", "[Add-Ins32]\rStubsmith.Connector=1\rOther=0\r"},
+        {"byte-order mark", mark + "[Add-Ins32]\r\nStubsmith.Connector=1\r\nOther=0\r\n"},
+        {"both", mark + "[Add-Ins32]\rStubsmith.Connector=1\rOther=0\r"},
+        {"byte-order mark and LF", mark + "[Add-Ins32]\nStubsmith.Connector=1\nOther=0\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(GetProfileString(row.file, "Add-Ins32", "Stubsmith.Connector", "0"), "1");
+        EXPECT_EQ(ProfileKeys(row.file, "add-ins32"),
+                  (std::vector<std::string>{"Stubsmith.Connector", "Other"}));
+        const std::string changed = SetProfileString(row.file, "Add-Ins32", "Other", "1");
+        std::string expected = row.file;
+        expected.replace(expected.find("Other=0"), 7, "Other=1");
+        EXPECT_EQ(changed, expected);
+    }
+}
+
 TEST(ProfileTextTest, WritesOneValueAndKeepsEverythingElse) {
     struct Row {
         const char* name;
@@ -118,6 +144,17 @@ TEST(ProfileTextTest, WritesOneValueAndKeepsEverythingElse) {
         {"key missing from a section that holds only its header", "[A]\r\n\r\n[B]\r\n", "A", "y",
          "2", "[A]\r\ny=2\r\n\r\n[B]\r\n"},
         {"LF-only file", "[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n\n[B]\ny=2\n"},
+        {"CR-only file: new lines end with CR too", "[A]\rx=1\r", "B", "y", "2",
+         "[A]\rx=1\r\r[B]\ry=2\r"},
+        {"CR-only file: a key added to its section", "[A]\rx=1\r\r[B]\rz=3", "a", "y", "2",
+         "[A]\rx=1\ry=2\r\r[B]\rz=3"},
+        {"CR-only file without a final line end", "[A]\rx=1", "B", "y", "2",
+         "[A]\rx=1\r\r[B]\ry=2\r"},
+        {"mixed line ends: CR LF", "[A]\rx=1\n", "A", "y", "2", "[A]\rx=1\ny=2\r\n"},
+        {"the byte-order mark stays in front of a file that holds nothing else", "\xEF\xBB\xBF",
+         "A", "x", "1", "\xEF\xBB\xBF[A]\r\nx=1\r\n"},
+        {"the byte-order mark stays in front of an added section", "\xEF\xBB\xBF[A]\nx=1\n", "B",
+         "y", "2", "\xEF\xBB\xBF[A]\nx=1\n\n[B]\ny=2\n"},
         {"a value with quotes is written as given", "[A]\r\nx=1\r\n", "A", "x", "\"two\"",
          "[A]\r\nx=\"two\"\r\n"},
         {"arguments are one line without blanks around", "", " A \r\nB", " k\t", "v\r\nw",

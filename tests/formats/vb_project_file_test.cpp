@@ -2,11 +2,13 @@
 #include "formats/vb_project_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "system/file_io.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -51,6 +53,64 @@ TEST(VbProjectFileTest, ReadsTheComponentsOfAProject) {
                   "Controls/ctlGauge.ctl", 7),
     };
     EXPECT_EQ(project->components, expected);
+}
+
+TEST(VbProjectFileTest, ReadsFilesWithAByteOrderMarkOrLoneCrLineEnds) {
+    // Saved by editors of other systems: no component may hide behind the mark or the ends.
+    std::string crOnly;
+    for (const char c : kInventoryProject) {
+        if (c != '\n') crOnly += c;
+    }
+    const std::string mark = "\xEF\xBB\xBF";
+    const Result<ProjectFile> plain = ParseProjectFile(kInventoryProject);
+    ASSERT_TRUE(plain.ok());
+    for (const std::string& text : {mark + kInventoryProject, crOnly, mark + crOnly}) {
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 12)));
+        const Result<ProjectFile> project = ParseProjectFile(text);
+        ASSERT_TRUE(project.ok()) << project.error().Describe();
+        EXPECT_EQ(*project, *plain);
+    }
+    // Columns of the first line count from after the mark, as editors show them.
+    const Result<ProjectFile> bad = ParseProjectFile(mark + "  Module1.bas\rType=Exe\r");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().line, 1);
+    EXPECT_EQ(bad.error().column, 3);
+    const Result<ProjectFile> nul = ParseProjectFile(std::string("Type=Exe\rName=\"A\0\"\r", 18));
+    ASSERT_FALSE(nul.ok());
+    EXPECT_EQ(nul.error().line, 2);
+}
+
+TEST(VbProjectFileTest, RefusesANameThatTwoLinesGive) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string message;  // empty when the project is read
+        int line;
+    };
+    const Row rows[] = {
+        {"two modules", "Type=Exe\r\nName=\"P\"\r\n\r\nModule=M1; a.bas\r\nModule=M1; b.bas\r\n",
+         "component \"M1\" is named on line 4 too", 5},
+        {"a module and a class, in other cases",
+         "Module=Item; a.bas\nForm=f.frm\nClass=ITEM; b.cls\n",
+         "component \"ITEM\" is named on line 1 too", 3},
+        {"one file named twice with one name", "Module=M1; a.bas\nModule=M1; a.bas\n",
+         "component \"M1\" is named on line 1 too", 2},
+        {"names that differ", "Module=M1; a.bas\nModule=M2; a.bas\n", "", 0},
+        {"bare paths give no names to compare", "Module=a.bas\nModule=a.bas\nForm=f.frm\n", "", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<ProjectFile> project = ParseProjectFile(row.text);
+        if (row.message.empty()) {
+            EXPECT_TRUE(project.ok()) << project.error().Describe();
+            continue;
+        }
+        ASSERT_FALSE(project.ok());
+        EXPECT_EQ(project.error().message, row.message);
+        EXPECT_EQ(project.error().line, row.line);
+        EXPECT_EQ(project.error().column, 1);
+        EXPECT_EQ(project.error().detail, "");
+    }
 }
 
 TEST(VbProjectFileTest, ReadsEveryFormOfAComponentLine) {
@@ -168,6 +228,42 @@ TEST(VbProjectFileTest, FindsTheModuleNameInTheHeader) {
     }
 }
 
+TEST(VbProjectFileTest, ReadsTheModuleNameFromTheHeaderAlone) {
+    TemporaryDirectory dir;
+    // A form whose header is thousands of lines long, then its code.
+    std::string form = "VERSION 5.00\r\nBegin VB.Form frmBig\r\n";
+    for (int i = 0; i < 5000; ++i) {
+        form += "   Begin VB.TextBox txt" + std::to_string(i) +
+                "\r\n      Text = \"Sub\"\r\n   End\r\n";
+    }
+    form += "End\r\nAttribute VB_Name = \"frmBig\"\r\nOption Explicit\r\n";
+    WriteBytes(dir / "big.frm", form);
+    // A module past the limit of what is read for an insertion: only its header is read.
+    WriteBytes(dir / "huge.bas", "Attribute VB_Name = \"Huge\"\r\nOption Explicit\r\n");
+    std::filesystem::resize_file(dir / "huge.bas", 2 * kModuleFileLimit);
+    WriteBytes(dir / "nameless.bas", "Option Explicit\r\n");
+    WriteBytes(dir / "cr.cls", "VERSION 1.0 CLASS\rBEGIN\rEND\rAttribute VB_Name = \"CrClass\"\r");
+    ASSERT_EQ(::mkfifo((dir / "pipe.bas").c_str(), 0600), 0);
+    struct Row {
+        const char* file;
+        std::string name;  // empty when the reading fails
+    };
+    const Row rows[] = {
+        {"big.frm", "frmBig"}, {"huge.bas", "Huge"}, {"nameless.bas", ""},
+        {"cr.cls", "CrClass"}, {"pipe.bas", ""},     {"missing.bas", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const Result<std::string> name = ReadModuleName(dir / row.file);
+        const bool fails = std::string(row.file).starts_with("pipe") ||
+                           std::string(row.file).starts_with("missing");
+        ASSERT_EQ(name.ok(), !fails);
+        if (name.ok()) {
+            EXPECT_EQ(*name, row.name);
+        }
+    }
+}
+
 // A project as it comes from a case-insensitive disk: the project file spells names one way,
 // the disk another.
 class ResolveProjectPathTest : public ::testing::Test {
@@ -212,12 +308,29 @@ TEST_F(ResolveProjectPathTest, FindsStepsWhateverTheirCase) {
          project() / "M\xc3\xb3"
                      "dulo.bas"},
     };
+    // Alone, and all through one resolver that lists each folder once.
+    ProjectPathResolver resolver(project());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.relative);
         const Result<fs::path> resolved = ResolveProjectPath(project(), row.relative);
         ASSERT_TRUE(resolved.ok()) << resolved.error().Describe();
         EXPECT_EQ(*resolved, row.expected);
+        const Result<fs::path> shared = resolver.Resolve(row.relative);
+        ASSERT_TRUE(shared.ok()) << shared.error().Describe();
+        EXPECT_EQ(*shared, row.expected);
     }
+}
+
+TEST_F(ResolveProjectPathTest, AResolverSeesFilesMadeAfterItListedTheirFolder) {
+    ProjectPathResolver resolver(project());
+    ASSERT_TRUE(resolver.Resolve("FORMS\\FRMMAIN.FRM").ok());
+    ASSERT_FALSE(resolver.Resolve("FORMS\\FRMNEW.FRM").ok());
+    WriteBytes(project() / "Forms" / "frmNew.frm", "");
+    const Result<fs::path> made = resolver.Resolve("FORMS\\FRMNEW.FRM");
+    ASSERT_TRUE(made.ok()) << made.error().Describe();
+    EXPECT_EQ(*made, project() / "Forms" / "frmNew.frm");
+    fs::remove(project() / "Forms" / "frmMain.frm");
+    EXPECT_FALSE(resolver.Resolve("forms\\frmmain.frm").ok());
 }
 
 TEST_F(ResolveProjectPathTest, PrefersTheExactSpellingThenTheFirstInOrder) {

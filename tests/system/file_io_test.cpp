@@ -243,5 +243,95 @@ TEST(FileIoTest, FailureMessageNamesTheStepAndTheReason) {
     EXPECT_FALSE(FileExists(dir / "a.bas"));
 }
 
+// Both ways of replacing a user's file: written whole, and read, changed and written under a
+// lock.
+Result<void> ReplaceBothWays(const fs::path& file, bool locked) {
+    if (!locked) return WriteFileAtomic(file, "new text");
+    return UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail,
+                            [](std::string old) -> Result<std::string> { return old + "new"; });
+}
+
+TEST(FileIoTest, AFileWithoutAnyWritePermissionIsNeverReplaced) {
+    // A file that a version control system left read-only is kept, also from root, whose
+    // access check alone would let it through.
+    for (const unsigned mode : {0444u, 0400u, 0555u, 0000u}) {
+        for (const bool locked : {false, true}) {
+            SCOPED_TRACE(std::to_string(mode) + (locked ? ", locked update" : ", whole write"));
+            TemporaryDirectory dir;
+            const fs::path file = dir / "Module1.bas";
+            WriteBytes(file, kAwkwardBytes);
+            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            const Result<void> result = ReplaceBothWays(file, locked);
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(
+                result.error().message,
+                file.string() + " is read-only (it has no write permission); it is left as it was");
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, mode);
+            if (::geteuid() == 0 || (mode & 0400) != 0) {
+                EXPECT_EQ(ReadBytes(file), kAwkwardBytes);
+            }
+            EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"});
+        }
+    }
+    // One write bit, for anyone, is enough for a file the user owns.
+    TemporaryDirectory dir;
+    WriteBytes(dir / "group.bas", "old");
+    ASSERT_EQ(::chmod((dir / "group.bas").c_str(), 0464), 0);
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(ReplaceBothWays(dir / "group.bas", true).ok());
+    }
+}
+
+TEST(FileIoTest, TheReplacementKeepsModeOwnerAndGroup) {
+    // Only a privileged user can make a file that belongs to another; as anyone else, the
+    // file's own owner and group are the user's and stay so anyway.
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked update" : "whole write");
+        TemporaryDirectory dir;
+        const fs::path file = dir / "Module1.bas";
+        WriteBytes(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 02640), 0);
+        ASSERT_TRUE(ReplaceBothWays(file, locked).ok());
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+        EXPECT_EQ(info.st_mode & 07777, 02640u);
+        EXPECT_NE(ReadBytes(file), "old");
+    }
+}
+
+TEST(FileIoTest, UpdatesReadThroughTheLockAndRefuseWhatTheyCannotRead) {
+    TemporaryDirectory dir;
+    const fs::path file = dir / "Module1.bas";
+    WriteBytes(file, kAwkwardBytes);
+    std::string seen;
+    ASSERT_TRUE(UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail,
+                                 [&](std::string old) -> Result<std::string> {
+                                     seen = old;
+                                     return std::string("changed");
+                                 })
+                    .ok());
+    EXPECT_EQ(seen, kAwkwardBytes);
+    EXPECT_EQ(ReadBytes(file), "changed");
+
+    // A change that fails, a file past the limit, a missing one: nothing is written.
+    const FileChange refuse = [](std::string) -> Result<std::string> { return Error("no"); };
+    EXPECT_EQ(UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail, refuse).error().message,
+              "no");
+    EXPECT_EQ(UpdateFileAtomic(file, 4, MissingFile::kFail, refuse).error().message,
+              "larger than the limit of 4 bytes");
+    EXPECT_EQ(UpdateFileAtomic(dir / "none.bas", kModuleFileLimit, MissingFile::kFail, refuse)
+                  .error()
+                  .message,
+              (dir / "none.bas").string() + ": No such file or directory");
+    EXPECT_EQ(ReadBytes(file), "changed");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"});
+}
+
 }  // namespace
 }  // namespace stubsmith

@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "system/file_io.h"
+#include "tests/support/processes.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -340,6 +343,153 @@ TEST(TemporaryFilesTest, KilledWritersLeaveTheFileWholeAndNothingBehind) {
         ASSERT_TRUE(WriteFileAtomic(file, "last", WriteMode::kReplace, steps).ok());
         EXPECT_EQ(dir.Entries(), std::set<std::string>{"SBW.INI"});
         EXPECT_EQ(ReadBytes(file), "last");
+    }
+}
+
+// A change that adds one line to the text it is given.
+FileChange AddLine(std::string line) {
+    return [line = std::move(line)](std::string current) -> Result<std::string> {
+        return current + line + "\n";
+    };
+}
+
+// The lines of a text that ends each with LF, sorted.
+std::multiset<std::string> LinesOf(const std::string& text) {
+    std::multiset<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', begin)) {
+        lines.insert(text.substr(begin, lf - begin));
+        begin = lf + 1;
+    }
+    return lines;
+}
+
+TEST(LockedUpdateTest, UpdatesAtTheSameTimeLoseNothing) {
+    // Read, change and replace by many processes at once: each sees the text that the one
+    // before it wrote, through anonymous and named temporary files, on a large file too.
+    constexpr int kWriters = 20;
+    for (const bool anonymous : {true, false}) {
+        SCOPED_TRACE(anonymous ? "anonymous temporary files" : "named temporary files");
+        TemporaryDirectory dir;
+        const fs::path file = dir / "m.bas";
+        const std::string start(200000, 'x');
+        WriteBytes(file, start + "\n");
+        const AtomicWriteSteps steps{.anonymousTemporary = anonymous};
+        const std::vector<int> statuses = test_support::RunTogether(kWriters, [&](int i) {
+            return UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail,
+                                    AddLine("line " + std::to_string(i)), steps)
+                           .ok()
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(statuses, std::vector<int>(kWriters, 0));
+        std::multiset<std::string> expected{start};
+        for (int i = 0; i < kWriters; ++i) expected.insert("line " + std::to_string(i));
+        EXPECT_EQ(LinesOf(ReadBytes(file)), expected);
+        EXPECT_TRUE(ReadBytes(file).starts_with(start + "\n"));
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{"m.bas"}) << "nothing is left beside it";
+    }
+}
+
+TEST(LockedUpdateTest, MissingFilesAreMadeOnceByWritersAtTheSameTime) {
+    constexpr int kWriters = 20;
+    TemporaryDirectory dir;
+    const fs::path file = dir / "VB.INI";
+    const std::vector<int> statuses = test_support::RunTogether(kWriters, [&](int i) {
+        return UpdateFileAtomic(file, kProfileFileLimit, MissingFile::kCreate,
+                                AddLine("key" + std::to_string(i)))
+                       .ok()
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(kWriters, 0));
+    std::multiset<std::string> expected;
+    for (int i = 0; i < kWriters; ++i) expected.insert("key" + std::to_string(i));
+    EXPECT_EQ(LinesOf(ReadBytes(file)), expected);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"VB.INI"});
+}
+
+// Whether /proc/locks shows process `pid` waiting for a lock on the file `inode`.
+bool WaitsForLock(pid_t pid, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string owner = " " + std::to_string(pid) + " ";
+    const std::string file = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(owner) != std::string::npos &&
+            line.find(file) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(LockedUpdateTest, AWriterKilledWhileItHoldsTheLockLosesOnlyItsOwnChange) {
+    // The first writer is killed between its read and its rename, with the second writer
+    // waiting for the lock: the second then goes on from the file as it was, and nothing of
+    // the first is left, neither its text nor a temporary file.
+    TemporaryDirectory dir;
+    const fs::path file = dir / "m.bas";
+    WriteBytes(file, "original\n");
+    int inside[2];
+    ASSERT_EQ(::pipe(inside), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        (void)UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail,
+                               [&](std::string) -> Result<std::string> {
+                                   (void)!::write(inside[1], "x", 1);
+                                   for (;;) ::pause();
+                               });
+        _exit(0);
+    }
+    char signal;
+    ASSERT_EQ(::read(inside[0], &signal, 1), 1) << "the first writer never got the lock";
+    struct stat locked {};
+    ASSERT_EQ(::stat(file.c_str(), &locked), 0);
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        _exit(UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail, AddLine("second")).ok()
+                  ? 0
+                  : 1);
+    }
+    // Waiting for the second writer to queue up is no timed assertion: it must end up there.
+    bool waits = false;
+    for (int i = 0; i < 2000 && !(waits = WaitsForLock(second, locked.st_ino)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(waits) << "the second writer does not wait for the lock";
+    EXPECT_EQ(ReadBytes(file), "original\n");
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    EXPECT_EQ(test_support::ExitStatusOf(status), 0);
+    EXPECT_EQ(ReadBytes(file), "original\nsecond\n");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"m.bas"});
+    ::close(inside[0]);
+    ::close(inside[1]);
+}
+
+TEST(LockedUpdateTest, OfSavesAtTheSameTimeOneFileStandsWhole) {
+    // SBW.INI is written whole by "Save Settings": of writers at once, the last rename wins
+    // and the file is one of their texts, never a mixture.
+    constexpr int kWriters = 20;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TemporaryDirectory dir;
+        const fs::path file = dir / "SBW.INI";
+        WriteBytes(file, std::string(150000, '-'));
+        const auto text = [](int i) {
+            return std::string(100000 + 1000 * i, static_cast<char>('A' + i));
+        };
+        const std::vector<int> statuses = test_support::RunTogether(
+            kWriters, [&](int i) { return WriteFileAtomic(file, text(i)).ok() ? 0 : 1; });
+        EXPECT_EQ(statuses, std::vector<int>(kWriters, 0));
+        const std::string now = ReadBytes(file);
+        ASSERT_FALSE(now.empty());
+        EXPECT_EQ(now, text(now.front() - 'A')) << "a mixture of " << now.size() << " bytes";
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{"SBW.INI"});
     }
 }
 

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
              {0, F::kEnumValuesText,
               "the values \"a b\" and \"a_b\" give the same constant "
               "\"Colour_a_b\""}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(WarningsTest, EachFieldHasItsPage) {
     EXPECT_EQ(PageOf(WarningField::kProcName), kPageName);
