@@ -21,7 +21,7 @@ Result<void> MemoryComponent::InsertFile(const std::filesystem::path& path) {
     inserted_.push_back(std::move(*text));
     paths_.push_back(path);
     struct stat info {};
-    modes_.push_back(::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0);
+    modes_.push_back(::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0);
     return {};
 }
 

@@ -68,6 +68,17 @@ std::string Application::ProgramDirectory() const {
     return home.value_or(".") + "/.config/stubsmith";
 }
 
+std::vector<std::string> Application::TemporaryDirectories() const {
+    std::vector<std::string> directories = {ProgramDirectory()};
+    for (std::string_view variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        if (std::optional<std::string> value = NonEmpty(variable); value && value->front() == '/') {
+            directories.push_back(*value);
+        }
+    }
+    directories.push_back("/tmp");
+    return directories;
+}
+
 std::string Application::WindowsDirectory() const {
     if (auto windir = NonEmpty("STUBSMITH_WINDIR")) return *windir;
     return ProgramDirectory();

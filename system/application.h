@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace stubsmith {
 
@@ -47,6 +48,10 @@ class Application {
     /// ~/.config/stubsmith ($HOME, else the account's home directory). "." stands in for the
     /// home directory when neither is known. The directory may not exist yet.
     std::string ProgramDirectory() const;
+
+    /// Where a private temporary file may be made, in order: the program directory, else
+    /// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (each only when set and absolute).
+    std::vector<std::string> TemporaryDirectories() const;
 
     /// Where the host's VB.INI lives: $STUBSMITH_WINDIR when set and not empty, else the
     /// program directory.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace stubsmith {
@@ -548,42 +549,50 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
     return Error(path.string() + ": the file kept being replaced while waiting to update it");
 }
 
-Result<void> WriteNewPrivateFile(const fs::path& path, std::string_view bytes) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Descriptor fd(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd.get() >= 0) {
-            if (!WriteAllBytes(fd.get(), bytes)) {
-                const int error = errno;
-                ::unlink(path.c_str());
-                return Error("cannot write " + path.string() + ": " + Reason(error));
-            }
-            if (::close(fd.Release()) != 0) {
-                const int error = errno;
-                ::unlink(path.c_str());
-                return Error("cannot close " + path.string() + ": " + Reason(error));
-            }
-            return {};
-        }
-        if (errno != EEXIST || attempt > 0) {
-            return Error("cannot create " + path.string() + ": " + Reason(errno));
-        }
-        // Something is there: only a regular file of our own, left by an earlier run, goes.
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid()) {
-            return Error(path.string() + " is in the way and is not ours to replace");
-        }
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            return Error("cannot remove " + path.string() + ": " + Reason(errno));
-        }
-    }
-    return Error("cannot create " + path.string());
-}
-
 bool FileExists(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+PrivateTemporaryFile::PrivateTemporaryFile(int fd, fs::path directory)
+    : fd_(fd),
+      directory_(std::move(directory)),
+      path_(fs::path("/proc/self/fd") / std::to_string(fd)) {}
+
+PrivateTemporaryFile::PrivateTemporaryFile(PrivateTemporaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      directory_(std::move(other.directory_)),
+      path_(std::move(other.path_)) {}
+
+PrivateTemporaryFile::~PrivateTemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<PrivateTemporaryFile> PrivateTemporaryFile::Create(const std::vector<fs::path>& directories,
+                                                          std::string_view bytes) {
+    std::string why = "no directory to make it in";
+    for (const fs::path& directory : directories) {
+        if (directory.empty()) continue;
+        // An anonymous file has no name to plant anything under, and goes with its last
+        // descriptor. Where the file system cannot make one, a file with a name of its own
+        // is made and its name removed at once, with the same result.
+        int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            std::string pattern = (directory / ".stubsmith-insert-XXXXXX").string();
+            fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (fd >= 0) ::unlink(pattern.c_str());
+        }
+        if (fd < 0) {
+            why = "cannot make a file in " + directory.string() + ": " + Reason(errno);
+            continue;
+        }
+        PrivateTemporaryFile file(fd, directory);
+        if (!WriteAllBytes(fd, bytes)) {
+            return Error("cannot write a file in " + directory.string() + ": " + Reason(errno));
+        }
+        return file;
+    }
+    return Error(why);
 }
 
 }  // namespace stubsmith

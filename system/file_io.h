@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -124,11 +125,30 @@ Result<void> UpdateFileAtomic(const std::filesystem::path& path, std::size_t max
                               MissingFile missing, const FileChange& change,
                               const AtomicWriteSteps& steps = {});
 
-/// Writes a new file that only its owner may read, for the moment it is needed: created so
-/// that a file or link that someone planted under the name is never followed or written
-/// through. A regular file of the user's own left at the name by an earlier run is replaced;
-/// anything else there (a link, a special file, another user's file) refuses the write.
-Result<void> WriteNewPrivateFile(const std::filesystem::path& path, std::string_view bytes);
+/// A file of its own for one use, that no other run and no other user can name: anonymous,
+/// readable and writable by its owner only, reached through its descriptor
+/// ("/proc/self/fd/N"), and gone with it, also when the process is killed.
+class PrivateTemporaryFile {
+  public:
+    /// Makes the file with `bytes` in the first of `directories` where one can be made.
+    static Result<PrivateTemporaryFile> Create(
+        const std::vector<std::filesystem::path>& directories, std::string_view bytes);
+    PrivateTemporaryFile(PrivateTemporaryFile&& other) noexcept;
+    PrivateTemporaryFile& operator=(PrivateTemporaryFile&&) = delete;
+    PrivateTemporaryFile(const PrivateTemporaryFile&) = delete;
+    ~PrivateTemporaryFile();
+
+    /// The path that reaches the file while this object lives.
+    const std::filesystem::path& Path() const { return path_; }
+    /// The directory it was made in.
+    const std::filesystem::path& Directory() const { return directory_; }
+
+  private:
+    PrivateTemporaryFile(int fd, std::filesystem::path directory);
+    int fd_;
+    std::filesystem::path directory_;
+    std::filesystem::path path_;
+};
 
 /// True when `path` names an existing regular file (following symbolic links).
 bool FileExists(const std::filesystem::path& path);

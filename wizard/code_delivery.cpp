@@ -53,31 +53,26 @@ Result<void> Deliver(const std::shared_ptr<VBEnvironment>& environment,
                      " blanks would be larger than a module may be (" +
                      std::to_string(kModuleFileLimit / kMebibyte) + " MiB)");
     }
-    const std::filesystem::path path =
-        std::filesystem::path(application.ProgramDirectory()) / std::string(kInsertionFileName);
     code = CodeWindowText(std::move(code), options);
 
+    // The text travels through a file of this insertion's own, which no other run and no
+    // other user can name, in the program's directory when one can be made there. It goes
+    // when the insertion is over, whatever happened, and with the process if it is killed.
+    std::vector<std::filesystem::path> directories;
+    for (const std::string& directory : application.TemporaryDirectories()) {
+        directories.emplace_back(directory);
+    }
     std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
-    // Made afresh for this insertion only, readable by its owner alone, never through a link
-    // or over a file that someone else put there.
-    if (Result<void> written = WriteNewPrivateFile(path, code); !written.ok()) return written;
+    std::filesystem::create_directories(directories.front(), ignored);
+    Result<PrivateTemporaryFile> file = PrivateTemporaryFile::Create(directories, code);
+    if (!file.ok()) return file.error();
     std::string().swap(code);
-    // The text goes to the clipboard when the insertion fails; a copy of it left behind has
-    // no use, so the file goes either way.
-    struct RemoveAtEnd {
-        const std::filesystem::path& path;
-        ~RemoveAtEnd() {
-            std::error_code error;
-            std::filesystem::remove(path, error);
-        }
-    } removeAtEnd{path};
     // The component is looked up again, not taken from the check above.
     Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
     if (!project.ok()) return project.error();
     Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
     if (!component.ok()) return component.error();
-    return (*component)->InsertFile(path);
+    return (*component)->InsertFile(file->Path());
 }
 
 }  // namespace

@@ -14,9 +14,6 @@
 
 namespace stubsmith {
 
-/// The temporary file of an insertion into a code module, in the program's directory.
-inline constexpr std::string_view kInsertionFileName = "SBW-TEMP.$$$";
-
 /// The component whose code window would receive text: the first one selected in the
 /// environment's project window, when its code window is open. An error says why there is
 /// none (no environment connected, no project, nothing selected, the window closed).
@@ -27,9 +24,10 @@ Result<std::string> CodeModuleName(const std::shared_ptr<VBEnvironment>& environ
 std::string CodeWindowText(std::string code, const WizardOptions& options);
 
 /// Puts `code` into the code module of the component selected in `environment`, when its
-/// code window is open: tabs as `TabSpaces` blanks, through a temporary file in the
-/// program's directory that is gone afterwards. The component is looked up again for the
-/// insertion itself.
+/// code window is open: tabs as `TabSpaces` blanks, through a private temporary file of this
+/// insertion's own (PrivateTemporaryFile), made in the program's directory when it can be,
+/// else in the next of Application::TemporaryDirectories. The component is looked up again
+/// for the insertion itself.
 Result<void> DeliverToCodeModule(const std::shared_ptr<VBEnvironment>& environment,
                                  const Application& application, const WizardOptions& options,
                                  std::string code);

@@ -1,7 +1,10 @@
 // Tests of "insert": generated code into a module of a real project, or into one module file,
 // with the code on standard output whenever it cannot go in.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -282,27 +285,20 @@ TEST_F(InsertCommandTest, BadUsageNamesWhatIsMissing) {
 }
 
 TEST_F(InsertCommandTest, InsertionsAtTheSameTimeIntoOneModuleLoseNone) {
-    // Twenty runs at once, each with its own procedure: every one of them lands, once.
-    // Each run has a program directory of its own: the module's read and replacement are
-    // what is tried here.
+    // Twenty runs at once with one program directory, each with its own procedure: every one
+    // of them lands, once.
     constexpr int kRuns = 20;
     const fs::path module = project / "m.bas";
     WriteBytes(module, "Attribute VB_Name = \"Shared\"\r\nOption Explicit\r\n");
-    std::vector<std::unique_ptr<TemporaryDirectory>> homes;
     for (int i = 0; i < kRuns; ++i) {
         WriteBytes(project / ("d" + std::to_string(i) + ".json"),
                    R"({"procedures": [{"procName": "Proc)" + std::to_string(i) +
                        R"(", "procType": 2, "usePrivateVariable": true}]})");
-        homes.push_back(std::make_unique<TemporaryDirectory>());
     }
     const std::vector<int> statuses = test_support::RunTogether(kRuns, [&](int i) {
-        CliEnvironment own = environment;
-        own.programDirectory = [&, i] {
-            return homes[static_cast<std::size_t>(i)]->path().string();
-        };
         return RunCli({"insert", "--module", module.string(),
                        (project / ("d" + std::to_string(i) + ".json")).string()},
-                      "", own)
+                      "", environment)
             .status;
     });
     EXPECT_EQ(statuses, std::vector<int>(kRuns, kExitSuccess));
@@ -319,6 +315,60 @@ TEST_F(InsertCommandTest, InsertionsAtTheSameTimeIntoOneModuleLoseNone) {
         EXPECT_EQ(after.find(getter), after.rfind(getter));
     }
     EXPECT_TRUE(after.starts_with("Attribute VB_Name = \"Shared\"\r\nOption Explicit\r\n"));
+    EXPECT_TRUE(home.Entries().empty()) << "no temporary file stays";
+}
+
+TEST_F(InsertCommandTest, InsertionsAtTheSameTimeIntoSeparateModulesGetTheirOwnCode) {
+    // Sixty runs at once with one program directory: no run's text reaches another's module.
+    constexpr int kRuns = 60;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string n = std::to_string(i);
+        WriteBytes(project / ("m" + n + ".bas"), "Attribute VB_Name = \"M" + n + "\"\r\n");
+        WriteBytes(project / ("d" + n + ".json"),
+                   R"({"procedures": [{"procName": "Proc)" + n + R"("}]})");
+    }
+    const std::vector<int> statuses = test_support::RunTogether(kRuns, [&](int i) {
+        const std::string n = std::to_string(i);
+        return RunCli({"insert", "--module", (project / ("m" + n + ".bas")).string(),
+                       (project / ("d" + n + ".json")).string()},
+                      "", environment)
+            .status;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(kRuns, kExitSuccess));
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string module = ReadBytes(project / ("m" + n + ".bas"));
+        EXPECT_EQ(module.find("Public Sub Proc"), module.rfind("Public Sub Proc")) << n;
+        EXPECT_NE(module.find("Public Sub Proc" + n + "()"), std::string::npos) << module;
+    }
+    EXPECT_TRUE(home.Entries().empty());
+}
+
+TEST_F(InsertCommandTest, AnInsertionKilledAnyMomentLeavesNoCopyOfTheCode) {
+    // A module large enough that an insertion takes a while, killed at moments spread over it.
+    const fs::path module = project / "big.bas";
+    std::string text = "Attribute VB_Name = \"Big\"\r\n";
+    while (text.size() < 8 * 1024 * 1024) text += "' filler line of a large module\r\n";
+    WriteBytes(module, text);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const RunResult result =
+                RunCli({"insert", "--module", module.string(), (project / "level.json").string()},
+                       "", environment);
+            ::_exit(result.status);
+        }
+        ::usleep(static_cast<useconds_t>(round * 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(home.Entries().empty()) << "round " << round;
+        const std::string after = ReadBytes(module);
+        EXPECT_TRUE(after == text || after.find("Property Get Level(") != std::string::npos)
+            << "the module is whole, old or new";
+        text = after;
+    }
 }
 
 TEST_F(InsertCommandTest, ReadsModulesAndProjectsWithLoneCrLineEndsOrAByteOrderMark) {

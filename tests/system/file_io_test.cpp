@@ -335,3 +335,38 @@ TEST(FileIoTest, UpdatesReadThroughTheLockAndRefuseWhatTheyCannotRead) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+TEST(PrivateTemporaryFileTest, AFileNobodyElseCanNameInTheFirstDirectoryThatTakesIt) {
+    test_support::TemporaryDirectory dir;
+    WriteBytes(dir / "file", "");
+    const std::filesystem::path usable = dir / "usable";
+    std::filesystem::create_directory(usable);
+    // A missing directory and one under a file are passed over.
+    const std::vector<std::filesystem::path> directories = {dir / "missing", dir / "file" / "x",
+                                                            usable};
+    std::filesystem::path path;
+    {
+        Result<PrivateTemporaryFile> file = PrivateTemporaryFile::Create(directories, "a\r\nb");
+        ASSERT_TRUE(file.ok()) << file.error().Describe();
+        path = file->Path();
+        EXPECT_TRUE(path.string().starts_with("/proc/self/fd/")) << path;
+        EXPECT_EQ(file->Directory(), usable);
+        EXPECT_EQ(ReadBytes(path), "a\r\nb");
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << "its owner's only";
+        EXPECT_TRUE(test_support::TemporaryDirectory::EntriesOf(usable).empty())
+            << "no name stands in the directory";
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << "gone with its object";
+    // Without any directory that takes it, the reason of the last one.
+    const Result<PrivateTemporaryFile> none = PrivateTemporaryFile::Create({dir / "missing"}, "x");
+    ASSERT_FALSE(none.ok());
+    EXPECT_NE(none.error().message.find("missing"), std::string::npos) << none.error().message;
+}
+
+}  // namespace
+}  // namespace stubsmith

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -39,7 +41,12 @@ struct Delivery {
         }
         throw std::logic_error("no component " + name);
     }
-    fs::path Temporary() const { return h.Home() / "SBW-TEMP.$$$"; }
+    // What the program's directory holds besides the options file.
+    std::set<std::string> Left() const {
+        std::set<std::string> names = test_support::TemporaryDirectory::EntriesOf(h.Home());
+        names.erase("SBW.INI");
+        return names;
+    }
 
     MemoryEnvironment environment;
     MemoryProject& project = environment.OpenProject();
@@ -109,9 +116,11 @@ TEST_F(CodeDeliveryTest, TheTextArrivesWithBlanksForTabsAndOneLineEnd) {
     MemoryComponent& module = Component("Module1");
     ASSERT_EQ(module.Inserted().size(), 1u);
     EXPECT_EQ(module.Inserted()[0], "Sub A()\r\n   x = 1\r\nEnd Sub\r\n");
-    EXPECT_EQ(module.InsertedPaths()[0], Temporary());
+    EXPECT_TRUE(module.InsertedPaths()[0].string().starts_with("/proc/self/fd/"))
+        << "a file with no name of its own: " << module.InsertedPaths()[0];
     EXPECT_EQ(module.InsertedModes()[0], 0600u) << "readable by its owner only";
-    EXPECT_FALSE(fs::exists(Temporary())) << "the temporary file goes after the insertion";
+    EXPECT_FALSE(fs::exists(module.InsertedPaths()[0])) << "the file goes after the insertion";
+    EXPECT_TRUE(Left().empty());
 
     // With no blanks for a tab the tabs are taken out.
     o.TabSpaces = 0;
@@ -127,18 +136,34 @@ TEST_F(CodeDeliveryTest, EveryFailureIsFalseAndLeavesNothingBehind) {
     environment.OpenCodeWindow("Module1");
     Component("Module1").refuseInsert = true;
     EXPECT_FALSE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
-    EXPECT_FALSE(fs::exists(Temporary()));
+    EXPECT_TRUE(Left().empty());
     Component("Module1").refuseInsert = false;
+}
 
-    // A program directory that cannot hold the file (a file stands where it should be).
-    WizardHarness blocked;
-    WriteBytes(blocked.Home() / "SBW-TEMP.$$$", "");
-    fs::remove(blocked.Home() / "SBW-TEMP.$$$");
-    fs::create_directory(blocked.Home() / "SBW-TEMP.$$$");
-    blocked.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
-    blocked.Wizard().Load();
-    EXPECT_FALSE(blocked.Wizard().InsertIntoCodeModule("x\r\n"));
-    EXPECT_TRUE(fs::is_directory(blocked.Home() / "SBW-TEMP.$$$"));
+TEST_F(CodeDeliveryTest, AProgramDirectoryThatCannotTakeTheFileIsPassedOver) {
+    // The program's directory cannot be made (a file stands where its parent should be): the
+    // file goes to $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
+    test_support::TemporaryDirectory elsewhere;
+    WriteBytes(elsewhere / "file", "");
+    for (const char* runtime : {"", "runtime"}) {
+        SCOPED_TRACE(*runtime ? "with XDG_RUNTIME_DIR" : "without");
+        std::map<std::string, std::string> variables = {
+            {"STUBSMITH_HOME", (elsewhere / "file" / "home").string()}};
+        if (*runtime) {
+            fs::create_directories(elsewhere / runtime);
+            variables["XDG_RUNTIME_DIR"] = (elsewhere / runtime).string();
+        }
+        WizardHarness blocked(variables);
+        blocked.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
+        blocked.Wizard().Load();
+        project.Select({"Module1"});
+        environment.OpenCodeWindow("Module1");
+        EXPECT_TRUE(blocked.Wizard().InsertIntoCodeModule("x\r\n"));
+        EXPECT_EQ(Component("Module1").Inserted().back(), "x\r\n\r\n");
+        if (*runtime) {
+            EXPECT_TRUE(test_support::TemporaryDirectory::EntriesOf(elsewhere / runtime).empty());
+        }
+    }
 }
 
 TEST_F(CodeDeliveryTest, WhatTheEnvironmentThrowsIsAFailedInsertion) {
@@ -170,23 +195,22 @@ TEST_F(CodeDeliveryTest, WhatTheEnvironmentThrowsIsAFailedInsertion) {
     }
 }
 
-TEST_F(CodeDeliveryTest, APlantedLinkIsNeverFollowed) {
+TEST_F(CodeDeliveryTest, NothingPlantedInTheProgramsDirectoryIsEverTouched) {
     h.Wizard().Load();
     project.Select({"Module1"});
     environment.OpenCodeWindow("Module1");
+    // A link, a FIFO and a file under the name the temporary file once had, and under a name
+    // like the ones a file without O_TMPFILE gets for a moment.
     const fs::path victim = h.Home() / "victim.txt";
     WriteBytes(victim, "keep me");
-    fs::create_symlink(victim, Temporary());
-    EXPECT_FALSE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
+    fs::create_symlink(victim, h.Home() / "SBW-TEMP.$$$");
+    ASSERT_EQ(::mkfifo((h.Home() / ".stubsmith-insert-AAAAAA").c_str(), 0600), 0);
+    WriteBytes(h.Home() / "left.txt", "left from before");
+    const std::set<std::string> before = Left();
+    EXPECT_TRUE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
+    EXPECT_EQ(Component("Module1").Inserted().back(), "Sub A()\r\nEnd Sub\r\n\r\n");
     EXPECT_EQ(ReadBytes(victim), "keep me");
-    EXPECT_TRUE(fs::is_symlink(Temporary()));
-    EXPECT_TRUE(Component("Module1").Inserted().empty());
-
-    // A file of the user's own that an earlier run left is replaced.
-    fs::remove(Temporary());
-    WriteBytes(Temporary(), "left from before");
-    EXPECT_TRUE(h.Wizard().InsertIntoCodeModule("Sub B()\r\nEnd Sub\r\n"));
-    EXPECT_EQ(Component("Module1").Inserted().back(), "Sub B()\r\nEnd Sub\r\n\r\n");
+    EXPECT_EQ(Left(), before);
 }
 
 }  // namespace
