@@ -317,7 +317,7 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
             optionsEnded = true;
             continue;
         }
-        static constexpr std::string_view kFlags[] = {"--strict"};
+        static constexpr std::string_view kFlags[] = {"--strict", "--allow-outside"};
         if (std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
             target.flags.push_back(arg);
             continue;
@@ -395,20 +395,27 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     // insertion then says why).
     std::string modulePath;
     std::optional<std::string> moduleText;
-    for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
-        if (!EqualsIgnoringCase(each->ComponentName(), component) || !each->ModuleFile()) continue;
-        modulePath = each->ModuleFile()->string();
-        if (Result<std::string> read = ReadFileBytes(*each->ModuleFile(), kModuleFileLimit);
+    // One lookup: the other components' files are never looked for.
+    const Result<std::shared_ptr<DiskComponent>> found = environment->FindComponent(component);
+    if (found.ok() && (*found)->ModuleFile()) {
+        modulePath = (*found)->ModuleFile()->string();
+        if (Result<std::string> read = ReadFileBytes(*(*found)->ModuleFile(), kModuleFileLimit);
             read.ok()) {
             moduleText = std::move(*read);
         }
-        break;
     }
     const int warnings = generated.messages +
                          PrintWarnings(context, name, *request, generated, modulePath, moduleText);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
     }
+    // A module outside the project's folder is written only with --allow-outside.
+    const bool allowOutside = HasFlag(target.flags, "--allow-outside");
+    bool askedOutside = false;
+    environment->SetOutsideConsent([&](const std::string&, const std::filesystem::path&) {
+        askedOutside = true;
+        return allowOutside;
+    });
     Result<void> inserted = environment->Select({component});
     if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
     if (inserted.ok()) {
@@ -417,17 +424,18 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     }
     if (inserted.ok()) {
         std::string where = component;
-        for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
-            if (EqualsIgnoringCase(each->ComponentName(), component) && each->ModuleFile()) {
-                where = each->ComponentName() + " (" + ShowPath(each->ModuleFile()->string()) + ")";
-            }
+        if (found.ok() && (*found)->ModuleFile()) {
+            where =
+                (*found)->ComponentName() + " (" + ShowPath((*found)->ModuleFile()->string()) + ")";
         }
         // A report, not output: standard output carries only code, so a lost standard output
         // cannot make a done insertion look failed.
         context.err << OneLine("Inserted into " + where) << '\n';
         return kExitSuccess;
     }
-    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + inserted.error().Describe() +
+    std::string reason = inserted.error().Describe();
+    if (askedOutside && !allowOutside) reason += "; --allow-outside writes it";
+    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason +
                                 ") The code is on standard output instead.");
     const int written = WriteOut(context, text);
     return written == kExitSuccess ? kExitFailure : written;
@@ -520,8 +528,10 @@ constexpr Command kCommands[] = {
      "out of order...), each at its field's place in the description.\n"
      "  --strict  any message or warning is a failure: nothing is written, exit status 2\n",
      Generate},
-    {"insert", "[--strict] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json", -1,
-     "insert the code into a module of a project, or into one module file",
+    {"insert",
+     "[--strict] [--allow-outside] --project P.vbp --component NAME | --module FILE  "
+     "DESCRIPTION.json",
+     -1, "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
      "code into the module of the component NAME of the project P.vbp (its declarations at\n"
      "the end of the module's declarations, its procedures at the end), or into the module\n"
@@ -532,8 +542,12 @@ constexpr Command kCommands[] = {
      "A project or module file that cannot be read is bad input (exit status 2).\n"
      "Warnings go to standard error as for generate, and a name the module has already\n"
      "at its line in the module.\n"
-     "  --strict  any message or warning is a failure: the module is left as it is, nothing\n"
-     "            is written, exit status 2\n",
+     "A module outside the project's folder (the git work tree that holds the project, or\n"
+     "the project file's folder; a module FILE's own folder), links resolved, is written\n"
+     "only with --allow-outside.\n"
+     "  --strict         any message or warning is a failure: the module is left as it is,\n"
+     "                   nothing is written, exit status 2\n"
+     "  --allow-outside  write a module outside the project's folder too\n",
      Insert},
     {"options", "init [--force] [FILE] | show [FILE]", -1,
      "write the built-in options file, or show the options a file puts in effect",

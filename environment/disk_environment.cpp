@@ -8,8 +8,10 @@
 
 #include "core/text.h"
 #include "formats/module_text.h"
+#include "system/application.h"
 #include "system/file_io.h"
 #include "system/path_error.h"
+#include "system/project_root.h"
 
 namespace stubsmith {
 
@@ -18,6 +20,7 @@ namespace fs = std::filesystem;
 struct DiskEnvironmentNotices {
     Signal<> changed;
     Signal<const std::string&> moduleWritten;
+    DiskEnvironment::OutsideConsent consent;
 };
 
 // What the components and the project share with the environment that opened them. An add-in
@@ -25,6 +28,8 @@ struct DiskEnvironmentNotices {
 struct DiskProjectLink {
     bool open = true;
     std::weak_ptr<DiskEnvironmentNotices> notices;
+    // The folder that the project's modules may be written in without asking.
+    fs::path root;
     // Finds the components' files, each folder listed once for all of them; none for a module
     // opened alone, whose file is known.
     std::unique_ptr<ProjectPathResolver> resolver;
@@ -153,6 +158,17 @@ Result<void> DiskComponent::InsertFile(const fs::path& path) {
     if (!text.ok()) return NamingFile(path, std::move(text.error()));
     if (text->empty()) return {};
     const fs::path& module = *moduleFile_;
+    // A project from someone else must not make the program write outside it: a module there
+    // (a path of many "..\" steps, a link out of the folder) is written only when the user
+    // agrees.
+    if (const fs::path final = ResolvedPath(module); !IsInsideFolder(link_->root, final)) {
+        const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
+        const bool agreed =
+            notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
+        if (!agreed) {
+            return Error(ComponentName() + " is outside the project's folder: " + final.string());
+        }
+    }
     // Insertions into one module at the same time (several runs of the command line, the
     // host and a script) each read the module that the one before wrote.
     const FileChange change = [&](std::string old) -> Result<std::string> {
@@ -216,9 +232,15 @@ Result<std::shared_ptr<VBComponent>> DiskProject::SelectedComponent(int index) {
 // ---------------------------------------------------------------------------------------------
 // DiskEnvironment
 
-DiskEnvironment::DiskEnvironment() : notices_(std::make_shared<DiskEnvironmentNotices>()) {
+DiskEnvironment::DiskEnvironment()
+    : notices_(std::make_shared<DiskEnvironmentNotices>()),
+      home_(SystemEnvironment("HOME").value_or("")) {
     // The menu lives and dies with the environment, so it may call back into it.
     menuChanged_ = menu_.Changed().Connect([this] { Emit(); });
+}
+
+void DiskEnvironment::SetOutsideConsent(OutsideConsent consent) {
+    notices_->consent = std::move(consent);
 }
 
 DiskEnvironment::~DiskEnvironment() {
@@ -245,6 +267,7 @@ Result<void> DiskEnvironment::OpenProject(const fs::path& vbp) {
 
     auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;
+    link->root = ProjectRoot(absolute.parent_path(), home_);
     link->resolver = std::make_unique<ProjectPathResolver>(absolute.parent_path());
     auto project = std::shared_ptr<DiskProject>(new DiskProject());
     project->link_ = link;
@@ -280,6 +303,8 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
 
     auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;
+    // A module named directly has its folder for its root.
+    link->root = ResolvedPath(absolute.parent_path());
     auto project = std::shared_ptr<DiskProject>(new DiskProject());
     project->link_ = link;
     project->path_ = absolute;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +115,16 @@ class DiskEnvironment final : public VBEnvironment {
     DiskEnvironment(const DiskEnvironment&) = delete;
     DiskEnvironment& operator=(const DiskEnvironment&) = delete;
 
+    /// Asked, with the component's name and its module's path (links resolved), before a
+    /// module outside the project's root is written: true writes it. Without one, such a
+    /// module is never written. The root is the project's work tree or its folder
+    /// (ProjectRoot), and for a module opened alone its folder.
+    using OutsideConsent =
+        std::function<bool(const std::string& component, const std::filesystem::path& module)>;
+    void SetOutsideConsent(OutsideConsent consent);
+    /// The home directory, which is never a project's root; $HOME unless told otherwise.
+    void SetHomeDirectory(std::filesystem::path home) { home_ = std::move(home); }
+
     /// Opens the project file `vbp`, which replaces the open project (its selection and code
     /// windows go with it). The file must be a regular file within kProjectFileLimit that
     /// ParseProjectFile reads; otherwise the error names it (keeping the line and column of
@@ -168,8 +179,11 @@ class DiskEnvironment final : public VBEnvironment {
     /// Answers for code windows (kCodeWindowClass) from the open ones, by exact caption.
     bool FindWindow(std::string_view windowClass, std::string_view caption) const override;
 
-  private:
+    /// The component of that name (in any case), found without looking for the others'
+    /// files unless a name is not given by the project file.
     Result<std::shared_ptr<DiskComponent>> FindComponent(std::string_view name) const;
+
+  private:
     void Install(std::shared_ptr<DiskProject> project);
     void Emit() const;
 
@@ -178,6 +192,7 @@ class DiskEnvironment final : public VBEnvironment {
     std::vector<std::string> codeWindows_;
     HostAddInMenu menu_;
     Connection menuChanged_;
+    std::filesystem::path home_;
 };
 
 }  // namespace stubsmith

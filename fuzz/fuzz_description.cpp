@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (request.options.IndentTabs > kMaxIndentTabs) request.options.IndentTabs = kMaxIndentTabs;
 
     CollectingSink sink;
-    const std::string text = FinishText(request.procedures, request.options, request.finishMode,
-                                        Destination::kClipboard, clock, sink);
+    const std::string text =
+        FinishText(request.procedures, request.options, FinishModeFromBits(request.finishMode),
+                   Destination::kClipboard, clock, sink);
     // Module text ends its lines with CR LF: a line feed or a carriage return never stands
     // alone, whatever the description's texts hold.
     for (std::size_t i = 0; i < text.size(); ++i) {

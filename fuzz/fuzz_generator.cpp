@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     stubsmith::SourceAccumulator acc;
     acc.Append(stubsmith::MakeProcedureTexts(d, o, [] { return stubsmith::LocalTime{}; }));
     const std::string text =
-        acc.DeliveryText(data.ConsumeIntegralInRange(0, 7), stubsmith::Destination::kClipboard);
+        acc.DeliveryText(stubsmith::FinishModeFromBits(data.ConsumeIntegralInRange(0, 7)),
+                         stubsmith::Destination::kClipboard);
     // Generated text is made of whole lines: it ends with a line break.
     if (!text.empty() && !text.ends_with("\r\n")) std::abort();
     return 0;

@@ -1,11 +1,13 @@
-// Fuzz target: generated text inserted into a module. The input is the module, a NUL byte,
-// then the text; the module must come out whole around the inserted lines.
+// Fuzz target: generated text inserted into a module, and the module's members read. The
+// input is the module, a NUL byte, then the text; the module must come out whole around the
+// inserted lines, and every member read must have a name and a line of the module.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formats/module_members.h"
 #include "formats/module_text.h"
 
 namespace {
@@ -57,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view module = input.substr(0, nul);
     const std::string_view inserted =
         nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+
+    // The members the module declares: each named, on a line of the module.
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < module.size(); ++i) {
+        if (module[i] == '\n' ||
+            (module[i] == '\r' && (i + 1 == module.size() || module[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    for (const ModuleMember& member : ModuleMembers(module)) {
+        Require(!member.name.empty());
+        Require(member.line >= 1 && static_cast<std::size_t>(member.line) <= lines);
+    }
 
     const std::string out = InsertIntoModuleText(module, inserted);
     if (inserted.empty()) {

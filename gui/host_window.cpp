@@ -149,6 +149,16 @@ void AddInManagerDialog::Apply() {
 HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidget* parent)
     : QMainWindow(parent), session_(session), messages_(messages) {
     setWindowTitle("Stubsmith Host");
+    // A module outside the project's folder is written only when the user says so; No is
+    // the default answer.
+    session_.Environment().SetOutsideConsent(
+        [this](const std::string& component, const fs::path& module) {
+            const std::string question = component +
+                                         " is outside the project's folder: " + module.string() +
+                                         ". Write it anyway?";
+            return messages_.Show(ForMessage(question), MessageButtons::kYesNoDefaultNo,
+                                  MessageIcon::kQuestion) == MessageAnswer::kYes;
+        });
 
     QMenu* file = menuBar()->addMenu("&File");
     QAction* open = file->addAction("&Open Project...");
@@ -215,6 +225,7 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
 }
 
 HostWindow::~HostWindow() {
+    session_.Environment().SetOutsideConsent({});
     changedConnection_.Disconnect();
     addInsConnection_.Disconnect();
     writtenConnection_.Disconnect();

@@ -27,13 +27,14 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
 
 MessageAnswer QtMessageBoxService::Show(std::string_view text, MessageButtons buttons,
                                         MessageIcon icon) {
-    const bool question = buttons == MessageButtons::kYesNo;
+    const bool question = buttons != MessageButtons::kOk;
     QMessageBox box(QtIcon(icon), ToQString(title_), ToDisplayLines(text),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
     // The text is the program's own, never markup.
     box.setTextFormat(Qt::PlainText);
     if (question) {
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == MessageButtons::kYesNoDefaultNo ? QMessageBox::No
+                                                                        : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     }
     const int answer = box.exec();

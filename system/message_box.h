@@ -13,7 +13,11 @@
 namespace stubsmith {
 
 /// The buttons a message box offers.
-enum class MessageButtons { kOk, kYesNo };
+enum class MessageButtons {
+    kOk,
+    kYesNo,           ///< a question, Yes the default button
+    kYesNoDefaultNo,  ///< a question whose safe answer is No, the default button
+};
 
 /// The button the user chose.
 enum class MessageAnswer { kOk, kYes, kNo };

@@ -371,6 +371,60 @@ TEST_F(InsertCommandTest, AnInsertionKilledAnyMomentLeavesNoCopyOfTheCode) {
     }
 }
 
+TEST_F(InsertCommandTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenAllowed) {
+    // A project from someone else: one module many "..\" steps out, one a link to a file
+    // outside; and a shared module beside the project in the work tree that holds it.
+    TemporaryDirectory tree;
+    const fs::path root = fs::canonical(tree.path());
+    fs::create_directories(root / "repo/.git");
+    fs::create_directories(root / "repo/app");
+    fs::create_directories(root / "repo/Common");
+    WriteBytes(root / "repo/Common/Utils.bas", "Attribute VB_Name = \"Utils\"\r\n");
+    WriteBytes(root / "victim.bas", "Attribute VB_Name = \"Far\"\r\n");
+    WriteBytes(root / "target.bas", "Attribute VB_Name = \"Profile\"\r\n");
+    fs::create_symlink(root / "target.bas", root / "repo/app/Linked.bas");
+    WriteBytes(root / "repo/app/App.vbp",
+               "Type=Exe\r\nModule=Utils; ..\\Common\\Utils.bas\r\n"
+               "Module=Far; ..\\..\\..\\..\\..\\..\\..\\..\\" +
+                   (root / "victim.bas").relative_path().string() +
+                   "\r\nModule=Linked; Linked.bas\r\n");
+    const auto insert = [&](const std::string& component, bool allow) {
+        std::vector<std::string> args = {"insert"};
+        if (allow) args.push_back("--allow-outside");
+        args.insert(args.end(), {"--project", (root / "repo/app/App.vbp").string(), "--component",
+                                 component, (project / "level.json").string()});
+        return RunCli(args, "", environment);
+    };
+    for (const auto& [component, file] :
+         {std::pair<std::string, fs::path>{"Far", root / "victim.bas"},
+          std::pair<std::string, fs::path>{"Linked", root / "target.bas"}}) {
+        SCOPED_TRACE(component);
+        const std::string before = ReadBytes(file);
+        const RunResult refused = insert(component, false);
+        EXPECT_EQ(refused.status, kExitFailure);
+        EXPECT_EQ(refused.err, "stubsmith-cli: error: Unable to add to current code window. (" +
+                                   component +
+                                   " is outside the project's folder: " + file.string() +
+                                   "; --allow-outside writes it) The code is on standard "
+                                   "output instead.\n");
+        EXPECT_EQ(refused.out, ClipboardText());
+        EXPECT_EQ(ReadBytes(file), before);
+        const RunResult allowed = insert(component, true);
+        EXPECT_EQ(allowed.status, kExitSuccess) << allowed.err;
+        EXPECT_NE(ReadBytes(file).find("Property Get Level("), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_symlink(root / "repo/app/Linked.bas")) << "the link stays a link";
+    // The shared module lies inside the work tree: written without asking.
+    const RunResult shared = insert("Utils", false);
+    EXPECT_EQ(shared.status, kExitSuccess) << shared.err;
+    // A module named directly has its folder for its root: a link out of it is asked about.
+    const RunResult direct = RunCli({"insert", "--module", (root / "repo/app/Linked.bas").string(),
+                                     (project / "level.json").string()},
+                                    "", environment);
+    EXPECT_EQ(direct.status, kExitFailure);
+    EXPECT_NE(direct.err.find("--allow-outside writes it"), std::string::npos) << direct.err;
+}
+
 TEST_F(InsertCommandTest, ReadsModulesAndProjectsWithLoneCrLineEndsOrAByteOrderMark) {
     // A module with CR line ends takes the code with CR line ends, the declarations before
     // its first procedure.

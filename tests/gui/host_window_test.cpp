@@ -175,6 +175,60 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
     EXPECT_FALSE(wizard.Loaded());
 }
 
+TEST_F(HostWindowTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenTheUserSaysSo) {
+    // Module1's file is a link to a file outside the project's folder.
+    test_support::TemporaryDirectory elsewhere;
+    const fs::path outside = fs::canonical(elsewhere.path()) / "Module1.bas";
+    fs::copy_file(Module1(), outside);
+    fs::remove(Module1());
+    fs::create_symlink(outside, Module1());
+    const std::string before = ReadBytes(outside);
+    ConnectInTheAddInManager();
+    OpenModule1();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No, the default");
+        QGuiApplication::clipboard()->clear();
+        frmRoutineWiz& wizard = WizardFromTheMenu();
+        Press(Qt::Key_W, Qt::AltModifier);
+        QString question;
+        QString title;
+        bool noByDefault = false;
+        QString fallback;
+        WhenOpen([&](QWidget& box) {
+            auto& message = static_cast<QMessageBox&>(box);
+            question = message.text();
+            title = message.windowTitle();
+            noByDefault = message.defaultButton() == message.button(QMessageBox::No);
+            if (!yes) {
+                // The wizard's own message follows the No.
+                WhenOpen([&](QWidget& next) {
+                    fallback = static_cast<QMessageBox&>(next).text();
+                    QTest::keyClick(&next, Qt::Key_Return);
+                });
+            }
+            if (yes) {
+                message.button(QMessageBox::Yes)->click();
+            } else {
+                QTest::keyClick(&box, Qt::Key_Return);
+            }
+        });
+        Press(Qt::Key_Return);  // Finish
+        EXPECT_EQ(title, "Stubsmith Host");
+        EXPECT_EQ(question, QString::fromStdString("Module1 is outside the project's folder: " +
+                                                   outside.string() + ". Write it anyway?"));
+        EXPECT_TRUE(noByDefault);
+        EXPECT_FALSE(wizard.Loaded());
+        if (yes) {
+            EXPECT_NE(ReadBytes(outside), before) << "written as the user said";
+            EXPECT_TRUE(fs::is_symlink(Module1()));
+        } else {
+            EXPECT_EQ(ReadBytes(outside), before);
+            EXPECT_TRUE(fallback.startsWith("Unable to add to current code window."));
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+        }
+    }
+}
+
 TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClosesByItself) {
     OpenModule1();
     // The user's close: the session closes the window, which goes with the next turn.
