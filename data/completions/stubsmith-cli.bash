@@ -6,8 +6,8 @@
 # and one that takes a value into _stubsmith_cli_value too.
 _stubsmith_cli_options() {
     case $1 in
-    generate) echo "--help" ;;
-    insert) echo "--project --component --module --help" ;;
+    generate) echo "--strict --help" ;;
+    insert) echo "--strict --project --component --module --help" ;;
     components) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--help" ;;
