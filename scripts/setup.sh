@@ -17,7 +17,7 @@ packages=(
     desktop-file-utils appstream   # checking the installed desktop entry and metainfo
     man-db groff-base         # checking the manual pages
     bash-completion zsh fish  # loading the completions in each shell
-    dpkg-dev fakeroot file binutils lintian   # building the Debian package and checking it
+    dpkg-dev file binutils lintian   # building the Debian package and checking it
 )
 
 missing=()
