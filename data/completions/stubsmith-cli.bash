@@ -15,11 +15,16 @@ _stubsmith_cli_options() {
     esac
 }
 
-# Adds the files whose names end in one of the extensions (in any case), and directories.
+# Adds the files whose names end in one of the extensions (in any case), and directories;
+# without extensions, every file.
 _stubsmith_cli_files() {
-    local cur=$1 extension pattern letter i
+    local cur=$1 extension pattern letter i IFS=$'\n'
     shift
     compopt -o filenames 2>/dev/null
+    if (($# == 0)); then
+        COMPREPLY+=($(compgen -f -- "$cur"))
+        return
+    fi
     COMPREPLY+=($(compgen -d -- "$cur"))
     for extension in "$@"; do
         pattern=
@@ -121,10 +126,7 @@ _stubsmith_cli() {
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp ;;
-    "options init" | "options show")
-        compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -f -- "$cur"))
-        ;;
+    "options init" | "options show") _stubsmith_cli_files "$cur" ;;
     esac
     return 0
 }

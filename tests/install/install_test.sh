@@ -234,11 +234,12 @@ check_manual() {
     done
 }
 
-# The folder the completions are asked in: the Inventory project, a description and a
-# text that is neither.
+# The folder the completions are asked in: the Inventory project, descriptions (one with a
+# blank in its name) and a text that is neither.
 completion_folder() {
     cp -r "$SOURCE_DIR/tests/fixtures/Inventory/." "$scratch/work/"
     cp "$SOURCE_DIR/examples/calc.json" "$scratch/work/"
+    cp "$SOURCE_DIR/examples/calc.json" "$scratch/work/my calc.json"
     echo notes >"$scratch/work/notes.txt"
 }
 
@@ -283,7 +284,8 @@ check_completion() {
 
     local matches
     matches=$(offered "stubsmith-cli generate ")
-    has_lines "$shell: descriptions and folders" "$(printf '%s\n' calc.json Modules/)" "$matches"
+    has_lines "$shell: descriptions and folders" "$(printf '%s\n' calc.json "my calc.json" Modules/)" \
+        "$matches"
     grep -q notes.txt <<<"$matches" && fail "$shell: generate offers notes.txt"
     matches=$(offered "stubsmith-cli insert --project ")
     has_lines "$shell: projects" Inventory.vbp "$matches"

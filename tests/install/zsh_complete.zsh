@@ -32,6 +32,7 @@ while zpty -r shell chunk; do
     [[ ${chunk//[$'\r\n']/} == *$'\x01' ]] && break
 done
 zpty -d shell
-# A match may follow the echo of the line and the terminal's escapes on its line.
+# A match may follow the echo of the line and the terminal's escapes on its line; a file's
+# name comes quoted as it would go into the line.
 local -a lines=(${(M)${(f)output//$'\r'/}:#*$'\x01'?*})
-(( $#lines == 0 )) || print -rl -- ${lines##*$'\x01'}
+(( $#lines == 0 )) || print -rl -- ${(Q)${lines##*$'\x01'}}
