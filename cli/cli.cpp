@@ -441,6 +441,19 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     return written == kExitSuccess ? kExitFailure : written;
 }
 
+// The components of a project, one name per line, as the project window lists them: for a
+// shell's completion of insert --component, among others.
+int Components(const CommandContext& context, std::span<const std::string> operands) {
+    auto environment = std::make_shared<DiskEnvironment>();
+    const Result<void> opened = environment->OpenProject(operands[0]);
+    if (!opened.ok()) return Fail(context, operands[0], opened.error(), kExitUsage);
+    std::string names;
+    for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
+        names += OneLine(Cp1252ToUtf8(each->ComponentName())) + '\n';
+    }
+    return WriteOut(context, names);
+}
+
 /// The options file an options subcommand works on: the operand, else the program's own.
 std::filesystem::path OptionsFileOperand(const CommandContext& context,
                                          std::span<const std::string> operands) {
@@ -549,6 +562,11 @@ constexpr Command kCommands[] = {
      "                   nothing is written, exit status 2\n"
      "  --allow-outside  write a module outside the project's folder too\n",
      Insert},
+    {"components", "P.vbp", 1, "list the components of a project, one name per line",
+     "Prints the names of the components of the project P.vbp, one per line, in the\n"
+     "project's order, as the project window shows them: the names that insert --component\n"
+     "takes. A project file that cannot be read is bad input (exit status 2).\n",
+     Components},
     {"options", "init [--force] [FILE] | show [FILE]", -1,
      "write the built-in options file, or show the options a file puts in effect",
      "init writes the options file with the built-in defaults (\"-\": to standard output);\n"

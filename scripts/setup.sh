@@ -14,6 +14,10 @@ packages=(
     xvfb xauth                # a real X server for the clipboard's hand-over test
     xdotool xclip             # driving and reading that X server from outside
     pkg-config libxcb1-dev    # asking the X server whether a clipboard manager runs
+    desktop-file-utils appstream   # checking the installed desktop entry and metainfo
+    man-db groff-base         # checking the manual pages
+    bash-completion zsh fish  # loading the completions in each shell
+    dpkg-dev file binutils lintian   # building the Debian package and checking it
 )
 
 missing=()

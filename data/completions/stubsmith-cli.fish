@@ -1,0 +1,117 @@
+# Completion of stubsmith-cli for fish: the commands, each command's options, description
+# files, project and module files, and the component names of the project given earlier.
+# Each command's options are the `complete` lines of its block below: a new option goes
+# there.
+
+# The command typed so far ("options init" for a subcommand), without options and values.
+function __stubsmith_cli_command
+    set -l tokens (commandline -opc)
+    set -e tokens[1]
+    set -l words
+    set -l value
+    set -l ended
+    for token in $tokens
+        if set -q value[1]
+            set -e value[1]
+        else if set -q ended[1]
+            set -a words $token
+        else if test "$token" = --
+            set ended 1
+        else if contains -- $token --project --component --module
+            set value 1
+        else if not string match -q -- '-*' $token
+            set -a words $token
+        end
+    end
+    if test "$words[1]" = options
+        echo $words[1..2]
+    else
+        echo $words[1]
+    end
+end
+
+# Whether the command typed so far is the one given ("" for none yet).
+function __stubsmith_cli_using
+    test (__stubsmith_cli_command) = "$argv"
+end
+
+# The files whose names end in one of the extensions (in any case), and directories.
+function __stubsmith_cli_files
+    set -l pattern '(?i)\.('(string join '|' -- $argv)')$'
+    set -l token (commandline -ct | string escape)
+    for file in (complete -C"__fish_command_without_completions $token" | string split -f1 \t)
+        string match -q -- '*/' $file; or string match -qr -- $pattern $file; and echo $file
+    end
+end
+
+# The components of the project that --project names earlier on the line.
+function __stubsmith_cli_components
+    set -l tokens (commandline -opc)
+    set -l project
+    for i in (seq (count $tokens))
+        switch $tokens[$i]
+            case --project
+                set project $tokens[(math $i + 1)]
+            case '--project=*'
+                set project (string replace -- --project= '' $tokens[$i])
+        end
+    end
+    test -n "$project"; or return
+    set project (string replace -r -- '^~/' $HOME/ $project)
+    set -l program $tokens[1]
+    command -q $program; or set program stubsmith-cli
+    command $program components $project 2>/dev/null
+end
+
+complete -c stubsmith-cli -f
+
+# Without a command yet.
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a generate \
+    -d 'print the code that Finish delivers for a JSON description'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a insert \
+    -d 'insert the code into a module of a project, or into one module file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
+    -d 'list the components of a project, one name per line'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
+    -d 'write the built-in options file, or show the options a file puts in effect'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -s h -l help -d 'show the list of commands'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -l version -d 'show the version'
+
+# generate [--strict] DESCRIPTION.json
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l strict \
+    -d 'any message or warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
+    -d 'show the help of the command'
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
+
+# insert [--strict] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
+    -d 'any message or warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l project -x -k \
+    -a '(__stubsmith_cli_files vbp)' -d 'the project file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l component -x \
+    -a '(__stubsmith_cli_components)' -d 'the component whose module takes the code'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l module -x -k \
+    -a '(__stubsmith_cli_files bas cls frm ctl dob pag)' -d 'one module file without a project'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -s h -l help \
+    -d 'show the help of the command'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -k -a '(__stubsmith_cli_files json)'
+
+# components P.vbp
+complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s h -l help \
+    -d 'show the help of the command'
+complete -c stubsmith-cli -n '__stubsmith_cli_using components' -k -a '(__stubsmith_cli_files vbp)'
+
+# options init [--force] [FILE] | show [FILE]
+complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a init \
+    -d 'write the built-in options file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a show \
+    -d 'show the options a file puts in effect'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -l force \
+    -d 'replace an existing file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -s h -l help \
+    -d 'show the help of the command'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -F
+complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
+    -d 'show the help of the command'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F

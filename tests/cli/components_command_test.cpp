@@ -1,0 +1,106 @@
+// Tests of "components": a project's component names, one per line, as the project window
+// lists them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::RunCli;
+using test_support::RunResult;
+using test_support::TemporaryDirectory;
+using test_support::WriteBytes;
+
+TEST(ComponentsCommandTest, ListsTheNamesInTheProjectsOrder) {
+    TemporaryDirectory dir;
+    fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory", dir.path(),
+             fs::copy_options::recursive);
+    // Names from the project line, from the file's VB_Name and from the file's stem, in the
+    // project file's order; a component whose file is missing is listed too.
+    WriteBytes(dir / "Names.vbp",
+               "Type=Exe\r\nClass=Item; Classes\\citem.cls\r\nForm=FORMS\\frmMain.frm\r\n"
+               "Module=Gone; Modules\\Gone.bas\r\nModule=Module1; modules\\module1.bas\r\n"
+               "UserControl=Dial.ctl\r\nName=\"Names\"\r\n");
+    struct Row {
+        const char* project;
+        std::string names;
+    };
+    const Row rows[] = {
+        {"Inventory.vbp", "frmMain\nModule1\nCItem\n"},
+        {"Names.vbp", "Item\nfrmMain\nGone\nModule1\nDial\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.project);
+        const RunResult result = RunCli({"components", (dir / row.project).string()});
+        EXPECT_EQ(result.status, kExitSuccess) << result.err;
+        EXPECT_EQ(result.out, row.names);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(ComponentsCommandTest, AProjectThatCannotBeReadIsBadInput) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "Bad.vbp", "Type=Exe\r\nName=\"Bad\"\r\nnot a setting\r\n");
+    fs::create_directory(dir / "Folder.vbp");
+    const std::string at = dir.path().string() + "/";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;  // the whole of standard error
+    };
+    const std::string hint = "; try 'stubsmith-cli --help'\n";
+    const Row rows[] = {
+        {"missing project",
+         {"components", at + "None.vbp"},
+         "stubsmith-cli: error: " + at + "None.vbp: No such file or directory\n"},
+        {"a directory",
+         {"components", at + "Folder.vbp"},
+         "stubsmith-cli: error: " + at + "Folder.vbp: Is a directory\n"},
+        {"a line that is no setting",
+         {"components", at + "Bad.vbp"},
+         "stubsmith-cli: error: " + at +
+             "Bad.vbp:3:1: the line is neither blank, a [section] nor Key=Value (not a "
+             "setting)\n"},
+        {"no project", {"components"}, "stubsmith-cli: error: components: missing P.vbp" + hint},
+        {"two projects",
+         {"components", "a.vbp", "b.vbp"},
+         "stubsmith-cli: error: components: too many arguments; expected P.vbp" + hint},
+        {"an option",
+         {"components", "--all", "a.vbp"},
+         "stubsmith-cli: error: components: unknown option '--all'" + hint},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = RunCli(row.args);
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+TEST(ComponentsCommandTest, HelpAndAFailingOutput) {
+    const RunResult help = RunCli({"components", "--help"});
+    EXPECT_EQ(help.status, kExitSuccess);
+    EXPECT_TRUE(help.out.starts_with("Usage: stubsmith-cli components P.vbp\n\n")) << help.out;
+    EXPECT_NE(RunCli({"--help"}).out.find("\n  components P.vbp  "), std::string::npos);
+
+    std::istringstream in;
+    std::ostream out(nullptr);  // every write fails
+    std::ostringstream err;
+    const std::string project =
+        (fs::path(STUBSMITH_SOURCE_DIR) / "tests/fixtures/Inventory/Inventory.vbp").string();
+    EXPECT_EQ(stubsmith::Run({"components", project}, in, out, err), kExitFailure);
+    EXPECT_EQ(err.str(), "stubsmith-cli: error: cannot write to standard output\n");
+}
+
+}  // namespace
+}  // namespace stubsmith
