@@ -177,15 +177,21 @@ struct Temporary {
 
 // Takes the lock on a named temporary file through a descriptor of its own, so that closing
 // the written descriptor does not release it.
-void LockName(Temporary& temporary) {
-    temporary.lock.Reset(::open(temporary.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (temporary.lock.get() >= 0) ::flock(temporary.lock.get(), LOCK_EX | LOCK_NB);
+// Takes the lock that says the file is in use, on the file's own descriptor, and keeps it in
+// a copy of that descriptor for as long as the temporary lives, also once the file is closed
+// for writing. For an anonymous file this comes before it has a name, so that no writer's
+// sweep can ever take a name of a live writer's file for a stale one.
+void LockFile(Temporary& temporary) {
+    if (::flock(temporary.fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    temporary.lock.Reset(::fcntl(temporary.fd.get(), F_DUPFD_CLOEXEC, 0));
 }
 
 // An anonymous temporary file in `directory`, where the file system has them.
 bool OpenAnonymous(Temporary& temporary, const fs::path& directory) {
     temporary.fd.Reset(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    return temporary.fd.get() >= 0;
+    if (temporary.fd.get() < 0) return false;
+    LockFile(temporary);
+    return true;
 }
 
 // Gives the anonymous temporary file a name, through its entry in /proc.
@@ -195,7 +201,6 @@ bool NameAnonymous(Temporary& temporary, const fs::path& directory, const fs::pa
         const fs::path name = directory / (TemporaryPrefix(target) + RandomSuffix());
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary.name = name;
-            LockName(temporary);
             return true;
         }
         if (errno != EEXIST) return false;
@@ -212,7 +217,7 @@ Result<void> OpenNamed(Temporary& temporary, const fs::path& directory, const fs
         if (fd >= 0) {
             temporary.fd.Reset(fd);
             temporary.name = name;
-            LockName(temporary);
+            LockFile(temporary);
             return {};
         }
         if (errno != EEXIST) {
