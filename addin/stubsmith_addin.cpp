@@ -18,6 +18,7 @@ StubsmithProgram::StubsmithProgram(ProgramServices services) : services_(std::mo
     wizard.vbInstance = &vbInstance_;
     wizard.clock = services_.clock;
     wizard.pictures = services_.pictures;
+    wizard.previews = services_.previews;
     wizard_ = std::make_unique<frmRoutineWiz>(std::move(wizard));
 }
 

@@ -41,6 +41,7 @@ struct ProgramServices {
     ScreenService* screen = nullptr;
     ClockFunction clock;
     bool pictures = true;
+    PreviewScheduler* previews = nullptr;
 };
 
 /// One run of the program, from its start to its end: the program-wide VBInstance, the

@@ -2,16 +2,20 @@
 #include "gui/control_adapters.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <string>
 
 #include "gui/control_widgets.h"
 #include "gui/text_bridge.h"
+#include "gui/vb_highlighter.h"
 #include "system/text_encoding.h"
 
 namespace stubsmith {
@@ -245,6 +249,68 @@ class MultiLineTextAdapter final : public TextBoxAdapter<QPlainTextEdit> {
     }
 };
 
+// Code to read: read-only, fixed-pitch, coloured as Visual Basic, its marked lines shaded.
+class CodeViewAdapter final : public KindAdapter<CodeView, QPlainTextEdit> {
+  public:
+    CodeViewAdapter(CodeView& view, QWidget* parent, AdapterHost& host)
+        : KindAdapter(view, new QPlainTextEdit(parent), host) {
+        QPlainTextEdit& edit = *Widget();
+        edit.setReadOnly(true);
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        edit.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        new VbHighlighter(edit.document());
+    }
+
+    void Mirror(ControlChange change) override {
+        if (change != ControlChange::kText) return;
+        QPlainTextEdit& edit = *Widget();
+        const QString text = ToDisplayLines(Model().Text());
+        if (DocumentLines(edit) != text) {
+            // The reader keeps the place they scrolled to while the code changes under it.
+            const int scrolled = edit.verticalScrollBar()->value();
+            edit.setPlainText(text);
+            edit.verticalScrollBar()->setValue(scrolled);
+        }
+        QList<QTextEdit::ExtraSelection> marks;
+        for (const auto& [first, count] : Model().Marks()) {
+            for (int line = first; line < first + count; ++line) {
+                QTextEdit::ExtraSelection mark;
+                mark.format.setBackground(QColor(0xFF, 0xF6, 0xC8));
+                mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+                mark.cursor = QTextCursor(edit.document()->findBlockByNumber(line));
+                marks.push_back(mark);
+            }
+        }
+        edit.setExtraSelections(marks);
+    }
+};
+
+// Lines to click, one at a time.
+class ListBoxAdapter final : public KindAdapter<ListBox, QListWidget> {
+  public:
+    ListBoxAdapter(ListBox& list, QWidget* parent, AdapterHost& host)
+        : KindAdapter(list, new QListWidget(parent), host) {
+        Widget()->setWordWrap(false);
+        Widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        Hear(Widget(), &QListWidget::itemClicked, [this](QListWidgetItem* item) {
+            const int row = Widget()->row(item);
+            Act([&] { Model().Choose(row); });
+        });
+    }
+
+    void Mirror(ControlChange change) override {
+        if (change != ControlChange::kList) return;
+        QListWidget& widget = *Widget();
+        widget.clear();
+        for (const std::string& line : Model().List()) {
+            // A line too long for the list reads whole in its tip.
+            auto* item = new QListWidgetItem(ToDisplayLines(line), &widget);
+            item->setToolTip(item->text());
+        }
+    }
+};
+
 class ComboBoxAdapter final : public KindAdapter<ComboBox, QComboBox> {
   public:
     ComboBoxAdapter(ComboBox& combo, QWidget* parent, AdapterHost& host)
@@ -377,7 +443,7 @@ void ControlAdapter::Place(const TwipScale& scale) {
 void ControlAdapter::MirrorAll() {
     for (const ControlChange change :
          {ControlChange::kDefault, ControlChange::kCaption, ControlChange::kValue,
-          ControlChange::kPicture, ControlChange::kText}) {
+          ControlChange::kPicture, ControlChange::kText, ControlChange::kList}) {
         Mirror(change);
     }
 }
@@ -414,6 +480,10 @@ std::unique_ptr<ControlAdapter> MakeAdapter(Control& control, QWidget* parent, A
             return std::make_unique<FrameAdapter>(static_cast<Frame&>(control), parent, host);
         case ControlKind::kLine:
             return std::make_unique<LineAdapter>(static_cast<Line&>(control), parent, host);
+        case ControlKind::kCodeView:
+            return std::make_unique<CodeViewAdapter>(static_cast<CodeView&>(control), parent, host);
+        case ControlKind::kListBox:
+            return std::make_unique<ListBoxAdapter>(static_cast<ListBox&>(control), parent, host);
     }
     return nullptr;
 }

@@ -161,6 +161,9 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
 
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Stubsmith");
+    // The user's Qt settings (the preview shown or hidden) live beside SBW.INI's default
+    // place: ~/.config/stubsmith/Stubsmith.conf.
+    QApplication::setOrganizationName("stubsmith");
     QApplication::setApplicationVersion(STUBSMITH_VERSION);
     // The program ends when its wizard or its host window says so, not when a message box
     // that stood alone closes.

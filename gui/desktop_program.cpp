@@ -37,6 +37,7 @@ ProgramServices DesktopProgram::Services(Application& application, ClockFunction
     services.popups = &popups;
     services.help = &help;
     services.screen = &screen;
+    services.previews = &previews;
     services.clock = std::move(clock);
     return services;
 }

@@ -8,6 +8,7 @@
 #include "gui/qt_clipboard.h"
 #include "gui/qt_help.h"
 #include "gui/qt_message_box.h"
+#include "gui/qt_preview_scheduler.h"
 #include "gui/qt_screen.h"
 #include "gui/wizard_window.h"
 #include "system/application.h"
@@ -33,6 +34,7 @@ class DesktopProgram {
     CurrentViewPopups popups;
     QtHelpService help;
     QtScreen screen;
+    QtPreviewScheduler previews;
     ClassRegistry registry;
     StubsmithServer server;
     WizardWindows windows;

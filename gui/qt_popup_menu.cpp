@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "gui/text_bridge.h"
 
@@ -38,7 +39,14 @@ std::optional<int> QtPopupMenuService::Popup(const Menu& menu, const PopupPlace&
     }
     LeftButtonOnly leftOnly;
     if (!place.rightButton) popup.installEventFilter(&leftOnly);
+    if (hovered_) {
+        QObject::connect(&popup, &QMenu::hovered, &popup, [this, &actions](QAction* action) {
+            const auto at = std::find(actions.begin(), actions.end(), action);
+            if (at != actions.end()) hovered_(static_cast<int>(at - actions.begin()));
+        });
+    }
     const QAction* chosen = popup.exec(view_.ToGlobal(place.x, place.y));
+    if (hovered_) hovered_(std::nullopt);
     for (std::size_t i = 0; i < actions.size(); ++i) {
         if (chosen != nullptr && actions[i] == chosen) return static_cast<int>(i);
     }

@@ -1,6 +1,9 @@
 // The popup-menu service of the windows: a QMenu at a place of a form.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "gui/form_view.h"
 #include "toolkit/menu.h"
 
@@ -12,12 +15,17 @@ namespace stubsmith {
 /// them. The right mouse button chooses too only when the place says so.
 class QtPopupMenuService final : public PopupMenuService {
   public:
-    explicit QtPopupMenuService(const FormView& view) : view_(view) {}
+    /// `hovered`, when given, hears of the item under the pointer (none when it leaves them,
+    /// and when the menu closes).
+    explicit QtPopupMenuService(const FormView& view,
+                                std::function<void(std::optional<int> item)> hovered = {})
+        : view_(view), hovered_(std::move(hovered)) {}
 
     std::optional<int> Popup(const Menu& menu, const PopupPlace& place) override;
 
   private:
     const FormView& view_;
+    std::function<void(std::optional<int> item)> hovered_;
 };
 
 }  // namespace stubsmith

@@ -20,6 +20,9 @@ class CurrentViewPopups final : public PopupMenuService {
     void SetView(const FormView* view) { view_ = view; }
     std::optional<int> Popup(const Menu& menu, const PopupPlace& place) override;
 
+    /// Hears of the item of a menu under the pointer while it is open (none when it closes).
+    std::function<void(const Menu& menu, std::optional<int> item)> onHovered;
+
   private:
     const FormView* view_ = nullptr;
 };
@@ -61,6 +64,8 @@ class WizardWindows {
     frmRoutineWiz* wizard_ = nullptr;
     StartMode mode_ = StartMode::kStandalone;  // of the shown wizard's program
     std::unique_ptr<FormView> view_;
+    Connection previewShown_;  // keeps the user's choice of the preview in the settings
+    std::unique_ptr<QObject> finishWatcher_;  // the Finish variant the pointer and keys ask for
     QObject posted_;  // the context of onUnloaded's call: a call still due goes with it
 };
 

@@ -120,6 +120,8 @@ bool Control::Focusable() const {
         case ControlKind::kCheckBox:
         case ControlKind::kTextBox:
         case ControlKind::kComboBox:
+        case ControlKind::kCodeView:
+        case ControlKind::kListBox:
             return true;
         default:
             return false;
@@ -389,6 +391,33 @@ void Line::SetColor(std::uint32_t color) {
     if (color_ == color) return;
     color_ = color;
     Notify(ControlChange::kPicture);
+}
+
+// --- Views of code and lists ---------------------------------------------------------------
+
+CodeView::CodeView(Form& form, std::string name, int index)
+    : Control(form, ControlKind::kCodeView, std::move(name), index) {}
+
+void CodeView::SetText(std::string text, std::vector<std::pair<int, int>> marks) {
+    if (text == text_ && marks == marks_) return;
+    text_ = std::move(text);
+    marks_ = std::move(marks);
+    Notify(ControlChange::kText);
+}
+
+ListBox::ListBox(Form& form, std::string name, int index)
+    : CaptionedControl(form, ControlKind::kListBox, std::move(name), index) {}
+
+void ListBox::SetList(std::vector<std::string> items) {
+    if (items == items_) return;
+    items_ = std::move(items);
+    Notify(ControlChange::kList);
+}
+
+void ListBox::Choose(int index) {
+    Form::EventScope scope(Owner());
+    if (!Shown() || !Usable() || index < 0 || index >= static_cast<int>(items_.size())) return;
+    if (onClick) onClick(index);
 }
 
 }  // namespace stubsmith

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/signal.h"
@@ -29,6 +30,8 @@ enum class ControlKind {
     kLabel,
     kFrame,
     kLine,
+    kCodeView,  ///< read-only code with marked lines
+    kListBox,   ///< a list of lines to click
 };
 
 /// A rectangle in twips, relative to the container (1440 twips to the inch; 15 to a pixel
@@ -79,6 +82,7 @@ inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kDelete = 46;
 inline constexpr int kF1 = 112;
+inline constexpr int kF4 = 115;
 }  // namespace keys
 
 /// A key press handed to a KeyPress handler. `keyAscii` is the character code, which the
@@ -416,6 +420,41 @@ class Line final : public Control {
   private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     std::uint32_t color_ = 0x808080;
+};
+
+/// A read-only view of code: Windows-1252 text with CR LF between lines, which a view shows
+/// in a fixed-pitch font with Visual Basic colouring, and some of its lines marked. The user
+/// may select and copy, never type.
+class CodeView final : public Control {
+  public:
+    CodeView(Form& form, std::string name, int index = -1);
+
+    const std::string& Text() const { return text_; }
+    /// Sets the text and its marks at once (kText).
+    void SetText(std::string text, std::vector<std::pair<int, int>> marks = {});
+    /// The marked lines: first line (from 0) and count, in order.
+    const std::vector<std::pair<int, int>>& Marks() const { return marks_; }
+
+  private:
+    std::string text_;
+    std::vector<std::pair<int, int>> marks_;
+};
+
+/// A list of lines the user can click, one at a time.
+class ListBox final : public CaptionedControl {
+  public:
+    ListBox(Form& form, std::string name, int index = -1);
+
+    const std::vector<std::string>& List() const { return items_; }
+    /// Replaces the lines (kList).
+    void SetList(std::vector<std::string> items);
+    /// The user clicks the line `index`: Click runs with it when the list can be used.
+    void Choose(int index);
+
+    std::function<void(int index)> onClick;
+
+  private:
+    std::vector<std::string> items_;
 };
 
 }  // namespace stubsmith

@@ -40,7 +40,11 @@ Form::~Form() = default;
 Form::EventScope::EventScope(Form& form) : form_(form) { ++form_.eventDepth_; }
 
 Form::EventScope::~EventScope() {
-    if (--form_.eventDepth_ > 0 || !form_.pendingUnload_) return;
+    if (--form_.eventDepth_ > 0) return;
+    if (!form_.pendingUnload_) {
+        form_.Settled.Emit();
+        return;
+    }
     // The unload may destroy the form: nothing of it is touched after the call.
     std::function<void()> unload = std::exchange(form_.pendingUnload_, {});
     form_.Unloading.Emit();

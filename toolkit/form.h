@@ -132,6 +132,9 @@ class Form {
     /// Emitted right before an unload that RequestUnload was asked for runs: whoever holds
     /// the form's controls lets go of them now.
     Signal<> Unloading;
+    /// Emitted when the outermost event scope closes and the form stays: whatever the event
+    /// changed is done, for those who follow the whole rather than each change.
+    Signal<> Settled;
 
     /// Form events: Load and Unload come from whoever loads the form, Activate from Show.
     std::function<void()> onActivate;

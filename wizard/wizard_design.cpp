@@ -174,6 +174,11 @@ constexpr DesignRow kDesign[] = {
     {"cmdWizard", 2, 0, "", {3975, kButtonTop, kButtonWidth, kButtonHeight}, "&Back", true},
     {"cmdWizard", 3, 0, "", {4950, kButtonTop, kButtonWidth, kButtonHeight}, "&Next", true},
     {"cmdWizard", 4, 0, "", {6150, kButtonTop, kButtonWidth, kButtonHeight}, "&Finish", true},
+    // The preview: its switch left of the buttons, where the pictures' column ends; the
+    // preview and the warnings find their place when they are shown.
+    {"chkPreview", -1, 0, "", {120, kButtonTop + 15, 1485, kRow}, "Pr&eview", true},
+    {"txtPreview", -1, 0, "", {kFormWidth, kPageTop, 0, 0}, "", true},
+    {"lstWarnings", -1, 0, "", {kFormWidth, kPageTop, 0, 0}, "", true},
 };
 // clang-format on
 
@@ -374,6 +379,8 @@ WizardControls::WizardControls()
     Button(WizardButton::kExit).SetCancel(true);
     Button(WizardButton::kBack).SetEnabled(false);
     Button(WizardButton::kFinish).SetEnabled(false);
+    txtPreview.SetVisible(false);
+    lstWarnings.SetVisible(false);
 
     for (std::string_view caption : kKeywordCaptions) mnuKeywords.AddItem(std::string(caption));
     for (std::string_view caption : kFinishMenuCaptions) mnuExit.AddItem(std::string(caption));

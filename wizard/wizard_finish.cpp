@@ -30,6 +30,7 @@ bool frmRoutineWiz::FinishWizard() {
     const Destination destination = state_.destination;
     // The text is chosen and tidied, and the accumulators are empty after it.
     const std::string text = accumulator_.TakeDeliveryText(state_.finishMode, destination);
+    queued_.clear();
     if (destination == Destination::kClipboard) {
         services_.clipboard->SetText(text);
     } else if (!InsertIntoCodeModule(text)) {

@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "generator/remark_banner.h"
+#include "system/file_io.h"
 #include "system/text_encoding.h"
 #include "wizard/code_delivery.h"
 #include "wizard/wizard_binding.h"
@@ -22,6 +23,7 @@ frmRoutineWiz::frmRoutineWiz(WizardServices services) : services_(std::move(serv
 }
 
 frmRoutineWiz::~frmRoutineWiz() {
+    if (services_.previews != nullptr) services_.previews->Cancel(this);
     if (Loaded()) Unloading.Emit();
 }
 
@@ -44,6 +46,11 @@ void frmRoutineWiz::Load() {
         form.Move((screen.width - form.Geometry().width) / 2,
                   (screen.height - form.Geometry().height) / 2);
     }
+    designSize_ = form.Geometry();
+    // Whatever an event changed, the preview and the warnings follow once it is over.
+    settled_ = form.Settled.Connect([this] { UpdatePreview(); });
+    LayoutPreview();
+    UpdatePreview();
     Loading.Emit();
 }
 
@@ -56,6 +63,7 @@ void frmRoutineWiz::Unload() {
     if (!Loaded()) return;
     // Inside one of the form's own events the controls stay until that event is over.
     Window().RequestUnload([this] {
+        if (services_.previews != nullptr) services_.previews->Cancel(this);
         Unloading.Emit();
         Window().Hide();
         formActivated_ = false;  // the next load shows its page again
@@ -213,6 +221,8 @@ void frmRoutineWiz::WireHandlers() {
     // Page 12 and Finish.
     options("optCopyTo");
     c.mnuExit.onClick = [this](int index) { mnuExitItem_Click(index); };
+    c.chkPreview.onClick = [this] { chkPreview_Click(); };
+    c.lstWarnings.onClick = [this](int index) { GoToWarning(index); };
     c.cmdAddNew.onClick = [this] { cmdAddNew_Click(); };
     c.cmdSaveSettings.onClick = [this] { cmdSaveSettings_Click(); };
 }
@@ -249,7 +259,9 @@ void frmRoutineWiz::LoadDefaults() {
 }
 
 void frmRoutineWiz::MakeSourceCode() {
-    accumulator_.Generate(state_.procedure, options_, services_.clock, Sink());
+    QueuedProcedure queued{state_.procedure, {}};
+    accumulator_.Generate(state_.procedure, options_, services_.clock, Sink(), {}, &queued.outline);
+    queued_.push_back(std::move(queued));
 }
 
 std::string frmRoutineWiz::GetRemarks(std::string_view tb, std::string_view paramDescr) const {
@@ -450,6 +462,158 @@ void frmRoutineWiz::txtFirstValue_Change() {
     if (box.Text().find(kCrLf) != std::string::npos) {
         box.SetText(stubsmith::ReplaceString(box.Text(), kCrLf, ""));
     }
+}
+
+// --- The preview and the warnings -----------------------------------------------------------
+
+namespace {
+
+// The preview beside the pages, and the warning list under it or under the pages.
+constexpr int kPreviewWidth = 6600;
+constexpr int kPreviewHeight = 2640;
+constexpr int kWarningsHeight = 900;
+constexpr int kMargin = 105;
+
+// A field as the warning list names it.
+std::string_view FieldLabel(WarningField field) {
+    switch (field) {
+        case WarningField::kProcName:
+            return "Name";
+        case WarningField::kParameterText:
+            return "Parameters";
+        case WarningField::kVariableText:
+            return "Local variables";
+        case WarningField::kPrivateVariableName:
+            return "Private variable";
+        case WarningField::kEnumValuesText:
+            return "Enumerated values";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> frmRoutineWiz::TargetModuleText() const {
+    // The module of the component that would receive the code, as its file holds it now.
+    const std::shared_ptr<VBEnvironment> environment = Environment();
+    if (!CodeModuleName(environment).ok()) return std::nullopt;
+    Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
+    if (!project.ok()) return std::nullopt;
+    Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
+    if (!component.ok()) return std::nullopt;
+    Result<std::vector<std::string>> files = (*component)->FileNames();
+    if (!files.ok() || files->empty()) return std::nullopt;
+    Result<std::string> text = ReadFileBytes(files->front(), kModuleFileLimit);
+    if (!text.ok()) return std::nullopt;
+    return std::move(*text);
+}
+
+PreviewRequest frmRoutineWiz::MakePreviewRequest() const {
+    PreviewRequest request;
+    request.queuedTexts = accumulator_;
+    request.queued = queued_;
+    request.current = state_.procedure;
+    request.options = options_;
+    request.clock = services_.clock;
+    request.mode = previewVariant_;
+    request.destination = state_.destination;
+    if (request.destination == Destination::kCodeWindow) request.module = TargetModuleText();
+    return request;
+}
+
+void frmRoutineWiz::UpdatePreview() {
+    if (!Loaded()) return;
+    PreviewRequest request = MakePreviewRequest();
+    if (services_.previews == nullptr) {
+        ShowPreview(MakePreview(request));
+        return;
+    }
+    services_.previews->Schedule(this, std::move(request),
+                                 [this](PreviewResult result) { ShowPreview(std::move(result)); });
+}
+
+void frmRoutineWiz::SetPreviewVariant(FinishMode variant) {
+    if (variant == previewVariant_) return;
+    previewVariant_ = variant;
+    UpdatePreview();
+}
+
+void frmRoutineWiz::ShowPreview(PreviewResult result) {
+    if (!Loaded()) return;
+    WizardControls& c = Controls();
+    preview_ = std::move(result);
+    c.txtPreview.SetText(preview_.text, preview_.marks);
+    std::vector<std::string> lines;
+    lines.reserve(preview_.warnings.size());
+    for (const Warning& warning : preview_.warnings) {
+        std::string line;
+        // A procedure of the queue can no longer be changed; the list still says which.
+        if (warning.procedure != queued_.size()) {
+            line = "Procedure " + std::to_string(warning.procedure + 1) + ", ";
+        }
+        line += std::string(FieldLabel(warning.field)) + ": " + warning.message;
+        lines.push_back(std::move(line));
+    }
+    c.lstWarnings.SetList(std::move(lines));
+    LayoutPreview();
+}
+
+void frmRoutineWiz::chkPreview_Click() {
+    LayoutPreview();
+    UpdatePreview();
+}
+
+void frmRoutineWiz::LayoutPreview() {
+    WizardControls& c = Controls();
+    Form& form = c.form;
+    // Without the pictures' column the switch has no room: F4 still shows the preview.
+    c.chkPreview.SetVisible(hasPictures_);
+    const bool shown = c.chkPreview.Value() != 0;
+    const bool warnings = !c.lstWarnings.List().empty();
+    const int width = designSize_.width;
+    const int height = designSize_.height;
+    const Rect now = form.Geometry();
+    // The window grows to the right for the preview, and down for the warnings: the pages,
+    // the pictures and the buttons keep their places.
+    form.SetGeometry({now.left, now.top, width + (shown ? kPreviewWidth : 0),
+                      height + (!shown && warnings ? kWarningsHeight : 0)});
+    c.txtPreview.SetVisible(shown);
+    if (shown) {
+        // Without warnings the preview takes the whole height beside the pages.
+        const int top = kMargin + 95;
+        const int preview = warnings ? kPreviewHeight : height - top - 2 * kMargin;
+        c.txtPreview.SetGeometry({width, top, kPreviewWidth - kMargin, preview});
+        c.lstWarnings.SetGeometry({width, top + preview + kMargin, kPreviewWidth - kMargin,
+                                   height - (top + preview + 2 * kMargin)});
+    } else {
+        c.lstWarnings.SetGeometry(
+            {kMargin, height, width - 2 * kMargin, kWarningsHeight - kMargin});
+    }
+    c.lstWarnings.SetVisible(warnings);
+}
+
+void frmRoutineWiz::GoToWarning(int index) {
+    if (!Loaded() || index < 0 || index >= static_cast<int>(preview_.warnings.size())) return;
+    const Warning warning = preview_.warnings[static_cast<std::size_t>(index)];
+    // A queued procedure's fields are on no page any more.
+    if (warning.procedure != queued_.size()) return;
+    const int target = PageOf(warning.field);
+    // Back to an earlier page; Next to a later one, as far as the pages' checks let it go.
+    while (state_.currentPage > target) {
+        const int before = state_.currentPage;
+        WizardCommand(WizardButton::kBack);
+        if (!Loaded() || state_.currentPage == before) return;
+    }
+    while (state_.currentPage < target) {
+        const int before = state_.currentPage;
+        WizardCommand(WizardButton::kNext);
+        if (!Loaded() || state_.currentPage == before) return;
+    }
+    if (state_.currentPage != target) return;
+    WizardControls& c = Controls();
+    Control* fields[] = {&c.txtProcName, &c.txtParameters, &c.txtVariables, &c.txtPrivateVar,
+                         &c.txtEnumValues};
+    c.form.SetFocus(*fields[static_cast<int>(warning.field)]);
 }
 
 }  // namespace stubsmith

@@ -29,6 +29,7 @@
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
 #include "wizard/pages.h"
+#include "wizard/preview.h"
 #include "wizard/wizard_state.h"
 
 namespace stubsmith {
@@ -48,6 +49,8 @@ struct WizardServices {
     ClockFunction clock;
     /// Whether the form's design carries its page pictures (the artwork is there).
     bool pictures = true;
+    /// Makes the previews; empty: each at once, on the form's thread.
+    PreviewScheduler* previews = nullptr;
 };
 
 /// The texts and numbers of the form's design that other parts use.
@@ -150,6 +153,11 @@ struct WizardControls {
     ControlArray<OptionButton> optCopyTo{form, "optCopyTo", 2};
     CommandButton cmdAddNew{form, "cmdAddNew"};
     CommandButton cmdSaveSettings{form, "cmdSaveSettings"};
+    // The preview beside the pages, its switch, and the warnings under it (or under the
+    // pages while it is hidden).
+    CheckBox chkPreview{form, "chkPreview"};
+    CodeView txtPreview{form, "txtPreview"};
+    ListBox lstWarnings{form, "lstWarnings"};
 
     // The popup menus, never shown in a menu bar.
     Menu mnuKeywords{"mnuKeywords", "Keywords"};
@@ -226,6 +234,21 @@ class frmRoutineWiz {
     /// The explanation of a page, line by line, as PrintPageDescription draws it.
     std::vector<DrawnLine> PageDescription(int page) const;
 
+    // --- The preview and the warnings
+    /// Everything the preview of the form as it stands reads, in the variant it shows.
+    PreviewRequest MakePreviewRequest() const;
+    /// Asks for the preview of the form as it stands (through the scheduler, if any); the
+    /// form asks itself whenever one of its events is over.
+    void UpdatePreview();
+    /// The variant the preview shows: Finish's default, or the one that the modifier keys
+    /// held over Finish or the item of its menu under the pointer ask for.
+    void SetPreviewVariant(FinishMode variant);
+    /// What the preview and the warning list show now.
+    const PreviewResult& Preview() const { return preview_; }
+    /// Goes to the page and the field of warning `index` as the user would: Back to an
+    /// earlier page, Next to a later one, stopping where a page's check refuses.
+    void GoToWarning(int index);
+
     // --- The page operations that navigation calls
     bool PageIsIncomplete(int page) const;
     bool ValidatePage(int page);
@@ -269,6 +292,11 @@ class frmRoutineWiz {
     void mnuExitItem_Click(int index);
     void cmdAddNew_Click();
     void cmdSaveSettings_Click();
+    // The preview.
+    void chkPreview_Click();
+    void ShowPreview(PreviewResult result);
+    void LayoutPreview();
+    std::optional<std::string> TargetModuleText() const;
 
     TemplateContext Context() const;
     MessageSink& Sink() const { return *services_.messages; }
@@ -282,6 +310,11 @@ class frmRoutineWiz {
     bool hasPictures_ = false;
     bool helpAvailable_ = false;
     bool formActivated_ = false;
+    std::vector<QueuedProcedure> queued_;  // what the accumulators hold, for the warnings
+    FinishMode previewVariant_ = FinishMode::kPlain;
+    PreviewResult preview_;
+    Rect designSize_;  // the form's size with the preview and the warnings hidden
+    Connection settled_;
     std::unique_ptr<WizardControls> controls_;
 };
 

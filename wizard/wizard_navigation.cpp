@@ -74,6 +74,12 @@ void frmRoutineWiz::Form_KeyDown(int& keyCode, int) {
         keyCode = 0;
         WizardCommand(WizardButton::kHelp);
     }
+    // F4 shows or hides the preview, but opens a combo box's list where one has the focus.
+    const Control* focused = Window().ActiveControl();
+    if (keyCode == keys::kF4 && (focused == nullptr || focused->Kind() != ControlKind::kComboBox)) {
+        keyCode = 0;
+        Controls().chkPreview.SetValue(Controls().chkPreview.Value() != 0 ? 0 : 1);
+    }
 }
 
 void frmRoutineWiz::ShowPage() {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QSettings>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
 
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Settings of their own: the preview starts hidden, whatever the user chose.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString((work / "settings").string()));
     SetProgramIcon(FormViewSettings());
     Application application;
     DesktopProgram desktop(application, [] { return LocalTime{1997, 2, 3, 9, 5, 59}; });
@@ -158,6 +162,15 @@ int main(int argc, char** argv) {
             ok &= Save(help.Browser(), out / "help-page04.png");
             help.Browser()->hide();
         }
+        // The preview and the warnings: parameters that would not compile.
+        WizardControls& c = wizard.Controls();
+        Type(wizard, c.txtParameters, "Optional first As Long = 1\r\nDate As Date");
+        c.chkPreview.Click();
+        desktop.previews.Flush();
+        ok &= Save(windows.View()->Window(), out / "wizard-preview.png");
+        c.chkPreview.Click();
+        desktop.previews.Flush();
+        ok &= Save(windows.View()->Window(), out / "wizard-warnings.png");
         program->End();
         Settle();
     }
@@ -186,6 +199,11 @@ int main(int argc, char** argv) {
         ok &= TourPages(wizard, *windows.View(), out, 1, none);
         wizard.Controls().optCopyTo(1).Click();
         ok &= Save(windows.View()->Window(), out / "wizard-to-code-window.png");
+        // The preview of the code window: the module around where the code lands.
+        wizard.Controls().chkPreview.Click();
+        desktop.previews.Flush();
+        ok &= Save(windows.View()->Window(), out / "wizard-preview-code-window.png");
+        wizard.Controls().chkPreview.Click();
         wizard.Controls().cmdWizard(4).Click();
         ok &= Save(&host, out / "host-after-insert.png");
         host.close();

@@ -1,0 +1,197 @@
+// The preview and the warnings in the wizard: the preview is what Finish delivers, in every
+// variant, with a queue or without, to the clipboard and into a code window; the warnings
+// follow the pages, and going to one goes to its page as the user would; F4 and the switch
+// show the preview without moving anything the pages show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wizard/wizard_fixture.h"
+#include "wizard/code_delivery.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::ReadBytes;
+using test_support::WizardHarness;
+using test_support::WriteBytes;
+
+// A Function with a parameter and a local, its pages filled as a user would.
+void FillCalc(WizardHarness& h, ProcType kind = ProcType::kFunction) {
+    ProcedureDescription d = DescriptionAfterLoad(h.Wizard().Options());
+    d.procName = "Calc";
+    d.procType = kind;
+    d.returnTypeName = "Long";
+    d.parameterText = "ByVal a As Integer";
+    d.variableText = "total As Long";
+    d.errorHandler = ErrorHandling::kGoTo;
+    d.errorLabel = "Calc_Err";
+    d.errorHandler2 = ErrorHandling::kGoTo;
+    d.errorLabel2 = "CalcLet_Err";
+    std::string why;
+    ASSERT_TRUE(test_support::FillPages(h, d, why)) << why;
+}
+
+TEST(PreviewTest, ThePreviewIsWhatFinishDeliversInEveryVariant) {
+    struct Row {
+        const char* name;
+        ProcType kind;
+        bool queued;  // one procedure queued with Add New before
+        FinishMode variant;
+    };
+    const Row rows[] = {
+        {"plain", ProcType::kFunction, false, FinishMode::kPlain},
+        {"body only", ProcType::kFunction, false, FinishMode::kBodyOnly},
+        {"body only of a pair gives both", ProcType::kProperty, false, FinishMode::kBodyOnly},
+        {"keep open", ProcType::kFunction, false, FinishMode::kKeepOpen},
+        {"restart", ProcType::kSub, false, FinishMode::kRestart},
+        {"with a queue", ProcType::kFunction, true, FinishMode::kPlain},
+        {"body only with a queue gives all", ProcType::kFunction, true, FinishMode::kBodyOnly},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WizardHarness h;
+        h.Show();
+        if (row.queued) {
+            FillCalc(h, ProcType::kProperty);
+            h.C().cmdAddNew.Click();
+        }
+        FillCalc(h, row.kind);
+        frmRoutineWiz& w = h.Wizard();
+        w.SetPreviewVariant(row.variant);
+        const std::string previewed = w.Preview().text;
+        EXPECT_TRUE(w.Preview().marks.empty()) << "nothing to mark on the clipboard";
+        // Finish in that variant, kept open so that the wizard can be asked again.
+        const int shift = static_cast<int>(row.variant) | kCtrlMask;
+        h.C().Button(WizardButton::kFinish).Press(MouseButton::kLeft, shift);
+        ASSERT_FALSE(h.clipboard.History().empty());
+        EXPECT_EQ(previewed, h.clipboard.Text());
+        // The accumulators were left alone by the preview: the queue went with the Finish.
+        EXPECT_EQ(w.Accumulator().GeneratedCount(), 0);
+    }
+}
+
+TEST(PreviewTest, ForACodeWindowItShowsTheModuleAroundTheNewLinesMarked) {
+    WizardHarness h;
+    test_support::TemporaryDirectory project;
+    const std::string module =
+        "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\nPrivate mItems As "
+        "Collection\r\n\r\nPublic Sub Main()\r\nEnd Sub\r\n";
+    WriteBytes(project / "Module1.bas", module);
+    MemoryEnvironment environment;
+    MemoryProject& memory = environment.OpenProject();
+    memory.AddComponent("Module1", {(project / "Module1.bas").string()});
+    memory.Select({"Module1"});
+    environment.OpenCodeWindow("Module1");
+    h.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
+    h.Show();
+    ProcedureDescription d = DescriptionAfterLoad(h.Wizard().Options());
+    d.procName = "Level";
+    d.procType = ProcType::kProperty;
+    d.usePrivateVariable = true;
+    d.privateVariableName = "m_Level";
+    std::string why;
+    ASSERT_TRUE(test_support::FillPages(h, d, why)) << why;
+    h.C().optCopyTo(Destination::kCodeWindow).Click();
+    const PreviewResult& preview = h.Wizard().Preview();
+    // The declaration after the module's own, the procedures at its end, each marked.
+    ASSERT_EQ(preview.marks.size(), 2u);
+    std::vector<std::string> lines;
+    std::string_view rest = preview.text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end + 2);
+    }
+    EXPECT_EQ(lines[static_cast<std::size_t>(preview.marks[0].first) - 1],
+              "Private mItems As Collection");
+    EXPECT_NE(lines[static_cast<std::size_t>(preview.marks[0].first) + 1].find("m_Level"),
+              std::string::npos);
+    const auto [first, count] = preview.marks[1];
+    EXPECT_EQ(first + count, static_cast<int>(lines.size()) - 0) << "the procedures end it";
+    EXPECT_EQ(lines[static_cast<std::size_t>(first) - 1], "End Sub");
+    // The marked lines are what the module will hold: blanks where Finish's text has tabs.
+    std::string marked;
+    for (int k = first; k < first + count; ++k) marked += lines[static_cast<std::size_t>(k)];
+    EXPECT_EQ(marked.find('\t'), std::string::npos);
+    EXPECT_NE(marked.find("Public Property Get Level()"), std::string::npos);
+}
+
+TEST(PreviewTest, WarningsFollowThePagesAndGoToTheirField) {
+    WizardHarness h;
+    h.Show();
+    frmRoutineWiz& w = h.Wizard();
+    WizardControls& c = h.C();
+    EXPECT_TRUE(w.Preview().warnings.empty());
+    EXPECT_FALSE(c.lstWarnings.Visible()) << "no list while nothing warns";
+    const Rect size = h.Window().Geometry();
+    h.TypeInto(c.txtProcName, "Print");
+    c.optProcType(ProcType::kFunction).Click();
+    ASSERT_EQ(c.lstWarnings.List().size(), 1u);
+    EXPECT_EQ(c.lstWarnings.List()[0],
+              "Name: \"Print\" is a reserved word of Visual Basic: a procedure of that name does "
+              "not compile");
+    EXPECT_TRUE(c.lstWarnings.Visible());
+    EXPECT_EQ(h.Window().Geometry().width, size.width);
+    EXPECT_GT(h.Window().Geometry().height, size.height) << "the list under the pages";
+    h.GoTo(kPageLocals);
+    h.TypeInto(c.txtVariables, "Next");
+    ASSERT_EQ(c.lstWarnings.List().size(), 2u);
+    // To an earlier page as Back goes, the field with the focus.
+    c.lstWarnings.Choose(0);
+    EXPECT_EQ(h.Page(), kPageName);
+    EXPECT_EQ(h.Window().ActiveControl(), &c.txtProcName);
+    // To a later one as Next goes.
+    c.lstWarnings.Choose(1);
+    EXPECT_EQ(h.Page(), kPageLocals);
+    EXPECT_EQ(h.Window().ActiveControl(), &c.txtVariables);
+    // Next stops where a page refuses: a label made invalid on page 6 on the way.
+    h.Back();  // a Function has no second handler page
+    ASSERT_EQ(h.Page(), kPageErrorHandler);
+    c.optErrorHandler(ErrorHandling::kGoTo).Click();
+    h.TypeInto(c.txtErrorHandlerLabel, "Bad Label");
+    h.Back();
+    c.lstWarnings.Choose(1);
+    EXPECT_EQ(h.Page(), kPageErrorHandler) << "the invalid label keeps Next there";
+    EXPECT_EQ(h.messages.Shown().size(), 1u) << "and the user hears why";
+}
+
+TEST(PreviewTest, TheSwitchAndF4ShowThePreviewBesideEverythingThatStaysInPlace) {
+    WizardHarness h;
+    h.Show();
+    WizardControls& c = h.C();
+    std::vector<Rect> before;
+    for (const Control* control : h.Window().Controls()) before.push_back(control->Geometry());
+    const Rect size = h.Window().Geometry();
+    EXPECT_FALSE(c.txtPreview.Visible()) << "hidden on a first run";
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    EXPECT_TRUE(c.txtPreview.Visible());
+    EXPECT_EQ(c.chkPreview.Value(), 1);
+    EXPECT_GT(h.Window().Geometry().width, size.width) << "the window grows to the right";
+    EXPECT_EQ(h.Window().Geometry().left, size.left);
+    EXPECT_EQ(h.Window().Geometry().height, size.height);
+    EXPECT_GE(c.txtPreview.Left(), size.width) << "beside the pages";
+    std::size_t i = 0;
+    for (const Control* control : h.Window().Controls()) {
+        if (control != &c.txtPreview && control != &c.lstWarnings) {
+            EXPECT_EQ(control->Geometry(), before[i]) << control->DisplayName();
+        }
+        ++i;
+    }
+    EXPECT_TRUE(c.txtPreview.Text().rfind("Public Sub ()", 0) == 0) << c.txtPreview.Text();
+    // Alt+E, the switch's access key, hides it again.
+    h.Window().PressKey(KeyStroke::Alt('E'));
+    EXPECT_FALSE(c.txtPreview.Visible());
+    EXPECT_EQ(h.Window().Geometry(), size);
+    // F4 in a combo box is the box's: its list opens, the preview stays as it is.
+    c.optProcType(ProcType::kFunction).Click();
+    h.TypeInto(c.txtProcName, "Calc");
+    h.Next();
+    ASSERT_TRUE(h.Window().SetFocus(c.cboBasicType));
+    EXPECT_EQ(h.Window().OfferKey(KeyStroke::Key(keys::kF4)), KeyOutcome::kPassed);
+    EXPECT_FALSE(c.txtPreview.Visible());
+}
+
+}  // namespace
+}  // namespace stubsmith

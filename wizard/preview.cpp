@@ -1,0 +1,137 @@
+// The preview.
+#include "wizard/preview.h"
+
+#include <string_view>
+
+#include "core/messages.h"
+#include "core/text.h"
+#include "formats/module_text.h"
+#include "wizard/code_delivery.h"
+
+namespace stubsmith {
+
+std::size_t PreviewRequest::Weight() const {
+    const ProcedureDescription& d = current;
+    return queuedTexts.GeneratedProcedures().size() + queuedTexts.GeneratedDeclarations().size() +
+           d.parameterText.size() + d.variableText.size() + d.enumValuesText.size() +
+           d.remark.size() + (module ? module->size() : 0);
+}
+
+namespace {
+
+// The lines of a text, without their line ends (CR LF, LF or CR alone).
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+        if (at < text.size())
+            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+PreviewResult ModuleExcerpt(std::string_view module, std::string_view delivered,
+                            const WizardOptions& options) {
+    const std::string after =
+        InsertIntoModuleText(module, CodeWindowText(std::string(delivered), options));
+    const std::vector<std::string_view> old = LinesOf(module);
+    const std::vector<std::string_view> now = LinesOf(after);
+    // The insertion adds two runs of lines: the declarations where the module's declarations
+    // end, the procedures at its end; every old line keeps its place between them.
+    std::vector<bool> added(now.size(), false);
+    const std::size_t before =
+        LinesOf(module.substr(0, AnalyzeModule(module).declarationsEnd)).size();
+    const std::size_t inserted = now.size() >= old.size() ? now.size() - old.size() : 0;
+    const auto fits = [&](std::size_t declarations) {
+        if (before + declarations + (old.size() - before) > now.size()) return false;
+        for (std::size_t k = before; k < old.size(); ++k) {
+            if (now[k + declarations] != old[k]) return false;
+        }
+        return true;
+    };
+    std::size_t declarations =
+        LinesOf(SplitInsertedText(CodeWindowText(std::string(delivered), options)).declarations)
+            .size();
+    if (!fits(declarations)) {
+        declarations = 0;
+        while (declarations < inserted && !fits(declarations)) ++declarations;
+    }
+    for (std::size_t n = before; n < before + declarations && n < now.size(); ++n) added[n] = true;
+    for (std::size_t n = before + declarations + (old.size() - before); n < now.size(); ++n) {
+        added[n] = true;
+    }
+    // Every line near a new one is shown; each run of the others is one "…".
+    std::vector<bool> shown(now.size(), false);
+    for (std::size_t n = 0; n < now.size(); ++n) {
+        if (!added[n]) continue;
+        const std::size_t from = n >= kPreviewContextLines ? n - kPreviewContextLines : 0;
+        const std::size_t to = std::min(now.size(), n + kPreviewContextLines + 1);
+        for (std::size_t k = from; k < to; ++k) shown[k] = true;
+    }
+    PreviewResult result;
+    int line = 0;
+    bool cut = false;
+    for (std::size_t n = 0; n < now.size(); ++n) {
+        if (!shown[n]) {
+            cut = true;
+            continue;
+        }
+        if (cut) {
+            result.text += "\x85";  // "…" in Windows-1252
+            result.text += kCrLf;
+            ++line;
+            cut = false;
+        }
+        result.text += now[n];
+        result.text += kCrLf;
+        if (added[n]) {
+            if (!result.marks.empty() &&
+                result.marks.back().first + result.marks.back().second == line) {
+                ++result.marks.back().second;
+            } else {
+                result.marks.push_back({line, 1});
+            }
+        }
+        ++line;
+    }
+    if (cut) {
+        result.text += "\x85";
+        result.text += kCrLf;
+    }
+    return result;
+}
+
+PreviewResult MakePreview(const PreviewRequest& request) {
+    // The same steps as Finish: the procedure on the pages joins the queue, and the text is
+    // chosen and tidied as it would be delivered.
+    SourceAccumulator accumulator = request.queuedTexts;
+    CollectingSink messages;  // the preview shows no message; the warnings say it all
+    ProcedureOutline outline;
+    accumulator.Generate(request.current, request.options, request.clock, messages, {}, &outline);
+    std::string text = accumulator.TakeDeliveryText(request.mode, request.destination);
+
+    PreviewResult result;
+    if (request.destination == Destination::kCodeWindow && request.module) {
+        result = ModuleExcerpt(*request.module, text, request.options);
+    } else {
+        result.text = std::move(text);
+    }
+    std::vector<WarnedProcedure> procedures;
+    procedures.reserve(request.queued.size() + 1);
+    for (const QueuedProcedure& queued : request.queued) {
+        procedures.push_back({queued.description, queued.outline});
+    }
+    procedures.push_back({request.current, outline});
+    std::optional<std::string_view> module;
+    if (request.destination == Destination::kCodeWindow && request.module) module = *request.module;
+    result.warnings = Warnings(procedures, request.languageLevel, module);
+    return result;
+}
+
+}  // namespace stubsmith
