@@ -199,7 +199,8 @@ int PrintWarnings(const CommandContext& context, std::string_view name,
     for (std::size_t i = 0; i < request.procedures.size(); ++i) {
         procedures.push_back({request.procedures[i], generated.outlines[i]});
     }
-    const std::vector<Warning> warnings = Warnings(procedures, kLanguageVb4, moduleText);
+    const std::vector<Warning> warnings =
+        Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
     for (const Warning& warning : warnings) {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
                                   std::string(FieldNameOf(warning.field));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <variant>
 
 #include "cli/json.h"
@@ -111,6 +112,21 @@ std::int64_t ReadInteger(const JsonValue& value, const std::string& path, std::i
     return *n;
 }
 
+// A number that must be one of a few: "must be 4, 6 or 7".
+std::int32_t ReadOneOf(const JsonValue& value, const std::string& path,
+                       std::span<const std::int32_t> values) {
+    const std::optional<std::int64_t> n = value.Integer();
+    if (!n || std::find(values.begin(), values.end(), *n) == values.end()) {
+        std::string list;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) list += i + 1 == values.size() ? " or " : ", ";
+            list += std::to_string(values[i]);
+        }
+        Refuse(value.position, path, "must be " + list);
+    }
+    return static_cast<std::int32_t>(*n);
+}
+
 // Check boxes have three states; any set one counts.
 bool ReadTruth(const JsonValue& value, const std::string& path) {
     if (value.kind == JsonKind::kBoolean) return value.boolean;
@@ -191,6 +207,7 @@ const ProcedureField kProcedureFields[] = {
     {"returnType", FieldKind::kNumber, 0, 3, &SetKind<ReturnType, &PD::returnType>},
     {"returnTypeName", FieldKind::kText, 0, 0, &PD::returnTypeName},
     {"isPublic", FieldKind::kTruth, 0, 0, &PD::isPublic},
+    {"isFriend", FieldKind::kTruth, 0, 0, &PD::isFriend},
     {"isStatic", FieldKind::kTruth, 0, 0, &PD::isStatic},
     {"preventRecursion", FieldKind::kTruth, 0, 0, &PD::preventRecursion},
     {"parameterText", FieldKind::kText, 0, 0, &PD::parameterText},
@@ -360,6 +377,12 @@ class ProcedureReader {
             Refuse(object_.position, Member(path_, "procName"),
                    "missing; every procedure needs a name");
         }
+        // The page offers Friend only where the language has it.
+        if (d.isFriend && !FriendOffered(LanguageLevelOfOption(options_.LanguageLevel))) {
+            Refuse(PositionOf("isFriend"), Member(path_, "isFriend"),
+                   "Friend needs the language level 6 or 7 (options.LanguageLevel, or "
+                   "--language)");
+        }
         const std::optional<PageFault> fault = CheckDescription(d);
         if (!fault) return;
         const std::string_view field = FieldName(fault->field);
@@ -460,6 +483,8 @@ void ReadOptions(const JsonValue& value, WizardOptions& options) {
         if (!key || key->name != member.key) RefuseUnknown(member, path, "option", kNames);
         if (key->type == OptionType::kText) {
             GetText(options, *key) = ReadText(member.value, memberPath);
+        } else if (!key->values.empty()) {
+            SetNumber(options, *key, ReadOneOf(member.value, memberPath, key->values));
         } else {
             SetNumber(options, *key,
                       static_cast<std::int32_t>(
@@ -487,7 +512,8 @@ constexpr std::array<std::string_view, 5> kTopLevelFields = {"now", "optionsFile
                                                              "finishMode", "procedures"};
 
 GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAuthorName,
-                              const ClockFunction& systemClock, const OptionsFileLoader& load) {
+                              const ClockFunction& systemClock, const OptionsFileLoader& load,
+                              std::optional<LanguageLevel> language) {
     if (root.kind != JsonKind::kObject) {
         Refuse(root.position, "", "the description must be a JSON object");
     }
@@ -506,6 +532,7 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
     }
     if (const JsonMember* options = root.Find("options"))
         ReadOptions(options->value, request.options);
+    if (language) request.options.LanguageLevel = static_cast<std::int16_t>(*language);
     if (const JsonMember* mode = root.Find("finishMode")) {
         request.finishMode = static_cast<int>(ReadInteger(mode->value, "finishMode", 0, 7));
     }
@@ -539,12 +566,12 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
 }  // namespace
 
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
-                                          const ClockFunction& clock,
-                                          const OptionsFileLoader& load) {
+                                          const ClockFunction& clock, const OptionsFileLoader& load,
+                                          std::optional<LanguageLevel> language) {
     const Result<JsonValue> parsed = ParseJson(json);
     if (!parsed.ok()) return parsed.error();
     try {
-        return ReadRequest(*parsed, defaultAuthorName, clock, load);
+        return ReadRequest(*parsed, defaultAuthorName, clock, load, language);
     } catch (const Fault& fault) {
         return Error{fault.message, fault.at.line, fault.at.column};
     }

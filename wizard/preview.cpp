@@ -130,7 +130,8 @@ PreviewResult MakePreview(const PreviewRequest& request) {
     procedures.push_back({request.current, outline});
     std::optional<std::string_view> module;
     if (request.destination == Destination::kCodeWindow && request.module) module = *request.module;
-    result.warnings = Warnings(procedures, request.languageLevel, module);
+    result.warnings =
+        Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), module);
     return result;
 }
 
