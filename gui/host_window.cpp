@@ -219,7 +219,7 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     changedConnection_ = session_.EnvironmentChanged().Connect([this] { Refresh(); });
     addInsConnection_ = session_.AddInsChanged().Connect([this] { RefreshMenu(); });
     writtenConnection_ = session_.Environment().ModuleWritten().Connect(
-        [this](const std::string& component) { ModuleWritten(component); });
+        [this](const ModuleInsertion& insertion) { ModuleWritten(insertion.component); });
     resize(1040, 700);
     Refresh();
 }
