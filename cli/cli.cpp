@@ -12,6 +12,7 @@
 #include "cli/description_reader.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
+#include "formats/unified_diff.h"
 #include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
@@ -286,6 +287,18 @@ Application CliApplication(const CliEnvironment& environment) {
         SystemAccount);
 }
 
+// The module's path as a diff names it: from the current directory, with "/" between its
+// steps, so that patch -p1 run here finds it.
+std::string DiffPath(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error) {
+        const std::filesystem::path relative = std::filesystem::relative(file, here, error);
+        if (!error && !relative.empty()) return relative.generic_string();
+    }
+    return file.generic_string();
+}
+
 // What "insert" is told where to put the code, and how.
 struct InsertTarget {
     std::string project;
@@ -318,7 +331,8 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
             optionsEnded = true;
             continue;
         }
-        static constexpr std::string_view kFlags[] = {"--strict", "--allow-outside"};
+        static constexpr std::string_view kFlags[] = {"--strict", "--allow-outside", "--dry-run",
+                                                      "--backup"};
         if (std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
             target.flags.push_back(arg);
             continue;
@@ -417,6 +431,13 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         askedOutside = true;
         return allowOutside;
     });
+    environment->SetBackups(HasFlag(target.flags, "--backup"));
+    // A dry run goes the whole way of an insertion, every check included, up to the write.
+    const bool dryRun = HasFlag(target.flags, "--dry-run");
+    std::optional<ModuleInsertion> previewed;
+    if (dryRun) {
+        environment->SetDryRun([&](const ModuleInsertion& insertion) { previewed = insertion; });
+    }
     Result<void> inserted = environment->Select({component});
     if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
     if (inserted.ok()) {
@@ -429,6 +450,12 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             where =
                 (*found)->ComponentName() + " (" + ShowPath((*found)->ModuleFile()->string()) + ")";
         }
+        if (dryRun) {
+            context.err << OneLine("Would insert into " + where) << '\n';
+            if (!previewed) return kExitSuccess;
+            return WriteOut(context, InsertionDiff(previewed->before, previewed->after,
+                                                   previewed->inserted, DiffPath(previewed->file)));
+        }
         // A report, not output: standard output carries only code, so a lost standard output
         // cannot make a done insertion look failed.
         context.err << OneLine("Inserted into " + where) << '\n';
@@ -436,6 +463,12 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     }
     std::string reason = inserted.error().Describe();
     if (askedOutside && !allowOutside) reason += "; --allow-outside writes it";
+    if (dryRun) {
+        // Standard output is the diff's alone: a script that pipes it into patch gets nothing.
+        PrintError(context.err,
+                   Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason + ") The dry run wrote nothing.");
+        return kExitFailure;
+    }
     PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason +
                                 ") The code is on standard output instead.");
     const int written = WriteOut(context, text);
@@ -543,8 +576,8 @@ constexpr Command kCommands[] = {
      "  --strict  any message or warning is a failure: nothing is written, exit status 2\n",
      Generate},
     {"insert",
-     "[--strict] [--allow-outside] --project P.vbp --component NAME | --module FILE  "
-     "DESCRIPTION.json",
+     "[--strict] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | "
+     "--module FILE  DESCRIPTION.json",
      -1, "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
      "code into the module of the component NAME of the project P.vbp (its declarations at\n"
@@ -552,7 +585,8 @@ constexpr Command kCommands[] = {
      "file FILE (.bas, .cls, .frm ...) without a project. Tabs become TabSpaces blanks. The\n"
      "module file is replaced atomically; every other byte of it stays.\n"
      "When the code cannot be inserted (no such component, its file missing or not\n"
-     "replaceable), the code goes to standard output instead and the exit status is 1.\n"
+     "replaceable), the code goes to standard output instead (not in a dry run) and the\n"
+     "exit status is 1.\n"
      "A project or module file that cannot be read is bad input (exit status 2).\n"
      "Warnings go to standard error as for generate, and a name the module has already\n"
      "at its line in the module.\n"
@@ -561,7 +595,15 @@ constexpr Command kCommands[] = {
      "only with --allow-outside.\n"
      "  --strict         any message or warning is a failure: the module is left as it is,\n"
      "                   nothing is written, exit status 2\n"
-     "  --allow-outside  write a module outside the project's folder too\n",
+     "  --allow-outside  write a module outside the project's folder too\n"
+     "  --dry-run        change nothing: print to standard output the unified diff of what\n"
+     "                   the insertion would do to the module, named from the current\n"
+     "                   directory (patch -p1 applies it there); when the insertion would\n"
+     "                   fail, say why with nothing on standard output, not even the code,\n"
+     "                   and exit with the status insert would have\n"
+     "  --backup         first keep the module's bytes in FILE~ beside its file, which is\n"
+     "                   made, or replaced when it is the user's own regular file; anything\n"
+     "                   else there makes the insertion fail\n",
      Insert},
     {"components", "P.vbp", 1, "list the components of a project, one name per line",
      "Prints the names of the components of the project P.vbp, one per line, in the\n"

@@ -7,7 +7,7 @@
 _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --help" ;;
-    insert) echo "--strict --allow-outside --project --component --module --help" ;;
+    insert) echo "--strict --allow-outside --dry-run --backup --project --component --module --help" ;;
     components) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--help" ;;

@@ -84,11 +84,15 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--allow-outside] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
+# insert [--strict] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l allow-outside \
     -d "write a module outside the project's folder too"
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l dry-run \
+    -d 'change nothing: print the diff of what the insertion would do'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l backup \
+    -d "first keep the module's bytes in FILE~ beside it"
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l project -x -k \
     -a '(__stubsmith_cli_files vbp)' -d 'the project file'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l component -x \
