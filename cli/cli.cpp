@@ -113,7 +113,7 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
 // Reads the description named by `source` ("-": standard input); `name` is set to the name
 // that messages give it. A failure is bad input.
 Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
-                                      std::string& name) {
+                                      std::string& name, std::optional<LanguageLevel> language) {
     const bool fromStdin = source == "-";
     name = fromStdin ? std::string(kStdinName) : source;
 
@@ -147,7 +147,7 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         return {};
     };
     Result<GenerationRequest> description =
-        ReadDescription(json, author, environment.clock, loadOptions);
+        ReadDescription(json, author, environment.clock, loadOptions, language);
     std::string().swap(json);  // the request holds what is needed; a large text goes now
     return description;
 }
@@ -252,8 +252,58 @@ bool HasFlag(const std::vector<std::string>& flags, std::string_view flag) {
     return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
-int Generate(const CommandContext& context, std::span<const std::string> args) {
+// Takes "--language N" or "--language=N" out of `args` (before a "--"): the language level
+// that wins over the description's options.
+int TakeLanguage(const CommandContext& context, std::string_view command,
+                 std::vector<std::string>& args, std::optional<LanguageLevel>& level) {
+    constexpr std::string_view kOption = "--language";
+    std::vector<std::string> rest;
+    bool given = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        std::optional<std::string> value;
+        if (arg == kOption) {
+            if (i + 1 == args.size()) {
+                return UsageError(context.err,
+                                  std::string(command) + ": --language needs 4, 6 or 7");
+            }
+            value = args[++i];
+        } else if (arg.starts_with("--language=")) {
+            value = arg.substr(kOption.size() + 1);
+        } else {
+            rest.push_back(arg);
+            continue;
+        }
+        if (given) {
+            return UsageError(context.err, std::string(command) + ": --language is given twice");
+        }
+        given = true;
+        const std::optional<LanguageLevel> named = *value == "4" || *value == "6" || *value == "7"
+                                                       ? LanguageLevelOfNumber((*value)[0] - '0')
+                                                       : std::nullopt;
+        if (!named) {
+            return UsageError(
+                context.err,
+                std::string(command) + ": --language must be 4, 6 or 7, not " + Argument(*value));
+        }
+        level = named;
+    }
+    args = std::move(rest);
+    return kExitSuccess;
+}
+
+int Generate(const CommandContext& context, std::span<const std::string> given) {
     static constexpr std::string_view kKnown[] = {"--strict"};
+    std::vector<std::string> args(given.begin(), given.end());
+    std::optional<LanguageLevel> language;
+    if (const int status = TakeLanguage(context, "generate", args, language);
+        status != kExitSuccess) {
+        return status;
+    }
     std::vector<std::string> flags;
     std::vector<std::string> operands;
     if (const int status = ReadFlags(context, "generate", args, kKnown, flags, operands);
@@ -266,7 +316,7 @@ int Generate(const CommandContext& context, std::span<const std::string> args) {
                                                           "DESCRIPTION.json");
     }
     std::string name;
-    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name);
+    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name, language);
     if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
     const Generated generated = GenerateRequest(context, *request, Destination::kClipboard);
     const int warnings = generated.messages + PrintWarnings(context, name, *request, generated);
@@ -306,12 +356,18 @@ struct InsertTarget {
     std::string module;
     std::string description;
     std::vector<std::string> flags;  // the options without a value
+    std::optional<LanguageLevel> language;
 };
 
 // Reads the arguments of "insert": the options take their value as the next argument or
 // after "=".
-int ReadInsertArguments(const CommandContext& context, std::span<const std::string> args,
+int ReadInsertArguments(const CommandContext& context, std::span<const std::string> given,
                         InsertTarget& target) {
+    std::vector<std::string> args(given.begin(), given.end());
+    if (const int status = TakeLanguage(context, "insert", args, target.language);
+        status != kExitSuccess) {
+        return status;
+    }
     struct Option {
         std::string_view name;
         std::string InsertTarget::*field;
@@ -397,7 +453,8 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                                                       : environment->OpenModule(target.module);
     if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
     std::string name;
-    const Result<GenerationRequest> request = ReadRequest(context, target.description, name);
+    const Result<GenerationRequest> request =
+        ReadRequest(context, target.description, name, target.language);
     if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
     const Generated generated = GenerateRequest(context, *request, Destination::kCodeWindow);
     const std::string& text = generated.text;
@@ -566,18 +623,21 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
-    {"generate", "[--strict] DESCRIPTION.json", -1,
+    {"generate", "[--strict] [--language 4|6|7] DESCRIPTION.json", -1,
      "print the code that Finish delivers for a JSON description",
      "Reads the description (\"-\" reads standard input) and writes to standard output the\n"
      "text that Finish would put on the clipboard: Windows-1252 bytes with CR LF line ends,\n"
      "as a module file holds them. Messages that generation shows go to standard error, and\n"
      "so do warnings of code that would not compile (a reserved word as a name, parameters\n"
      "out of order...), each at its field's place in the description.\n"
-     "  --strict  any message or warning is a failure: nothing is written, exit status 2\n",
+     "  --strict          any message or warning is a failure: nothing is written, exit\n"
+     "                    status 2\n"
+     "  --language 4|6|7  the version of Visual Basic the code is for: 4 VB4 (the default),\n"
+     "                    6 VB5 and VB6, 7 VBA7; wins over the description's LanguageLevel\n",
      Generate},
     {"insert",
-     "[--strict] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | "
-     "--module FILE  DESCRIPTION.json",
+     "[--strict] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp "
+     "--component NAME | --module FILE  DESCRIPTION.json",
      -1, "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
      "code into the module of the component NAME of the project P.vbp (its declarations at\n"
@@ -595,6 +655,7 @@ constexpr Command kCommands[] = {
      "only with --allow-outside.\n"
      "  --strict         any message or warning is a failure: the module is left as it is,\n"
      "                   nothing is written, exit status 2\n"
+     "  --language 4|6|7 the version of Visual Basic the code is for, as for generate\n"
      "  --allow-outside  write a module outside the project's folder too\n"
      "  --dry-run        change nothing: print to standard output the unified diff of what\n"
      "                   the insertion would do to the module, named from the current\n"

@@ -298,6 +298,11 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
          "options: unknown option \"indenttabs\" (did you mean \"IndentTabs\"?)"},
         {"option out of its range", R"({"options": {"RemarkBanner": 3}})", 1, 30,
          "options.RemarkBanner: must be an integer from 0 to 2"},
+        {"a language level that is none", R"({"options": {"LanguageLevel": 5}})", 1, 31,
+         "options.LanguageLevel: must be 4, 6 or 7"},
+        {"Friend in VB4 code", R"({"procedures": [{"procName": "A", "isFriend": true}]})", 1, 47,
+         "procedures[0].isFriend: Friend needs the language level 6 or 7 "
+         "(options.LanguageLevel, or --language)"},
         {"indent out of range", R"({"options": {"IndentTabs": 32768}})", 1, 28,
          "options.IndentTabs: must be an integer from 0 to 32767"},
         {"first value beyond 32 bits", R"({"options": {"EnumFirstValue": 2147483648}})", 1, 32,
