@@ -9,6 +9,7 @@
 #include <span>
 #include <sstream>
 
+#include "cli/description_format.h"
 #include "cli/description_reader.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
@@ -620,6 +621,8 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
     return UsageError(context.err, "options: unknown subcommand " + Argument(args[0]));
 }
 
+int Help(const CommandContext& context, std::span<const std::string> args);
+
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
@@ -680,6 +683,15 @@ constexpr Command kCommands[] = {
      "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when a line\n"
      "stops the reading, and with 2 when the file cannot be read at all.\n",
      Options},
+    {"help", "[COMMAND | description | schema]", -1,
+     "show the help, a command's, or the description format and its JSON Schema",
+     "Without a topic, prints what --help prints; with a command, the command's help.\n"
+     "  description  every field of a description (generate and insert read it) with its\n"
+     "               type, default, allowed values and meaning, and the options it may set\n"
+     "  schema       the JSON Schema (draft 2020-12) of a description, with which editors\n"
+     "               complete and check description files: save it and name it in a\n"
+     "               description's \"$schema\" field\n",
+     Help},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -717,6 +729,23 @@ int PrintCommandHelp(const CommandContext& context, const Command& command) {
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+int Help(const CommandContext& context, std::span<const std::string> args) {
+    if (args.empty()) {
+        std::ostringstream usage;
+        PrintUsage(usage);
+        return WriteOut(context, usage.str());
+    }
+    if (args.size() > 1) {
+        return UsageError(context.err, "help: too many arguments; expected one topic");
+    }
+    const std::string& topic = args[0];
+    if (topic == "description") return WriteOut(context, DescriptionHelp());
+    if (topic == "schema") return WriteOut(context, DescriptionSchema());
+    if (const Command* command = FindCommand(topic)) return PrintCommandHelp(context, *command);
+    return UsageError(context.err, "help: unknown topic " + Argument(topic) +
+                                       " (a command, description or schema)");
+}
 
 int RunCommand(const Command& command, std::span<const std::string> args,
                const CommandContext& context) {

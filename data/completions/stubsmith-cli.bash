@@ -9,6 +9,7 @@ _stubsmith_cli_options() {
     generate) echo "--strict --language --help" ;;
     insert) echo "--strict --language --allow-outside --dry-run --backup --project --component --module --help" ;;
     components) echo "--help" ;;
+    help) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--help" ;;
     "") echo "--help --version" ;;
@@ -123,7 +124,8 @@ _stubsmith_cli() {
         return 0
     fi
     case $command in
-    "") COMPREPLY=($(compgen -W "generate insert components options" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "generate insert components options help" -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "generate insert components options help description schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp ;;

@@ -74,6 +74,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
     -d 'list the components of a project, one name per line'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
     -d 'write the built-in options file, or show the options a file puts in effect'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a help \
+    -d "show the help, a command's, or the description format and its JSON Schema"
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -s h -l help -d 'show the list of commands'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -l version -d 'show the version'
 
@@ -125,3 +127,12 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -F
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F
+
+# help [COMMAND | description | schema]
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert components options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a description \
+    -d 'every field of a description'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a schema \
+    -d 'the JSON Schema of a description'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -s h -l help \
+    -d 'show the help of the command'

@@ -176,7 +176,8 @@ TEST(CliTest, BadInputIsOneLineNamingFileLineAndColumn) {
          {"generate", kind},
          "",
          "stubsmith-cli: error: " + kind +
-             ":1:47: procedures[0].procType: must be an integer from 0 to 4\n"},
+             ":1:47: procedures[0].procType: must be an integer from 0 to 4 or one of \"Sub\", "
+             "\"Function\", \"Property\", \"ReadOnlyProperty\", \"WriteOnlyProperty\"\n"},
         {"missing file",
          {"generate", missing},
          "",

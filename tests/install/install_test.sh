@@ -102,10 +102,8 @@ share/icons/hicolor/scalable/apps/$app_id.svg
 share/bash-completion/completions/stubsmith-cli
 share/zsh/vendor-completions/_stubsmith-cli
 share/fish/vendor_completions.d/stubsmith-cli.fish
+share/stubsmith/description.schema.json
 EOF
-    [[ -f $SOURCE_DIR/resources/description.schema.json ]] &&
-        echo share/stubsmith/description.schema.json
-    return 0
 }
 
 check_files() {
