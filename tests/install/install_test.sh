@@ -343,6 +343,19 @@ check_manual() {
         grep -qE -- "(^| )$option( |$)" <<<"$items" || fail "stubsmith-cli.1 has no item $option"
     done
 
+    # The desktop program's options, from the usage lines of its help, are items of its page;
+    # the option of the copy that keeps the clipboard is no user's, in neither.
+    local usage
+    usage=$(env -i PATH=/usr/bin:/bin HOME="$scratch/home" "$PREFIX/bin/stubsmith" --help |
+        sed -n '/^Usage:/,/^$/p')
+    items=$(manual_section "$gui_page" SH OPTIONS | items)
+    for option in $( (grep -o -- '--[a-z][a-z-]*' <<<"$usage"; echo --help) | sort -u); do
+        grep -qE -- "(^| )$option( |$)" <<<"$items" || fail "stubsmith.1 has no item $option"
+    done
+    grep -q -- --serve-clipboard <<<"$usage" && fail "stubsmith's usage names --serve-clipboard"
+    sed 's/\\-/-/g' "$gui_page" | grep -q -- --serve-clipboard &&
+        fail "stubsmith.1 names --serve-clipboard"
+
     # Every variable that the programs read or their help names, every file they keep.
     local variable
     for variable in $( (echo STUBSMITH_HOME XDG_CONFIG_HOME STUBSMITH_WINDIR STUBSMITH_AUTHOR \
