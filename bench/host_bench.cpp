@@ -151,8 +151,8 @@ int CodeWindow(long lines) {
     const double reloadMs = Milliseconds(reloading);
 
     std::cout << "lines=" << lines << " file_mb=" << static_cast<double>(text.size()) / 1e6
-              << " open_ms=" << openMs << " growth_mb=" << growth / 1e6
-              << " reload_ms=" << reloadMs << "\n";
+              << " open_ms=" << openMs << " growth_mb=" << growth / 1e6 << " reload_ms=" << reloadMs
+              << "\n";
     session.Close();
     return 0;
 }
