@@ -1,14 +1,20 @@
 // The widgets that stand for the toolkit's controls.
 #include "gui/control_widgets.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -69,7 +75,83 @@ QPixmap RenderSvg(const std::filesystem::path& file, QSize size, qreal ratio) {
     return pixmap;
 }
 
+// An SVG file as an icon. Qt's own engine for SVG files is a plugin that reads the file to
+// check it, and again for every size it draws: on X11 a window's icon is drawn at four sizes
+// as the window is made, the application's and the window's each. This one reads the file
+// once, when it is first drawn, and keeps what it drew.
+class SvgIconEngine final : public QIconEngine {
+  public:
+    explicit SvgIconEngine(QString file) : file_(std::move(file)) {}
+
+    QIconEngine* clone() const override { return new SvgIconEngine(file_); }
+    QString key() const override { return QStringLiteral("stubsmith.svg"); }
+    bool isNull() override { return !Renderer().isValid(); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QSize fitted = Renderer().defaultSize();
+        if (!fitted.isNull()) fitted.scale(size, Qt::KeepAspectRatio);
+        return fitted;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        QSize size = rect.size();
+        if (painter->device() != nullptr) size *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(size, mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const auto key = std::make_tuple(size.width(), size.height(), static_cast<int>(mode));
+        if (const auto found = drawn_.find(key); found != drawn_.end()) return found->second;
+        const QSize fitted = actualSize(size, mode, state);
+        if (!Renderer().isValid() || fitted.isEmpty()) return {};
+        QPixmap pixmap(fitted);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        Renderer().render(&painter);
+        painter.end();
+        // A disabled or selected icon is the style's rendering of the normal one.
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            const QPixmap generated =
+                QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+            if (!generated.isNull()) pixmap = generated;
+        }
+        drawn_.emplace(key, pixmap);
+        return pixmap;
+    }
+
+  private:
+    QSvgRenderer& Renderer() {
+        if (!renderer_) renderer_ = std::make_unique<QSvgRenderer>(file_);
+        return *renderer_;
+    }
+
+    QString file_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+    std::map<std::tuple<int, int, int>, QPixmap> drawn_;
+};
+
+// The icons made so far, by file; they go with the application, before the pixmaps they hold
+// could outlive it.
+std::map<std::string, QIcon>& Icons() {
+    static std::map<std::string, QIcon> icons;
+    static const bool cleared = (qAddPostRoutine([] { Icons().clear(); }), true);
+    (void)cleared;
+    return icons;
+}
+
 }  // namespace
+
+QIcon SvgIcon(const std::filesystem::path& file) {
+    std::map<std::string, QIcon>& icons = Icons();
+    if (const auto found = icons.find(file.string()); found != icons.end()) return found->second;
+    const QString name = QString::fromStdString(file.string());
+    // A file that appears later is still found.
+    if (!QFileInfo(name).isFile()) return {};
+    return icons.emplace(file.string(), QIcon(new SvgIconEngine(name))).first->second;
+}
 
 QColor ModelColor(std::uint32_t rgb) {
     return QColor(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),

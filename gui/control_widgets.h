@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
@@ -27,6 +28,12 @@ QFont ModelFont(std::string_view name, double pointSize);
 
 /// A model's colour, 0xRRGGBB.
 QColor ModelColor(std::uint32_t rgb);
+
+/// The icon drawn from an SVG file (on disk or among Qt's resources), null when the file is
+/// missing. The file is read once, when the icon is first drawn, and drawn once per size;
+/// every call for the same file gives the same icon, so that the program's icon and its
+/// windows' icons are drawn once between them.
+QIcon SvgIcon(const std::filesystem::path& file);
 
 /// A command button: it signals every mouse press; the click that a left press makes runs in
 /// the model at the press, so the clicked() of its release is to be ignored (InMouseRelease

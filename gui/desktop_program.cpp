@@ -4,11 +4,12 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "gui/control_widgets.h"
+
 namespace stubsmith {
 
 void SetProgramIcon(const FormViewSettings& settings) {
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString((settings.resourceDir / "icons" / "stubsmith.svg").string())));
+    QApplication::setWindowIcon(SvgIcon(settings.resourceDir / "icons" / "stubsmith.svg"));
 }
 
 namespace {

@@ -2,7 +2,6 @@
 #include "gui/form_view.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -44,13 +43,6 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
 
 QString PathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
-}
-
-// The program's icon, drawn by the icon engine at the sizes asked for, when they are asked for.
-// Qt's file engines find it on disk or among the resources.
-QIcon RenderIcon(const std::filesystem::path& file) {
-    if (!QFileInfo(PathText(file)).isFile()) return {};
-    return QIcon(PathText(file));
 }
 
 }  // namespace
@@ -142,7 +134,7 @@ FormView::Binder::Binder(FormView& view, Form& model, FormViewSettings viewSetti
       window(new QWidget(nullptr, kWindowFlags)),
       view_(view) {
     window->setFont(ModelFont("MS Sans Serif", kFormFontPoints));
-    window->setWindowIcon(RenderIcon(settings.resourceDir / "icons" / "stubsmith.svg"));
+    window->setWindowIcon(SvgIcon(settings.resourceDir / "icons" / "stubsmith.svg"));
     // The window's close and moves reach the binder through the same filter as its keys.
     WatchKeys(*window);
 
