@@ -58,9 +58,13 @@ class FormView::Binder final : public QObject, private AdapterHost {
     FormViewSettings settings;
     QWidget* const window;
 
-    QWidget* WidgetOf(const Control& control) const {
-        const auto found = adapters_.find(&control);
-        return found == adapters_.end() ? nullptr : found->second->Widget();
+    // The widget of a control that waits to be shown is made when it is asked for.
+    QWidget* WidgetOf(const Control& control) {
+        if (const auto found = adapters_.find(&control); found != adapters_.end()) {
+            return found->second->Widget();
+        }
+        const auto waiting = places_.find(&control);
+        return waiting == places_.end() ? nullptr : Make(waiting->second).Widget();
     }
     Control* ControlOf(const QWidget* widget) const {
         for (const QWidget* w = widget; w != nullptr && w != window; w = w->parentWidget()) {
@@ -87,8 +91,10 @@ class FormView::Binder final : public QObject, private AdapterHost {
         Binder& binder_;
     };
 
-    // An adopted control: its adapter, and the connection that brings its changes.
+    // An adopted control: its adapter (none while its widget waits to be made), and the
+    // connection that brings its changes.
     struct Bound {
+        Control* control;
         std::unique_ptr<ControlAdapter> adapter;
         Connection changes;
     };
@@ -97,6 +103,10 @@ class FormView::Binder final : public QObject, private AdapterHost {
     void UserAction(ControlAdapter& adapter, const std::function<void()>& action) override;
 
     void Adopt(Control& control);
+    ControlAdapter& Make(std::size_t place);
+    void MakeShown();
+    void Restack(std::size_t place);
+    void Changed(std::size_t place, ControlChange change);
     void AdoptNewControls();
     void WatchKeys(QWidget& widget);
     void LetGo();
@@ -109,6 +119,7 @@ class FormView::Binder final : public QObject, private AdapterHost {
     void SyncAll(ControlAdapter& adapter);
     void SyncParent(ControlAdapter& adapter);
     void SyncBuddies();
+    void SyncBuddy(ControlAdapter& label);
 
     void WindowMoved();
     void CloseRequested();
@@ -119,8 +130,11 @@ class FormView::Binder final : public QObject, private AdapterHost {
     FormView& view_;
     Connection formConnection_;
     Connection unloadingConnection_;
-    std::vector<Bound> bound_;  // every adopted control, in order
+    // Every adopted control, in the form's order; where each stands in it; the adapters made.
+    std::vector<Bound> bound_;
+    std::unordered_map<const Control*, std::size_t> places_;
     std::unordered_map<const Control*, ControlAdapter*> adapters_;
+    std::size_t waiting_ = 0;  // adopted controls whose widgets are not made yet
     std::unordered_map<const QWidget*, ControlAdapter*> widgets_;
     int writing_ = 0;
     bool closing_ = false;
@@ -139,7 +153,7 @@ FormView::Binder::Binder(FormView& view, Form& model, FormViewSettings viewSetti
     WatchKeys(*window);
 
     for (Control* control : form.Controls()) Adopt(*control);
-    for (const Bound& bound : bound_) SyncAll(*bound.adapter);
+    MakeShown();
     SyncBuddies();
     formConnection_ = form.Changed.Connect([this](FormChange change) { SyncForm(change); });
     // The form's controls go right after this: the view shows what it showed and does
@@ -165,24 +179,74 @@ FormView::Binder::~Binder() {
 void FormView::Binder::LetGo() {
     closing_ = true;
     formConnection_.Disconnect();
+    places_.clear();
     adapters_.clear();
     widgets_.clear();
     // With the adapters go the connections of their widgets' signals.
     bound_.clear();
 }
 
+// A control's widget is made when the control is first shown (or its widget asked for): the
+// pages that a window does not show yet cost nothing while it comes up. Until then the
+// control's changes only tell whether it is shown now; its widget shows its state when made.
 void FormView::Binder::Adopt(Control& control) {
-    std::unique_ptr<ControlAdapter> adapter =
-        MakeAdapter(control, window, *this, settings.resourceDir);
-    ControlAdapter& adopted = *adapter;
-    QWidget* widget = adopted.Widget();
-    adapters_[&control] = &adopted;
-    widgets_[widget] = &adopted;
+    const std::size_t place = bound_.size();
+    places_[&control] = place;
+    Connection changes = control.Changed().Connect(
+        [this, place](Control&, ControlChange change) { Changed(place, change); });
+    bound_.push_back({&control, nullptr, std::move(changes)});
+    ++waiting_;
+}
+
+ControlAdapter& FormView::Binder::Make(std::size_t place) {
+    Control& control = *bound_[place].control;
+    // Made in its container's widget (made first if need be), so that it needs no moving.
+    QWidget* parent = window;
+    if (Control* container = control.Container(); container != nullptr) {
+        if (QWidget* holder = WidgetOf(*container); holder != nullptr) parent = holder;
+    }
+    std::unique_ptr<ControlAdapter>& adapter = bound_[place].adapter;
+    adapter = MakeAdapter(control, parent, *this, settings.resourceDir);
+    --waiting_;
+    ControlAdapter& made = *adapter;
+    QWidget* widget = made.Widget();
+    adapters_[&control] = &made;
+    widgets_[widget] = &made;
     WatchKeys(*widget);
     for (QWidget* child : widget->findChildren<QWidget*>()) WatchKeys(*child);
-    Connection changes = control.Changed().Connect(
-        [this, &adopted](Control&, ControlChange change) { Sync(adopted, change); });
-    bound_.push_back({std::move(adapter), std::move(changes)});
+    Restack(place);
+    SyncAll(made);
+    if (control.Kind() == ControlKind::kLabel) SyncBuddy(made);
+    return made;
+}
+
+void FormView::Binder::MakeShown() {
+    if (waiting_ == 0 || closing_) return;
+    for (std::size_t place = 0; place < bound_.size(); ++place) {
+        if (!bound_[place].adapter && bound_[place].control->Shown()) Make(place);
+    }
+}
+
+void FormView::Binder::Restack(std::size_t place) {
+    // Siblings stack in the form's order of the controls, whenever each was made.
+    QWidget* widget = bound_[place].adapter->Widget();
+    for (std::size_t later = place + 1; later < bound_.size(); ++later) {
+        const ControlAdapter* above = bound_[later].adapter.get();
+        if (above != nullptr && above->Widget()->parentWidget() == widget->parentWidget()) {
+            widget->stackUnder(above->Widget());
+            return;
+        }
+    }
+}
+
+void FormView::Binder::Changed(std::size_t place, ControlChange change) {
+    if (ControlAdapter* adapter = bound_[place].adapter.get(); adapter != nullptr) {
+        Sync(*adapter, change);
+    } else if (change == ControlChange::kTabOrder) {
+        SyncBuddies();
+    }
+    // Shown now, or a container shows what it holds.
+    if (change == ControlChange::kVisible || change == ControlChange::kGeometry) MakeShown();
 }
 
 void FormView::Binder::WatchKeys(QWidget& widget) { widget.installEventFilter(this); }
@@ -190,13 +254,14 @@ void FormView::Binder::WatchKeys(QWidget& widget) { widget.installEventFilter(th
 void FormView::Binder::AdoptNewControls() {
     adoptQueued_ = false;
     if (closing_) return;
-    const std::size_t known = bound_.size();
     for (Control* control : form.Controls()) {
-        if (!adapters_.contains(control)) Adopt(*control);
+        if (!places_.contains(control)) Adopt(*control);
     }
-    for (std::size_t i = known; i < bound_.size(); ++i) SyncAll(*bound_[i].adapter);
+    MakeShown();
     // A new container takes in controls that were waiting for it.
-    for (const Bound& bound : bound_) SyncParent(*bound.adapter);
+    for (const Bound& bound : bound_) {
+        if (bound.adapter) SyncParent(*bound.adapter);
+    }
     SyncBuddies();
 }
 
@@ -328,25 +393,28 @@ void FormView::Binder::SyncParent(ControlAdapter& adapter) {
 }
 
 void FormView::Binder::SyncBuddies() {
+    for (const Bound& bound : bound_) {
+        if (bound.adapter && bound.control->Kind() == ControlKind::kLabel)
+            SyncBuddy(*bound.adapter);
+    }
+}
+
+void FormView::Binder::SyncBuddy(ControlAdapter& label) {
     // A label's buddy is the control its access key reaches: the first after it in tab order
     // that can hold the focus.
-    for (const Bound& label : bound_) {
-        const Control& control = label.adapter->Model();
-        if (control.Kind() != ControlKind::kLabel) continue;
-        const ControlAdapter* buddy = nullptr;
-        for (const Bound& other : bound_) {
-            const Control& candidate = other.adapter->Model();
-            if (!candidate.Focusable() || !candidate.TabStop() ||
-                candidate.TabIndex() <= control.TabIndex()) {
-                continue;
-            }
-            if (buddy == nullptr || candidate.TabIndex() < buddy->Model().TabIndex()) {
-                buddy = other.adapter.get();
-            }
+    const Control& control = label.Model();
+    const Control* buddy = nullptr;
+    for (const Bound& other : bound_) {
+        const Control& candidate = *other.control;
+        if (!candidate.Focusable() || !candidate.TabStop() ||
+            candidate.TabIndex() <= control.TabIndex()) {
+            continue;
         }
-        Writing writing(*this);
-        label.adapter->SetBuddy(buddy != nullptr ? buddy->Widget() : nullptr);
+        if (buddy == nullptr || candidate.TabIndex() < buddy->TabIndex()) buddy = &candidate;
     }
+    QWidget* widget = buddy != nullptr ? WidgetOf(*buddy) : nullptr;
+    Writing writing(*this);
+    label.SetBuddy(widget);
 }
 
 // --- From the user to the model -------------------------------------------------------------

@@ -35,7 +35,9 @@ struct FormViewSettings {
 /// Key strokes reach the form first (Form::OfferKey): a handled key never reaches the
 /// widget. Focus and the default button are the model's; the widgets follow them.
 ///
-/// Controls made after the view are shown from the next turn of the event loop on.
+/// Controls made after the view are shown from the next turn of the event loop on. A control's
+/// widget is made when the control is first shown, or when WidgetOf asks for it: the hidden
+/// pages of a window cost nothing while it comes up.
 ///
 /// Every action that the view forwards is an event of the form (Form::EventScope): an unload
 /// asked for meanwhile waits until the view is done with it. From Form::Unloading on, the view
@@ -55,7 +57,8 @@ class FormView {
 
     /// The window.
     QWidget* Window() const;
-    /// The widget that stands for `control`; null for a control of another form.
+    /// The widget that stands for `control`, made now if it was not yet; null for a control of
+    /// another form.
     QWidget* WidgetOf(const Control& control) const;
     /// The control that `widget`, or the nearest widget around it, stands for; null for none.
     Control* ControlOf(const QWidget* widget) const;

@@ -369,6 +369,58 @@ TEST_F(FormViewTest, AControlMadeAfterTheViewIsShownFromTheNextTurnOn) {
     }
 }
 
+TEST_F(FormViewTest, WhatIsHiddenIsMadeWhenShownWithTheStateItCameToHold) {
+    view_.reset();
+    demo_.fraScope.SetVisible(false);
+    demo_.cmdHelp.SetVisible(false);
+    view_ = std::make_unique<FormView>(demo_.form, FormViewSettings{resources_.path()});
+    QWidget* window = view_->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(window->findChildren<QCheckBox*>().isEmpty()) << "inside a hidden frame";
+    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 3) << "all buttons but Help";
+
+    // While hidden, the model changes; shown, the widgets hold the model's state.
+    demo_.chkPublic.SetCaption("P&rivate");
+    demo_.chkStatic.SetValue(1);
+    demo_.chkStatic.SetEnabled(false);
+    demo_.cboScope.SetListIndex(1);
+    demo_.cboScope.SetGeometry({120, 840, 1500, 315});
+    demo_.fraScope.SetVisible(true);
+    auto* frame = WidgetOf<QGroupBox>(demo_.fraScope);
+    auto* publicBox = WidgetOf<QCheckBox>(demo_.chkPublic);
+    auto* staticBox = WidgetOf<QCheckBox>(demo_.chkStatic);
+    auto* scope = WidgetOf<QComboBox>(demo_.cboScope);
+    ASSERT_TRUE(frame && publicBox && staticBox && scope);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(publicBox->text(), "P&rivate");
+    EXPECT_EQ(staticBox->checkState(), Qt::Checked);
+    EXPECT_FALSE(staticBox->isEnabled());
+    EXPECT_EQ(scope->currentText(), "Project");
+    EXPECT_EQ(scope->geometry(), QRect(8, 56, 100, 21));
+    for (QWidget* widget : {static_cast<QWidget*>(publicBox), static_cast<QWidget*>(staticBox),
+                            static_cast<QWidget*>(scope)}) {
+        EXPECT_EQ(widget->parentWidget(), frame);
+        EXPECT_TRUE(widget->isVisible());
+    }
+    // Made later, the frame stacks among the window's widgets where the form has it.
+    const QObjectList stack = window->children();
+    EXPECT_LT(stack.indexOf(view_->WidgetOf(demo_.fraKind)), stack.indexOf(frame));
+    EXPECT_LT(stack.indexOf(frame), stack.indexOf(view_->WidgetOf(demo_.lblParams)));
+    // A model's focus on what was hidden reaches the widget.
+    Focus(demo_.chkPublic);
+
+    // Asked for, a hidden control's widget is made as the model has it: hidden.
+    demo_.cmdHelp.SetCaption("&Guide");
+    auto* help = WidgetOf<QPushButton>(demo_.cmdHelp);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), "&Guide");
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_EQ(view_->ControlOf(help), &demo_.cmdHelp);
+    demo_.cmdHelp.SetVisible(true);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(window->findChildren<QPushButton*>().size(), 4);
+}
+
 // --- Letting go of the form ----------------------------------------------------------------
 
 TEST_F(FormViewTest, AViewThatHasLetGoOfTheFormHearsNeitherItsWidgetsNorTheModel) {
