@@ -117,6 +117,7 @@ class FormView::Binder final : public QObject, private AdapterHost {
     void QueueModelFocus();
     void Sync(ControlAdapter& adapter, ControlChange change);
     void SyncAll(ControlAdapter& adapter);
+    void SyncMade(ControlAdapter& adapter);
     void SyncParent(ControlAdapter& adapter);
     void SyncBuddies();
     void SyncBuddy(ControlAdapter& label);
@@ -215,7 +216,7 @@ ControlAdapter& FormView::Binder::Make(std::size_t place) {
     WatchKeys(*widget);
     for (QWidget* child : widget->findChildren<QWidget*>()) WatchKeys(*child);
     Restack(place);
-    SyncAll(made);
+    SyncMade(made);
     if (control.Kind() == ControlKind::kLabel) SyncBuddy(made);
     return made;
 }
@@ -376,6 +377,19 @@ void FormView::Binder::SyncAll(ControlAdapter& adapter) {
     widget->setEnabled(control.Enabled());
     widget->setFocusPolicy(control.Focusable() ? Qt::StrongFocus : Qt::NoFocus);
     adapter.MirrorAll();
+}
+
+// A new widget takes its control's state before it shows, as the widgets made with the window
+// did while it was hidden: a text is laid out, and a picture drawn, once, at the size it shows.
+void FormView::Binder::SyncMade(ControlAdapter& adapter) {
+    const Control& control = adapter.Model();
+    QWidget* widget = adapter.Widget();
+    Writing writing(*this);
+    adapter.Place(Scale());
+    widget->setEnabled(control.Enabled());
+    widget->setFocusPolicy(control.Focusable() ? Qt::StrongFocus : Qt::NoFocus);
+    adapter.MirrorAll();
+    widget->setVisible(control.Visible());
 }
 
 void FormView::Binder::SyncParent(ControlAdapter& adapter) {
