@@ -160,8 +160,9 @@ QColor ModelColor(std::uint32_t rgb) {
 
 QFont ModelFont(std::string_view name, double pointSize) {
     if (name == kModelDefaultFont) {
+        // The system's font as it is, its hint too: Qt looks up the fallbacks of a family once
+        // per hint, and the application's font has already had them looked up.
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setStyleHint(QFont::SansSerif);
         font.setPointSizeF(kDefaultFontPoints);
         return font;
     }
