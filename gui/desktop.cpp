@@ -95,29 +95,52 @@ int UsageError(std::ostream& err, const std::string& message) {
 
 // Why no window can be shown, when that is known before Qt tries: on X11 (Qt's choice unless
 // the user names another platform) without DISPLAY, or with a display that does not answer.
-std::optional<std::string> DisplayProblem() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::string_view(platform) != "xcb") {
-        return std::nullopt;  // another platform says for itself what it lacks
-    }
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        if (platform == nullptr && wayland != nullptr && *wayland != '\0') return std::nullopt;
-        return "cannot open a display (DISPLAY is not set); " + std::string(kCliName) +
-               " works without one";
-    }
+// The connection that asked stays open until the check goes: an X server left without clients
+// resets itself (Xvfb does, as xvfb-run starts it), and Qt's own connection, made right after
+// the check, would wait for that.
+class DisplayCheck {
+  public:
+    DisplayCheck() {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform != nullptr && *platform != '\0' && std::string_view(platform) != "xcb") {
+            return;  // another platform says for itself what it lacks
+        }
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            if (platform == nullptr && wayland != nullptr && *wayland != '\0') return;
+            problem_ = "cannot open a display (DISPLAY is not set); " + std::string(kCliName) +
+                       " works without one";
+            return;
+        }
 #if defined(STUBSMITH_HAVE_XCB)
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool answers = connection != nullptr && xcb_connection_has_error(connection) == 0;
-    if (connection != nullptr) xcb_disconnect(connection);
-    if (!answers) {
-        return "cannot open display \"" + std::string(display) + "\"; " + std::string(kCliName) +
-               " works without one";
-    }
+        connection_ = xcb_connect(display, nullptr);
+        if (connection_ == nullptr || xcb_connection_has_error(connection_) != 0) {
+            problem_ = "cannot open display \"" + std::string(display) + "\"; " +
+                       std::string(kCliName) + " works without one";
+        }
 #endif
-    return std::nullopt;
-}
+    }
+    ~DisplayCheck() { Close(); }
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
+
+    const std::optional<std::string>& Problem() const { return problem_; }
+
+    /// Lets go of the display, once the program has its own connection.
+    void Close() {
+#if defined(STUBSMITH_HAVE_XCB)
+        if (connection_ != nullptr) xcb_disconnect(connection_);
+        connection_ = nullptr;
+#endif
+    }
+
+  private:
+    std::optional<std::string> problem_;
+#if defined(STUBSMITH_HAVE_XCB)
+    xcb_connection_t* connection_ = nullptr;
+#endif
+};
 
 }  // namespace
 
@@ -138,10 +161,13 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     // A copy of the program that keeps the clipboard in the background, as the wizard by
     // itself starts it: never by a user, so it is not in the usage.
     if (args.size() == 1 && args[0] == kServeClipboardOption) {
-        if (const std::optional<std::string> noDisplay = DisplayProblem()) {
+        DisplayCheck display;
+        if (const std::optional<std::string>& noDisplay = display.Problem()) {
             PrintError(err, *noDisplay);
             return 1;
         }
+        // The copy may serve the clipboard for long: its check keeps no connection meanwhile.
+        display.Close();
         return ServeClipboard(argc, argv);
     }
     std::vector<std::string> operands;
@@ -161,7 +187,8 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     if (operands.size() > 1) return UsageError(err, "too many arguments; expected PROJECT.vbp");
     // A project that cannot be opened is bad input, told before any window is tried, and
     // in a message box too when there is a display for one.
-    const std::optional<std::string> noDisplay = DisplayProblem();
+    DisplayCheck display;
+    const std::optional<std::string>& noDisplay = display.Problem();
     if (!operands.empty()) {
         DiskEnvironment probe;
         if (const Result<void> opened = probe.OpenProject(operands[0]); !opened.ok()) {
@@ -181,6 +208,7 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     }
 
     QApplication qt(argc, argv);
+    display.Close();
     QApplication::setApplicationName("Stubsmith");
     // The user's Qt settings (the preview shown or hidden) live beside SBW.INI's default
     // place: ~/.config/stubsmith/Stubsmith.conf.
