@@ -85,7 +85,10 @@ class SvgIconEngine final : public QIconEngine {
 
     QIconEngine* clone() const override { return new SvgIconEngine(file_); }
     QString key() const override { return QStringLiteral("stubsmith.svg"); }
-    bool isNull() override { return !Renderer().isValid(); }
+    // Made only for a file that is there, which is read when the icon is first drawn: a
+    // window that takes the icon asks whether it is null, and it is not; a file that is no
+    // SVG draws nothing.
+    bool isNull() override { return false; }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
         QSize fitted = Renderer().defaultSize();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +17,13 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/control_widgets.h"
 #include "gui/qt_screen.h"
 #include "gui/text_bridge.h"
 #include "tests/gui/form_view_fixture.h"
@@ -620,6 +623,22 @@ TEST_F(FormViewTest, APictureBoxPaintsItsRunsInTheirColoursAndAnImageItsArtwork)
     demo_.imgArt.SetPicture("");
     EXPECT_NE(art->grab().toImage().pixel(artwork.width() / 2, artwork.height() / 2),
               qRgb(0xff, 0, 0));
+}
+
+TEST_F(FormViewTest, TheWindowsIconIsItsSvgFileDrawnAtEachSizeOnceForEveryWindow) {
+    const std::filesystem::path file = resources_.path() / "icons" / "stubsmith.svg";
+    const QIcon icon = SvgIcon(file);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.cacheKey(), SvgIcon(file).cacheKey()) << "one icon for the file";
+    EXPECT_EQ(view_->Window()->windowIcon().cacheKey(), icon.cacheKey());
+    for (const int size : {16, 32, 64, 128}) {
+        const QImage drawn = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(drawn.size(), QSize(size, size));
+        EXPECT_EQ(drawn.pixel(size - 1, size - 1), qRgb(0xff, 0, 0)) << size;
+    }
+    const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+    EXPECT_NE(disabled.pixel(16, 16), qRgb(0xff, 0, 0)) << "the style's rendering of it";
+    EXPECT_TRUE(SvgIcon(resources_.path() / "icons" / "missing.svg").isNull());
 }
 
 // --- Geometry, at the scale factor that the test runs with ----------------------------------
