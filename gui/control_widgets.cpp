@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSvgRenderer>
 #include <map>
 #include <optional>
@@ -101,6 +103,40 @@ void CommandButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
     inMouseRelease_ = true;
     QPushButton::mouseReleaseEvent(event);
     inMouseRelease_ = false;
+}
+
+void PaintFocusFrame(QWidget& widget, const QRect& caption) {
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // One pixel wide at any scale, on whole pixels.
+    painter.setPen(QPen(widget.palette().color(QPalette::Active, QPalette::Highlight), 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF frame = QRectF(caption.intersected(widget.rect())).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(frame, 2, 2);
+}
+
+void CommandButtonWidget::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    PaintFocusFrame(*this, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this));
+}
+
+void OptionButtonWidget::paintEvent(QPaintEvent* event) {
+    QRadioButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    PaintFocusFrame(*this, style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this));
+}
+
+void CheckBoxWidget::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    PaintFocusFrame(*this, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this));
 }
 
 PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent) {}

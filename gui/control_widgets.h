@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <cstdint>
@@ -48,28 +49,41 @@ class CommandButtonWidget final : public QPushButton {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// The button as the style draws it, with the focus frame (PaintFocusFrame) around its
+    /// caption while it has the focus.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool inMouseRelease_ = false;
 };
 
+/// Draws the focus frame of a button, an option button or a check box around `caption`, the
+/// part of `widget` that its style frames for the focus: a line in the highlight colour. The
+/// styles' own frames are faint, or not there at all where a button is the default button
+/// (some draw a focused button as the default one), so that nothing changed when the focus
+/// came; this one is seen at every scale.
+void PaintFocusFrame(QWidget& widget, const QRect& caption);
+
 /// An option button whose checked state only the model sets: a click reports, and changes
-/// nothing by itself.
+/// nothing by itself. It shows its focus with PaintFocusFrame.
 class OptionButtonWidget final : public QRadioButton {
   public:
     using QRadioButton::QRadioButton;
 
   protected:
     void nextCheckState() override {}
+    void paintEvent(QPaintEvent* event) override;
 };
 
-/// A three-state check box whose state only the model sets.
+/// A three-state check box whose state only the model sets. It shows its focus with
+/// PaintFocusFrame.
 class CheckBoxWidget final : public QCheckBox {
   public:
     using QCheckBox::QCheckBox;
 
   protected:
     void nextCheckState() override {}
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// A picture box: paints the lines drawn on it from its top left, line by line, each run in

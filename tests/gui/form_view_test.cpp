@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/qt_screen.h"
@@ -570,7 +571,7 @@ TEST_F(FormViewTest, APictureBoxPaintsItsRunsInTheirColoursAndAnImageItsArtwork)
               qRgb(0xff, 0, 0));
 }
 
-// --- Geometry, at the scale factor that the test runs with ----------------------------------
+// --- Geometry and the focus, at the scale factor that the test runs with --------------------
 
 class FormViewGeometryTest : public FormViewTest {
   protected:
@@ -604,6 +605,35 @@ TEST_F(FormViewGeometryTest, TwipsBecomePixelsAndTheScaleMultipliesThem) {
     EXPECT_EQ(window->size(), QSize(400, 300));
     demo_.cmdFinish.Move(4800, 3600);
     EXPECT_EQ(view_->WidgetOf(demo_.cmdFinish)->pos(), QPoint(320, 240));
+}
+
+TEST_F(FormViewGeometryTest, TheFocusShowsOnEveryControlThatTabReachesAndGoesWithIt) {
+    Focus(demo_.txtName);
+    const std::vector<Control*> order = {&demo_.cboType,    &demo_.optSub,   &demo_.chkPublic,
+                                         &demo_.chkStatic,  &demo_.cboScope, &demo_.txtParams,
+                                         &demo_.cmdOptions, &demo_.cmdHelp,  &demo_.cmdCancel,
+                                         &demo_.cmdFinish,  &demo_.txtName};
+    std::vector<std::pair<QWidget*, QImage>> unfocused;
+    for (Control* control : order) {
+        QWidget* widget = view_->WidgetOf(*control);
+        const QImage without = widget->grab().toImage();
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), widget) << control->DisplayName();
+        EXPECT_NE(widget->grab().toImage(), without) << control->DisplayName() << " looks the same";
+        if (control->Kind() != ControlKind::kTextBox && control->Kind() != ControlKind::kComboBox) {
+            unfocused.emplace_back(widget, without);
+        }
+    }
+    // Buttons, options and check boxes look as before once the focus has moved on.
+    for (const auto& [widget, without] : unfocused) {
+        EXPECT_EQ(widget->grab().toImage(), without) << view_->ControlOf(widget)->DisplayName();
+    }
+    // A click shows the focus where it lands too.
+    auto* help = WidgetOf<QPushButton>(demo_.cmdHelp);
+    const QImage without = help->grab().toImage();
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), help);
+    EXPECT_NE(help->grab().toImage(), without);
 }
 
 TEST_F(FormViewGeometryTest, AFormTheSizeOfTheScreenFillsIt) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -100,6 +101,30 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
     std::string bodyOnly = kCalcJson;
     bodyOnly.insert(1, R"("finishMode": 1, )");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(bodyOnly));
+}
+
+TEST_F(WizardWindowTest, AltNMovesAFocusThatShowsBetweenNoAndNextOnPage9) {
+    frmRoutineWiz& wizard = StartStandalone();
+    Type("Level");
+    Press(Qt::Key_P, Qt::AltModifier);  // &Property
+    for (int guard = 0; wizard.State().currentPage != 9 && guard < 12; ++guard) {
+        Press(Qt::Key_Return);
+    }
+    ASSERT_EQ(wizard.State().currentPage, 9);
+    WizardControls& c = wizard.Controls();
+    QWidget* no = wizardWindows->View()->WidgetOf(c.optPrivateVar(0));
+    QWidget* next = wizardWindows->View()->WidgetOf(c.Button(WizardButton::kNext));
+    const auto shot = [](QWidget* widget) { return widget->grab().toImage(); };
+    Press(Qt::Key_N, Qt::AltModifier);
+    Control* first = wizard.Window().ActiveControl();
+    ASSERT_TRUE(first == &c.optPrivateVar(0) || first == &c.Button(WizardButton::kNext));
+    const QImage noThen = shot(no);
+    const QImage nextThen = shot(next);
+    Press(Qt::Key_N, Qt::AltModifier);
+    ASSERT_NE(wizard.Window().ActiveControl(), first) << "the key moves between the two";
+    EXPECT_EQ(wizard.State().currentPage, 9) << "and acts on neither";
+    EXPECT_NE(shot(no), noThen) << "\"No\" looks the same with the focus and without";
+    EXPECT_NE(shot(next), nextThen) << "\"Next\" looks the same with the focus and without";
 }
 
 TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
