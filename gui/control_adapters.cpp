@@ -93,11 +93,17 @@ class CommandButtonAdapter final : public KindAdapter<CommandButton, CommandButt
              [this](MouseButton pressed, int shift, QPoint at) {
                  const TwipScale scale = Host().Scale();
                  Act([&] {
-                     Model().Press(pressed, shift, scale.ToTwips(at.x()), scale.ToTwips(at.y()));
+                     Model().MouseDown(pressed, shift, scale.ToTwips(at.x()),
+                                       scale.ToTwips(at.y()));
                  });
              });
-        // A click of the keyboard (Space on the focused button); a mouse click has run at its
-        // press.
+        // The release clicks, or ends the press without a click, in the model.
+        Hear(Widget(), &CommandButtonWidget::MouseReleased,
+             [this](MouseButton released, bool over) {
+                 Act([&] { Model().MouseUp(released, over); });
+             });
+        // A click of the keyboard (Space on the focused button); a mouse click is the model's
+        // from its release.
         Hear(Widget(), &QPushButton::clicked, [this](bool) {
             if (!Widget()->InMouseRelease()) Act([this] { Model().Click(); });
         });

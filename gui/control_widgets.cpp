@@ -100,9 +100,15 @@ void CommandButtonWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CommandButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+    // Over the button as Qt's own click judges it: the pointer on the button, and the button
+    // still down (a pointer that left while pressed and came back counts).
+    const bool over = isDown() && hitButton(event->position().toPoint());
     inMouseRelease_ = true;
     QPushButton::mouseReleaseEvent(event);
     inMouseRelease_ = false;
+    if (const std::optional<MouseButton> button = ModelButton(event->button())) {
+        emit MouseReleased(*button, over);
+    }
 }
 
 void PaintFocusFrame(QWidget& widget, const QRect& caption) {

@@ -29,9 +29,10 @@ QFont ModelFont(std::string_view name, double pointSize);
 /// A model's colour, 0xRRGGBB.
 QColor ModelColor(std::uint32_t rgb);
 
-/// A command button: it signals every mouse press; the click that a left press makes runs in
-/// the model at the press, so the clicked() of its release is to be ignored (InMouseRelease
-/// tells it apart from a click of the keyboard).
+/// A command button: it signals every mouse press and release. A mouse click reaches the
+/// model as its press and its release (MouseReleased says whether it was over the button), so
+/// the clicked() of a release is to be ignored (InMouseRelease tells it apart from a click of
+/// the keyboard).
 class CommandButtonWidget final : public QPushButton {
     Q_OBJECT
 
@@ -45,6 +46,9 @@ class CommandButtonWidget final : public QPushButton {
     /// A mouse button went down on the widget, after the widget has shown itself pressed:
     /// the button, the ShiftMask bits and the place in the widget's pixels.
     void MousePressed(stubsmith::MouseButton button, int shift, QPoint at);
+    /// A mouse button came up, after the widget has shown itself released: `over` when the
+    /// release was over the button, as one that clicks a button is.
+    void MouseReleased(stubsmith::MouseButton button, bool over);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

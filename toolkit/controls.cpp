@@ -164,11 +164,29 @@ void CommandButton::Click() {
     if (onClick) onClick();
 }
 
-void CommandButton::Press(MouseButton button, int shift, int x, int y) {
+void CommandButton::MouseDown(MouseButton button, int shift, int x, int y) {
     Form::EventScope scope(Owner());
     if (!Shown() || !Usable()) return;
+    if (button == MouseButton::kLeft) pressed_ = true;
     if (onMouseDown) onMouseDown(button, shift, x, y);
-    if (button == MouseButton::kLeft) Click();
+}
+
+void CommandButton::MouseUp(MouseButton button, bool over) {
+    Form::EventScope scope(Owner());
+    if (button != MouseButton::kLeft || !pressed_) return;
+    pressed_ = false;
+    // MouseDown's handler may have hidden or disabled the button: then nothing is clicked.
+    if (over && Shown() && Usable()) {
+        if (onClick) onClick();
+    } else if (onPressCancelled) {
+        onPressCancelled();
+    }
+}
+
+void CommandButton::Press(MouseButton button, int shift, int x, int y) {
+    Form::EventScope scope(Owner());
+    MouseDown(button, shift, x, y);
+    MouseUp(button, true);
 }
 
 OptionButton::OptionButton(Form& form, std::string name, int index)

@@ -171,6 +171,7 @@ void frmRoutineWiz::WireHandlers() {
         c.cmdWizard(i).onMouseDown = [this, i](MouseButton button, int shift, int, int) {
             cmdWizard_MouseDown(i, button, shift);
         };
+        c.cmdWizard(i).onPressCancelled = [this, i] { cmdWizard_PressCancelled(i); };
     }
     // Pages 1 to 3.
     text("txtProcName", [this] { UpdateButtons(); });

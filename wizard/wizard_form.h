@@ -289,6 +289,7 @@ class frmRoutineWiz {
     void txtFirstValue_Change();
     // Finish and page 12.
     void cmdWizard_MouseDown(int index, MouseButton button, int shift);
+    void cmdWizard_PressCancelled(int index);
     void mnuExitItem_Click(int index);
     void cmdAddNew_Click();
     void cmdSaveSettings_Click();
@@ -312,6 +313,7 @@ class frmRoutineWiz {
     bool formActivated_ = false;
     std::vector<QueuedProcedure> queued_;  // what the accumulators hold, for the warnings
     FinishMode previewVariant_ = FinishMode::kPlain;
+    FinishMode finishModeBeforePress_ = FinishMode::kPlain;  // while Finish is pressed
     PreviewResult preview_;
     Rect designSize_;  // the form's size with the preview and the warnings hidden
     Connection settled_;

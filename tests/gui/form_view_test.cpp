@@ -284,6 +284,32 @@ TEST_F(FormViewTest, ButtonPressesCarryTheirButtonAndModifiersAndClickOnce) {
     EXPECT_EQ(demo_.optionsMouseDowns.size(), 2u);
 }
 
+TEST_F(FormViewTest, AButtonClicksWhenReleasedOverItAndAPressLetGoOffItClicksNothing) {
+    auto* options = WidgetOf<QPushButton>(demo_.cmdOptions);
+    const QPoint inside = options->rect().center();
+    const QPoint outside = inside + QPoint(options->width(), 0);
+    using Down = std::pair<MouseButton, int>;
+
+    QTest::mousePress(options, Qt::LeftButton, Qt::ShiftModifier, inside);
+    EXPECT_EQ(demo_.optionsMouseDowns, (std::vector<Down>{{MouseButton::kLeft, kShiftMask}}))
+        << "MouseDown at the press";
+    EXPECT_EQ(demo_.optionsClicks, 0) << "no click before the release";
+    QTest::mouseMove(options, outside);
+    QTest::mouseRelease(options, Qt::LeftButton, Qt::ShiftModifier, outside);
+    EXPECT_EQ(demo_.optionsClicks, 0) << "let go off the button";
+    EXPECT_EQ(demo_.optionsPressesCancelled, 1);
+    EXPECT_FALSE(options->isDown());
+
+    // Off the button and back before the release: a click.
+    QTest::mousePress(options, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(options, outside);
+    QTest::mouseMove(options, inside);
+    QTest::mouseRelease(options, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(demo_.optionsClicks, 1);
+    EXPECT_EQ(demo_.optionsPressesCancelled, 1);
+    EXPECT_EQ(demo_.optionsMouseDowns.size(), 2u);
+}
+
 // --- The other states, and the focus --------------------------------------------------------
 
 TEST_F(FormViewTest, ModelStatesAreMirrored) {

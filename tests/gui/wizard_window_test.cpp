@@ -103,6 +103,23 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(bodyOnly));
 }
 
+TEST_F(WizardWindowTest, APressLetGoOffFinishDeliversNothingAndEnterThenThePlainFinish) {
+    frmRoutineWiz& wizard = StartStandalone();
+    FillCalcByKeyboard(wizard);
+    QGuiApplication::clipboard()->clear();
+    auto* finish = WidgetOf<QPushButton>(wizard.Controls().cmdWizard(4));
+    const QPoint off(-finish->width() / 2, finish->height() / 2);
+    QTest::mousePress(finish, Qt::LeftButton, Qt::ShiftModifier, finish->rect().center());
+    QTest::mouseMove(finish, off);
+    QTest::mouseRelease(finish, Qt::LeftButton, Qt::ShiftModifier, off);
+    ASSERT_TRUE(wizard.Loaded()) << "no Finish";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    // Not the body only that Shift asked for at the press: the plain Finish.
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(wizard.Loaded());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+}
+
 TEST_F(WizardWindowTest, AltNMovesAFocusThatShowsBetweenNoAndNextOnPage9) {
     frmRoutineWiz& wizard = StartStandalone();
     Type("Level");

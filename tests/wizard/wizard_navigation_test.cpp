@@ -523,6 +523,24 @@ TEST_F(FinishTest, VariantsByModifierAndByMenu) {
     }
 }
 
+TEST_F(FinishTest, APressLetGoOffFinishFinishesNothingAndAsksForNoVariant) {
+    Start(ProcType::kFunction);
+    CommandButton& finish = h.C().cmdWizard(4);
+    finish.MouseDown(MouseButton::kLeft, kShiftMask);
+    EXPECT_EQ(h.Wizard().State().finishMode, FinishMode::kBodyOnly) << "asked for at the press";
+    EXPECT_TRUE(h.clipboard.History().empty()) << "nothing at the press";
+    finish.MouseUp(MouseButton::kLeft, false);
+    EXPECT_TRUE(h.clipboard.History().empty());
+    ASSERT_TRUE(h.Wizard().Loaded());
+    EXPECT_EQ(h.Wizard().State().finishMode, FinishMode::kPlain) << "as it was before the press";
+    // Enter then delivers the whole procedure and closes the wizard.
+    h.Window().PressKey(KeyStroke::Key(keys::kReturn));
+    ASSERT_EQ(h.clipboard.History().size(), 1u);
+    EXPECT_NE(h.clipboard.Text().find("Public Function Calc("), std::string::npos)
+        << h.clipboard.Text();
+    EXPECT_FALSE(h.Wizard().Loaded());
+}
+
 TEST_F(FinishTest, ThePopupOffersTheBodyOnlyWhereItCanBeHad) {
     Start(ProcType::kFunction);
     WizardControls& c = h.C();
