@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 #include <string>
 
 #include "gui/control_widgets.h"
@@ -52,6 +53,10 @@ QString DocumentLines(const QPlainTextEdit& edit) {
     text.replace(QChar(QChar::LineSeparator), QChar(u'\n'));
     return text;
 }
+
+// A line editor cuts its text at 32,767 characters unless told otherwise; the model's boxes
+// have no limit.
+void TakeAnyLength(QLineEdit& line) { line.setMaxLength(std::numeric_limits<int>::max()); }
 
 // "&" marks the access key in Qt too; Qt's own shortcut for it never fires, the binder's key
 // filter takes the key first.
@@ -191,6 +196,7 @@ class LineTextAdapter final : public TextBoxAdapter<QLineEdit> {
     LineTextAdapter(TextBox& box, QWidget* parent, AdapterHost& host)
         : TextBoxAdapter(box, new QLineEdit(parent), host) {
         Widget()->setAlignment(QtAlignment(box.TextAlignment()) | Qt::AlignVCenter);
+        TakeAnyLength(*Widget());
         Hear(Widget(), &QLineEdit::textChanged, [this](const QString&) { Report(); });
         Hear(Widget(), &QLineEdit::cursorPositionChanged, [this](int, int) { Report(); });
         Hear(Widget(), &QLineEdit::selectionChanged, [this] { Report(); });
@@ -324,6 +330,7 @@ class ComboBoxAdapter final : public KindAdapter<ComboBox, QComboBox> {
         QComboBox& widget = *Widget();
         if (combo.Style() == ComboStyle::kDropDownCombo) {
             widget.setEditable(true);
+            TakeAnyLength(*widget.lineEdit());
             // The list is the model's: Enter adds nothing, and typing completes nothing.
             widget.setInsertPolicy(QComboBox::NoInsert);
             widget.setCompleter(nullptr);

@@ -205,6 +205,26 @@ TEST_F(FormViewTest, ModelTextAndSelectionAreMirroredWithoutEcho) {
     EXPECT_EQ(changes, (std::vector<ControlChange>{kText, kSelection, kSelection, kSelection}));
 }
 
+TEST_F(FormViewTest, SingleLineBoxesHaveNoLengthLimit) {
+    // Past Qt's 32,767 characters, from the model and from the keyboard.
+    const std::string text(40000, 'x');
+    auto* line = WidgetOf<QLineEdit>(demo_.txtName);
+    demo_.txtName.SetText(text);
+    EXPECT_EQ(line->text().size(), 40000);
+    Focus(demo_.txtName);
+    Press(Qt::Key_End);
+    Type("yz");
+    EXPECT_EQ(demo_.txtName.Text(), text + "yz");
+
+    auto* type = WidgetOf<QComboBox>(demo_.cboType);
+    demo_.cboType.SetText(text);
+    EXPECT_EQ(type->currentText().size(), 40000);
+    Focus(demo_.cboType);
+    type->lineEdit()->end(false);
+    Type("yz");
+    EXPECT_EQ(demo_.cboType.Text(), text + "yz");
+}
+
 // --- Clicks ---------------------------------------------------------------------------------
 
 TEST_F(FormViewTest, ClicksOnOptionsAndChecksAreTheModelsToDecide) {
