@@ -17,10 +17,12 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/text.h"
 #include "environment/disk_environment.h"
@@ -73,6 +75,34 @@ std::vector<bool> InsertedLines(const QStringList& before, const QStringList& af
         }
     }
     return inserted;
+}
+
+// Where a new code window opens in the area: on the first step of a cascade from the area's
+// top left that no other window stands on, its usual size cut so that the window lies inside
+// the area with room for a few more steps. When every step is taken they are used again in
+// turn.
+QRect CascadedPlace(const QMdiArea& area, const QMdiSubWindow& window) {
+    constexpr int kRoomForSteps = 3;
+    const QSize room = area.viewport()->size();
+    const int step =
+        std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 16);
+    const QSize size = QSize(680, 440)
+                           .boundedTo(room - QSize(kRoomForSteps * step, kRoomForSteps * step))
+                           .expandedTo(window.minimumSizeHint());
+    const int steps = 1 + std::max(0, std::min((room.width() - size.width()) / step,
+                                               (room.height() - size.height()) / step));
+    QList<QPoint> taken;
+    for (const QMdiSubWindow* other : area.subWindowList()) {
+        if (other != &window && other->isVisible()) taken << other->pos();
+    }
+    int at = static_cast<int>(taken.size()) % steps;
+    for (int k = 0; k < steps; ++k) {
+        if (!taken.contains(QPoint(k * step, k * step))) {
+            at = k;
+            break;
+        }
+    }
+    return {QPoint(at * step, at * step), size};
 }
 
 }  // namespace
@@ -381,7 +411,7 @@ void HostWindow::RefreshCodeWindows() {
         window->installEventFilter(this);
         window->View()->setPlainText(ToDisplayLines(TextOf(caption)));
         area_->addSubWindow(window);
-        window->resize(680, 440);
+        window->setGeometry(CascadedPlace(*area_, *window));
         window->show();
         windows_[caption] = window;
     }

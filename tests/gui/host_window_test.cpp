@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/gui/desktop_fixture.h"
 
@@ -251,6 +253,29 @@ TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClose
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closedByUser.isNull());
     EXPECT_TRUE(closedBySession.isNull());
+}
+
+TEST_F(HostWindowTest, NewCodeWindowsCascadeInsideTheArea) {
+    const QRect area = host.CodeArea()->viewport()->rect();
+    std::vector<QRect> placed;
+    for (const char* component : {"frmMain", "Module1", "CItem"}) {
+        host.ViewCode(component);
+        QMdiSubWindow* window = host.CodeWindow(component);
+        ASSERT_NE(window, nullptr) << component;
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << component << " at " << window->x() << "," << window->y() << " " << window->width()
+            << "x" << window->height() << " in " << area.width() << "x" << area.height();
+        if (!placed.empty()) {
+            // A step down and to the right of the one before, its title bar in sight.
+            EXPECT_GT(window->x(), placed.back().x()) << component;
+            EXPECT_GT(window->y(), placed.back().y()) << component;
+        }
+        placed.push_back(window->geometry());
+    }
+    // A window that closes leaves its place to the next one.
+    ASSERT_TRUE(session.CloseCodeWindow("Module1").ok());
+    host.ViewCode("Module1");
+    EXPECT_EQ(host.CodeWindow("Module1")->geometry(), placed[1]);
 }
 
 TEST_F(HostWindowTest, FileOpenOpensAnotherProject) {
