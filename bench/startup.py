@@ -4,9 +4,10 @@ the same machine in the same run, and reports the wizard's resident memory. The 
 two alternate, several times each (--runs, 15 by default), and the median counts. A ratio
 above the limit (1.5 by default) is a failure (exit status 1).
 
-    bench/startup.py build-rel/bench/bench_startup [--limit 1.5] [--runs N]
+    bench/startup.py build-rel/bench/bench_startup [--limit 1.5] [--runs N] [--preview]
 
-Without a display the programs run on Qt's offscreen platform.
+Without a display the programs run on Qt's offscreen platform. With --preview the wizard
+starts with its preview shown, as a user who left it open has it.
 """
 import os
 import statistics
@@ -29,6 +30,9 @@ def main(argv):
         return 2
     program, rest = argv[1], argv[2:]
     limit, runs = 1.5, 15
+    preview = "--preview" in rest
+    if preview:
+        rest.remove("--preview")
     for flag in ("--limit", "--runs"):
         if flag in rest:
             i = rest.index(flag)
@@ -41,6 +45,11 @@ def main(argv):
     with tempfile.TemporaryDirectory() as home:
         env["STUBSMITH_HOME"] = home
         env["STUBSMITH_WINDIR"] = home
+        # The user's Qt settings, where the wizard finds whether its preview is shown.
+        env["XDG_CONFIG_HOME"] = home
+        os.makedirs(os.path.join(home, "stubsmith"), exist_ok=True)
+        with open(os.path.join(home, "stubsmith", "Stubsmith.conf"), "w") as settings:
+            settings.write(f"[wizard]\npreviewShown={'true' if preview else 'false'}\n")
         # One run of each first, so that neither pays for a cold disk cache.
         run(program, [], env)
         run(program, ["--bare"], env)
@@ -54,7 +63,8 @@ def main(argv):
     ratio = t_wizard / t_bare
     verdict = "ok" if ratio <= limit else "TOO SLOW"
     platform = env.get("QT_QPA_PLATFORM") or "xcb"
-    print(f"start to shown ({platform}, median of {runs}): wizard {t_wizard * 1000:7.1f} ms, "
+    shown = ", preview shown" if preview else ""
+    print(f"start to shown ({platform}{shown}, median of {runs}): wizard {t_wizard * 1000:7.1f} ms, "
           f"bare dialog {t_bare * 1000:7.1f} ms, ratio {ratio:4.2f}  {verdict}")
     print(f"wizard shown, memory: {memory}")
     return 1 if ratio > limit else 0

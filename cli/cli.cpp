@@ -9,9 +9,11 @@
 #include <span>
 #include <sstream>
 
+#include "cli/description_format.h"
 #include "cli/description_reader.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
+#include "formats/unified_diff.h"
 #include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
@@ -112,7 +114,7 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
 // Reads the description named by `source` ("-": standard input); `name` is set to the name
 // that messages give it. A failure is bad input.
 Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
-                                      std::string& name) {
+                                      std::string& name, std::optional<LanguageLevel> language) {
     const bool fromStdin = source == "-";
     name = fromStdin ? std::string(kStdinName) : source;
 
@@ -146,7 +148,7 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         return {};
     };
     Result<GenerationRequest> description =
-        ReadDescription(json, author, environment.clock, loadOptions);
+        ReadDescription(json, author, environment.clock, loadOptions, language);
     std::string().swap(json);  // the request holds what is needed; a large text goes now
     return description;
 }
@@ -199,7 +201,8 @@ int PrintWarnings(const CommandContext& context, std::string_view name,
     for (std::size_t i = 0; i < request.procedures.size(); ++i) {
         procedures.push_back({request.procedures[i], generated.outlines[i]});
     }
-    const std::vector<Warning> warnings = Warnings(procedures, kLanguageVb4, moduleText);
+    const std::vector<Warning> warnings =
+        Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
     for (const Warning& warning : warnings) {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
                                   std::string(FieldNameOf(warning.field));
@@ -250,8 +253,58 @@ bool HasFlag(const std::vector<std::string>& flags, std::string_view flag) {
     return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }
 
-int Generate(const CommandContext& context, std::span<const std::string> args) {
+// Takes "--language N" or "--language=N" out of `args` (before a "--"): the language level
+// that wins over the description's options.
+int TakeLanguage(const CommandContext& context, std::string_view command,
+                 std::vector<std::string>& args, std::optional<LanguageLevel>& level) {
+    constexpr std::string_view kOption = "--language";
+    std::vector<std::string> rest;
+    bool given = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        std::optional<std::string> value;
+        if (arg == kOption) {
+            if (i + 1 == args.size()) {
+                return UsageError(context.err,
+                                  std::string(command) + ": --language needs 4, 6 or 7");
+            }
+            value = args[++i];
+        } else if (arg.starts_with("--language=")) {
+            value = arg.substr(kOption.size() + 1);
+        } else {
+            rest.push_back(arg);
+            continue;
+        }
+        if (given) {
+            return UsageError(context.err, std::string(command) + ": --language is given twice");
+        }
+        given = true;
+        const std::optional<LanguageLevel> named = *value == "4" || *value == "6" || *value == "7"
+                                                       ? LanguageLevelOfNumber((*value)[0] - '0')
+                                                       : std::nullopt;
+        if (!named) {
+            return UsageError(
+                context.err,
+                std::string(command) + ": --language must be 4, 6 or 7, not " + Argument(*value));
+        }
+        level = named;
+    }
+    args = std::move(rest);
+    return kExitSuccess;
+}
+
+int Generate(const CommandContext& context, std::span<const std::string> given) {
     static constexpr std::string_view kKnown[] = {"--strict"};
+    std::vector<std::string> args(given.begin(), given.end());
+    std::optional<LanguageLevel> language;
+    if (const int status = TakeLanguage(context, "generate", args, language);
+        status != kExitSuccess) {
+        return status;
+    }
     std::vector<std::string> flags;
     std::vector<std::string> operands;
     if (const int status = ReadFlags(context, "generate", args, kKnown, flags, operands);
@@ -264,7 +317,7 @@ int Generate(const CommandContext& context, std::span<const std::string> args) {
                                                           "DESCRIPTION.json");
     }
     std::string name;
-    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name);
+    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name, language);
     if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
     const Generated generated = GenerateRequest(context, *request, Destination::kClipboard);
     const int warnings = generated.messages + PrintWarnings(context, name, *request, generated);
@@ -285,6 +338,18 @@ Application CliApplication(const CliEnvironment& environment) {
         SystemAccount);
 }
 
+// The module's path as a diff names it: from the current directory, with "/" between its
+// steps, so that patch -p1 run here finds it.
+std::string DiffPath(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error) {
+        const std::filesystem::path relative = std::filesystem::relative(file, here, error);
+        if (!error && !relative.empty()) return relative.generic_string();
+    }
+    return file.generic_string();
+}
+
 // What "insert" is told where to put the code, and how.
 struct InsertTarget {
     std::string project;
@@ -292,12 +357,18 @@ struct InsertTarget {
     std::string module;
     std::string description;
     std::vector<std::string> flags;  // the options without a value
+    std::optional<LanguageLevel> language;
 };
 
 // Reads the arguments of "insert": the options take their value as the next argument or
 // after "=".
-int ReadInsertArguments(const CommandContext& context, std::span<const std::string> args,
+int ReadInsertArguments(const CommandContext& context, std::span<const std::string> given,
                         InsertTarget& target) {
+    std::vector<std::string> args(given.begin(), given.end());
+    if (const int status = TakeLanguage(context, "insert", args, target.language);
+        status != kExitSuccess) {
+        return status;
+    }
     struct Option {
         std::string_view name;
         std::string InsertTarget::*field;
@@ -317,7 +388,8 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
             optionsEnded = true;
             continue;
         }
-        static constexpr std::string_view kFlags[] = {"--strict", "--allow-outside"};
+        static constexpr std::string_view kFlags[] = {"--strict", "--allow-outside", "--dry-run",
+                                                      "--backup"};
         if (std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
             target.flags.push_back(arg);
             continue;
@@ -382,7 +454,8 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                                                       : environment->OpenModule(target.module);
     if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
     std::string name;
-    const Result<GenerationRequest> request = ReadRequest(context, target.description, name);
+    const Result<GenerationRequest> request =
+        ReadRequest(context, target.description, name, target.language);
     if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
     const Generated generated = GenerateRequest(context, *request, Destination::kCodeWindow);
     const std::string& text = generated.text;
@@ -416,6 +489,13 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         askedOutside = true;
         return allowOutside;
     });
+    environment->SetBackups(HasFlag(target.flags, "--backup"));
+    // A dry run goes the whole way of an insertion, every check included, up to the write.
+    const bool dryRun = HasFlag(target.flags, "--dry-run");
+    std::optional<ModuleInsertion> previewed;
+    if (dryRun) {
+        environment->SetDryRun([&](const ModuleInsertion& insertion) { previewed = insertion; });
+    }
     Result<void> inserted = environment->Select({component});
     if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
     if (inserted.ok()) {
@@ -428,6 +508,12 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             where =
                 (*found)->ComponentName() + " (" + ShowPath((*found)->ModuleFile()->string()) + ")";
         }
+        if (dryRun) {
+            context.err << OneLine("Would insert into " + where) << '\n';
+            if (!previewed) return kExitSuccess;
+            return WriteOut(context, InsertionDiff(previewed->before, previewed->after,
+                                                   previewed->inserted, DiffPath(previewed->file)));
+        }
         // A report, not output: standard output carries only code, so a lost standard output
         // cannot make a done insertion look failed.
         context.err << OneLine("Inserted into " + where) << '\n';
@@ -435,6 +521,12 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     }
     std::string reason = inserted.error().Describe();
     if (askedOutside && !allowOutside) reason += "; --allow-outside writes it";
+    if (dryRun) {
+        // Standard output is the diff's alone: a script that pipes it into patch gets nothing.
+        PrintError(context.err,
+                   Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason + ") The dry run wrote nothing.");
+        return kExitFailure;
+    }
     PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason +
                                 ") The code is on standard output instead.");
     const int written = WriteOut(context, text);
@@ -529,21 +621,26 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
     return UsageError(context.err, "options: unknown subcommand " + Argument(args[0]));
 }
 
+int Help(const CommandContext& context, std::span<const std::string> args);
+
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
-    {"generate", "[--strict] DESCRIPTION.json", -1,
+    {"generate", "[--strict] [--language 4|6|7] DESCRIPTION.json", -1,
      "print the code that Finish delivers for a JSON description",
      "Reads the description (\"-\" reads standard input) and writes to standard output the\n"
      "text that Finish would put on the clipboard: Windows-1252 bytes with CR LF line ends,\n"
      "as a module file holds them. Messages that generation shows go to standard error, and\n"
      "so do warnings of code that would not compile (a reserved word as a name, parameters\n"
      "out of order...), each at its field's place in the description.\n"
-     "  --strict  any message or warning is a failure: nothing is written, exit status 2\n",
+     "  --strict          any message or warning is a failure: nothing is written, exit\n"
+     "                    status 2\n"
+     "  --language 4|6|7  the version of Visual Basic the code is for: 4 VB4 (the default),\n"
+     "                    6 VB5 and VB6, 7 VBA7; wins over the description's LanguageLevel\n",
      Generate},
     {"insert",
-     "[--strict] [--allow-outside] --project P.vbp --component NAME | --module FILE  "
-     "DESCRIPTION.json",
+     "[--strict] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp "
+     "--component NAME | --module FILE  DESCRIPTION.json",
      -1, "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
      "code into the module of the component NAME of the project P.vbp (its declarations at\n"
@@ -551,7 +648,8 @@ constexpr Command kCommands[] = {
      "file FILE (.bas, .cls, .frm ...) without a project. Tabs become TabSpaces blanks. The\n"
      "module file is replaced atomically; every other byte of it stays.\n"
      "When the code cannot be inserted (no such component, its file missing or not\n"
-     "replaceable), the code goes to standard output instead and the exit status is 1.\n"
+     "replaceable), the code goes to standard output instead (not in a dry run) and the\n"
+     "exit status is 1.\n"
      "A project or module file that cannot be read is bad input (exit status 2).\n"
      "Warnings go to standard error as for generate, and a name the module has already\n"
      "at its line in the module.\n"
@@ -560,7 +658,16 @@ constexpr Command kCommands[] = {
      "only with --allow-outside.\n"
      "  --strict         any message or warning is a failure: the module is left as it is,\n"
      "                   nothing is written, exit status 2\n"
-     "  --allow-outside  write a module outside the project's folder too\n",
+     "  --language 4|6|7 the version of Visual Basic the code is for, as for generate\n"
+     "  --allow-outside  write a module outside the project's folder too\n"
+     "  --dry-run        change nothing: print to standard output the unified diff of what\n"
+     "                   the insertion would do to the module, named from the current\n"
+     "                   directory (patch -p1 applies it there); when the insertion would\n"
+     "                   fail, say why with nothing on standard output, not even the code,\n"
+     "                   and exit with the status insert would have\n"
+     "  --backup         first keep the module's bytes in FILE~ beside its file, which is\n"
+     "                   made, or replaced when it is the user's own regular file; anything\n"
+     "                   else there makes the insertion fail\n",
      Insert},
     {"components", "P.vbp", 1, "list the components of a project, one name per line",
      "Prints the names of the components of the project P.vbp, one per line, in the\n"
@@ -576,6 +683,15 @@ constexpr Command kCommands[] = {
      "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when a line\n"
      "stops the reading, and with 2 when the file cannot be read at all.\n",
      Options},
+    {"help", "[COMMAND | description | schema]", -1,
+     "show the help, a command's, or the description format and its JSON Schema",
+     "Without a topic, prints what --help prints; with a command, the command's help.\n"
+     "  description  every field of a description (generate and insert read it) with its\n"
+     "               type, default, allowed values and meaning, and the options it may set\n"
+     "  schema       the JSON Schema (draft 2020-12) of a description, with which editors\n"
+     "               complete and check description files: save it and name it in a\n"
+     "               description's \"$schema\" field\n",
+     Help},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -613,6 +729,23 @@ int PrintCommandHelp(const CommandContext& context, const Command& command) {
 }
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+int Help(const CommandContext& context, std::span<const std::string> args) {
+    if (args.empty()) {
+        std::ostringstream usage;
+        PrintUsage(usage);
+        return WriteOut(context, usage.str());
+    }
+    if (args.size() > 1) {
+        return UsageError(context.err, "help: too many arguments; expected one topic");
+    }
+    const std::string& topic = args[0];
+    if (topic == "description") return WriteOut(context, DescriptionHelp());
+    if (topic == "schema") return WriteOut(context, DescriptionSchema());
+    if (const Command* command = FindCommand(topic)) return PrintCommandHelp(context, *command);
+    return UsageError(context.err, "help: unknown topic " + Argument(topic) +
+                                       " (a command, description or schema)");
+}
 
 int RunCommand(const Command& command, std::span<const std::string> args,
                const CommandContext& context) {

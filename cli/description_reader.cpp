@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <variant>
 
+#include "cli/description_format.h"
 #include "cli/json.h"
 #include "core/text.h"
 #include "system/message_text.h"
@@ -111,6 +113,21 @@ std::int64_t ReadInteger(const JsonValue& value, const std::string& path, std::i
     return *n;
 }
 
+// A number that must be one of a few: "must be 4, 6 or 7".
+std::int32_t ReadOneOf(const JsonValue& value, const std::string& path,
+                       std::span<const std::int32_t> values) {
+    const std::optional<std::int64_t> n = value.Integer();
+    if (!n || std::find(values.begin(), values.end(), *n) == values.end()) {
+        std::string list;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) list += i + 1 == values.size() ? " or " : ", ";
+            list += std::to_string(values[i]);
+        }
+        Refuse(value.position, path, "must be " + list);
+    }
+    return static_cast<std::int32_t>(*n);
+}
+
 // Check boxes have three states; any set one counts.
 bool ReadTruth(const JsonValue& value, const std::string& path) {
     if (value.kind == JsonKind::kBoolean) return value.boolean;
@@ -167,67 +184,24 @@ LocalTime ReadTime(const JsonValue& value, const std::string& path) {
 
 // --- Procedures -----------------------------------------------------------------------------
 
-enum class FieldKind { kText, kNumber, kTruth, kTextOrInteger };
-
-// A number field holds one of the model's kinds; `setNumber` converts the checked number.
-using NumberSetter = void (*)(PD&, int);
-
-template <typename Enum, Enum PD::*member>
-void SetKind(PD& d, int value) {
-    d.*member = static_cast<Enum>(value);
-}
-
-struct ProcedureField {
-    std::string_view name;
-    FieldKind kind;
-    int minValue;
-    int maxValue;
-    std::variant<std::string PD::*, bool PD::*, NumberSetter> member;
-};
-
-const ProcedureField kProcedureFields[] = {
-    {"procName", FieldKind::kText, 0, 0, &PD::procName},
-    {"procType", FieldKind::kNumber, 0, 4, &SetKind<ProcType, &PD::procType>},
-    {"returnType", FieldKind::kNumber, 0, 3, &SetKind<ReturnType, &PD::returnType>},
-    {"returnTypeName", FieldKind::kText, 0, 0, &PD::returnTypeName},
-    {"isPublic", FieldKind::kTruth, 0, 0, &PD::isPublic},
-    {"isStatic", FieldKind::kTruth, 0, 0, &PD::isStatic},
-    {"preventRecursion", FieldKind::kTruth, 0, 0, &PD::preventRecursion},
-    {"parameterText", FieldKind::kText, 0, 0, &PD::parameterText},
-    {"processMissing", FieldKind::kTruth, 0, 0, &PD::processMissing},
-    {"variableText", FieldKind::kText, 0, 0, &PD::variableText},
-    {"errorHandler", FieldKind::kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler>},
-    {"errorLabel", FieldKind::kText, 0, 0, &PD::errorLabel},
-    {"errorHandler2", FieldKind::kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler2>},
-    {"errorLabel2", FieldKind::kText, 0, 0, &PD::errorLabel2},
-    {"remarkPlacement", FieldKind::kNumber, 0, 2, &SetKind<RemarkPlacement, &PD::remarkPlacement>},
-    {"traceMode", FieldKind::kNumber, 0, 2, &SetKind<TraceMode, &PD::traceMode>},
-    {"traceEnter", FieldKind::kTruth, 0, 0, &PD::traceEnter},
-    {"traceExit", FieldKind::kTruth, 0, 0, &PD::traceExit},
-    {"traceErrors", FieldKind::kTruth, 0, 0, &PD::traceErrors},
-    {"traceAsComment", FieldKind::kTruth, 0, 0, &PD::traceAsComment},
-    {"traceInIfBlock", FieldKind::kTruth, 0, 0, &PD::traceInIfBlock},
-    {"usePrivateVariable", FieldKind::kTruth, 0, 0, &PD::usePrivateVariable},
-    {"privateVariableName", FieldKind::kText, 0, 0, &PD::privateVariableName},
-    {"enumValuesText", FieldKind::kText, 0, 0, &PD::enumValuesText},
-    {"enumUseConstants", FieldKind::kTruth, 0, 0, &PD::enumUseConstants},
-    {"enumFirstValue", FieldKind::kTextOrInteger, 0, 0, &PD::enumFirstValue},
-    {"enumCaseSensitive", FieldKind::kTruth, 0, 0, &PD::enumCaseSensitive},
-    {"remark", FieldKind::kText, 0, 0, &PD::remark},
-    {"addParamDescription", FieldKind::kTruth, 0, 0, &PD::addParamDescription},
-};
-
 std::vector<std::string_view> ProcedureFieldNames() {
     std::vector<std::string_view> names;
-    for (const ProcedureField& field : kProcedureFields) names.push_back(field.name);
+    for (const ProcedureField& field : ProcedureFields()) names.push_back(field.name);
     return names;
 }
 
-const ProcedureField* FindProcedureField(std::string_view name) {
-    for (const ProcedureField& field : kProcedureFields) {
-        if (field.name == name) return &field;
+// A number field: an integer in its range, or one of its names (case-sensitive).
+int ReadKind(const JsonValue& value, const std::string& path, const ProcedureField& field) {
+    if (value.kind == JsonKind::kString && !field.names.empty()) {
+        if (const std::optional<int> named = NamedValue(field, value.text)) return *named;
+        Refuse(value.position, path,
+               "must be " + AcceptedText(field) + Suggestion(value.text, field.names));
     }
-    return nullptr;
+    const std::optional<std::int64_t> n = value.Integer();
+    if (!n || *n < field.minValue || *n > field.maxValue) {
+        Refuse(value.position, path, "must be " + AcceptedText(field));
+    }
+    return static_cast<int>(*n);
 }
 
 void ApplyField(const ProcedureField& field, const JsonValue& value, const std::string& path,
@@ -240,8 +214,7 @@ void ApplyField(const ProcedureField& field, const JsonValue& value, const std::
             d.*std::get<std::string PD::*>(field.member) = ReadTextOrInteger(value, path);
             break;
         case FieldKind::kNumber:
-            std::get<NumberSetter>(field.member)(
-                d, static_cast<int>(ReadInteger(value, path, field.minValue, field.maxValue)));
+            std::get<NumberSetter>(field.member)(d, ReadKind(value, path, field));
             break;
         case FieldKind::kTruth:
             d.*std::get<bool PD::*>(field.member) = ReadTruth(value, path);
@@ -360,6 +333,12 @@ class ProcedureReader {
             Refuse(object_.position, Member(path_, "procName"),
                    "missing; every procedure needs a name");
         }
+        // The page offers Friend only where the language has it.
+        if (d.isFriend && !FriendOffered(LanguageLevelOfOption(options_.LanguageLevel))) {
+            Refuse(PositionOf("isFriend"), Member(path_, "isFriend"),
+                   "Friend needs the language level 6 or 7 (options.LanguageLevel, or "
+                   "--language)");
+        }
         const std::optional<PageFault> fault = CheckDescription(d);
         if (!fault) return;
         const std::string_view field = FieldName(fault->field);
@@ -409,9 +388,6 @@ class ProcedureReader {
 
 // --- Options --------------------------------------------------------------------------------
 
-constexpr std::string_view kRemarkLinesKey = "RemarkLines";
-constexpr std::string_view kAuthorNameKey = "AuthorName";
-
 std::vector<std::string_view> OptionNames() {
     std::vector<std::string_view> names;
     for (const OptionKey& key : OptionKeys()) names.push_back(key.name);
@@ -460,6 +436,8 @@ void ReadOptions(const JsonValue& value, WizardOptions& options) {
         if (!key || key->name != member.key) RefuseUnknown(member, path, "option", kNames);
         if (key->type == OptionType::kText) {
             GetText(options, *key) = ReadText(member.value, memberPath);
+        } else if (!key->values.empty()) {
+            SetNumber(options, *key, ReadOneOf(member.value, memberPath, key->values));
         } else {
             SetNumber(options, *key,
                       static_cast<std::int32_t>(
@@ -483,18 +461,29 @@ void ApplyOptionsFile(const JsonValue& value, GenerationRequest& request,
 
 // --- The description ------------------------------------------------------------------------
 
-constexpr std::array<std::string_view, 5> kTopLevelFields = {"now", "optionsFile", "options",
-                                                             "finishMode", "procedures"};
+std::vector<std::string_view> TopLevelFieldNames() {
+    std::vector<std::string_view> names;
+    for (const TopLevelField& field : TopLevelFields()) names.push_back(field.name);
+    return names;
+}
 
 GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAuthorName,
-                              const ClockFunction& systemClock, const OptionsFileLoader& load) {
+                              const ClockFunction& systemClock, const OptionsFileLoader& load,
+                              std::optional<LanguageLevel> language) {
     if (root.kind != JsonKind::kObject) {
         Refuse(root.position, "", "the description must be a JSON object");
     }
+    static const std::vector<std::string_view> kTopLevelFields = TopLevelFieldNames();
     for (const JsonMember& member : root.members) {
         if (std::find(kTopLevelFields.begin(), kTopLevelFields.end(), member.key) ==
             kTopLevelFields.end()) {
             RefuseUnknown(member, "", "field", kTopLevelFields);
+        }
+    }
+    // The schema's address is for editors.
+    if (const JsonMember* schema = root.Find("$schema")) {
+        if (schema->value.kind != JsonKind::kString) {
+            Refuse(schema->value.position, "$schema", "must be a string");
         }
     }
     GenerationRequest request;
@@ -506,6 +495,7 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
     }
     if (const JsonMember* options = root.Find("options"))
         ReadOptions(options->value, request.options);
+    if (language) request.options.LanguageLevel = static_cast<std::int16_t>(*language);
     if (const JsonMember* mode = root.Find("finishMode")) {
         request.finishMode = static_cast<int>(ReadInteger(mode->value, "finishMode", 0, 7));
     }
@@ -539,12 +529,12 @@ GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAut
 }  // namespace
 
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
-                                          const ClockFunction& clock,
-                                          const OptionsFileLoader& load) {
+                                          const ClockFunction& clock, const OptionsFileLoader& load,
+                                          std::optional<LanguageLevel> language) {
     const Result<JsonValue> parsed = ParseJson(json);
     if (!parsed.ok()) return parsed.error();
     try {
-        return ReadRequest(*parsed, defaultAuthorName, clock, load);
+        return ReadRequest(*parsed, defaultAuthorName, clock, load, language);
     } catch (const Fault& fault) {
         return Error{fault.message, fault.at.line, fault.at.column};
     }

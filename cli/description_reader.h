@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/language_level.h"
 #include "core/result.h"
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
@@ -64,9 +65,10 @@ using OptionsFileLoader =
 /// loader a description that names one is refused. The error of a refused description is its
 /// first fault: the message begins with the path of the field, as in
 /// "procedures[1].procType: must be an integer from 0 to 4", and the line and column point at
-/// the value.
+/// the value. A `language` given wins over the options' LanguageLevel.
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
                                           const ClockFunction& clock = {},
-                                          const OptionsFileLoader& load = {});
+                                          const OptionsFileLoader& load = {},
+                                          std::optional<LanguageLevel> language = std::nullopt);
 
 }  // namespace stubsmith

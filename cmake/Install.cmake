@@ -36,8 +36,6 @@ install(FILES ${data}/completions/_stubsmith-cli
 install(FILES ${data}/completions/stubsmith-cli.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT program)
 
-# The JSON schema of descriptions, once there is one.
-if(EXISTS ${PROJECT_SOURCE_DIR}/resources/description.schema.json)
-    install(FILES ${PROJECT_SOURCE_DIR}/resources/description.schema.json
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/stubsmith COMPONENT program)
-endif()
+# The JSON Schema of descriptions, for editors (stubsmith-cli help schema prints the same).
+install(FILES ${data}/description.schema.json
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/stubsmith COMPONENT program)

@@ -9,8 +9,9 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-bool IsTypeSuffix(char c) {
-    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@';
+bool IsTypeSuffix(char c, LanguageLevel level) {
+    return c == '%' || c == '&' || c == '!' || c == '#' || c == '$' || c == '@' ||
+           (c == '^' && LevelHas(level, LanguageLevel::kVba7));
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -21,7 +22,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode reportMode,
-                     MessageSink* sink) {
+                     MessageSink* sink, LanguageLevel level) {
     name = std::string(TrimBlanks(name));
     const bool speaks = reportMode != ReportMode::kSilent;
     if (name.empty()) {
@@ -41,7 +42,7 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode report
             accepted = true;
         } else if ((c >= '0' && c <= '9') || c == '_') {
             accepted = i > 0;
-        } else if (IsTypeSuffix(c)) {
+        } else if (IsTypeSuffix(c, level)) {
             accepted = typeSuffix && i + 1 == length;
         } else if (c == '(' || c == ')') {
             // "()" only as the last two characters.

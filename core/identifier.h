@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/language_level.h"
 #include "core/messages.h"
 
 namespace stubsmith {
@@ -17,12 +18,15 @@ enum class ReportMode { kSilent, kReport, kRepair };
 /// Trims `name` and checks it as an identifier. kReport shows the first fault through `sink`;
 /// kRepair mends every fault in place (a blank becomes "_", other faults are removed) and
 /// returns true. An empty name is refused in every mode; kReport and kRepair then show a
-/// message. `sink` may be null when no message is wanted.
+/// message. `sink` may be null when no message is wanted. The type suffixes are those of
+/// `level`.
 bool CheckIdentifier(std::string& name, SuffixMode suffixMode = SuffixMode::kNone,
-                     ReportMode reportMode = ReportMode::kSilent, MessageSink* sink = nullptr);
+                     ReportMode reportMode = ReportMode::kSilent, MessageSink* sink = nullptr,
+                     LanguageLevel level = LanguageLevel::kVb4);
 
-/// Whether `c` is one of the six type-declaration characters (% & ! # $ @).
-bool IsTypeSuffix(char c);
+/// Whether `c` is a type-declaration character: one of the six (% & ! # $ @), and at level 7
+/// the seventh, ^ (LongLong).
+bool IsTypeSuffix(char c, LanguageLevel level = LanguageLevel::kVb4);
 
 /// Removes space characters (not tabs) from both ends.
 std::string_view TrimBlanks(std::string_view text);

@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 
 struct DiskEnvironmentNotices {
     Signal<> changed;
-    Signal<const std::string&> moduleWritten;
+    Signal<const ModuleInsertion&> moduleWritten;
     DiskEnvironment::OutsideConsent consent;
+    DiskEnvironment::DryRun dryRun;
+    bool backups = false;
 };
 
 // What the components and the project share with the environment that opened them. An add-in
@@ -148,6 +150,36 @@ void DiskComponent::FindFiles() const {
 }
 
 Result<void> DiskComponent::InsertFile(const fs::path& path) {
+    const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
+    if (notices != nullptr && notices->dryRun) {
+        Result<ModuleInsertion> previewed = PreviewInsertFile(path);
+        if (!previewed.ok()) return previewed.error();
+        // The receiver may end the dry run while it is called.
+        const DiskEnvironment::DryRun receiver = notices->dryRun;
+        receiver(*previewed);
+        return {};
+    }
+    // The bytes are kept only for whoever hears of the insertion: a module may be large.
+    const bool heard = notices != nullptr && !notices->moduleWritten.Empty();
+    ModuleInsertion insertion;
+    Result<bool> written = Place(path, true, heard, insertion);
+    if (!written.ok()) return written.error();
+    if (*written && notices != nullptr) {
+        notices->moduleWritten.Emit(insertion);
+        notices->changed.Emit();
+    }
+    return {};
+}
+
+Result<ModuleInsertion> DiskComponent::PreviewInsertFile(const fs::path& path) {
+    ModuleInsertion insertion;
+    Result<bool> checked = Place(path, false, true, insertion);
+    if (!checked.ok()) return checked.error();
+    return insertion;
+}
+
+Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
+                                  ModuleInsertion& insertion) {
     if (!link_->open) {
         return Error(ComponentName() + ": the project holding it is no longer open");
     }
@@ -156,42 +188,66 @@ Result<void> DiskComponent::InsertFile(const fs::path& path) {
     }
     Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
     if (!text.ok()) return NamingFile(path, std::move(text.error()));
-    if (text->empty()) return {};
     const fs::path& module = *moduleFile_;
+    insertion.component = ComponentName();
+    insertion.file = module;
+    if (text->empty()) return false;
+    const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
     // A project from someone else must not make the program write outside it: a module there
     // (a path of many "..\" steps, a link out of the folder) is written only when the user
     // agrees.
     if (const fs::path final = ResolvedPath(module); !IsInsideFolder(link_->root, final)) {
-        const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
         const bool agreed =
             notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
         if (!agreed) {
             return Error(ComponentName() + " is outside the project's folder: " + final.string());
         }
     }
+    const bool backups = notices != nullptr && notices->backups;
+    // The bytes that the insertion replaces, as read under its lock: the backup must hold
+    // exactly those, not what an earlier read found.
+    std::string old;
     // Insertions into one module at the same time (several runs of the command line, the
     // host and a script) each read the module that the one before wrote.
-    const FileChange change = [&](std::string old) -> Result<std::string> {
-        std::string updated = InsertIntoModuleText(old, *text);
+    const FileChange change = [&](std::string current) -> Result<std::string> {
+        PlacedInsertion placed = PlaceIntoModuleText(current, *text);
         // A module past the limit could never be read again, not even to insert once more.
-        if (updated.size() > kModuleFileLimit) {
+        if (placed.text.size() > kModuleFileLimit) {
             return Error(module.string() + ": would be larger than the limit of " +
                          LimitText(kModuleFileLimit));
         }
-        // The old text and the inserted one are not needed for the write: give their memory
-        // back.
-        std::string().swap(old);
+        // The inserted text, and the old one unless something needs it, are not needed for
+        // the write: give their memory back.
         std::string().swap(*text);
-        return updated;
+        if (keep || backups) {
+            old = std::move(current);
+        } else {
+            std::string().swap(current);
+        }
+        if (keep) {
+            insertion.after = placed.text;
+            insertion.inserted = std::move(placed.inserted);
+        }
+        return std::move(placed.text);
     };
-    Result<void> written = UpdateFileAtomic(module, kModuleFileLimit, MissingFile::kFail, change);
+    UpdateOptions options;
+    options.checkOnly = !write;
+    options.beforeReplace = [&](const LockedFile& locked) -> Result<void> {
+        insertion.file = locked.path;
+        if (!backups) return {};
+        // Beside the file that is written, which lies where the module may be written.
+        fs::path backup = locked.path;
+        backup += "~";
+        Result<void> kept =
+            write ? WriteCopyAtomic(backup, old, locked.permissions) : CheckCopyTarget(backup);
+        if (!kept.ok()) return Error("cannot back up the module: " + kept.error().message);
+        return {};
+    };
+    Result<void> written =
+        UpdateFileAtomic(module, kModuleFileLimit, MissingFile::kFail, change, {}, options);
     if (!written.ok()) return NamingFile(module, std::move(written.error()));
-
-    if (const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock()) {
-        notices->moduleWritten.Emit(ComponentName());
-        notices->changed.Emit();
-    }
-    return {};
+    if (keep) insertion.before = std::move(old);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,7 +305,11 @@ DiskEnvironment::~DiskEnvironment() {
 
 Signal<>& DiskEnvironment::Changed() { return notices_->changed; }
 
-Signal<const std::string&>& DiskEnvironment::ModuleWritten() { return notices_->moduleWritten; }
+Signal<const ModuleInsertion&>& DiskEnvironment::ModuleWritten() { return notices_->moduleWritten; }
+
+void DiskEnvironment::SetDryRun(DryRun dryRun) { notices_->dryRun = std::move(dryRun); }
+
+void DiskEnvironment::SetBackups(bool backups) { notices_->backups = backups; }
 
 void DiskEnvironment::Emit() const {
     const std::shared_ptr<DiskEnvironmentNotices> keep = notices_;

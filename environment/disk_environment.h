@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "environment/addin_menu.h"
 #include "environment/vb_environment.h"
+#include "formats/text_lines.h"
 #include "formats/vb_project_file.h"
 #include "toolkit/signal.h"
 
@@ -21,6 +22,22 @@ namespace stubsmith {
 
 struct DiskProjectLink;
 struct DiskEnvironmentNotices;
+
+/// What an insertion did to a module's file, or would do: its bytes before and after, and
+/// where the inserted bytes went.
+struct ModuleInsertion {
+    /// The component's name.
+    std::string component;
+    /// The file written: the module's file at the end of its links.
+    std::filesystem::path file;
+    /// The file's bytes before the insertion, as read under the insertion's lock.
+    std::string before;
+    /// The bytes the insertion wrote.
+    std::string after;
+    /// The bytes of `after` that the insertion added (see PlaceIntoModuleText); every other
+    /// byte is `before`'s, in its order.
+    std::vector<ByteRange> inserted;
+};
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
 /// its project is the open one. Its file is looked for on disk only when something needs it
@@ -42,8 +59,18 @@ class DiskComponent final : public VBComponent {
     /// module. Fails, leaving the module as it was, when either cannot be read, the module's
     /// file was not found, the user may not write it (it has no write permission, or the
     /// replacement could not keep its owner and group), or the project is no longer open.
-    /// Nothing is written when the text is empty.
+    /// Nothing is written when the text is empty. With backups on (DiskEnvironment::SetBackups)
+    /// the module's bytes as read under the lock are first written to FILE~ beside the file
+    /// (WriteCopyAtomic), and the insertion fails, leaving both as they were, when that cannot
+    /// be done. In a dry run (DiskEnvironment::SetDryRun) nothing is written: what
+    /// PreviewInsertFile gives goes to the dry run's receiver instead.
     Result<void> InsertFile(const std::filesystem::path& path) override;
+    /// What InsertFile would do, with every check that it makes (the consent for a module
+    /// outside the project's root, the lock, the module's rights and ownership, its size, and
+    /// with backups on what stands at FILE~), and the same errors; nothing is written, and
+    /// nothing is left behind. An empty text changes nothing and reads nothing: `before` and
+    /// `after` are then empty.
+    Result<ModuleInsertion> PreviewInsertFile(const std::filesystem::path& path);
 
     /// Its name, as Name() gives it.
     const std::string& ComponentName() const;
@@ -59,6 +86,10 @@ class DiskComponent final : public VBComponent {
     friend class DiskEnvironment;
     DiskComponent() = default;
     void FindFiles() const;
+    // Inserts, or with `write` false checks only; `insertion` gets the bytes when `keep` asks
+    // for them. Returns whether the module was (or would be) written.
+    Result<bool> Place(const std::filesystem::path& path, bool write, bool keep,
+                       ModuleInsertion& insertion);
 
     std::shared_ptr<DiskProjectLink> link_;
     ComponentKind kind_ = ComponentKind::kModule;
@@ -122,6 +153,16 @@ class DiskEnvironment final : public VBEnvironment {
     using OutsideConsent =
         std::function<bool(const std::string& component, const std::filesystem::path& module)>;
     void SetOutsideConsent(OutsideConsent consent);
+    /// Receives, in a dry run, what an insertion would have written.
+    using DryRun = std::function<void(const ModuleInsertion& insertion)>;
+    /// With a receiver, insertions write nothing: each runs every check of a real one
+    /// (DiskComponent::PreviewInsertFile) and hands what it would write to `dryRun`, and
+    /// neither ModuleWritten nor Changed is emitted. Without one (the default), insertions
+    /// write.
+    void SetDryRun(DryRun dryRun);
+    /// Whether an insertion first keeps the module's bytes in FILE~ beside its file (see
+    /// DiskComponent::InsertFile); off unless turned on.
+    void SetBackups(bool backups);
     /// The home directory, which is never a project's root; $HOME unless told otherwise.
     void SetHomeDirectory(std::filesystem::path home) { home_ = std::move(home); }
 
@@ -168,9 +209,9 @@ class DiskEnvironment final : public VBEnvironment {
     /// Emitted after anything a view shows changed: a project opened or closed, the
     /// selection, the code windows or the menu changed, or an insertion wrote a module.
     Signal<>& Changed();
-    /// Emitted with the component's name after an insertion wrote its module's file, before
+    /// Emitted with what the insertion did after an insertion wrote a module's file, before
     /// Changed.
-    Signal<const std::string&>& ModuleWritten();
+    Signal<const ModuleInsertion&>& ModuleWritten();
 
     /// The Add-Ins menu; never fails.
     Result<VBAddInMenu*> AddInMenu() override;

@@ -245,7 +245,15 @@ InsertedTextParts SplitInsertedText(std::string_view inserted) {
 }
 
 std::string InsertIntoModuleText(std::string_view module, std::string_view inserted) {
-    if (inserted.empty()) return std::string(module);
+    return PlaceIntoModuleText(module, inserted).text;
+}
+
+PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view inserted) {
+    PlacedInsertion placed;
+    if (inserted.empty()) {
+        placed.text = module;
+        return placed;
+    }
     const ModuleLayout layout = AnalyzeModule(module);
     InsertedTextParts parts = SplitInsertedText(inserted);
     // The module ends with its last procedure, not with a run of blank lines that would
@@ -254,10 +262,21 @@ std::string InsertIntoModuleText(std::string_view module, std::string_view inser
     const std::string_view lineEnd = layout.LineEnd();
     const std::size_t at = layout.declarationsEnd;
 
-    std::string out;
+    std::string& out = placed.text;
+    // What was appended to `out` since `from` is the insertion's; one run with the run before
+    // it when they touch, so that the runs tell the module's bytes apart from the inserted ones.
+    const auto added = [&](std::size_t from) {
+        if (from == out.size()) return;
+        if (!placed.inserted.empty() && placed.inserted.back().end == from) {
+            placed.inserted.back().end = out.size();
+        } else {
+            placed.inserted.push_back({from, out.size()});
+        }
+    };
     // Each inserted line may gain one byte (LF to CR LF), and two line ends may be added.
     out.reserve(module.size() + 2 * inserted.size() + 2 * lineEnd.size());
     out.append(module.substr(0, at));
+    std::size_t from = out.size();
     bool lineEndAdded = false;
     // Declarations appended at the very end still need the last line to be closed first.
     if (!parts.declarations.empty() && at == module.size() && !layout.endsWithLineEnd) {
@@ -265,7 +284,9 @@ std::string InsertIntoModuleText(std::string_view module, std::string_view inser
         lineEndAdded = true;
     }
     AppendLines(out, parts.declarations, lineEnd);
+    added(from);
     out.append(module.substr(at));
+    from = out.size();
     if (!layout.endsWithLineEnd && !lineEndAdded) out.append(lineEnd);
 
     // What now precedes the procedures is the module's last line, or the last declaration
@@ -278,7 +299,8 @@ std::string InsertIntoModuleText(std::string_view module, std::string_view inser
         out.append(lineEnd);
     }
     AppendLines(out, parts.procedures, lineEnd);
-    return out;
+    added(from);
+    return placed;
 }
 
 }  // namespace stubsmith

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/text_lines.h"
+
 namespace stubsmith {
 
 /// The parts of a module, as byte offsets into its text. The header is what the development
@@ -86,5 +88,19 @@ InsertedTextParts SplitInsertedText(std::string_view inserted);
 /// that had none. An empty `inserted` returns the module unchanged. Linear in the size of both
 /// texts.
 std::string InsertIntoModuleText(std::string_view module, std::string_view inserted);
+
+/// A module's new text, and where the inserted bytes went in it.
+struct PlacedInsertion {
+    /// The module's new text, as InsertIntoModuleText gives it.
+    std::string text;
+    /// The bytes of `text` that the insertion added, in order, without two that touch: the
+    /// declarations, and the procedures with the blank line before them (and the line end that
+    /// a last line without one gained). Every other byte of `text` is the module's, in its
+    /// order; none when nothing was added.
+    std::vector<ByteRange> inserted;
+};
+
+/// InsertIntoModuleText, saying where the inserted bytes went.
+PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view inserted);
 
 }  // namespace stubsmith

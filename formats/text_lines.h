@@ -1,8 +1,10 @@
 // Lines of a text held in memory, as offsets into it, and the blanks around their words.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace stubsmith {
 
@@ -17,6 +19,14 @@ struct TextLine {
     bool HasLineEnd() const { return end > contentEnd; }
 };
 
+/// The bytes [begin, end) of a text.
+struct ByteRange {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    bool operator==(const ByteRange&) const = default;
+};
+
 /// The line that starts at `begin`, which must lie inside `text`.
 inline TextLine LineAt(std::string_view text, std::size_t begin) {
     const std::size_t end = text.find_first_of("\r\n", begin);
@@ -28,6 +38,30 @@ inline TextLine LineAt(std::string_view text, std::size_t begin) {
 /// The content of `line` in `text`.
 inline std::string_view LineContent(std::string_view text, const TextLine& line) {
     return text.substr(line.begin, line.contentEnd - line.begin);
+}
+
+/// The numbers (from 0) of the lines of `text` that lie wholly inside `ranges` (sorted and not
+/// overlapping), their line ends included: the lines that an insertion added, when `ranges`
+/// are its bytes. A line that only gained its line end is not among them. Linear in the size
+/// of the text.
+inline std::vector<std::size_t> LinesWithin(std::string_view text,
+                                            const std::vector<ByteRange>& ranges) {
+    std::vector<std::size_t> lines;
+    std::size_t number = 0;
+    auto range = ranges.begin();
+    for (std::size_t pos = 0; pos < text.size() && range != ranges.end(); ++number) {
+        const TextLine line = LineAt(text, pos);
+        pos = line.end;
+        while (range != ranges.end() && range->end <= line.begin) ++range;
+        // Ranges that touch cover a line together.
+        std::size_t covered = line.begin;
+        for (auto next = range; next != ranges.end() && next->begin <= covered; ++next) {
+            covered = std::max(covered, next->end);
+            if (covered >= line.end) break;
+        }
+        if (covered >= line.end) lines.push_back(number);
+    }
+    return lines;
 }
 
 /// A space or a tab: what Visual Basic and profile files skip between words.

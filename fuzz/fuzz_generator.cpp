@@ -9,6 +9,7 @@
 #include "generator/procedure_model.h"
 #include "wizard/finish.h"
 #include "wizard/pages.h"
+#include "wizard/warnings.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ using stubsmith::WizardOptions;
 // Texts drawn from a small alphabet rich in what the generator looks for.
 std::string Text(FuzzedDataProvider& data, std::size_t maxLength) {
     static constexpr std::string_view kPieces[] = {
-        "\r\n",    " ",           "  ",         "As ", " as ",    "Optional ", "ByVal ",
-        "byref ",  "ParamArray ", "()",         "%",   "&",       "$",         "#",
-        "!",       "@",           "%P",         "%N",  "%L",      "%R",        "%V",
-        "%A",      "%D",          "%T",         "\"",  "Integer", "object",    "Form",
-        "control", "String",      "Collection", "x",   "y1",      "_",         "\t",
-        "Static ", "dim ",        "\xE9",       ".",   "\r",      "\n"};
+        "\r\n",    " ",           "  ",         "As ",    " as ",    "Optional ", "ByVal ",
+        "byref ",  "ParamArray ", "()",         "%",      "&",       "$",         "#",
+        "!",       "@",           "%P",         "%N",     "%L",      "%R",        "%V",
+        "%A",      "%D",          "%T",         "\"",     "Integer", "object",    "Form",
+        "control", "String",      "Collection", "x",      "y1",      "_",         "\t",
+        "Static ", "dim ",        "\xE9",       ".",      "\r",      "\n",        "=",
+        "^",       "LongLong",    "LongPtr",    "Variant"};
     std::string out;
     while (out.size() < maxLength && data.remaining_bytes() > 0) {
         if (data.ConsumeBool()) {
@@ -40,6 +42,8 @@ std::string Text(FuzzedDataProvider& data, std::size_t maxLength) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     WizardOptions o = stubsmith::BuiltInOptions();
+    static constexpr std::int16_t kLevels[] = {4, 6, 7, 5};
+    o.LanguageLevel = kLevels[data.ConsumeIntegralInRange<std::size_t>(0, 3)];
     o.IndentTabs = data.ConsumeIntegralInRange<std::int16_t>(-2, 4);
     o.RemarkMaxLength = data.ConsumeIntegralInRange<std::int16_t>(-3, 80);
     o.TraceRoutine = Text(data, 8);
@@ -54,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     d.returnType = static_cast<stubsmith::ReturnType>(data.ConsumeIntegralInRange(0, 3));
     d.returnTypeName = Text(data, 10);
     d.isPublic = data.ConsumeBool();
+    d.isFriend = data.ConsumeBool();
     d.isStatic = data.ConsumeBool();
     d.preventRecursion = data.ConsumeBool();
     d.processMissing = data.ConsumeBool();
@@ -79,7 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     d.remark = Text(data, 200);
 
     stubsmith::SourceAccumulator acc;
-    acc.Append(stubsmith::MakeProcedureTexts(d, o, [] { return stubsmith::LocalTime{}; }));
+    stubsmith::ProcedureOutline outline;
+    acc.Append(stubsmith::MakeProcedureTexts(
+        d, o, [] { return stubsmith::LocalTime{}; }, &outline));
+    const stubsmith::WarnedProcedure warned[] = {{d, outline}};
+    (void)stubsmith::Warnings(warned, stubsmith::LanguageLevelOfOption(o.LanguageLevel),
+                              std::string_view(d.remark));
     const std::string text =
         acc.DeliveryText(stubsmith::FinishModeFromBits(data.ConsumeIntegralInRange(0, 7)),
                          stubsmith::Destination::kClipboard);

@@ -1,6 +1,8 @@
 // Fuzz target: generated text inserted into a module, and the module's members read. The
 // input is the module, a NUL byte, then the text; the module must come out whole around the
-// inserted lines, and every member read must have a name and a line of the module.
+// inserted lines, the bytes said to be inserted must be all that was added, the diff of the
+// insertion applied to the module must give the new text, and every member read must have a
+// name and a line of the module.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "formats/module_members.h"
 #include "formats/module_text.h"
+#include "formats/unified_diff.h"
 
 namespace {
 
@@ -49,6 +52,69 @@ void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+// The line of `text` (ended by a LF, as diff counts lines) that starts at `pos`.
+std::string_view LfLineAt(std::string_view text, std::size_t pos) {
+    const std::size_t lf = text.find('\n', pos);
+    return text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf + 1 - pos);
+}
+
+// Applies a unified diff to `before` as patch does, trapping on anything patch would reject.
+std::string ApplyDiff(std::string_view before, std::string_view diff) {
+    std::string out;
+    std::size_t oldPos = 0;
+    std::size_t oldLine = 0;
+    std::size_t at = 0;
+    const auto nextDiffLine = [&] {
+        const std::string_view line = LfLineAt(diff, at);
+        Require(!line.empty() && line.back() == '\n');
+        at += line.size();
+        return line;
+    };
+    Require(nextDiffLine().starts_with("--- a/"));
+    Require(nextDiffLine().starts_with("+++ b/"));
+    while (at < diff.size()) {
+        const std::string_view header = nextDiffLine();
+        Require(header.starts_with("@@ -"));
+        std::size_t start = 0;
+        std::size_t count = 1;
+        std::size_t i = 4;
+        while (header[i] >= '0' && header[i] <= '9') start = start * 10 + (header[i++] - '0');
+        if (header[i] == ',') {
+            count = 0;
+            ++i;
+            while (header[i] >= '0' && header[i] <= '9') count = count * 10 + (header[i++] - '0');
+        }
+        const std::size_t first = count == 0 ? start : start - 1;
+        Require(first >= oldLine);
+        for (; oldLine < first; ++oldLine) {
+            const std::string_view line = LfLineAt(before, oldPos);
+            Require(!line.empty());
+            out += line;
+            oldPos += line.size();
+        }
+        while (at < diff.size() && !diff.substr(at).starts_with("@@ ")) {
+            const std::string_view line = nextDiffLine();
+            std::string_view content = line.substr(1);
+            static constexpr std::string_view kNoLineEnd = "\\ No newline at end of file\n";
+            if (diff.substr(at).starts_with(kNoLineEnd)) {
+                at += kNoLineEnd.size();
+                content.remove_suffix(1);
+            }
+            if (line[0] == '+') {
+                out += content;
+                continue;
+            }
+            Require(line[0] == ' ' || line[0] == '-');
+            Require(LfLineAt(before, oldPos) == content);
+            if (line[0] == ' ') out += content;
+            oldPos += content.size();
+            ++oldLine;
+        }
+    }
+    out += before.substr(oldPos);
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +140,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string out = InsertIntoModuleText(module, inserted);
+    // Without the bytes said to be inserted, the module, byte for byte; and its diff turns the
+    // module into the new text.
+    const PlacedInsertion placed = PlaceIntoModuleText(module, inserted);
+    Require(placed.text == out);
+    std::string outside;
+    std::size_t from = 0;
+    for (const ByteRange& range : placed.inserted) {
+        Require(range.begin < range.end && range.end <= out.size());
+        Require(from == 0 || from < range.begin);
+        outside.append(out, from, range.begin - from);
+        from = range.end;
+    }
+    outside.append(out, from);
+    Require(outside == module);
+    const std::string diff = InsertionDiff(module, out, placed.inserted, "m.bas");
+    Require(diff.empty() == (out == module));
+    if (!diff.empty()) Require(ApplyDiff(module, diff) == out);
     if (inserted.empty()) {
         Require(out == module);
         return 0;

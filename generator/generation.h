@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/language_level.h"
 #include "core/messages.h"
 #include "generator/procedure_model.h"
 #include "generator/procedure_outline.h"
@@ -31,6 +32,10 @@ struct Parameter {
     ParameterKind kind = ParameterKind::kPlain;
     std::string name;                ///< repaired; ends in "()" for a ParamArray
     VbType type = VbType::kUntyped;  ///< from the As clause or the suffix, as typed
+    /// An Optional parameter that keeps its type or its default (language level 6 and
+    /// later): Visual Basic gives it a value when it is left out, so IsMissing tells nothing
+    /// and it is treated as a parameter of its type.
+    bool keepsType = false;
 
     /// A ParamArray's name without "()".
     std::string_view ArrayName() const {
@@ -73,6 +78,7 @@ struct Generation {
 
     const ProcedureDescription& d;
     const WizardOptions& o;
+    LanguageLevel level;      ///< what the option LanguageLevel means
     TemplateContext context;  ///< name box, author and clock for UseTemplate
     CollectingSink sink;      ///< messages that generation shows
 

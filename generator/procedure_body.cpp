@@ -8,7 +8,7 @@ namespace {
 
 /// The value a missing Optional parameter gets, by the type it was typed with.
 std::string_view MissingDefault(VbType type) {
-    if (type >= VbType::kInteger && type <= VbType::kBoolean) return "0";
+    if (IsSimpleType(type)) return "0";
     if (type >= VbType::kObject && type <= VbType::kControl) return "Nothing";
     return "\"\"";
 }
@@ -40,9 +40,11 @@ void WriteVariableLines(VbWriter& w, Generation& g) {
             as = endsInAs ? line.size() - 3 : line.size();
         }
         std::string name(line.substr(0, as));
-        if (g.outline != nullptr) g.outline->locals.push_back({name, {}});
-        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
-        if (g.outline != nullptr) g.outline->locals.back().written = name;
+        if (g.outline != nullptr) {
+            g.outline->locals.push_back({{name, {}}, std::string(line.substr(as))});
+        }
+        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink, g.level);
+        if (g.outline != nullptr) g.outline->locals.back().name.written = name;
         w.Print("$keyword$$name$$rest$\n",
                 {{"keyword", keyword}, {"name", name}, {"rest", line.substr(as)}});
     }
@@ -69,7 +71,9 @@ void BuildLocalDeclarations(Generation& g) {
                     "\t' process parameter array items \n"
                     "Next\n",
                     {{"array", p.ArrayName()}});
-            } else if (p.kind == ParameterKind::kOptional) {
+            } else if (p.kind == ParameterKind::kOptional && !p.keepsType) {
+                // Only a Variant without a default can be missing: any other Optional gets
+                // its default from Visual Basic, and IsMissing is False for it.
                 const std::string_view value = MissingDefault(p.type);
                 // An object reference is assigned with Set; a plain assignment does not compile.
                 code.Print("If IsMissing($name$) Then $set$$name$ = $default$\n",
@@ -101,7 +105,10 @@ void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part) {
     if (part.handling == ErrorHandling::kResumeNext) {
         w.Print("On Error Resume Next\n\n");
     } else if (part.handling == ErrorHandling::kGoTo) {
-        w.Print("On Error Goto $label$\n\n", {{"label", part.errorLabel}});
+        // VB4 wrote "Goto"; from VB5 on the editor writes "GoTo", and would rewrite the line.
+        w.Print(LevelHas(g.level, LanguageLevel::kVb6) ? "On Error GoTo $label$\n\n"
+                                                       : "On Error Goto $label$\n\n",
+                {{"label", part.errorLabel}});
     }
     w.Lines(g.missingValueCode);
 

@@ -2,6 +2,8 @@
 // procedures written one after the other.
 #include "generator/procedure_model.h"
 
+#include <optional>
+
 #include "generator/generation.h"
 #include "generator/generation_steps.h"
 #include "generator/remark_banner.h"
@@ -31,12 +33,17 @@ namespace detail {
 
 Generation::Generation(const ProcedureDescription& description, const WizardOptions& options,
                        const ClockFunction& clock)
-    : d(description), o(options), context{description.procName, options.AuthorName, clock} {}
+    : d(description),
+      o(options),
+      level(LanguageLevelOfOption(options.LanguageLevel)),
+      context{description.procName, options.AuthorName, clock} {}
 
 ProcedurePart Generation::Part(Accessor accessor) const {
     ProcedurePart part;
     part.accessor = accessor;
-    part.head = d.isPublic ? "Public " : "Private ";
+    part.head = d.isFriend && LevelHas(level, LanguageLevel::kVb6) ? "Friend "
+                : d.isPublic                                       ? "Public "
+                                                                   : "Private ";
     if (d.isStatic) part.head += "Static ";
     const bool property = IsProperty(d.procType);
     const bool enumerated = d.usePrivateVariable && !d.enumValuesText.empty();
@@ -77,8 +84,14 @@ ProcedurePart Generation::Part(Accessor accessor) const {
 
 namespace {
 
-VbType TypeOfSuffix(char c) {
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+VbType TypeOfSuffix(char c, LanguageLevel level) {
     switch (c) {
+        case '^':
+            return LevelHas(level, LanguageLevel::kVba7) ? VbType::kLongLong : VbType::kUntyped;
         case '%':
             return VbType::kInteger;
         case '&':
@@ -96,19 +109,71 @@ VbType TypeOfSuffix(char c) {
     }
 }
 
-VbType TypeOfWord(std::string_view lowerWord) {
-    // In the order of the type codes, from 1.
+VbType TypeOfWord(std::string_view lowerWord, LanguageLevel level) {
+    // In the order of the type codes, from 1; the last two are VBA7's.
     static constexpr std::string_view kWords[] = {
-        "integer", "long",   "single",  "double", "currency",   "date", "byte",
-        "boolean", "string", "variant", "object", "collection", "form", "control"};
-    for (std::size_t i = 0; i < std::size(kWords); ++i) {
+        "integer", "long",    "single", "double",     "currency", "date",    "byte",     "boolean",
+        "string",  "variant", "object", "collection", "form",     "control", "longlong", "longptr"};
+    const std::size_t known = LevelHas(level, LanguageLevel::kVba7) ? std::size(kWords) : 14;
+    for (std::size_t i = 0; i < known; ++i) {
         if (kWords[i] == lowerWord) return static_cast<VbType>(i + 1);
     }
     return VbType::kUntyped;
 }
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+/// The type code of a name typed without an As clause: its last character, or the one
+/// before a trailing "()".
+VbType TypeOfNameSuffix(std::string_view name, LanguageLevel level) {
+    if (name.empty()) return VbType::kUntyped;
+    if (!EndsWith(name, "()")) return TypeOfSuffix(name.back(), level);
+    return name.size() > 2 ? TypeOfSuffix(name[name.size() - 3], level) : VbType::kUntyped;
+}
+
+/// An Optional parameter's line from language level 6 on, which keeps its type and its
+/// default: the name, the type text to write (" As Long = 5", " As Variant = 3", " = 1"
+/// after a suffix, " As Variant" for a name alone) and the type code.
+struct TypedOptional {
+    std::string name;
+    std::string typeText;
+    VbType type = VbType::kUntyped;
+    bool keepsType = false;  // a type other than a plain Variant, or a default
+};
+
+TypedOptional ReadTypedOptional(const std::string& line, LanguageLevel level) {
+    TypedOptional p;
+    const auto trimmed = [](std::string_view text) { return std::string(TrimBlanks(text)); };
+    std::optional<std::string> defaultValue;
+    const std::size_t as = LowerCase1252(line).find(" as ");
+    if (as != std::string::npos) {
+        // The type word runs from after " As " up to an "=" or the end.
+        std::string_view rest = std::string_view(line).substr(as + 4);
+        const std::size_t equals = rest.find('=');
+        if (equals != std::string_view::npos) {
+            defaultValue = trimmed(rest.substr(equals + 1));
+            rest = rest.substr(0, equals);
+        }
+        const std::string word = trimmed(rest);
+        p.type = TypeOfWord(LowerCase1252(word), level);
+        p.typeText = line.substr(as, 4) + word;
+        p.name = trimmed(std::string_view(line).substr(0, as));
+        if (!p.name.empty() && IsTypeSuffix(p.name.back(), level)) {
+            p.name.pop_back();
+        } else if (p.name.size() > 3 && EndsWith(p.name, "()") &&
+                   IsTypeSuffix(p.name[p.name.size() - 3], level)) {
+            p.name.erase(p.name.size() - 3, 1);
+        }
+        p.keepsType = p.type != VbType::kVariant || defaultValue.has_value();
+    } else {
+        // The name runs up to an "=" or the end; a suffix stays a suffix.
+        const std::size_t equals = line.find('=');
+        p.name = trimmed(std::string_view(line).substr(0, equals));
+        if (equals != std::string::npos) defaultValue = trimmed(line.substr(equals + 1));
+        p.type = TypeOfNameSuffix(p.name, level);
+        if (p.type == VbType::kUntyped) p.typeText = " As Variant";
+        p.keepsType = p.type != VbType::kUntyped || defaultValue.has_value();
+    }
+    if (defaultValue) p.typeText += " = " + *defaultValue;
+    return p;
 }
 
 void ComputeWorkingValues(Generation& g) {
@@ -197,47 +262,49 @@ void NormaliseParameters(Generation& g) {
         std::string name;
         const std::size_t as = LowerCase1252(line).find(" as ");
         const bool typedByClause = as != std::string::npos;
-        if (typedByClause) {
+        const std::string typedType =
+            g.outline != nullptr && typedByClause ? line.substr(as) : std::string();
+        const bool typedOptional =
+            p.kind == ParameterKind::kOptional && LevelHas(g.level, LanguageLevel::kVb6);
+        if (typedOptional) {
+            TypedOptional optional = ReadTypedOptional(line, g.level);
+            name = std::move(optional.name);
+            typeText = std::move(optional.typeText);
+            p.type = optional.type;
+            p.keepsType = optional.keepsType;
+        } else if (typedByClause) {
             typeText = line.substr(as);
-            p.type = TypeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)));
+            p.type = TypeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)), g.level);
             name = line.substr(0, as);
             name.erase(name.find_last_not_of(' ') + 1);
-            if (!name.empty() && IsTypeSuffix(name.back())) {
+            if (!name.empty() && IsTypeSuffix(name.back(), g.level)) {
                 name.pop_back();
             } else if (name.size() > 3 && EndsWith(name, "()") &&
-                       IsTypeSuffix(name[name.size() - 3])) {
+                       IsTypeSuffix(name[name.size() - 3], g.level)) {
                 name.erase(name.size() - 3, 1);
             }
         } else {
             name = line;
-            if (!name.empty()) {
-                const bool array = EndsWith(name, "()");
-                if (!array) {
-                    p.type = TypeOfSuffix(name.back());
-                } else if (name.size() > 2) {
-                    p.type = TypeOfSuffix(name[name.size() - 3]);
-                }
-            }
+            p.type = TypeOfNameSuffix(name, g.level);
         }
         // A line without a name (left over blank lines, a keyword alone) declares nothing.
         if (name.empty() || name == "()") return;
-        if (p.type >= VbType::kString) g.allSimpleTypes = false;
+        if (p.type >= VbType::kString && p.type <= VbType::kControl) g.allSimpleTypes = false;
 
         const std::string typedName = g.outline != nullptr ? name : std::string();
-        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink);
+        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink, g.level);
         if (name.empty() || name == "()") return;
         const std::string repairedName = g.outline != nullptr ? name : std::string();
-        const std::string typedType =
-            g.outline != nullptr && typedByClause ? typeText : std::string();
 
-        if (p.kind != ParameterKind::kPlain) {
-            // Optional and ParamArray parameters are always declared As Variant, and a
-            // type-declaration character in the name would contradict that clause.
+        if (p.kind == ParameterKind::kParamArray ||
+            (p.kind != ParameterKind::kPlain && !typedOptional)) {
+            // Up to VB4, Optional and ParamArray parameters are always declared As Variant,
+            // and a type-declaration character in the name would contradict that clause.
             typeText = " As Variant";
             if (!typedByClause) {
                 const bool array = EndsWith(name, "()");
                 const std::size_t last = array ? name.size() - 3 : name.size() - 1;
-                if (last < name.size() && IsTypeSuffix(name[last])) name.erase(last, 1);
+                if (last < name.size() && IsTypeSuffix(name[last], g.level)) name.erase(last, 1);
             }
             if (p.kind == ParameterKind::kParamArray) {
                 if (!EndsWith(name, "()")) name += "()";

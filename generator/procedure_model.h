@@ -72,7 +72,16 @@ enum class VbType : int {
     kCollection,
     kForm,
     kControl,
+    kLongLong,  ///< language level 7 only: "LongLong" or the suffix "^"
+    kLongPtr,   ///< language level 7 only
 };
+
+/// Whether a type code is one of the simple types: the numbers, Date, Byte and Boolean (1 to
+/// 8), and LongLong and LongPtr (15, 16).
+constexpr bool IsSimpleType(VbType type) {
+    return (type >= VbType::kInteger && type <= VbType::kBoolean) || type == VbType::kLongLong ||
+           type == VbType::kLongPtr;
+}
 
 /// Whether a procedure kind is one of the three properties.
 constexpr bool IsProperty(ProcType type) { return static_cast<int>(type) >= 2; }
@@ -86,6 +95,9 @@ struct ProcedureDescription {
     ReturnType returnType = ReturnType::kBasic;
     std::string returnTypeName = "Integer";  ///< text of the input that `returnType` selects
     bool isPublic = true;
+    /// Friend instead of Public or Private (language level 6 and later; it wins over
+    /// `isPublic`).
+    bool isFriend = false;
     bool isStatic = false;
     bool preventRecursion = false;
     std::string parameterText;

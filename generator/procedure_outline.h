@@ -18,6 +18,14 @@ struct OutlinedName {
     bool operator==(const OutlinedName&) const = default;
 };
 
+/// A local variable's line: its name, and what followed the name as typed (" As Long").
+struct OutlinedLocal {
+    OutlinedName name;
+    std::string typeText;
+
+    bool operator==(const OutlinedLocal&) const = default;
+};
+
 /// How a parameter is passed to the procedure.
 enum class ParameterForm { kRequired, kOptional, kParamArray };
 
@@ -43,7 +51,7 @@ struct OutlinedConstant {
 /// Everything the procedure declares.
 struct ProcedureOutline {
     std::vector<OutlinedParameter> parameters;
-    std::vector<OutlinedName> locals;  ///< the local-variable lines' names
+    std::vector<OutlinedLocal> locals;  ///< the local-variable lines
     std::vector<OutlinedConstant> constants;
     /// Local variables that the generator declares itself: the recursion guard's flag, the
     /// index of a ParamArray's loop.

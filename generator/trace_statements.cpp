@@ -73,7 +73,11 @@ void BuildTraceArguments(Generation& g) {
     };
     for (const Parameter& p : g.parameters) {
         list += debugPrint && list.empty() ? std::string_view(" & ") : separator;
-        switch (p.kind) {
+        // An Optional that keeps its type or default is never missing: it is traced as a
+        // parameter of its type.
+        const ParameterKind kind =
+            p.kind == ParameterKind::kOptional && p.keepsType ? ParameterKind::kPlain : p.kind;
+        switch (kind) {
             case ParameterKind::kOptional:
                 if (debugPrint) {
                     missingOr(p.name, {});

@@ -1,6 +1,7 @@
 // The widgets that stand for the toolkit's controls.
 #include "gui/control_widgets.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
 #include <QMouseEvent>
@@ -12,7 +13,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -41,12 +41,12 @@ std::optional<MouseButton> ModelButton(Qt::MouseButton button) {
     }
 }
 
-// Renders an SVG file at `size` device-independent pixels for a device pixel ratio; a null
-// pixmap when the file is missing or not SVG.
+// Renders an SVG file (on disk or among Qt's resources) at `size` device-independent pixels
+// for a device pixel ratio; a null pixmap when the file is missing or not SVG.
 QPixmap RenderSvgUncached(const std::filesystem::path& file, QSize size, qreal ratio) {
-    std::error_code error;
-    if (size.isEmpty() || !std::filesystem::is_regular_file(file, error)) return {};
-    QSvgRenderer renderer(QString::fromStdString(file.string()));
+    const QString name = QString::fromStdString(file.string());
+    if (size.isEmpty() || !QFileInfo(name).isFile()) return {};
+    QSvgRenderer renderer(name);
     if (!renderer.isValid()) return {};
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -16,6 +16,7 @@
 #include "gui/desktop_program.h"
 #include "gui/form_view.h"
 #include "gui/host_window.h"
+#include "gui/qt_clipboard.h"
 #include "gui/qt_message_box.h"
 #include "system/application.h"
 #include "system/message_text.h"
@@ -36,13 +37,21 @@ namespace {
 constexpr std::string_view kCliName = "stubsmith-cli";
 
 constexpr const char* kUsage =
-    "Usage: stubsmith [PROJECT.vbp]\n"
+    "Usage: stubsmith [--foreground] [PROJECT.vbp]\n"
     "       stubsmith --help | --version\n"
     "\n"
     "Without a project, starts the wizard by itself: it writes the skeleton of a classic\n"
     "Visual Basic procedure and puts it on the clipboard. With a project, opens the host\n"
     "window over it: its components, their code windows, and the Add-Ins menu, where the\n"
     "wizard's item inserts the code into the selected module's file.\n"
+    "\n"
+    "On X11 the code stays on the clipboard after the windows have closed: a clipboard\n"
+    "manager takes it, or else the program serves it until another program takes the\n"
+    "clipboard. After the wizard by itself, a copy of the program serves it in the\n"
+    "background, and the terminal is free at once.\n"
+    "\n"
+    "  --foreground   serve the clipboard in this process instead (as the host window\n"
+    "                 always does)\n"
     "\n"
     "Environment: STUBSMITH_HOME (the program's directory, where SBW.INI lives),\n"
     "STUBSMITH_WINDIR (where VB.INI lives), STUBSMITH_AUTHOR (the author's name).\n"
@@ -126,11 +135,23 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
             return out ? 0 : 1;
         }
     }
+    // A copy of the program that keeps the clipboard in the background, as the wizard by
+    // itself starts it: never by a user, so it is not in the usage.
+    if (args.size() == 1 && args[0] == kServeClipboardOption) {
+        if (const std::optional<std::string> noDisplay = DisplayProblem()) {
+            PrintError(err, *noDisplay);
+            return 1;
+        }
+        return ServeClipboard(argc, argv);
+    }
     std::vector<std::string> operands;
     bool optionsEnded = false;
+    bool foreground = false;
     for (const std::string& arg : args) {
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && arg == "--foreground") {
+            foreground = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return UsageError(err, "unknown option '" + Shorten(arg) + "'");
         } else {
@@ -183,15 +204,25 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
 
     int status = 0;
     if (operands.empty()) {
-        // Started by itself: the wizard at once; the program lives as long as it is loaded.
-        windows.onUnloaded = [](StartMode mode) {
-            if (mode == StartMode::kStandalone) QCoreApplication::exit(0);
+        // Started by itself: the wizard at once; the program lives as long as it is loaded,
+        // and a help window left open goes with it.
+        QtHelpService& help = desktop.help;
+        windows.onUnloaded = [&help](StartMode mode) {
+            if (mode != StartMode::kStandalone) return;
+            help.Close();
+            QCoreApplication::exit(0);
         };
         const std::shared_ptr<StubsmithProgram> program = server.Start(StartMode::kStandalone);
         if (windows.View() == nullptr) return 1;
         watch(windows.View()->Window());
         status = qt.exec();
         program->End();
+        // The text on the clipboard stays there, served by a copy of the program in the
+        // background, so that the terminal that started the wizard is free again.
+        if (!foreground) {
+            KeepClipboardInBackground();
+            return status;
+        }
     } else {
         HostSession session(desktop.registry, application);
         QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");

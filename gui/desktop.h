@@ -21,9 +21,11 @@ struct DesktopHooks {
 };
 
 /// Runs the desktop program with its command-line arguments (argv[0] first) and returns the
-/// exit status: with no arguments the wizard by itself, delivering to the clipboard; with
-/// PROJECT.vbp the host window over that project. --help and --version need no display.
-/// `out` and `err` take the help, the version and the errors.
+/// exit status: with no arguments the wizard by itself, delivering to the clipboard, which a
+/// copy of the program then keeps in the background (in this process with --foreground);
+/// with PROJECT.vbp the host window over that project. --help and --version need no display.
+/// `--serve-clipboard` alone makes the program that copy (ServeClipboard). `out` and `err`
+/// take the help, the version and the errors.
 int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
                const DesktopHooks& hooks = {});
 

@@ -20,7 +20,7 @@ void SetProgramIcon(const FormViewSettings& settings);
 
 /// Everything the program runs on besides the host: made once, in this order, and torn down
 /// in the reverse one. The application must outlive it; it gets the artwork's help topics
-/// when it has no help file of its own.
+/// when it has no help file of its own (one set, or the folder that $STUBSMITH_HELP names).
 class DesktopProgram {
   public:
     /// `clock` empty: the system's.

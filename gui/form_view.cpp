@@ -2,6 +2,7 @@
 #include "gui/form_view.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,9 +21,18 @@
 #include "gui/key_stroke.h"
 #include "gui/text_bridge.h"
 
+// The program's resources live in the layer's static library, which nothing else would make
+// the linker keep; registering them once is what keeps them. Q_INIT_RESOURCE names a function
+// of the global namespace, so this stands outside every namespace.
+static void RegisterResources() { Q_INIT_RESOURCE(stubsmith_resources); }
+
 namespace stubsmith {
 
-std::filesystem::path DefaultResourceDir() { return STUBSMITH_RESOURCE_DIR; }
+std::filesystem::path DefaultResourceDir() {
+    static const bool registered = (RegisterResources(), true);
+    (void)registered;
+    return ":/stubsmith";
+}
 
 namespace {
 
@@ -38,9 +47,9 @@ QString PathText(const std::filesystem::path& path) {
 }
 
 // The program's icon, drawn by the icon engine at the sizes asked for, when they are asked for.
+// Qt's file engines find it on disk or among the resources.
 QIcon RenderIcon(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return {};
+    if (!QFileInfo(PathText(file)).isFile()) return {};
     return QIcon(PathText(file));
 }
 

@@ -16,14 +16,14 @@ class QWidget;
 
 namespace stubsmith {
 
-/// The resources/ folder of the source tree, as the build configured it: pictures/, icons/
-/// and help/.
+/// The program's own artwork and help topics, compiled into it with Qt's resource system:
+/// the folder `:/stubsmith`, with pictures/, icons/ and help/ as in resources/ of the source.
 std::filesystem::path DefaultResourceDir();
 
 /// Where a view finds what it shows beside the model.
 struct FormViewSettings {
-    /// The folder of the artwork: `pictures/<name>.svg` for an image's picture, and
-    /// `icons/stubsmith.svg` for the window's icon.
+    /// The folder of the artwork, on disk or among Qt's resources (`:/...`): `pictures/<name>.svg`
+    /// for an image's picture, and `icons/stubsmith.svg` for the window's icon.
     std::filesystem::path resourceDir = DefaultResourceDir();
 };
 

@@ -26,6 +26,7 @@
 
 #include "core/text.h"
 #include "environment/disk_environment.h"
+#include "formats/text_lines.h"
 #include "gui/text_bridge.h"
 #include "gui/vb_highlighter.h"
 #include "system/file_io.h"
@@ -61,21 +62,6 @@ QString KindText(ComponentKind kind) {
 
 // A path or a system message as the message box service takes it: Windows-1252.
 std::string ForMessage(std::string_view utf8) { return Utf8ToCp1252Replacing(utf8); }
-
-// The lines of `after` that `before` does not have, for a text that only gained lines: each
-// line of `before` is matched, in order, with the next equal line of `after`.
-std::vector<bool> InsertedLines(const QStringList& before, const QStringList& after) {
-    std::vector<bool> inserted(static_cast<std::size_t>(after.size()), true);
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < after.size() && next < before.size(); ++i) {
-        // Keep enough of `after` for the lines of `before` still to be matched.
-        if (after[i] == before[next] && after.size() - i >= before.size() - next) {
-            inserted[static_cast<std::size_t>(i)] = false;
-            ++next;
-        }
-    }
-    return inserted;
-}
 
 // Where a new code window opens in the area: on the first step of a cascade from the area's
 // top left that no other window stands on, its usual size cut so that the window lies inside
@@ -198,6 +184,14 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     QAction* quit = file->addAction("E&xit");
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    undoAction_ = edit->addAction("&Undo Insertion");
+    undoAction_->setShortcut(QKeySequence::Undo);
+    // Only while this window is the active one: a text box of the wizard's window keeps its
+    // own Ctrl+Z.
+    undoAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(undoAction_, &QAction::triggered, this, [this] { UndoInsertion(); });
+
     QMenu* view = menuBar()->addMenu("&View");
     viewCodeAction_ = view->addAction("&Code");
     viewCodeAction_->setShortcut(QKeySequence(Qt::Key_F7));
@@ -249,9 +243,10 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     changedConnection_ = session_.EnvironmentChanged().Connect([this] { Refresh(); });
     addInsConnection_ = session_.AddInsChanged().Connect([this] { RefreshMenu(); });
     writtenConnection_ = session_.Environment().ModuleWritten().Connect(
-        [this](const std::string& component) { ModuleWritten(component); });
+        [this](const ModuleInsertion& insertion) { ModuleWritten(insertion); });
     resize(1040, 700);
     Refresh();
+    RefreshUndo();
 }
 
 HostWindow::~HostWindow() {
@@ -450,46 +445,81 @@ void HostWindow::SelectionChanged() {
     (void)session_.Select(names);
 }
 
-void HostWindow::ModuleWritten(const std::string& component) {
+void HostWindow::ModuleWritten(const ModuleInsertion& insertion) {
+    insertions_.Record(insertion);
+    RefreshUndo();
+    const std::string& component = insertion.component;
     statusBar()->showMessage(ToQString("Code inserted into " + component), 8000);
     QPlainTextEdit* view = CodeView(component);
     if (view == nullptr) return;
-    // The lines of each text; a line end after the last line starts no line of its own.
-    const auto lines = [](const QString& text) {
-        QStringList list = text.split('\n');
-        if (!list.isEmpty() && list.back().isEmpty()) list.pop_back();
-        return list;
-    };
-    const QStringList before = lines(view->toPlainText());
-    const QString text = ToDisplayLines(TextOf(component));
-    view->setPlainText(text);
-    const QStringList after = lines(text);
-    const std::vector<bool> inserted = InsertedLines(before, after);
+    // The view shows what the insertion wrote, and marks the lines it added, wherever they
+    // went: a line changed on disk behind the host's back is not among them.
+    view->setPlainText(ToDisplayLines(insertion.after));
+    const std::vector<std::size_t> inserted = LinesWithin(insertion.after, insertion.inserted);
 
     // The new lines stand out, and the view shows the last run of them from its start.
     QList<QTextEdit::ExtraSelection> marks;
-    int lastRunStart = -1;
-    int lastRunEnd = -1;
-    for (int line = 0; line < static_cast<int>(inserted.size()); ++line) {
-        if (!inserted[static_cast<std::size_t>(line)]) continue;
-        if (line == 0 || !inserted[static_cast<std::size_t>(line - 1)]) lastRunStart = line;
-        lastRunEnd = line;
+    for (const std::size_t line : inserted) {
         QTextEdit::ExtraSelection mark;
         mark.format.setBackground(QColor(0xFF, 0xF6, 0xC8));
         mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        mark.cursor = QTextCursor(view->document()->findBlockByNumber(line));
+        mark.cursor = QTextCursor(view->document()->findBlockByNumber(static_cast<int>(line)));
         marks.push_back(mark);
     }
     view->setExtraSelections(marks);
-    if (lastRunStart >= 0) {
-        QTextCursor end(view->document()->findBlockByNumber(lastRunEnd));
+    if (!inserted.empty()) {
+        std::size_t lastRunStart = inserted.back();
+        for (std::size_t i = inserted.size() - 1; i > 0 && inserted[i - 1] + 1 == inserted[i];
+             --i) {
+            lastRunStart = inserted[i - 1];
+        }
+        QTextCursor end(view->document()->findBlockByNumber(static_cast<int>(inserted.back())));
         view->setTextCursor(end);
         view->ensureCursorVisible();
-        QTextCursor start(view->document()->findBlockByNumber(lastRunStart));
+        QTextCursor start(view->document()->findBlockByNumber(static_cast<int>(lastRunStart)));
         view->setTextCursor(start);
         view->ensureCursorVisible();
     }
     if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
+}
+
+void HostWindow::RefreshUndo() {
+    if (insertions_.Empty()) {
+        undoAction_->setText("&Undo Insertion");
+        undoAction_->setEnabled(false);
+        return;
+    }
+    // An "&" of the name is the name's, not an access key.
+    const std::string name = ReplaceString(insertions_.Newest().component, "&", "&&");
+    undoAction_->setText(ToQString("&Undo Insertion into " + name));
+    undoAction_->setEnabled(true);
+}
+
+QPlainTextEdit* HostWindow::ViewOfFile(const ModuleInsertion& insertion) const {
+    const fs::path file = ModuleFileOf(insertion.component);
+    std::error_code error;
+    // Another project opened since may have a component of that name with a file of its own.
+    if (file.empty() || !fs::equivalent(file, insertion.file, error)) return nullptr;
+    return CodeView(insertion.component);
+}
+
+void HostWindow::UndoInsertion() {
+    if (insertions_.Empty()) return;
+    const std::string component = insertions_.Newest().component;
+    Result<ModuleInsertion> undone = insertions_.UndoNewest();
+    RefreshUndo();
+    if (!undone.ok()) {
+        messages_.Show(ForMessage("Cannot undo the insertion into " + component + ":\r\n" +
+                                  undone.error().Describe()),
+                       MessageButtons::kOk, MessageIcon::kExclamation);
+        return;
+    }
+    statusBar()->showMessage(ToQString("Insertion into " + component + " undone"), 8000);
+    if (QPlainTextEdit* view = ViewOfFile(*undone)) {
+        view->setPlainText(ToDisplayLines(undone->before));
+        view->setExtraSelections({});
+        if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
+    }
 }
 
 fs::path HostWindow::ModuleFileOf(const std::string& component) const {

@@ -1,5 +1,6 @@
 // The host's window: the project window with the project's components, the code windows,
-// File > Open, and the Add-Ins menu with the Add-In Manager and the add-ins' own items.
+// File > Open, Edit > Undo Insertion, and the Add-Ins menu with the Add-In Manager and the
+// add-ins' own items.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 
 #include "core/result.h"
 #include "environment/host_session.h"
+#include "environment/insertion_history.h"
 #include "system/message_box.h"
 
 class QAction;
@@ -69,6 +71,15 @@ class HostWindow final : public QMainWindow {
     /// Opens the code window of the component (as a double-click in the project window does).
     void ViewCode(const std::string& component);
 
+    /// Edit > Undo Insertion (Ctrl+Z in this window): enabled while an insertion made since
+    /// the host started is left to undo, and naming the module of the newest.
+    QAction* UndoAction() const { return undoAction_; }
+    /// Undoes the newest insertion (see InsertionHistory::UndoNewest), and its code window
+    /// shows the module as it is again; when it cannot be undone, a message box says why.
+    void UndoInsertion();
+    /// The insertions left to undo, newest last.
+    const InsertionHistory& Insertions() const { return insertions_; }
+
     /// Called when the window has closed, after the session has disconnected its add-ins.
     std::function<void()> onClosed;
 
@@ -84,7 +95,10 @@ class HostWindow final : public QMainWindow {
     void RefreshCodeWindows();
     void RefreshMenu();
     void SelectionChanged();
-    void ModuleWritten(const std::string& component);
+    void ModuleWritten(const ModuleInsertion& insertion);
+    void RefreshUndo();
+    // The open code window's view of the file that `insertion` wrote; null when none shows it.
+    QPlainTextEdit* ViewOfFile(const ModuleInsertion& insertion) const;
     std::string TextOf(const std::string& component) const;
     std::filesystem::path ModuleFileOf(const std::string& component) const;
 
@@ -96,6 +110,8 @@ class HostWindow final : public QMainWindow {
     QMenu* addInsMenu_;
     QAction* managerAction_;
     QAction* viewCodeAction_;
+    QAction* undoAction_;
+    InsertionHistory insertions_;
     std::vector<QAction*> addInActions_;
     std::map<std::string, CodeSubWindow*> windows_;  // by caption
     bool refreshing_ = false;

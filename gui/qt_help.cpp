@@ -60,18 +60,28 @@ void QtHelpService::ShowTopic(const std::string& helpFile, int contextId) {
         QObject::connect(close, &QShortcut::activated, browser_.get(), &QWidget::close);
     }
     const QString page = QStringLiteral("%1.html").arg(contextId, 2, 10, QLatin1Char('0'));
+    const QString folder = QString::fromStdString(helpFile);
     const QString file =
         QString::fromStdString((std::filesystem::path(helpFile) / page.toStdString()).string());
+    // The program's own topics are among its resources, ":/..."; the browser reads them, and
+    // the pages and the style sheet they link to, as "qrc:" addresses.
+    const bool builtIn = folder.startsWith(QLatin1Char(':'));
     if (QFileInfo(file).isFile()) {
-        browser_->setSource(QUrl::fromLocalFile(file));
+        browser_->setSource(builtIn ? QUrl(QStringLiteral("qrc") + file)
+                                    : QUrl::fromLocalFile(file));
     } else {
-        browser_->setPlainText(QStringLiteral("There is no help topic %1 in %2.")
-                                   .arg(page, QString::fromStdString(helpFile)));
+        browser_->setPlainText(
+            builtIn ? QStringLiteral("The program's built-in help has no topic %1.").arg(page)
+                    : QStringLiteral("There is no help topic %1 in %2.").arg(page, folder));
         browser_->setWindowTitle(ToQString(kMessageTitle));
     }
     browser_->show();
     browser_->raise();
     browser_->activateWindow();
+}
+
+void QtHelpService::Close() {
+    if (browser_) browser_->close();
 }
 
 }  // namespace stubsmith

@@ -143,6 +143,10 @@ std::string WriteOptionsText(const WizardOptions& options) {
         out += kLineEnd;
     };
     for (const OptionKey& key : OptionKeys()) {
+        if (key.omittedAtDefault && key.type != OptionType::kText &&
+            GetNumber(options, key) == key.defaultNumber) {
+            continue;
+        }
         for (std::string_view fixed : key.linesBefore) line(fixed);
         out += key.name;
         out += '=';

@@ -37,6 +37,8 @@ constexpr std::string_view kBeforeExitLabelTemplate[] = {
     "; template for exit label (%P=procedure name)"};
 constexpr std::string_view kBeforeRecursionVariableTemplate[] = {
     "; template for the name of static variable that prevents recursion"};
+constexpr std::string_view kBeforeLanguageLevel[] = {"; language level (4=VB4, 6=VB5/VB6, 7=VBA7)"};
+constexpr std::int32_t kLanguageLevels[] = {4, 6, 7};
 constexpr std::string_view kBeforePrivatePropTemplate[] = {
     "", "[Properties]", "; template for the name of Private property (%P=procedure name)"};
 constexpr std::string_view kBeforeAddEnumConst[] = {
@@ -89,6 +91,18 @@ const OptionKey kKeys[] = {
     Text("ExitLabelTemplate", &W::ExitLabelTemplate, "%P_Exit", kBeforeExitLabelTemplate),
     Text("RecursionVariableTemplate", &W::RecursionVariableTemplate, "callInProgress",
          kBeforeRecursionVariableTemplate),
+    {"LanguageLevel",
+     OptionType::kInt16,
+     4,
+     7,
+     &W::LanguageLevel,
+     4,
+     {},
+     ValueForm::kDecimal,
+     {},
+     kBeforeLanguageLevel,
+     kLanguageLevels,
+     /*omittedAtDefault=*/true},
     Text("PrivatePropTemplate", &W::PrivatePropTemplate, "m_%P", kBeforePrivatePropTemplate),
     Number16("AddEnumConst", &W::AddEnumConst, 0, 2, 1, kBeforeAddEnumConst),
     {"EnumFirstValue",

@@ -47,6 +47,7 @@ struct WizardOptions {
     std::int16_t TabSpaces = 0;
     std::string ExitLabelTemplate;
     std::string RecursionVariableTemplate;
+    std::int16_t LanguageLevel = 0;  ///< 4, 6 or 7 (as read; what is not 6 or 7 means 4)
     std::string PrivatePropTemplate;
     std::int16_t AddEnumConst = 0;  ///< check-box state
     std::int32_t EnumFirstValue = 0;
@@ -96,6 +97,11 @@ struct OptionKey {
     ValueForm form;                ///< how the options file writes the value
     std::string_view alias;        ///< another key the reader accepts; empty when none
     std::span<const std::string_view> linesBefore;  ///< fixed lines the file has before it
+    /// The only values that a description may give a number option; empty: the range.
+    std::span<const std::int32_t> values = {};
+    /// Whether the options file leaves the option (and its lines before) out while it holds
+    /// its built-in value, so that files written before the option existed keep their bytes.
+    bool omittedAtDefault = false;
 };
 
 /// The fixed lines of the options file between the last keyed line and the remark lines.

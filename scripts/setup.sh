@@ -18,6 +18,8 @@ packages=(
     man-db groff-base         # checking the manual pages
     bash-completion zsh fish  # loading the completions in each shell
     dpkg-dev file binutils lintian   # building the Debian package and checking it
+    patch                     # applying the diff of insert --dry-run
+    python3-jsonschema        # checking descriptions against their JSON Schema
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -283,11 +284,77 @@ Result<void> WaitForLock(int fd, const fs::path& shown) {
     return {};
 }
 
+// What a write of a target needs besides its bytes.
+struct TargetWrite {
+    WriteMode mode = WriteMode::kReplace;
+    // The file being replaced, whose mode, owner and group the new one takes; null for a new
+    // file or a copy.
+    const struct stat* original = nullptr;
+    // The mode of a file that takes no other's; none: what the creation mask leaves.
+    std::optional<mode_t> permissions = std::nullopt;
+    // The hook before the replacement, and whether only to check; null for a plain write.
+    const UpdateOptions* update = nullptr;
+};
+
+// Gives the temporary file (`shown` in messages) the owner, group and mode that the file it
+// becomes must have.
+Result<void> TakeAttributes(int fd, const fs::path& target, const std::string& shown,
+                            const TargetWrite& write) {
+    const auto fail = [&](const std::string& step, int error) -> Result<void> {
+        return Error(step + ": " + Reason(error));
+    };
+    if (const struct stat* original = write.original; original != nullptr) {
+        // The owner and group come first: changing them may clear set-id bits of the mode.
+        struct stat made {};
+        if (::fstat(fd, &made) != 0) return fail("cannot inspect " + shown, errno);
+        if ((made.st_uid != original->st_uid || made.st_gid != original->st_gid) &&
+            ::fchown(fd, original->st_uid, original->st_gid) != 0) {
+            return Error(target.string() + " belongs to " +
+                         OwnerText(original->st_uid, original->st_gid) +
+                         ", which a replacement written by this user cannot keep; it is left "
+                         "as it was");
+        }
+        if (::fchmod(fd, original->st_mode & 07777) != 0) {
+            return fail("cannot set the permissions of " + shown, errno);
+        }
+    } else if (::fchmod(fd, write.permissions.value_or(0666 & ~CurrentUmask())) != 0) {
+        return fail("cannot set the permissions of " + shown, errno);
+    }
+    return {};
+}
+
+Result<void> BeforeReplace(const fs::path& target, const TargetWrite& write) {
+    if (write.update == nullptr || !write.update->beforeReplace) return {};
+    const unsigned permissions = write.original != nullptr ? write.original->st_mode & 07777 : 0;
+    return write.update->beforeReplace(LockedFile{target, permissions});
+}
+
+// Whether WriteTarget could write `target`, without writing anything: a temporary file that
+// is never named gets the attributes the new file would have, and goes when it is closed.
+Result<void> CheckTarget(const fs::path& target, const TargetWrite& write) {
+    const fs::path directory = DirectoryOf(target);
+    Temporary temporary;
+    if (OpenAnonymous(temporary, directory)) {
+        const Result<void> attributes = TakeAttributes(
+            temporary.fd.get(), target, "the temporary file in " + directory.string(), write);
+        if (!attributes.ok()) return attributes;
+    } else if (const int error = errno; error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
+        return Error("cannot create a temporary file in " + directory.string() + ": " +
+                     Reason(error));
+    } else if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        // A named file would be made here, and making one would leave a trace: the folder's
+        // rights are all that is checked.
+        return Error("cannot create a temporary file in " + directory.string() + ": " +
+                     Reason(errno));
+    }
+    return BeforeReplace(target, write);
+}
+
 // Writes `bytes` to `target`, the end of any chain of links, through a temporary file beside
-// it. `original` is the file being replaced, whose mode, owner and group the new one takes;
-// null for a new file, which gets the mode that the creation mask leaves.
-Result<void> WriteTarget(const fs::path& target, std::string_view bytes, WriteMode mode,
-                         const struct stat* original, const AtomicWriteSteps& steps) {
+// it that takes the attributes `write` asks for.
+Result<void> WriteTarget(const fs::path& target, std::string_view bytes, const TargetWrite& write,
+                         const AtomicWriteSteps& steps) {
+    if (write.update != nullptr && write.update->checkOnly) return CheckTarget(target, write);
     const fs::path directory = DirectoryOf(target);
     RemoveStaleTemporaries(directory, target);
 
@@ -303,23 +370,9 @@ Result<void> WriteTarget(const fs::path& target, std::string_view bytes, WriteMo
     const auto fail = [&](const std::string& step, int error) -> Result<void> {
         return Error(step + ": " + Reason(error));
     };
-
-    if (original != nullptr) {
-        // The owner and group come first: changing them may clear set-id bits of the mode.
-        struct stat made {};
-        if (::fstat(temporary.fd.get(), &made) != 0) return fail("cannot inspect " + shown, errno);
-        if ((made.st_uid != original->st_uid || made.st_gid != original->st_gid) &&
-            ::fchown(temporary.fd.get(), original->st_uid, original->st_gid) != 0) {
-            return Error(target.string() + " belongs to " +
-                         OwnerText(original->st_uid, original->st_gid) +
-                         ", which a replacement written by this user cannot keep; it is left "
-                         "as it was");
-        }
-        if (::fchmod(temporary.fd.get(), original->st_mode & 07777) != 0) {
-            return fail("cannot set the permissions of " + shown, errno);
-        }
-    } else if (::fchmod(temporary.fd.get(), 0666 & ~CurrentUmask()) != 0) {
-        return fail("cannot set the permissions of " + shown, errno);
+    if (Result<void> attributes = TakeAttributes(temporary.fd.get(), target, shown, write);
+        !attributes.ok()) {
+        return attributes;
     }
 
     errno = 0;
@@ -335,8 +388,9 @@ Result<void> WriteTarget(const fs::path& target, std::string_view bytes, WriteMo
     const int closed = steps.close(temporary.fd.get());
     temporary.fd.Release();  // closed, or unusable after a failed close
     if (closed != 0) return fail("cannot close " + temporary.name.string(), errno);
+    if (Result<void> ready = BeforeReplace(target, write); !ready.ok()) return ready;
 
-    if (mode == WriteMode::kReplace) {
+    if (write.mode == WriteMode::kReplace) {
         if (steps.rename(temporary.name.c_str(), target.c_str()) != 0) {
             return fail("cannot replace " + target.string(), errno);
         }
@@ -350,6 +404,26 @@ Result<void> WriteTarget(const fs::path& target, std::string_view bytes, WriteMo
     }
     SyncDirectory(directory);
     return {};
+}
+
+// What stands where a copy is to go: true for the user's own regular file, false for nothing;
+// an error for anything else.
+Result<bool> InspectCopyTarget(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return false;
+        return Error(path.string() + ": " + Reason(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Error(path.string() + " is " + DescribeFileType(info.st_mode) +
+                     ", not the user's own regular file; it is left as it was");
+    }
+    if (info.st_uid != ::geteuid()) {
+        return Error(path.string() + " belongs to " + OwnerText(info.st_uid, info.st_gid) +
+                     ", not to this user; it is left as it was");
+    }
+    if (Result<void> allowed = CheckReplaceable(path, info); !allowed.ok()) return allowed.error();
+    return true;
 }
 
 }  // namespace
@@ -471,7 +545,7 @@ Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes, Write
         if (struct stat info{}; ::lstat(path.c_str(), &info) == 0) {
             return Error(path.string() + " already exists");
         }
-        return WriteTarget(path, bytes, mode, nullptr, steps);
+        return WriteTarget(path, bytes, {.mode = mode}, steps);
     }
     // A replacement goes to the regular file that the name (or its chain of links) leads to.
     Result<fs::path> final = FinalTarget(path);
@@ -479,14 +553,34 @@ Result<void> WriteFileAtomic(const fs::path& path, std::string_view bytes, Write
     struct stat original {};
     if (::stat(final->c_str(), &original) != 0) {
         if (errno != ENOENT) return Error(final->string() + ": " + Reason(errno));
-        return WriteTarget(*final, bytes, mode, nullptr, steps);
+        return WriteTarget(*final, bytes, {.mode = mode}, steps);
     }
     if (Result<void> allowed = CheckReplaceable(*final, original); !allowed.ok()) return allowed;
-    return WriteTarget(*final, bytes, mode, &original, steps);
+    return WriteTarget(*final, bytes, {.mode = mode, .original = &original}, steps);
+}
+
+Result<void> CheckCopyTarget(const fs::path& path) {
+    if (!path.has_filename()) return Error(path.string() + ": not a file name");
+    Result<bool> there = InspectCopyTarget(path);
+    if (!there.ok()) return there.error();
+    return {};
+}
+
+Result<void> WriteCopyAtomic(const fs::path& path, std::string_view bytes, unsigned permissions,
+                             const AtomicWriteSteps& steps) {
+    if (!path.has_filename()) return Error(path.string() + ": not a file name");
+    Result<bool> there = InspectCopyTarget(path);
+    if (!there.ok()) return there.error();
+    // The rename replaces the name itself, never what a link there would lead to; a new file is
+    // linked to its name, which fails when anything has come to stand there meanwhile.
+    const TargetWrite write{.mode = *there ? WriteMode::kReplace : WriteMode::kCreateNew,
+                            .permissions = static_cast<mode_t>(permissions & 07777)};
+    return WriteTarget(path, bytes, write, steps);
 }
 
 Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, MissingFile missing,
-                              const FileChange& change, const AtomicWriteSteps& steps) {
+                              const FileChange& change, const AtomicWriteSteps& steps,
+                              const UpdateOptions& options) {
     if (!path.has_filename()) return Error(path.string() + ": not a file name");
     // Each turn that finds the file replaced under it is another writer's success, so the
     // turns are bounded by the writers that came first.
@@ -519,7 +613,7 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
             if (struct stat now{}; ::lstat(target.c_str(), &now) == 0) continue;
             Result<std::string> made = change(std::string());
             if (!made.ok()) return made.error();
-            return WriteTarget(target, *made, WriteMode::kReplace, nullptr, steps);
+            return WriteTarget(target, *made, {.update = &options}, steps);
         }
         if (Result<void> allowed = CheckReplaceable(target, named); !allowed.ok()) return allowed;
         // Opened for writing because network file systems lend an exclusive lock only then.
@@ -549,7 +643,7 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
         Result<std::string> made = change(std::move(*current));
         if (!made.ok()) return made.error();
         // The lock goes with `held`, once the new file stands at the name.
-        return WriteTarget(*again, *made, WriteMode::kReplace, &opened, steps);
+        return WriteTarget(*again, *made, {.original = &opened, .update = &options}, steps);
     }
     return Error(path.string() + ": the file kept being replaced while waiting to update it");
 }

@@ -103,6 +103,19 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
                              WriteMode mode = WriteMode::kReplace,
                              const AtomicWriteSteps& steps = {});
 
+/// Writes `bytes` to `path` atomically, as WriteFileAtomic does, as a copy of another file with
+/// that file's permission bits `permissions` (07777 at most): as a new file, or in place of the
+/// user's own regular file (see CheckCopyTarget). Anything else at the name is refused and left
+/// as it was.
+Result<void> WriteCopyAtomic(const std::filesystem::path& path, std::string_view bytes,
+                             unsigned permissions, const AtomicWriteSteps& steps = {});
+
+/// Whether WriteCopyAtomic may write at `path`: nothing stands there, or the user's own regular
+/// file (the name itself, never through a link) that the user may write as WriteFileAtomic
+/// replaces files. Fails, saying what stands there, for anything else: a symbolic link,
+/// another user's file, a directory, a FIFO, a device, a socket.
+Result<void> CheckCopyTarget(const std::filesystem::path& path);
+
 /// What a locked update does when the file is not there.
 enum class MissingFile {
     kFail,    ///< fail, as for a module that must exist
@@ -112,6 +125,28 @@ enum class MissingFile {
 /// Makes the new bytes of a file from its current ones; an error leaves the file as it was.
 using FileChange = std::function<Result<std::string>(std::string current)>;
 
+/// The file that a locked update holds, as its hook sees it.
+struct LockedFile {
+    /// The regular file that the update replaces: the end of the name's chain of links.
+    std::filesystem::path path;
+    /// Its permission bits (07777 at most) when it was read; 0 for a file the update creates.
+    unsigned permissions = 0;
+};
+
+/// How a locked update goes on once `change` has made the new bytes.
+struct UpdateOptions {
+    /// Called under the lock once the new file is ready to take the old one's place (written,
+    /// flushed, with the old one's owner, group and mode), right before it does; an error
+    /// stops the update and leaves the file as it was.
+    std::function<Result<void>(const LockedFile& file)> beforeReplace;
+    /// Goes through every step and check of the update, `change` and `beforeReplace` included,
+    /// but writes nothing and leaves nothing behind: instead of writing the new file it makes
+    /// sure that one could be made beside the old one with its owner, group and mode (as an
+    /// anonymous file that is never named; where the file system has none, only that the
+    /// folder may be written).
+    bool checkOnly = false;
+};
+
 /// Replaces the file at `path` with what `change` makes of its current bytes (at most
 /// `maxBytes`, else the update fails), holding an exclusive lock from the read to the rename,
 /// so that of any number of updates at once none is lost. The lock is a `flock` on the file
@@ -120,10 +155,11 @@ using FileChange = std::function<Result<std::string>(std::string current)>;
 /// so nothing is left beside the file. A missing file is created (kCreate) under a lock on
 /// its directory. The write is WriteFileAtomic's, with its rules for links, special files,
 /// permissions and ownership; where the file system lends no locks the update goes on
-/// without one.
+/// without one. `change` is called once, with the lock held.
 Result<void> UpdateFileAtomic(const std::filesystem::path& path, std::size_t maxBytes,
                               MissingFile missing, const FileChange& change,
-                              const AtomicWriteSteps& steps = {});
+                              const AtomicWriteSteps& steps = {},
+                              const UpdateOptions& options = {});
 
 /// A file of its own for one use, that no other run and no other user can name: anonymous,
 /// readable and writable by its owner only, reached through its descriptor

@@ -1,6 +1,7 @@
 // The page rules.
 #include "wizard/pages.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -51,7 +52,24 @@ WizardState StateAfterLoad(const WizardOptions& options, std::vector<std::string
             InitialReturnTypeName(static_cast<ReturnType>(category));
     }
     state.classNames = std::move(classNames);
+    state.languageLevel = LanguageLevelOfOption(options.LanguageLevel);
     return state;
+}
+
+void SetLanguageLevel(WizardState& state, LanguageLevel level) {
+    state.languageLevel = level;
+    ProcedureDescription& d = state.procedure;
+    if (!FriendOffered(level) && d.isFriend) {
+        d.isFriend = false;
+        d.isPublic = true;
+    }
+    if (!Vba7TypesOffered(level)) {
+        const std::string& basic = state.ReturnTypeInput(ReturnType::kBasic);
+        if (std::find(kVba7BasicTypes.begin(), kVba7BasicTypes.end(), basic) !=
+            kVba7BasicTypes.end()) {
+            state.SetReturnTypeInput(ReturnType::kBasic, "Integer");
+        }
+    }
 }
 
 std::vector<std::string> ClassNamesOf(const std::vector<ComponentFiles>& components) {

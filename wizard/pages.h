@@ -44,6 +44,25 @@ struct ComponentFiles {
 /// any case), in the project's order.
 std::vector<std::string> ClassNamesOf(const std::vector<ComponentFiles>& components);
 
+// --- The language level --------------------------------------------------------------------
+
+/// The levels that page 1's list offers, in its order.
+inline constexpr std::array<LanguageLevel, 3> kLanguageLevels = {
+    LanguageLevel::kVb4, LanguageLevel::kVb6, LanguageLevel::kVba7};
+/// The basic types that VBA7 adds at the end of page 2's list.
+inline constexpr std::array<std::string_view, 2> kVba7BasicTypes = {"LongLong", "LongPtr"};
+
+/// Whether page 3 offers the scope Friend: from VB5 on.
+constexpr bool FriendOffered(LanguageLevel level) { return LevelHas(level, LanguageLevel::kVb6); }
+/// Whether page 2's basic types include LongLong and LongPtr: VBA7.
+constexpr bool Vba7TypesOffered(LanguageLevel level) {
+    return LevelHas(level, LanguageLevel::kVba7);
+}
+
+/// Chooses the language level. What the level does not have goes: Friend becomes Public, and
+/// a basic type LongLong or LongPtr becomes Integer.
+void SetLanguageLevel(WizardState& state, LanguageLevel level);
+
 // --- Pages and navigation -------------------------------------------------------------------
 
 /// Whether page 9 may be shown for a property with this parameter text: typed parameters

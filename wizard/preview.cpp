@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "formats/module_text.h"
+#include "formats/text_lines.h"
 #include "wizard/code_delivery.h"
 
 namespace stubsmith {
@@ -38,33 +39,14 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 
 PreviewResult ModuleExcerpt(std::string_view module, std::string_view delivered,
                             const WizardOptions& options) {
-    const std::string after =
-        InsertIntoModuleText(module, CodeWindowText(std::string(delivered), options));
-    const std::vector<std::string_view> old = LinesOf(module);
+    // The lines that the insertion adds, exactly as the code window will mark them.
+    const PlacedInsertion placed =
+        PlaceIntoModuleText(module, CodeWindowText(std::string(delivered), options));
+    const std::string& after = placed.text;
     const std::vector<std::string_view> now = LinesOf(after);
-    // The insertion adds two runs of lines: the declarations where the module's declarations
-    // end, the procedures at its end; every old line keeps its place between them.
     std::vector<bool> added(now.size(), false);
-    const std::size_t before =
-        LinesOf(module.substr(0, AnalyzeModule(module).declarationsEnd)).size();
-    const std::size_t inserted = now.size() >= old.size() ? now.size() - old.size() : 0;
-    const auto fits = [&](std::size_t declarations) {
-        if (before + declarations + (old.size() - before) > now.size()) return false;
-        for (std::size_t k = before; k < old.size(); ++k) {
-            if (now[k + declarations] != old[k]) return false;
-        }
-        return true;
-    };
-    std::size_t declarations =
-        LinesOf(SplitInsertedText(CodeWindowText(std::string(delivered), options)).declarations)
-            .size();
-    if (!fits(declarations)) {
-        declarations = 0;
-        while (declarations < inserted && !fits(declarations)) ++declarations;
-    }
-    for (std::size_t n = before; n < before + declarations && n < now.size(); ++n) added[n] = true;
-    for (std::size_t n = before + declarations + (old.size() - before); n < now.size(); ++n) {
-        added[n] = true;
+    for (const std::size_t n : LinesWithin(after, placed.inserted)) {
+        if (n < added.size()) added[n] = true;
     }
     // Every line near a new one is shown; each run of the others is one "…".
     std::vector<bool> shown(now.size(), false);
@@ -130,7 +112,8 @@ PreviewResult MakePreview(const PreviewRequest& request) {
     procedures.push_back({request.current, outline});
     std::optional<std::string_view> module;
     if (request.destination == Destination::kCodeWindow && request.module) module = *request.module;
-    result.warnings = Warnings(procedures, request.languageLevel, module);
+    result.warnings =
+        Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), module);
     return result;
 }
 

@@ -37,7 +37,6 @@ struct PreviewRequest {
     Destination destination = Destination::kClipboard;
     /// The target module's text, when the destination is a code window and it could be read.
     std::optional<std::string> module;
-    int languageLevel = kLanguageVb4;
 
     /// The size of what the preview has to read and write, roughly: a measure of its cost.
     std::size_t Weight() const;

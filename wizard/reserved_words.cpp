@@ -203,11 +203,11 @@ constexpr std::array kReserved = std::to_array<Reserved>({
 
 }  // namespace
 
-bool IsReservedWord(std::string_view name, int level) {
+bool IsReservedWord(std::string_view name, LanguageLevel level) {
     if (name.empty() || name.size() > 32) return false;
     const std::string lower = LowerCase1252(name);
     for (const Reserved& reserved : kReserved) {
-        if (reserved.word == lower) return reserved.since <= level;
+        if (reserved.word == lower) return reserved.since <= static_cast<int>(level);
     }
     return false;
 }

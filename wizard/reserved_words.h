@@ -4,18 +4,15 @@
 
 #include <string_view>
 
-namespace stubsmith {
+#include "core/language_level.h"
 
-/// The versions of the language: 4 for VB4, 6 for VB5 and VB6, 7 for VBA7.
-inline constexpr int kLanguageVb4 = 4;
-inline constexpr int kLanguageVb6 = 6;
-inline constexpr int kLanguageVba7 = 7;
+namespace stubsmith {
 
 /// Whether `name` (a name without a type character, compared without regard to case) is a
 /// reserved word of the language at `level`: a statement, marker or operator keyword, a
 /// reserved name or type, a literal, or a word kept for the implementation. Words that came
 /// with a later version (Friend, Enum, Event... with VB5; LongLong, LongPtr, PtrSafe... with
 /// VBA7) are free names at an earlier level.
-bool IsReservedWord(std::string_view name, int level = kLanguageVb4);
+bool IsReservedWord(std::string_view name, LanguageLevel level = LanguageLevel::kVb4);
 
 }  // namespace stubsmith

@@ -13,6 +13,8 @@ int PageOf(WarningField field) {
     switch (field) {
         case WarningField::kProcName:
             return 1;
+        case WarningField::kReturnTypeName:
+            return 2;
         case WarningField::kParameterText:
             return 4;
         case WarningField::kVariableText:
@@ -29,6 +31,8 @@ std::string_view FieldNameOf(WarningField field) {
     switch (field) {
         case WarningField::kProcName:
             return "procName";
+        case WarningField::kReturnTypeName:
+            return "returnTypeName";
         case WarningField::kParameterText:
             return "parameterText";
         case WarningField::kVariableText:
@@ -51,6 +55,25 @@ std::string_view BaseName(std::string_view name) {
     if (name.size() >= 2 && name.ends_with("()")) name.remove_suffix(2);
     if (!name.empty() && (IsTypeSuffix(name.back()) || name.back() == '^')) name.remove_suffix(1);
     return name;
+}
+
+// The type word of an As clause as typed: " As Long = 5" gives "Long"; "" without one.
+std::string_view TypeWord(std::string_view typeText) {
+    std::string_view rest = TrimBlanks(typeText);
+    if (rest.size() < 3 || !EqualsIgnoringCase(rest.substr(0, 3), "as ")) return {};
+    rest.remove_prefix(3);
+    rest = rest.substr(0, rest.find('='));
+    return TrimBlanks(rest);
+}
+
+// Whether a module's text is a standard module's: one without the VERSION line that class,
+// form and other designer modules begin with.
+bool IsStandardModule(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return true;
+    const std::string_view first = text.substr(start, 8);
+    return !EqualsIgnoringCase(first, "VERSION ");
 }
 
 // The procedures that one description declares, as Visual Basic counts them for clashes.
@@ -147,10 +170,13 @@ unsigned AccessorOfMember(MemberKind kind) {
 
 class Checker {
   public:
-    Checker(std::span<const WarnedProcedure> procedures, int level,
+    Checker(std::span<const WarnedProcedure> procedures, LanguageLevel level,
             std::optional<std::string_view> moduleText)
         : procedures_(procedures), level_(level) {
-        if (moduleText) members_ = ModuleMembers(*moduleText);
+        if (moduleText) {
+            members_ = ModuleMembers(*moduleText);
+            standardModule_ = IsStandardModule(*moduleText);
+        }
     }
 
     std::vector<Warning> Run() {
@@ -163,6 +189,9 @@ class Checker {
             Locals(o);
             Order(o);
             Dropped(o);
+            OptionalTypes(o);
+            Scope(d);
+            SixtyFourBit(d, o);
             Constants(o);
         }
         return std::move(warnings_);
@@ -198,9 +227,9 @@ class Checker {
             Repaired(WarningField::kParameterText, "a parameter", p.name);
             Reserved(WarningField::kParameterText, "a parameter", p.name.written);
         }
-        for (const OutlinedName& local : o.locals) {
-            Repaired(WarningField::kVariableText, "a local variable", local);
-            Reserved(WarningField::kVariableText, "a local variable", local.written);
+        for (const OutlinedLocal& local : o.locals) {
+            Repaired(WarningField::kVariableText, "a local variable", local.name);
+            Reserved(WarningField::kVariableText, "a local variable", local.name.written);
         }
         if (!o.privateVariable.empty()) {
             Reserved(WarningField::kPrivateVariableName, "a variable",
@@ -242,8 +271,8 @@ class Checker {
 
     // Local variables that are also parameters or names the code declares itself.
     void Locals(const ProcedureOutline& o) {
-        for (const OutlinedName& local : o.locals) {
-            const std::string_view base = BaseName(local.written);
+        for (const OutlinedLocal& local : o.locals) {
+            const std::string_view base = BaseName(local.name.written);
             if (base.empty()) continue;
             for (const OutlinedParameter& p : o.parameters) {
                 if (EqualsIgnoringCase(BaseName(p.name.written), base)) {
@@ -305,6 +334,7 @@ class Checker {
 
     // A typed Optional parameter: VB4's Optional parameters are Variants.
     void Dropped(const ProcedureOutline& o) {
+        if (LevelHas(level_, LanguageLevel::kVb6)) return;  // the type and default stay
         for (const OutlinedParameter& p : o.parameters) {
             if (p.form != ParameterForm::kOptional || p.typeText.empty()) continue;
             const std::string lower = LowerCase1252(TrimBlanks(p.typeText));
@@ -314,6 +344,70 @@ class Checker {
                      Quoted(p.written) + ": an Optional parameter is a " +
                      "Variant in VB4 code, and " + Quoted(std::string(TrimBlanks(p.typeText))) +
                      " is dropped");
+        }
+    }
+
+    // Optional parameters that Visual Basic refuses: arrays, and user-defined types (those
+    // that the target module declares; a Type of another module is not known here).
+    void OptionalTypes(const ProcedureOutline& o) {
+        for (const OutlinedParameter& p : o.parameters) {
+            if (p.form != ParameterForm::kOptional) continue;
+            const std::string name = Quoted(BaseName(p.name.written));
+            if (p.array) {
+                Warn(WarningField::kParameterText,
+                     "the Optional parameter " + name +
+                         " is an array: Visual Basic refuses it (\"Invalid optional parameter "
+                         "type\")");
+                continue;
+            }
+            const std::string_view type = TypeWord(p.typeText);
+            if (type.empty() || !LevelHas(level_, LanguageLevel::kVb6)) continue;
+            for (const ModuleMember& member : members_) {
+                if (member.kind != MemberKind::kType || !EqualsIgnoringCase(member.name, type)) {
+                    continue;
+                }
+                Warn(WarningField::kParameterText,
+                     "the Optional parameter " + name + " is of the user-defined type " +
+                         Quoted(member.name) +
+                         ": Visual Basic refuses it (\"Invalid optional parameter type\")");
+                break;
+            }
+        }
+    }
+
+    // Friend, which only class and form modules know.
+    void Scope(const ProcedureDescription& d) {
+        if (!d.isFriend || !standardModule_ || !LevelHas(level_, LanguageLevel::kVb6)) return;
+        Warn(WarningField::kProcName,
+             "a standard module (.bas) has no Friend procedures: the code does not compile; "
+             "Friend is for class and form modules");
+    }
+
+    // LongLong, which only 64-bit hosts have.
+    void SixtyFourBit(const ProcedureDescription& d, const ProcedureOutline& o) {
+        if (!LevelHas(level_, LanguageLevel::kVba7)) return;
+        const auto longLong = [](std::string_view typeText) {
+            return EqualsIgnoringCase(TypeWord(typeText), "LongLong");
+        };
+        const std::string note = ": LongLong compiles only in 64-bit hosts (LongPtr in both)";
+        if (d.procType != ProcType::kSub && d.returnType == ReturnType::kBasic &&
+            EqualsIgnoringCase(TrimBlanks(d.returnTypeName), "LongLong")) {
+            Warn(WarningField::kReturnTypeName, "the procedure returns a LongLong" + note);
+        }
+        for (const OutlinedParameter& p : o.parameters) {
+            if (longLong(p.typeText) || p.name.typed.ends_with('^') ||
+                p.name.typed.ends_with("^()")) {
+                Warn(WarningField::kParameterText,
+                     "the parameter " + Quoted(BaseName(p.name.written)) + " is a LongLong" + note);
+            }
+        }
+        for (const OutlinedLocal& local : o.locals) {
+            const std::string_view name = TrimBlanks(local.name.typed);
+            if (longLong(local.typeText) || name.ends_with('^') || name.ends_with("^()")) {
+                Warn(WarningField::kVariableText, "the local variable " +
+                                                      Quoted(BaseName(local.name.written)) +
+                                                      " is a LongLong" + note);
+            }
         }
     }
 
@@ -338,7 +432,8 @@ class Checker {
     }
 
     std::span<const WarnedProcedure> procedures_;
-    int level_;
+    LanguageLevel level_;
+    bool standardModule_ = false;
     std::vector<ModuleMember> members_;
     std::size_t index_ = 0;
     std::vector<Warning> warnings_;
@@ -346,7 +441,7 @@ class Checker {
 
 }  // namespace
 
-std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, int level,
+std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, LanguageLevel level,
                               std::optional<std::string_view> moduleText) {
     return Checker(procedures, level, moduleText).Run();
 }

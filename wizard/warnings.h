@@ -21,6 +21,7 @@ namespace stubsmith {
 /// The field of a procedure that a warning is about.
 enum class WarningField {
     kProcName,
+    kReturnTypeName,
     kParameterText,
     kVariableText,
     kPrivateVariableName,
@@ -50,7 +51,8 @@ struct WarnedProcedure {
 
 /// The warnings for `procedures` (in the order Finish delivers them), for code of the
 /// language `level`, going into the module whose text is `moduleText` when there is one.
-std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, int level = kLanguageVb4,
+std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures,
+                              LanguageLevel level = LanguageLevel::kVb4,
                               std::optional<std::string_view> moduleText = std::nullopt);
 
 }  // namespace stubsmith

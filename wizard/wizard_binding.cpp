@@ -1,8 +1,11 @@
 // The binding table of the wizard's input controls.
 #include "wizard/wizard_binding.h"
 
+#include <string>
 #include <type_traits>
 #include <utility>
+
+#include "wizard/pages.h"
 
 namespace stubsmith {
 
@@ -99,6 +102,13 @@ const ControlBinding kBindings[] = {
     // Page 1: name and kind.
     Text<&PD::procName>(kPageName, "txtProcName"),
     Choice<&PD::procType>(kPageName, "optProcType", 5),
+    ControlBinding{kPageName, Kind::kList, "cboLanguage", 1,
+                   [](const S& s) { return std::string(LanguageLevelName(s.languageLevel)); },
+                   [](S& s, std::string text) {
+                       for (LanguageLevel level : kLanguageLevels) {
+                           if (LanguageLevelName(level) == text) SetLanguageLevel(s, level);
+                       }
+                   }},
     // Page 2: return type; each category's input beside its option.
     ControlBinding{kPageReturnType, Kind::kOptions, "optReturnType", 4, nullptr, nullptr,
                    [](const S& s) { return Index(s.procedure.returnType); },
@@ -108,9 +118,14 @@ const ControlBinding kBindings[] = {
     ReturnInput<ReturnType::kVBObject>(Kind::kList, "cboVBObject"),
     ReturnInput<ReturnType::kClass>(Kind::kText, "cboClassObject"),
     // Page 3: scope and switches.
-    ControlBinding{kPageScope, Kind::kOptions, "optScope", 2, nullptr, nullptr,
-                   [](const S& s) { return s.procedure.isPublic ? 0 : 1; },
-                   [](S& s, int v) { s.procedure.isPublic = v == 0; }},
+    ControlBinding{kPageScope, Kind::kOptions, "optScope", 3, nullptr, nullptr,
+                   [](const S& s) {
+                       return s.procedure.isFriend ? 2 : s.procedure.isPublic ? 0 : 1;
+                   },
+                   [](S& s, int v) {
+                       s.procedure.isFriend = v == 2;
+                       if (v != 2) s.procedure.isPublic = v == 0;
+                   }},
     Switch<&PD::isStatic>(kPageScope, "chkStatic"),
     Switch<&PD::preventRecursion>(kPageScope, "chkPreventRecorsive"),
     // Page 4: parameters.

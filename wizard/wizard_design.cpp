@@ -89,6 +89,9 @@ constexpr DesignRow kDesign[] = {
     {"optProcType", 2, 1, "fraProcType", {2640, 240, 2400, kRow}, "&Property", true},
     {"optProcType", 3, 1, "fraProcType", {2640, 540, 2400, kRow}, "&Read-only Property", true},
     {"optProcType", 4, 1, "fraProcType", {2640, 840, 2400, kRow}, "&Write-only Property", true},
+    // The language, in the frame's free corner, last in the page's tab order.
+    {"lblLanguage", -1, 1, "fraProcType", {240, 870, 900, kRow}, "&Language:", true},
+    {"cboLanguage", -1, 1, "fraProcType", {1140, 825, 1380, kField}, "", true, Style::kList},
     // Page 2: the return type; each category's input to the right of its option.
     {"optReturnType", 0, 2, "", {0, CategoryTop(0) + 15, 2055, kRow}, "Basic &Data type", true},
     {"cboBasicType", -1, 2, "", {2160, CategoryTop(0), 2655, kField}, "", true, Style::kList},
@@ -102,7 +105,9 @@ constexpr DesignRow kDesign[] = {
     // Page 3: scope, and the two switches, each group in an untitled frame.
     {"fraScope", -1, 3, "", {0, Below(5), kPageWidth, 765}, "", false},
     {"optScope", 0, 3, "fraScope", {240, 270, 2160, kRow}, "&Public", true},
-    {"optScope", 1, 3, "fraScope", {2640, 270, 2160, kRow}, "Pri&vate", true},
+    {"optScope", 1, 3, "fraScope", {2640, 270, 1320, kRow}, "Pri&vate", true},
+    // Shown from VB5 on.
+    {"optScope", 2, 3, "fraScope", {4080, 270, 1080, kRow}, "Fr&iend", true},
     {"fraSwitches", -1, 3, "", {0, Below(5) + 885, kPageWidth, 1005}, "", false},
     {"chkStatic", -1, 3, "fraSwitches", {240, 270, 4800, kRow},
      "All variables declared as &Static", true},

@@ -176,6 +176,7 @@ void frmRoutineWiz::WireHandlers() {
     // Pages 1 to 3.
     text("txtProcName", [this] { UpdateButtons(); });
     options("optProcType");
+    text("cboLanguage", [this] { cboLanguage_Click(); });
     options("optReturnType", [this](int index) { optReturnType_Click(index); });
     text("cboBasicType");
     text("txtUDT", [this] { UpdateButtons(); });
@@ -288,8 +289,10 @@ bool frmRoutineWiz::InsertIntoCodeModule(std::string code) {
 
 void frmRoutineWiz::InitControls() {
     WizardControls& c = Controls();
-    for (std::string_view type : kBasicTypes) c.cboBasicType.AddItem(std::string(type));
     for (std::string_view type : kVBObjects) c.cboVBObject.AddItem(std::string(type));
+    for (LanguageLevel level : kLanguageLevels) {
+        c.cboLanguage.AddItem(std::string(LanguageLevelName(level)));
+    }
     // The class modules of the environment's project; any failure of the environment leaves
     // the list as it is.
     std::vector<ComponentFiles> components;
@@ -312,6 +315,7 @@ void frmRoutineWiz::InitControls() {
     state_ = StateAfterLoad(options_, ClassNamesOf(components));
     state_.finishMode = finishMode;
     for (const std::string& name : state_.classNames) c.cboClassObject.AddItem(name);
+    LanguageLevelRule();
     WriteControls();
 }
 
@@ -323,6 +327,27 @@ void frmRoutineWiz::optReturnType_Click(int index) {
     for (int i = 0; i < 4; ++i) inputs[i]->SetVisible(i == index);
     if (formActivated_) c.form.SetFocus(*inputs[index]);
     UpdateButtons();
+}
+
+void frmRoutineWiz::cboLanguage_Click() {
+    // The level is a setting, as the remark placement is: Save Settings keeps it.
+    options_.LanguageLevel = static_cast<std::int16_t>(state_.languageLevel);
+    LanguageLevelRule();
+    WriteControls();
+}
+
+void frmRoutineWiz::LanguageLevelRule() {
+    WizardControls& c = Controls();
+    const bool vba7 = Vba7TypesOffered(state_.languageLevel);
+    const std::size_t types = kBasicTypes.size() + (vba7 ? kVba7BasicTypes.size() : 0);
+    if (c.cboBasicType.List().size() != types) {
+        c.cboBasicType.Clear();
+        for (std::string_view type : kBasicTypes) c.cboBasicType.AddItem(std::string(type));
+        if (vba7) {
+            for (std::string_view type : kVba7BasicTypes) c.cboBasicType.AddItem(std::string(type));
+        }
+    }
+    c.optScope(2).SetVisible(FriendOffered(state_.languageLevel));
 }
 
 bool frmRoutineWiz::PageIsIncomplete(int page) const {
@@ -480,6 +505,8 @@ std::string_view FieldLabel(WarningField field) {
     switch (field) {
         case WarningField::kProcName:
             return "Name";
+        case WarningField::kReturnTypeName:
+            return "Return type";
         case WarningField::kParameterText:
             return "Parameters";
         case WarningField::kVariableText:
@@ -612,8 +639,10 @@ void frmRoutineWiz::GoToWarning(int index) {
     }
     if (state_.currentPage != target) return;
     WizardControls& c = Controls();
-    Control* fields[] = {&c.txtProcName, &c.txtParameters, &c.txtVariables, &c.txtPrivateVar,
-                         &c.txtEnumValues};
+    Control* types[] = {&c.cboBasicType, &c.txtUDT, &c.cboVBObject, &c.cboClassObject};
+    Control* fields[] = {&c.txtProcName,   types[static_cast<int>(state_.procedure.returnType)],
+                         &c.txtParameters, &c.txtVariables,
+                         &c.txtPrivateVar, &c.txtEnumValues};
     c.form.SetFocus(*fields[static_cast<int>(warning.field)]);
 }
 

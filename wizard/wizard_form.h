@@ -104,6 +104,8 @@ struct WizardControls {
     TextBox txtProcName{form, "txtProcName"};
     Frame fraProcType{form, "fraProcType"};
     ControlArray<OptionButton> optProcType{form, "optProcType", 5};
+    Label lblLanguage{form, "lblLanguage"};
+    ComboBox cboLanguage{form, "cboLanguage"};
     // Page 2: return type.
     ControlArray<OptionButton> optReturnType{form, "optReturnType", 4};
     ComboBox cboBasicType{form, "cboBasicType"};
@@ -112,7 +114,7 @@ struct WizardControls {
     ComboBox cboClassObject{form, "cboClassObject"};
     // Page 3: scope and switches.
     Frame fraScope{form, "fraScope"};
-    ControlArray<OptionButton> optScope{form, "optScope", 2};
+    ControlArray<OptionButton> optScope{form, "optScope", 3};  ///< Public, Private, Friend
     Frame fraSwitches{form, "fraSwitches"};
     CheckBox chkStatic{form, "chkStatic"};
     CheckBox chkPreventRecorsive{form, "chkPreventRecorsive"};
@@ -273,6 +275,9 @@ class frmRoutineWiz {
 
     // Page 2 (the kind of page 1 and the scope of page 3 only set the state).
     void optReturnType_Click(int index);
+    void cboLanguage_Click();
+    /// What the language level offers: page 2's basic types, page 3's Friend.
+    void LanguageLevelRule();
     // Pages 4 and 8.
     void cmdKeywords_Click();
     void cmdKeywords2_Click();

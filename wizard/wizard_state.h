@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/language_level.h"
 #include "generator/procedure_model.h"
 
 namespace stubsmith {
@@ -82,6 +83,9 @@ struct WizardState {
     /// The remark placement as its buttons hold it: the option RemarkBanner, taken as read,
     /// so that a number outside 0 to 2 selects no button.
     int remarkBanner = 0;
+
+    /// The version of Visual Basic that the code is written for, as page 1's list holds it.
+    LanguageLevel languageLevel = LanguageLevel::kVb4;
 
     int currentPage = kPageName;
     int lastPage = kLastPage;

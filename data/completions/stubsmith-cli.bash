@@ -6,9 +6,10 @@
 # and one that takes a value into _stubsmith_cli_value too.
 _stubsmith_cli_options() {
     case $1 in
-    generate) echo "--strict --help" ;;
-    insert) echo "--strict --allow-outside --project --component --module --help" ;;
+    generate) echo "--strict --language --help" ;;
+    insert) echo "--strict --language --allow-outside --dry-run --backup --project --component --module --help" ;;
     components) echo "--help" ;;
+    help) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--help" ;;
     "") echo "--help --version" ;;
@@ -54,6 +55,7 @@ _stubsmith_cli_value() {
     case $option in
     --project) _stubsmith_cli_files "$cur" vbp ;;
     --module) _stubsmith_cli_files "$cur" bas cls frm ctl dob pag ;;
+    --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
     --component)
         [[ -n $project ]] || return 0
         COMPREPLY+=($(compgen -W "$("$program" components "$project" 2>/dev/null)" -- "$cur"))
@@ -97,7 +99,7 @@ _stubsmith_cli() {
         elif [[ -z $ended && $word == --*=* ]]; then
             :
         elif [[ -z $ended && $word == -* ]]; then
-            case $word in --project | --component | --module) pending=$word ;; esac
+            case $word in --project | --component | --module | --language) pending=$word ;; esac
         elif [[ -z $command ]]; then
             command=$word
         elif [[ $command == options ]]; then
@@ -122,7 +124,8 @@ _stubsmith_cli() {
         return 0
     fi
     case $command in
-    "") COMPREPLY=($(compgen -W "generate insert components options" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "generate insert components options help" -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "generate insert components options help description schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp ;;

@@ -17,7 +17,7 @@ function __stubsmith_cli_command
             set -a words $token
         else if test "$token" = --
             set ended 1
-        else if contains -- $token --project --component --module
+        else if contains -- $token --project --component --module --language
             set value 1
         else if not string match -q -- '-*' $token
             set -a words $token
@@ -74,21 +74,31 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
     -d 'list the components of a project, one name per line'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
     -d 'write the built-in options file, or show the options a file puts in effect'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a help \
+    -d "show the help, a command's, or the description format and its JSON Schema"
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -s h -l help -d 'show the list of commands'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -l version -d 'show the version'
 
-# generate [--strict] DESCRIPTION.json
+# generate [--strict] [--language 4|6|7] DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l strict \
     -d 'any message or warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l language -x \
+    -a '4\tVB4 6\tVB5/VB6 7\tVBA7' -d 'the version of Visual Basic the code is for'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--allow-outside] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
+# insert [--strict] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l language -x \
+    -a '4\tVB4 6\tVB5/VB6 7\tVBA7' -d 'the version of Visual Basic the code is for'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l allow-outside \
     -d "write a module outside the project's folder too"
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l dry-run \
+    -d 'change nothing: print the diff of what the insertion would do'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l backup \
+    -d "first keep the module's bytes in FILE~ beside it"
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l project -x -k \
     -a '(__stubsmith_cli_files vbp)' -d 'the project file'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l component -x \
@@ -117,3 +127,12 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -F
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F
+
+# help [COMMAND | description | schema]
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert components options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a description \
+    -d 'every field of a description'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a schema \
+    -d 'the JSON Schema of a description'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -s h -l help \
+    -d 'show the help of the command'

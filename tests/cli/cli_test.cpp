@@ -32,12 +32,14 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
     const Row rows[] = {
         {"--help",
          {"--help"},
-         "Usage: stubsmith-cli COMMAND[^]*\n  generate \\[--strict\\] DESCRIPTION\\.json\\s+print "
+         "Usage: stubsmith-cli COMMAND[^]*\n  generate \\[--strict\\] \\[--language 4\\|6\\|7\\] "
+         "DESCRIPTION\\.json\\s+print "
          "[^]*"},
         {"-h", {"-h"}, "Usage: stubsmith-cli COMMAND[^]*"},
         {"command help",
          {"generate", "--help"},
-         "Usage: stubsmith-cli generate \\[--strict\\] DESCRIPTION\\.json\n\n[^]*standard "
+         "Usage: stubsmith-cli generate \\[--strict\\] \\[--language 4\\|6\\|7\\] "
+         "DESCRIPTION\\.json\n\n[^]*standard "
          "input[^]*"},
         {"command help after an operand",
          {"generate", "x.json", "-h"},
@@ -70,6 +72,15 @@ TEST(CliTest, BadUsageIsOneErrorLineWithAHint) {
         {"unknown command option",
          {"generate", "--frob", "a.json"},
          "generate: unknown option '--frob'"},
+        {"a language level that is none",
+         {"generate", "--language", "5", "a.json"},
+         "generate: --language must be 4, 6 or 7, not '5'"},
+        {"a language level without its value",
+         {"insert", "--language"},
+         "insert: --language needs 4, 6 or 7"},
+        {"two language levels",
+         {"generate", "--language=6", "--language", "7", "a.json"},
+         "generate: --language is given twice"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -111,6 +122,40 @@ TEST(CliTest, GeneratesTheSameBytesFromAFileAndFromStandardInput) {
         << "no bare line feed";
 }
 
+TEST(CliTest, TheLanguageFlagWinsOverTheDescriptionsLevel) {
+    const std::string friendly =
+        R"({"options": {"LanguageLevel": 6}, "procedures": [{"procName": "F", )"
+        R"("isFriend": true, "parameterText": "Optional n As Long = 2"}]})";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string declaration;  // the first line of the code; empty: none
+    };
+    const Row rows[] = {
+        {"the description's level",
+         {"generate", "-"},
+         kExitSuccess,
+         "Friend Sub F(Optional n As Long = 2)"},
+        {"a later level",
+         {"generate", "--language", "7", "-"},
+         kExitSuccess,
+         "Friend Sub F(Optional n As Long = 2)"},
+        {"VB4 refuses Friend", {"generate", "--language=4", "-"}, kExitUsage, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = RunCli(row.args, friendly);
+        EXPECT_EQ(result.status, row.status) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find("\r\n")), row.declaration);
+    }
+    // And the other way round: a VB4 description made VB6 code.
+    const RunResult raised = RunCli({"generate", "--language", "6", "-"},
+                                    R"({"procedures": [{"procName": "F", "isFriend": true}]})");
+    EXPECT_EQ(raised.status, kExitSuccess) << raised.err;
+    EXPECT_EQ(raised.out.rfind("Friend Sub F()\r\n", 0), 0u) << raised.out;
+}
+
 TEST(CliTest, BadInputIsOneLineNamingFileLineAndColumn) {
     TemporaryDirectory dir;
     WriteBytes(dir / "kind.json", R"({"procedures": [{"procName": "A", "procType": 9}]})");
@@ -131,7 +176,8 @@ TEST(CliTest, BadInputIsOneLineNamingFileLineAndColumn) {
          {"generate", kind},
          "",
          "stubsmith-cli: error: " + kind +
-             ":1:47: procedures[0].procType: must be an integer from 0 to 4\n"},
+             ":1:47: procedures[0].procType: must be an integer from 0 to 4 or one of \"Sub\", "
+             "\"Function\", \"Property\", \"ReadOnlyProperty\", \"WriteOnlyProperty\"\n"},
         {"missing file",
          {"generate", missing},
          "",

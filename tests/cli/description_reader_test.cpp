@@ -250,6 +250,10 @@ TEST(DescriptionReaderTest, TemplatesReadTheDescriptionsClockElseTheOneGiven) {
     }
 }
 
+// What a kind's message offers besides the numbers.
+const std::string kKinds =
+    "or one of \"Sub\", \"Function\", \"Property\", \"ReadOnlyProperty\", \"WriteOnlyProperty\"";
+
 TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
     struct Row {
         const char* name;
@@ -298,6 +302,11 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
          "options: unknown option \"indenttabs\" (did you mean \"IndentTabs\"?)"},
         {"option out of its range", R"({"options": {"RemarkBanner": 3}})", 1, 30,
          "options.RemarkBanner: must be an integer from 0 to 2"},
+        {"a language level that is none", R"({"options": {"LanguageLevel": 5}})", 1, 31,
+         "options.LanguageLevel: must be 4, 6 or 7"},
+        {"Friend in VB4 code", R"({"procedures": [{"procName": "A", "isFriend": true}]})", 1, 47,
+         "procedures[0].isFriend: Friend needs the language level 6 or 7 "
+         "(options.LanguageLevel, or --language)"},
         {"indent out of range", R"({"options": {"IndentTabs": 32768}})", 1, 28,
          "options.IndentTabs: must be an integer from 0 to 32767"},
         {"first value beyond 32 bits", R"({"options": {"EnumFirstValue": 2147483648}})", 1, 32,
@@ -319,19 +328,22 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
         {"misspelt field", Procedure(R"("procNmae": "B")"), 3, 1,
          "procedures[0]: unknown field \"procNmae\" (did you mean \"procName\"?)"},
         {"kind out of range", Procedure(R"("procType": 5)"), 3, 13,
-         "procedures[0].procType: must be an integer from 0 to 4"},
+         "procedures[0].procType: must be an integer from 0 to 4 " + kKinds},
         {"negative kind", Procedure(R"("procType": -1)"), 3, 13,
-         "procedures[0].procType: must be an integer from 0 to 4"},
+         "procedures[0].procType: must be an integer from 0 to 4 " + kKinds},
         {"kind as a string", Procedure(R"("procType": "1")"), 3, 13,
-         "procedures[0].procType: must be an integer from 0 to 4"},
+         "procedures[0].procType: must be an integer from 0 to 4 " + kKinds},
         {"kind with a fraction", Procedure(R"("procType": 1.0)"), 3, 13,
-         "procedures[0].procType: must be an integer from 0 to 4"},
+         "procedures[0].procType: must be an integer from 0 to 4 " + kKinds},
         {"return category out of range", Procedure(R"("returnType": 4)"), 3, 15,
-         "procedures[0].returnType: must be an integer from 0 to 3"},
+         "procedures[0].returnType: must be an integer from 0 to 3 or one of \"Basic\", "
+         "\"UserType\", \"Object\", \"Class\""},
         {"error handler out of range", Procedure(R"("errorHandler": 3)"), 3, 17,
-         "procedures[0].errorHandler: must be an integer from 0 to 2"},
+         "procedures[0].errorHandler: must be an integer from 0 to 2 or one of \"None\", "
+         "\"ResumeNext\", \"GoTo\""},
         {"trace mode out of range", Procedure(R"("traceMode": 9)"), 3, 14,
-         "procedures[0].traceMode: must be an integer from 0 to 2"},
+         "procedures[0].traceMode: must be an integer from 0 to 2 or one of \"None\", "
+         "\"DebugPrint\", \"Routine\""},
         {"check-box state 3", Procedure(R"("isPublic": 3)"), 3, 13,
          "procedures[0].isPublic: must be true, false or an integer from 0 to 2"},
         {"truth as a string", Procedure(R"("isStatic": "yes")"), 3, 13,
@@ -347,7 +359,7 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
          "procedures[0].remark: character U+1F600 cannot be written in Windows-1252"},
         {"second procedure",
          "{\"procedures\": [{\"procName\": \"A\"},\n{\"procName\": \"B\", \"procType\": 5}]}", 2,
-         31, "procedures[1].procType: must be an integer from 0 to 4"},
+         31, "procedures[1].procType: must be an integer from 0 to 4 " + kKinds},
 
         // The checks of the pages.
         {"no name", R"({"procedures": [{}]})", 1, 17,

@@ -288,15 +288,27 @@ TEST_F(DiskEnvironmentTest, InsertsIntoEachKindOfModule) {
         WriteBytes(row.file, row.module);
         WriteBytes(InsertFile(), row.inserted);
         Open();
-        std::vector<std::string> written;
+        std::vector<ModuleInsertion> written;
         const Connection listener = environment.ModuleWritten().Connect(
-            [&](const std::string& name) { written.push_back(name); });
+            [&](const ModuleInsertion& insertion) { written.push_back(insertion); });
         const std::set<std::string> entries = TemporaryDirectory::EntriesOf(row.file.parent_path());
 
         const Result<void> inserted = Component(row.component)->InsertFile(InsertFile());
         ASSERT_TRUE(inserted.ok()) << inserted.error().Describe();
         EXPECT_EQ(ReadBytes(row.file), row.expected);
-        EXPECT_EQ(written, std::vector<std::string>{row.component});
+        ASSERT_EQ(written.size(), 1u);
+        // Those who hear of it learn what it did: the bytes before and after, and the file.
+        EXPECT_EQ(written[0].component, row.component);
+        EXPECT_TRUE(fs::equivalent(written[0].file, row.file));
+        EXPECT_EQ(written[0].before, row.module);
+        EXPECT_EQ(written[0].after, row.expected);
+        std::string kept;
+        std::size_t from = 0;
+        for (const ByteRange& range : written[0].inserted) {
+            kept += row.expected.substr(from, range.begin - from);
+            from = range.end;
+        }
+        EXPECT_EQ(kept + row.expected.substr(from), row.module) << "outside the inserted bytes";
         EXPECT_EQ(TemporaryDirectory::EntriesOf(row.file.parent_path()), entries);
     }
 }
@@ -344,7 +356,7 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
         const std::shared_ptr<DiskComponent> component = Component(row.component);
         bool written = false;
         const Connection listener =
-            environment.ModuleWritten().Connect([&](const std::string&) { written = true; });
+            environment.ModuleWritten().Connect([&](const ModuleInsertion&) { written = true; });
         row.fault();
         const fs::file_status before = fs::status(module);
         const std::uintmax_t size = fs::is_regular_file(before) ? fs::file_size(module) : 0;
@@ -352,10 +364,15 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
         const std::string bytes = small ? ReadBytes(module) : std::string();
         const std::set<std::string> entries = dir.EntriesOf(dir / "Modules");
 
+        // A preview fails for the same reason, with the same words, and changes nothing.
+        const Result<ModuleInsertion> previewed = component->PreviewInsertFile(InsertFile());
+        ASSERT_FALSE(previewed.ok());
+        EXPECT_EQ(fs::status(module).type(), before.type());
         const Result<void> inserted = component->InsertFile(InsertFile());
         ASSERT_FALSE(inserted.ok());
         EXPECT_NE(inserted.error().message.find(row.named), std::string::npos)
             << inserted.error().message;
+        EXPECT_EQ(previewed.error().Describe(), inserted.error().Describe());
         EXPECT_FALSE(written);
         EXPECT_EQ(fs::status(module).type(), before.type());
         if (fs::is_regular_file(before)) {
@@ -367,6 +384,127 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
         EXPECT_EQ(dir.EntriesOf(dir / "Modules"), entries);
     }
     EXPECT_FALSE(fs::exists(dir / "Modules/Lost.bas"));
+}
+
+TEST_F(DiskEnvironmentTest, APreviewAndADryRunGoEveryStepOfAnInsertionButWriteNothing) {
+    Open();
+    const std::shared_ptr<DiskComponent> component = Component("Module1");
+    std::vector<ModuleInsertion> written;
+    const Connection listener = environment.ModuleWritten().Connect(
+        [&](const ModuleInsertion& insertion) { written.push_back(insertion); });
+    int changes = 0;
+    const Connection changed = environment.Changed().Connect([&] { ++changes; });
+    const fs::file_time_type time = fs::last_write_time(ModuleFile());
+    const std::set<std::string> entries = dir.EntriesOf(dir / "Modules");
+    const auto untouched = [&] {
+        EXPECT_EQ(ReadBytes(ModuleFile()), kModule);
+        EXPECT_EQ(fs::last_write_time(ModuleFile()), time);
+        EXPECT_EQ(dir.EntriesOf(dir / "Modules"), entries);
+        EXPECT_TRUE(written.empty());
+        EXPECT_EQ(changes, 0);
+    };
+
+    const Result<ModuleInsertion> previewed = component->PreviewInsertFile(InsertFile());
+    ASSERT_TRUE(previewed.ok()) << previewed.error().Describe();
+    EXPECT_EQ(previewed->component, "Module1");
+    EXPECT_TRUE(fs::equivalent(previewed->file, ModuleFile()));
+    EXPECT_EQ(previewed->before, kModule);
+    untouched();
+
+    // A dry run hands the same over from the insertion's own call, and writes nothing.
+    std::vector<ModuleInsertion> dry;
+    environment.SetDryRun([&](const ModuleInsertion& insertion) { dry.push_back(insertion); });
+    ASSERT_TRUE(component->InsertFile(InsertFile()).ok());
+    untouched();
+    ASSERT_EQ(dry.size(), 1u);
+    EXPECT_EQ(dry[0].after, previewed->after);
+    EXPECT_EQ(dry[0].inserted, previewed->inserted);
+
+    // Then the insertion writes exactly what was previewed.
+    environment.SetDryRun({});
+    ASSERT_TRUE(component->InsertFile(InsertFile()).ok());
+    EXPECT_EQ(ReadBytes(ModuleFile()), previewed->after);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].before, previewed->before);
+    EXPECT_EQ(written[0].inserted, previewed->inserted);
+    EXPECT_EQ(dry.size(), 1u);
+}
+
+TEST_F(DiskEnvironmentTest, APreviewAsksForAModuleOutsideTheRootAsAnInsertionDoes) {
+    TemporaryDirectory elsewhere;
+    const fs::path outside = fs::canonical(elsewhere.path()) / "Module1.bas";
+    WriteBytes(outside, kModule);
+    fs::remove(ModuleFile());
+    fs::create_symlink(outside, ModuleFile());
+    Open();
+    std::vector<fs::path> asked;
+    bool agree = false;
+    environment.SetOutsideConsent([&](const std::string&, const fs::path& module) {
+        asked.push_back(module);
+        return agree;
+    });
+    const Result<ModuleInsertion> refused = Component("Module1")->PreviewInsertFile(InsertFile());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message,
+              "Module1 is outside the project's folder: " + outside.string());
+    agree = true;
+    const Result<ModuleInsertion> agreed = Component("Module1")->PreviewInsertFile(InsertFile());
+    ASSERT_TRUE(agreed.ok()) << agreed.error().Describe();
+    EXPECT_EQ(agreed->file, outside) << "the file written is the end of the link";
+    EXPECT_EQ(asked, (std::vector<fs::path>{outside, outside}));
+    EXPECT_EQ(ReadBytes(outside), kModule);
+}
+
+TEST_F(DiskEnvironmentTest, ABackupHoldsTheBytesTheInsertionReplacedBesideTheFileWritten) {
+    // The module's file is a link inside the project: the backup stands beside the file that
+    // is written, with its permissions.
+    const fs::path real = dir / "Modules/Real.bas";
+    fs::rename(ModuleFile(), real);
+    fs::create_symlink("Real.bas", ModuleFile());
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    Open();
+    environment.SetBackups(true);
+    const std::shared_ptr<DiskComponent> component = Component("Module1");
+    ASSERT_TRUE(component->InsertFile(InsertFile()).ok());
+    const std::string once = ReadBytes(real);
+    EXPECT_EQ(ReadBytes(dir / "Modules/Real.bas~"), kModule);
+    EXPECT_EQ(fs::status(dir / "Modules/Real.bas~").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "Modules/Module1.bas~")));
+
+    // The next insertion replaces the user's own backup with what it replaced.
+    WriteBytes(InsertFile(), kSub);
+    ASSERT_TRUE(component->InsertFile(InsertFile()).ok());
+    EXPECT_EQ(ReadBytes(dir / "Modules/Real.bas~"), once);
+
+    // Without backups, none is written.
+    environment.SetBackups(false);
+    const std::string twice = ReadBytes(real);
+    ASSERT_TRUE(component->InsertFile(InsertFile()).ok());
+    EXPECT_EQ(ReadBytes(dir / "Modules/Real.bas~"), once);
+    EXPECT_NE(ReadBytes(real), twice);
+}
+
+TEST_F(DiskEnvironmentTest, WhatCannotBeABackupMakesTheInsertionFailAndChangesNothing) {
+    Open();
+    environment.SetBackups(true);
+    const fs::path backup = dir / "Modules/Module1.bas~";
+    WriteBytes(dir / "Modules/target.txt", "kept");
+    fs::create_symlink("target.txt", backup);
+    const std::set<std::string> entries = dir.EntriesOf(dir / "Modules");
+    const std::shared_ptr<DiskComponent> component = Component("Module1");
+    const Result<ModuleInsertion> previewed = component->PreviewInsertFile(InsertFile());
+    const Result<void> inserted = component->InsertFile(InsertFile());
+    ASSERT_FALSE(inserted.ok());
+    EXPECT_EQ(inserted.error().message,
+              "cannot back up the module: " + backup.string() +
+                  " is a symbolic link, not the user's own regular file; it is left as it was");
+    ASSERT_FALSE(previewed.ok());
+    EXPECT_EQ(previewed.error().message, inserted.error().message);
+    EXPECT_EQ(ReadBytes(ModuleFile()), kModule);
+    EXPECT_TRUE(fs::is_symlink(backup));
+    EXPECT_EQ(ReadBytes(dir / "Modules/target.txt"), "kept");
+    EXPECT_EQ(dir.EntriesOf(dir / "Modules"), entries);
 }
 
 TEST_F(DiskEnvironmentTest, TellsViewsOfEveryChange) {
@@ -505,8 +643,15 @@ TEST(SecondUserTest, InsertsOnlyIntoFilesTheUserMayWriteAndWhoseOwnerStays) {
         ASSERT_EQ(::chmod(module.c_str(), row.mode), 0);
         const std::set<std::string> entries = dir.Entries();
 
+        // The preview refuses with the same words, and writes nothing even when it would not.
+        const test_support::SecondUserRun preview =
+            test_support::RunAsSecondUser({STUBSMITH_INSERT_PROBE, module, inserted, "--preview"});
+        EXPECT_EQ(ReadBytes(module), kModule);
+        EXPECT_EQ(dir.Entries(), entries) << "the preview left something";
         const test_support::SecondUserRun run =
             test_support::RunAsSecondUser({STUBSMITH_INSERT_PROBE, module, inserted});
+        EXPECT_EQ(preview.status, run.status) << preview.out;
+        EXPECT_EQ(preview.out, run.out);
         struct stat after {};
         ASSERT_EQ(::stat(module.c_str(), &after), 0);
         EXPECT_EQ(after.st_uid, row.owner);

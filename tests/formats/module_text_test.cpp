@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/module_texts.h"
 
@@ -201,6 +202,86 @@ TEST(ModuleTextTest, InsertsDeclarationsAndProceduresWhereTheyBelong) {
         EXPECT_EQ(out.substr(0, at), row.module.substr(0, at));
         const std::string rest = row.module.substr(at);
         EXPECT_NE(out.find(rest, at), std::string::npos);
+
+        // Where the inserted bytes went: runs that neither touch nor overlap, and without
+        // them the module, byte for byte.
+        const PlacedInsertion placed = PlaceIntoModuleText(row.module, row.inserted);
+        EXPECT_EQ(placed.text, out);
+        std::string outside;
+        std::size_t from = 0;
+        for (const ByteRange& range : placed.inserted) {
+            EXPECT_LT(range.begin, range.end);
+            EXPECT_TRUE(from == 0 || from < range.begin) << "runs that touch are one";
+            ASSERT_LE(range.end, out.size());
+            outside += out.substr(from, range.begin - from);
+            from = range.end;
+        }
+        EXPECT_EQ(outside + out.substr(from), row.module);
+    }
+}
+
+TEST(ModuleTextTest, SaysWhereTheInsertedBytesWent) {
+    struct Row {
+        const char* name;
+        std::string module;
+        std::string inserted;
+        std::vector<std::string> runs;  // the bytes of each inserted run, in order
+    };
+    const std::string code = kBasHeader + "Option Explicit\r\n\r\nSub A()\r\nEnd Sub\r\n";
+    const Row rows[] = {
+        {"declarations in the middle, procedures at the end",
+         code,
+         kDeclarationAndFunction,
+         {kDeclarationPart, kFunctionPart}},
+        {"procedures only, one blank line before them", code, kSub, {"\r\n" + kSub}},
+        {"the line end that a last line without one gains",
+         kBasHeader + "Sub A()\r\nEnd Sub",
+         kSub,
+         {"\r\n\r\n" + kSub}},
+        {"declarations at the end of a module of declarations without a last line end",
+         kBasHeader + "Option Explicit",
+         kDeclarationAndFunction,
+         {"\r\n" + kDeclarationPart + kFunctionPart}},
+        {"an empty module", "", kDeclarationAndFunction, {kDeclarationAndFunction}},
+        {"LF line ends",
+         WithLf(code),
+         kDeclarationAndFunction,
+         {WithLf(kDeclarationPart), WithLf(kFunctionPart)}},
+        {"nothing to insert", code, "", {}},
+        {"blank lines only", code, "\r\n\r\n", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PlacedInsertion placed = PlaceIntoModuleText(row.module, row.inserted);
+        std::vector<std::string> runs;
+        for (const ByteRange& range : placed.inserted) {
+            runs.push_back(placed.text.substr(range.begin, range.end - range.begin));
+        }
+        EXPECT_EQ(runs, row.runs);
+    }
+}
+
+TEST(ModuleTextTest, TellsTheLinesThatLieWithinRanges) {
+    // Lines ended by CR LF, LF and a CR alone, and a last line without a line end.
+    const std::string text = "zero\r\none\ntwo\rthree\r\nfour";
+    struct Row {
+        const char* name;
+        std::vector<ByteRange> ranges;
+        std::vector<std::size_t> lines;
+    };
+    const Row rows[] = {
+        {"none", {}, {}},
+        {"one line with its line end", {{6, 10}}, {1}},
+        {"a line without its line end is not within", {{6, 9}}, {}},
+        {"only a line end is not a line", {{4, 6}}, {}},
+        {"two ranges that touch cover a line together", {{10, 12}, {12, 14}}, {2}},
+        {"the last line, which has no line end", {{21, 25}}, {4}},
+        {"everything", {{0, 25}}, {0, 1, 2, 3, 4}},
+        {"ranges apart", {{0, 6}, {14, 21}}, {0, 3}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LinesWithin(text, row.ranges), row.lines);
     }
 }
 

@@ -1,8 +1,12 @@
 // Tests of the clipboard keeper on a real X server (the test runs under xvfb-run): the text
 // that a program put on the clipboard can still be pasted after its window has gone, until
-// another program takes the clipboard over. The program is also the clipboard's owner, which
-// the tests start as a process of its own.
+// another program takes the clipboard over, whether the program serves it itself or a copy
+// of it does in the background. The program is also the clipboard's owner, which the tests
+// start as a process of its own, and that owner's copy: the test adopts the orphaned copy
+// (it is a subreaper), so that it can wait for the copy's end.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,7 +17,10 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,12 +54,15 @@ const char* HandOverName(ClipboardHandOver handOver) {
             return "to manager";
         case ClipboardHandOver::kTakenOver:
             return "taken over";
+        case ClipboardHandOver::kToCopy:
+            return "to copy";
     }
     return "?";
 }
 
 // The owner: shows a window, puts the code on the clipboard, closes the window, and keeps
-// the clipboard. With "wait", it first waits for a line on its input.
+// the clipboard. With "wait", it first waits for a line on its input; with "background", it
+// hands the clipboard to a copy of itself and prints the copy's process id after the outcome.
 int OwnClipboard(int argc, char** argv) {
     QApplication application(argc, argv);
     {
@@ -72,8 +82,25 @@ int OwnClipboard(int argc, char** argv) {
         QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (std::string_view(argv[argc - 1]) == "background") {
+        const BackgroundKeeping kept = KeepClipboardInBackground();
+        std::cout << HandOverName(kept.handOver);
+        if (kept.handOver == ClipboardHandOver::kToCopy) std::cout << " " << kept.copy;
+        std::cout << std::endl;
+        return 0;
+    }
     std::cout << HandOverName(KeepClipboard()) << std::endl;
     return 0;
+}
+
+// The bytes of a file of /proc.
+std::string ProcFile(pid_t pid, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+std::string ProcLink(pid_t pid, const std::string& name) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/" + name, error);
 }
 
 class ClipboardKeeperTest : public testing::Test {
@@ -119,6 +146,29 @@ class ClipboardKeeperTest : public testing::Test {
         taker_.closeWriteChannel();
     }
 
+    // The copy's process id from the owner's last line, "to copy PID"; -1 for none.
+    static pid_t CopyOf(const std::string& line) {
+        constexpr std::string_view kPrefix = "to copy ";
+        if (line.rfind(kPrefix, 0) != 0) return -1;
+        return static_cast<pid_t>(std::stol(line.substr(kPrefix.size())));
+    }
+    // The copy's exit status once it has ended; a failure when it does not end.
+    static int WaitForEnd(pid_t copy) {
+        int status = 0;
+        for (int waited = 0; waited < kGuardMilliseconds; waited += 10) {
+            const pid_t ended = ::waitpid(copy, &status, WNOHANG);
+            if (ended == copy) {
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (ended < 0) return -1;
+            QThread::msleep(10);
+        }
+        ADD_FAILURE() << "the copy " << copy << " did not end";
+        ::kill(copy, SIGKILL);
+        ::waitpid(copy, &status, 0);
+        return -1;
+    }
+
     QString xclip_;
     QProcess owner_;
     QProcess taker_;
@@ -137,8 +187,45 @@ TEST_F(ClipboardKeeperTest, TheTextIsServedWithoutAWindowUntilAnotherProgramTake
     EXPECT_EQ(Paste(), "other");
 }
 
-TEST_F(ClipboardKeeperTest, AClipboardTakenOverAlreadyIsNotKept) {
-    StartOwner({"wait"});
+TEST_F(ClipboardKeeperTest, ACopyInTheBackgroundServesTheTextUntilAnotherProgramTakesOver) {
+    StartOwner({"background"});
+    const pid_t copy = CopyOf(ReadLine(owner_));
+    ASSERT_GT(copy, 0) << "the owner hands the clipboard to a copy";
+    ASSERT_TRUE(owner_.waitForFinished(kGuardMilliseconds)) << "the owner ends at once";
+    EXPECT_EQ(owner_.exitCode(), 0);
+    EXPECT_EQ(Paste(), "Sub Caf\u00e9()\r\nEnd Sub\r\n");
+    EXPECT_EQ(Paste(), "Sub Caf\u00e9()\r\nEnd Sub\r\n") << "as often as it is pasted";
+
+    // The copy is the program's own binary; the text came through its input, not its command
+    // line; it holds no terminal, folder or pipe of the owner's.
+    EXPECT_EQ(ProcLink(copy, "exe"), std::filesystem::read_symlink("/proc/self/exe"));
+    constexpr char kCommandLine[] = "stubsmith\0--serve-clipboard\0";
+    EXPECT_EQ(ProcFile(copy, "cmdline"), std::string(kCommandLine, sizeof kCommandLine - 1));
+    EXPECT_EQ(::getsid(copy), copy) << "a session of its own";
+    EXPECT_EQ(ProcLink(copy, "cwd"), "/");
+    for (const char* descriptor : {"fd/0", "fd/1", "fd/2"}) {
+        EXPECT_EQ(ProcLink(copy, descriptor), "/dev/null") << descriptor;
+    }
+
+    TakeOver("other");
+    EXPECT_EQ(WaitForEnd(copy), 0);
+    EXPECT_EQ(Paste(), "other");
+}
+
+// The cases that end alike whether the owner keeps the clipboard itself or would hand it to a
+// copy in the background: no copy starts.
+class ClipboardKeeperWaysTest : public ClipboardKeeperTest,
+                                public testing::WithParamInterface<const char*> {
+  protected:
+    QStringList Way() const {
+        return std::string_view(GetParam()).empty() ? QStringList() : QStringList{GetParam()};
+    }
+};
+INSTANTIATE_TEST_SUITE_P(ItselfOrInTheBackground, ClipboardKeeperWaysTest,
+                         testing::Values("", "background"));
+
+TEST_P(ClipboardKeeperWaysTest, AClipboardTakenOverAlreadyIsNotKept) {
+    StartOwner(QStringList{"wait"} + Way());
     TakeOver("other");
     // Once the other program holds it, the owner is told to keep what it no longer has.
     while (Paste() != "other" && taker_.state() == QProcess::Running) {
@@ -262,10 +349,10 @@ class TinyClipboardManager {
     std::unique_ptr<xcb_generic_event_t, FreeEvent> last_;
 };
 
-TEST_F(ClipboardKeeperTest, WithAClipboardManagerTheTextIsHandedToIt) {
+TEST_P(ClipboardKeeperWaysTest, WithAClipboardManagerTheTextIsHandedToIt) {
     TinyClipboardManager manager;
     ASSERT_TRUE(manager.Running()) << manager.Problem();
-    StartOwner({});
+    StartOwner(Way());
     EXPECT_EQ(ReadLine(owner_), "to manager");
     EXPECT_EQ(manager.SaveOnRequest(), "Sub Caf\u00e9()\r\nEnd Sub\r\n");
     ASSERT_TRUE(owner_.waitForFinished(kGuardMilliseconds));
@@ -280,6 +367,12 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "--own-clipboard") {
         return stubsmith::OwnClipboard(argc, argv);
     }
+    // The copy that an owner starts of this program.
+    if (argc == 2 && std::string_view(argv[1]) == stubsmith::kServeClipboardOption) {
+        return stubsmith::ServeClipboard(argc, argv);
+    }
+    // An owner's copy outlives the owner: it becomes this process's child, to be waited for.
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) std::perror("prctl(PR_SET_CHILD_SUBREAPER)");
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

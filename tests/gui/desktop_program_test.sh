@@ -1,8 +1,9 @@
 #!/bin/sh
 # The desktop program itself on a real X server, driven from outside as a person would: the
-# wizard by itself finishes to the clipboard and the text stays pasteable after the wizard has
-# closed, until another program takes the clipboard; a project that cannot be opened is a
-# message box and exit status 2. Run under xvfb-run.
+# wizard by itself finishes to the clipboard and ends, and the text stays pasteable, served
+# by a copy of the program in the background until another program takes the clipboard; with
+# --foreground the program serves it itself, and its help window closes with the wizard; a
+# project that cannot be opened is a message box and exit status 2. Run under xvfb-run.
 #
 #     desktop_program_test.sh STUBSMITH STUBSMITH_CLI
 set -u
@@ -58,10 +59,10 @@ env -u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM= "$stubsmith" >/dev/null 2>"$
 grep -qF 'stubsmith: error: cannot open display ":97"; stubsmith-cli works without one' \
     "$work/err" || fail "no display answers: $(cat "$work/err")"
 
-# --- The wizard by itself: a Sub named Calc, Next on every page, Finish. ---------------------
-"$stubsmith" &
-pid=$!
-if focus_window "The Stubsmith - Step 1 of 12"; then
+# The wizard by itself: a Sub named Calc, Next on every page, Finish. Fails when it does not
+# show.
+finish_calc() {
+    focus_window "The Stubsmith - Step 1 of 12" || { fail "the wizard did not show"; return 1; }
     xdotool type --delay 20 Calc
     # Next through the pages a Sub shows, then Finish, the default button on the last page.
     for step in 1 2 3 4 5 6 7 8; do
@@ -72,33 +73,103 @@ if focus_window "The Stubsmith - Step 1 of 12"; then
         fi
     done
     xdotool key Return
-else
-    fail "the wizard did not show"
-fi
-sleep 1
+}
+
+# Whether the process has ended within 10 seconds.
+ends() {
+    for wait in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+# The background copies of the program that serve a clipboard: the processes of its binary
+# whose command line is the copy's.
+program_binary=$(readlink -f "$stubsmith")
+copies() {
+    for exe in /proc/[0-9]*/exe; do
+        [ "$(readlink "$exe" 2>/dev/null)" = "$program_binary" ] || continue
+        process=${exe%/exe}
+        [ "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" = "stubsmith --serve-clipboard " ] &&
+            echo "${process#/proc/}"
+    done
+}
+
 "$cli" generate - >"$work/expected" <<'JSON'
 {"procedures": [{"procName": "Calc"}]}
 JSON
-timeout 5 xclip -o -selection clipboard >"$work/pasted" 2>/dev/null ||
-    fail "nothing could be pasted after the wizard closed"
-cmp -s "$work/expected" "$work/pasted" || {
-    fail "the clipboard does not hold the command line's text"
-    od -c "$work/pasted" | head -20
+check_pasted() {
+    timeout 5 xclip -o -selection clipboard >"$work/pasted" 2>/dev/null ||
+        fail "$1: nothing could be pasted after the wizard closed"
+    cmp -s "$work/expected" "$work/pasted" || {
+        fail "$1: the clipboard does not hold the command line's text"
+        od -c "$work/pasted" | head -20
+    }
 }
-kill -0 "$pid" 2>/dev/null || fail "the program did not stay to serve the clipboard"
-# Another program takes the clipboard over; the program then ends.
-printf 'other' | xclip -i -selection clipboard
-for wait in 1 2 3 4 5 6 7 8 9 10; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.5
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the program did not end when the clipboard was taken over"
+
+# --- The wizard by itself: after Finish the program ends at once, and a copy of it serves
+# --- the clipboard in the background until another program takes it. Its output goes to a
+# --- pipe, whose reader ends only when nothing holds the pipe open: not the copy either. ---
+(
+    "$stubsmith" &
+    echo $! >"$work/pid"
+    wait $!
+    echo $? >"$work/status"
+) 2>&1 | cat >"$work/out" &
+reader=$!
+if finish_calc; then
+    if ends "$reader"; then
+        [ "$(cat "$work/status")" = 0 ] || fail "the program ended with status $(cat "$work/status")"
+    elif [ -s "$work/status" ]; then
+        fail "the program ended, but its output stays open"
+    else
+        fail "the program did not end after Finish"
+        kill "$(cat "$work/pid")"
+    fi
+    check_pasted "in the background"
+    copy=$(copies)
+    [ "$(echo "$copy" | wc -w)" -eq 1 ] || fail "not one copy serves the clipboard: '$copy'"
+    # Another program takes the clipboard over; the copy then ends.
+    printf 'other' | xclip -i -selection clipboard
+    if [ -n "$copy" ] && ! ends "$copy"; then
+        fail "the copy did not end when the clipboard was taken over"
+        kill "$copy"
+    fi
+    [ "$(timeout 5 xclip -o -selection clipboard)" = other ] || fail "the other program's text is not pasted"
+else
+    kill "$(cat "$work/pid")"
+fi
+wait "$reader"
+
+# --- --foreground: the program itself serves the clipboard until another program takes it;
+# --- a help window open at Finish closes with the wizard. ------------------------------------
+"$stubsmith" --foreground &
+pid=$!
+if focus_window "The Stubsmith - Step 1 of 12"; then
+    xdotool key F1
+    timeout 10 xdotool search --sync --onlyvisible --name '^Step 1: Name and kind of the procedure$' \
+        >/dev/null || fail "F1 opened no help window"
+fi
+if finish_calc; then
+    sleep 1
+    check_pasted "--foreground"
+    kill -0 "$pid" 2>/dev/null || fail "the program did not stay to serve the clipboard"
+    [ -z "$(copies)" ] || fail "--foreground started a copy: $(copies)"
+    if xdotool search --onlyvisible --name '^Step 1: Name and kind of the procedure$' >/dev/null; then
+        fail "the help window stayed open after the wizard had closed"
+    fi
+    printf 'other' | xclip -i -selection clipboard
+    if ! ends "$pid"; then
+        fail "the program did not end when the clipboard was taken over"
+        kill "$pid"
+    fi
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+else
     kill "$pid"
 fi
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
 
 # --- A project that cannot be opened: a message box, then exit status 2. ----------------------
 mkdir "$work/Folder.vbp"

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,10 +19,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "tests/gui/desktop_fixture.h"
 
 namespace stubsmith {
@@ -98,10 +102,46 @@ class HostWindowTest : public DesktopTest {
         return wizard;
     }
 
+    // Inserts `text` into Module1 as the add-in's delivery does: through the component's
+    // InsertFile, which the host hears of.
+    void InsertIntoModule1(const std::string& text) {
+        const fs::path file = texts.path() / "insert.txt";
+        test_support::WriteBytes(file, text);
+        const Result<std::shared_ptr<DiskComponent>> module1 =
+            session.Environment().FindComponent("Module1");
+        ASSERT_TRUE(module1.ok());
+        const Result<void> inserted = (*module1)->InsertFile(file);
+        ASSERT_TRUE(inserted.ok()) << inserted.error().Describe();
+    }
+    // Edit > Undo Insertion, as the menu bar holds it.
+    QAction* EditMenuUndo() const {
+        for (QAction* menu : host.menuBar()->actions()) {
+            if (menu->text() != "&Edit") continue;
+            for (QAction* item : menu->menu()->actions()) {
+                if (item->text().startsWith("&Undo Insertion")) return item;
+            }
+        }
+        return nullptr;
+    }
+    // The lines of the view that stand out as new.
+    static std::vector<int> MarkedLines(const QPlainTextEdit& view) {
+        std::vector<int> lines;
+        for (const QTextEdit::ExtraSelection& mark : view.extraSelections()) {
+            lines.push_back(mark.cursor.blockNumber());
+        }
+        return lines;
+    }
+
+    test_support::TemporaryDirectory texts;
     QtMessageBoxService hostMessages{nullptr, "Stubsmith Host"};
     HostSession session;
     HostWindow host;
 };
+
+// A declaration for the declarations section and a function with its banner for the end.
+const std::string kDeclarationAndFunction =
+    "Private mTotal As Long\r\n\r\n' Adds up\r\nPublic Function Total() As Long\r\n"
+    "    Total = mTotal\r\nEnd Function\r\n";
 
 TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsWindow) {
     // The project window lists the components in the project's order.
@@ -229,6 +269,127 @@ TEST_F(HostWindowTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenTheUserSa
             EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
         }
     }
+}
+
+TEST_F(HostWindowTest, CtrlZUndoesTheWizardsInsertionByteForByte) {
+    ConnectInTheAddInManager();
+    OpenModule1();
+    QAction* undo = host.UndoAction();
+    EXPECT_EQ(EditMenuUndo(), undo);
+    EXPECT_FALSE(undo->isEnabled()) << "nothing to undo yet";
+    EXPECT_EQ(undo->text(), "&Undo Insertion");
+    const std::string before = test_support::ReadBytes(Module1());
+
+    frmRoutineWiz& wizard = WizardFromTheMenu();
+    Press(Qt::Key_W, Qt::AltModifier);  // Current Code &Window
+    Press(Qt::Key_Return);              // Finish
+    ASSERT_FALSE(wizard.Loaded());
+    ASSERT_NE(test_support::ReadBytes(Module1()), before);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo Insertion into Module1");
+
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QPlainTextEdit* view = host.CodeView("Module1");
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test_support::ReadBytes(Module1()), before) << "CR LF and all";
+    EXPECT_EQ(view->toPlainText(), ToDisplayLines(before)) << "the code window follows";
+    EXPECT_TRUE(view->extraSelections().isEmpty());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo Insertion");
+}
+
+TEST_F(HostWindowTest, InsertionsAreUndoneNewestFirst) {
+    OpenModule1();
+    const std::string original = test_support::ReadBytes(Module1());
+    InsertIntoModule1(kDeclarationAndFunction);
+    const std::string once = test_support::ReadBytes(Module1());
+    InsertIntoModule1("Public Sub Clear()\r\nEnd Sub\r\n");
+    ASSERT_EQ(host.Insertions().Size(), 2u);
+
+    host.UndoAction()->trigger();
+    EXPECT_EQ(test_support::ReadBytes(Module1()), once);
+    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(once));
+    EXPECT_TRUE(host.UndoAction()->isEnabled()) << "the first insertion is left";
+    host.UndoAction()->trigger();
+    EXPECT_EQ(test_support::ReadBytes(Module1()), original);
+    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(original));
+    EXPECT_FALSE(host.UndoAction()->isEnabled());
+}
+
+TEST_F(HostWindowTest, AModuleChangedSinceTheInsertionIsLeftAsItIs) {
+    OpenModule1();
+    InsertIntoModule1(kDeclarationAndFunction);
+    const std::string changed = test_support::ReadBytes(Module1()) + "' saved by an editor\r\n";
+    test_support::WriteBytes(Module1(), changed);
+    QString shown;
+    QString title;
+    WhenOpen([&](QWidget& box) {
+        shown = static_cast<QMessageBox&>(box).text();
+        title = box.windowTitle();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    host.UndoAction()->trigger();
+    EXPECT_EQ(title, "Stubsmith Host");
+    EXPECT_EQ(shown, QString::fromStdString("Cannot undo the insertion into Module1:\n" +
+                                            Module1().string() +
+                                            " has changed since the insertion; it is left as it "
+                                            "is, and the insertion can no longer be undone"));
+    EXPECT_EQ(test_support::ReadBytes(Module1()), changed);
+    EXPECT_FALSE(host.UndoAction()->isEnabled()) << "the insertion went from the list";
+}
+
+TEST_F(HostWindowTest, CtrlZInAnotherWindowIsThatWindowsOwn) {
+    OpenModule1();
+    InsertIntoModule1(kDeclarationAndFunction);
+    const std::string inserted = test_support::ReadBytes(Module1());
+    QWidget other;
+    auto* layout = new QVBoxLayout(&other);
+    auto* box = new QLineEdit(&other);
+    auto* button = new QPushButton("OK", &other);
+    layout->addWidget(box);
+    layout->addWidget(button);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    box->setFocus();
+    QTest::keyClicks(box, "abc");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "") << "the box undid its typing";
+    // Nor does the host's window hear it from anything else of the other window.
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(test_support::ReadBytes(Module1()), inserted);
+    EXPECT_TRUE(host.UndoAction()->isEnabled());
+
+    other.hide();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QTest::keyClick(host.ProjectTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(test_support::ReadBytes(Module1()), inserted) << "in the host's window it undoes";
+}
+
+TEST_F(HostWindowTest, TheNewLinesMarkedAreExactlyTheInsertedOnes) {
+    OpenModule1();
+    // Behind the host's back, a line of the module changes: it is not the insertion's.
+    const std::string edited = ReplaceString(test_support::ReadBytes(Module1()), "Option Explicit",
+                                             "Option Explicit ' edited");
+    test_support::WriteBytes(Module1(), edited);
+    InsertIntoModule1(kDeclarationAndFunction);
+
+    // The declaration lands in the middle, after the module's own; the function at the end.
+    const QPlainTextEdit* view = host.CodeView("Module1");
+    const QStringList lines = view->toPlainText().split('\n');
+    ASSERT_TRUE(lines.contains("Option Explicit ' edited")) << "the view shows the file";
+    const int declaration = static_cast<int>(lines.indexOf("Private mTotal As Long"));
+    ASSERT_EQ(lines[declaration - 1], "Private mItems As Collection");
+    std::vector<int> expected = {declaration};
+    for (int line = static_cast<int>(lines.lastIndexOf("End Sub")) + 1;
+         line < lines.size() && !(line == lines.size() - 1 && lines[line].isEmpty()); ++line) {
+        expected.push_back(line);
+    }
+    ASSERT_EQ(lines[expected.back()], "End Function");
+    EXPECT_EQ(MarkedLines(*view), expected);
 }
 
 TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClosesByItself) {

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
+#include "gui/form_view.h"
 #include "gui/qt_clipboard.h"
 #include "gui/qt_help.h"
 #include "gui/qt_message_box.h"
 #include "gui/qt_popup_menu.h"
+#include "gui/text_bridge.h"
 #include "tests/gui/form_view_fixture.h"
 
 namespace stubsmith {
@@ -184,7 +187,31 @@ TEST(HelpServiceTest, ShowsTheTopicsPageInOneBrowserWindow) {
     EXPECT_EQ(browser->windowTitle(), "Trace");
 
     service.ShowTopic(help.path().string(), 3);
-    EXPECT_TRUE(browser->toPlainText().contains("03.html"));
+    EXPECT_EQ(browser->toPlainText(), QString::fromStdString("There is no help topic 03.html in " +
+                                                             help.path().string() + "."));
+}
+
+TEST(HelpServiceTest, TheProgramsOwnTopicsAreBuiltInWithTheirStyleSheet) {
+    const std::string builtIn = (DefaultResourceDir() / "help").string();
+    QtHelpService service;
+    for (int context = 8; context <= 20; ++context) {
+        SCOPED_TRACE(context);
+        service.ShowTopic(builtIn, context);
+        QTextBrowser* browser = service.Browser();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(
+            browser->source(),
+            QUrl(QStringLiteral("qrc:/stubsmith/help/%1.html").arg(context, 2, 10, QChar('0'))));
+        EXPECT_NE(browser->windowTitle(), ToQString(kMessageTitle)) << "a page with its title";
+        // The links of a page resolve among the built-in pages: its style sheet, say.
+        EXPECT_TRUE(browser->loadResource(QTextDocument::StyleSheetResource, QUrl("help.css"))
+                        .toByteArray()
+                        .contains("body"));
+    }
+    service.ShowTopic(builtIn, 3);
+    EXPECT_EQ(service.Browser()->toPlainText(),
+              "The program's built-in help has no topic 03.html.");
+    EXPECT_EQ(service.Browser()->windowTitle(), ToQString(kMessageTitle));
 }
 
 // Run once more at twice the scale, where the window's usual size is larger than the

@@ -6,11 +6,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTextBrowser>
 #include <string>
 #include <vector>
@@ -217,14 +219,56 @@ TEST_F(WizardWindowTest, F1OpensTheHelpTopicOfThePage) {
     Press(Qt::Key_F1);
     ASSERT_NE(help.Browser(), nullptr);
     EXPECT_TRUE(help.Browser()->isVisible());
-    EXPECT_TRUE(help.Browser()->source().toLocalFile().endsWith("/help/11.html"))
+    // The program's own topic, built into it.
+    EXPECT_EQ(help.Browser()->source(), QUrl("qrc:/stubsmith/help/11.html"))
         << help.Browser()->source().toString().toStdString();
     EXPECT_FALSE(help.Browser()->toPlainText().isEmpty());
     // "?" opens the same page's topic.
     help.Browser()->hide();
     QTest::mouseClick(WidgetOf<QPushButton>(wizard.Controls().cmdWizard(0)), Qt::LeftButton);
     EXPECT_TRUE(help.Browser()->isVisible());
-    EXPECT_TRUE(help.Browser()->source().toLocalFile().endsWith("/help/11.html"));
+    EXPECT_EQ(help.Browser()->source(), QUrl("qrc:/stubsmith/help/11.html"));
+}
+
+TEST(WizardHelpTest, StubsmithHelpNamesAFolderThatStandsInForTheBuiltInTopics) {
+    test_support::TemporaryDirectory home;
+    test_support::TemporaryDirectory topics;
+    test_support::WriteBytes(
+        topics / "09.html", "<html><head><title>Own topic</title></head><body>Ours.</body></html>");
+    Application application =
+        test_support::ApplicationWith({{"STUBSMITH_HOME", home.path().string()},
+                                       {"STUBSMITH_WINDIR", home.path().string()},
+                                       {"STUBSMITH_HELP", topics.path().string()}});
+    DesktopProgram desktop(application);
+    const std::shared_ptr<StubsmithProgram> program = desktop.server.Start(StartMode::kStandalone);
+    ASSERT_NE(desktop.windows.View(), nullptr);
+    QWidget* window = desktop.windows.View()->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window,
+                    Qt::Key_F1);
+    ASSERT_NE(desktop.help.Browser(), nullptr);
+    EXPECT_EQ(desktop.help.Browser()->source(),
+              QUrl::fromLocalFile(QString::fromStdString((topics / "09.html").string())));
+    EXPECT_EQ(desktop.help.Browser()->windowTitle(), "Own topic");
+    desktop.help.Close();
+    program->End();
+}
+
+TEST_F(WizardWindowTest, ThePicturesAndTheIconAreDrawnFromTheProgramsOwnArtwork) {
+    frmRoutineWiz& wizard = StartStandalone();
+    const auto* picture = WidgetOf<QLabel>(wizard.Controls().imgSlide(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_FALSE(picture->pixmap().isNull()) << "the first page's picture";
+    EXPECT_FALSE(WizardWindow()->windowIcon().isNull());
+    // Every picture of the design is among the program's resources, and draws.
+    for (int n = 0; n < 12; ++n) {
+        const Image& slide = wizard.Controls().imgSlide(n);
+        if (!slide.HasPicture()) continue;
+        const QString file = QString::fromStdString(
+            (DefaultResourceDir() / "pictures" / (slide.Picture() + ".svg")).string());
+        EXPECT_TRUE(QSvgRenderer(file).isValid()) << file.toStdString();
+    }
 }
 
 TEST_F(WizardWindowTest, EscAsksBeforeExitAndNoKeepsEverything) {

@@ -362,6 +362,25 @@ TEST(WriteOptionsTextTest, DefaultFile) {
               std::string(kFixedPart) + std::string(kDefaultRemarkPart));
 }
 
+TEST(WriteOptionsTextTest, TheLanguageLevelIsWrittenOnlyWhenItIsNotFour) {
+    // After line 35, RecursionVariableTemplate=, as two lines of its own.
+    const std::string_view recursion = "RecursionVariableTemplate=callInProgress\r\n";
+    const std::size_t split = kFixedPart.find(recursion) + recursion.size();
+    for (const int level : {6, 7, 5, 0}) {
+        SCOPED_TRACE(level);
+        WizardOptions o = BuiltInOptions();
+        o.LanguageLevel = static_cast<std::int16_t>(level);
+        const std::string text = WriteOptionsText(o);
+        EXPECT_EQ(text, std::string(kFixedPart.substr(0, split)) +
+                            "; language level (4=VB4, 6=VB5/VB6, 7=VBA7)\r\n" + "LanguageLevel=" +
+                            std::to_string(level) + "\r\n" + std::string(kFixedPart.substr(split)) +
+                            std::string(kDefaultRemarkPart));
+        EXPECT_EQ(ReadOverDefaults(text).LanguageLevel, level) << "kept as read";
+    }
+    // A file of an earlier version has no such line, and the level is 4.
+    EXPECT_EQ(ReadOverDefaults(std::string(kFixedPart)).LanguageLevel, 4);
+}
+
 TEST(WriteOptionsTextTest, RemarkLines) {
     struct Row {
         const char* name;
@@ -442,6 +461,7 @@ TEST(OptionsRoundTripTest, WriteThenReadGivesTheSameRecord) {
     changed.TabSpaces = -32768;
     changed.ExitLabelTemplate = "X%P";
     changed.RecursionVariableTemplate = "busy%P";
+    changed.LanguageLevel = 7;
     changed.PrivatePropTemplate = "f%P";
     changed.AddEnumConst = 0;
     changed.EnumFirstValue = -2147483647 - 1;

@@ -1,7 +1,8 @@
-// Real processes for tests: writers forked to start at one moment, and a program run as a
-// second user (through setpriv) when the test runs as root.
+// Real processes for tests: writers forked to start at one moment, a program run in a folder
+// of its own, and a program run as a second user (through setpriv) when the test runs as root.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,51 @@ inline SecondUserRun RunAsSecondUser(const std::vector<std::string>& args) {
         for (std::string& arg : all) argv.push_back(arg.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        run.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(output[0]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.status = ExitStatusOf(status);
+    return run;
+}
+
+/// How a program ended, and what it wrote to its standard output.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+/// Runs `args` (a program, looked for on PATH, and its arguments) in `directory`, with the
+/// file `input` as its standard input (none: /dev/null), and keeps its standard output.
+inline ProgramRun RunProgram(const std::vector<std::string>& args,
+                             const std::filesystem::path& directory,
+                             const std::filesystem::path& input = {}) {
+    ProgramRun run;
+    int output[2];
+    if (::pipe(output) != 0) return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string from = input.empty() ? "/dev/null" : input.string();
+        const int in = ::open(from.c_str(), O_RDONLY);
+        if (in < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
+        std::vector<std::string> all = args;
+        std::vector<char*> argv;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(output[1]);

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/temporary_directory.h"
 
@@ -331,6 +333,103 @@ TEST(FileIoTest, UpdatesReadThroughTheLockAndRefuseWhatTheyCannotRead) {
               (dir / "none.bas").string() + ": No such file or directory");
     EXPECT_EQ(ReadBytes(file), "changed");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"Module1.bas"});
+}
+
+TEST(FileIoTest, ACheckOnlyUpdateGoesEveryStepButWritesNothing) {
+    // What the real update refuses, the check refuses alike; what it would write, the check
+    // makes and hands to the hook, and then leaves the file, its time and its folder alone.
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path& file)> fault;
+        FileChange change;
+    };
+    const FileChange append = [](std::string old) -> Result<std::string> { return old + "new"; };
+    const Row rows[] = {
+        {"a file that may be written", [](const fs::path&) {}, append},
+        {"a read-only file", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); },
+         append},
+        {"a directory",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         append},
+        {"a missing file", [](const fs::path& f) { fs::remove(f); }, append},
+        {"a change that fails", [](const fs::path&) {},
+         [](std::string) -> Result<std::string> { return Error("no"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory dir;
+        const fs::path file = dir / "Module1.bas";
+        WriteBytes(file, "old");
+        row.fault(file);
+        const bool regular = fs::is_regular_file(file);
+        const fs::file_time_type time = regular ? fs::last_write_time(file) : fs::file_time_type();
+        const std::set<std::string> entries = dir.Entries();
+        std::vector<LockedFile> hooked;
+        UpdateOptions options;
+        options.checkOnly = true;
+        options.beforeReplace = [&](const LockedFile& locked) -> Result<void> {
+            hooked.push_back(locked);
+            return {};
+        };
+
+        const Result<void> checked =
+            UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail, row.change, {}, options);
+        EXPECT_EQ(dir.Entries(), entries) << "something was left or removed";
+        if (regular) {
+            EXPECT_EQ(ReadBytes(file), "old");
+            EXPECT_EQ(fs::last_write_time(file), time);
+        }
+        const Result<void> updated =
+            UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail, row.change);
+        EXPECT_EQ(checked.ok(), updated.ok());
+        if (!updated.ok()) {
+            ASSERT_FALSE(checked.ok());
+            EXPECT_EQ(checked.error().message, updated.error().message);
+            EXPECT_TRUE(hooked.empty());
+            continue;
+        }
+        ASSERT_EQ(hooked.size(), 1u);
+        EXPECT_EQ(hooked[0].path, file);
+        EXPECT_EQ(ReadBytes(file), "oldnew") << "the real update writes";
+    }
+}
+
+TEST(FileIoTest, TheHookBeforeTheReplacementSeesTheLockedFileAndMayStopIt) {
+    TemporaryDirectory dir;
+    const fs::path file = dir / "real.bas";
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    fs::create_symlink("real.bas", dir / "Module1.bas");
+    const FileChange append = [](std::string old) -> Result<std::string> { return old + "new"; };
+
+    // The hook runs once the new file is ready, the old one still in its place.
+    std::vector<LockedFile> hooked;
+    std::string seenThen;
+    UpdateOptions options;
+    options.beforeReplace = [&](const LockedFile& locked) -> Result<void> {
+        hooked.push_back(locked);
+        seenThen = ReadBytes(locked.path);
+        return Error("stopped");
+    };
+    const Result<void> stopped = UpdateFileAtomic(dir / "Module1.bas", kModuleFileLimit,
+                                                  MissingFile::kFail, append, {}, options);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().message, "stopped");
+    ASSERT_EQ(hooked.size(), 1u);
+    EXPECT_EQ(hooked[0].path, file) << "the end of the link";
+    EXPECT_EQ(hooked[0].permissions, 0640u);
+    EXPECT_EQ(seenThen, "old");
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"Module1.bas", "real.bas"}));
+
+    options.beforeReplace = [&](const LockedFile&) -> Result<void> { return {}; };
+    ASSERT_TRUE(UpdateFileAtomic(dir / "Module1.bas", kModuleFileLimit, MissingFile::kFail, append,
+                                 {}, options)
+                    .ok());
+    EXPECT_EQ(ReadBytes(file), "oldnew");
 }
 
 }  // namespace

@@ -108,6 +108,92 @@ TEST(SpecialFilesTest, ReplacingRefusesWhatIsNotARegularFile) {
     }
 }
 
+TEST(CopyTest, ACopyIsMadeOrReplacesOnlyTheUsersOwnRegularFile) {
+    // A copy (a backup of a module) goes where a project from someone else may have put
+    // anything: only a new file or the user's own regular file is written, never through a
+    // link.
+    struct Row {
+        const char* name;
+        bool (*make)(const fs::path& copy);  // false where the test may not make it
+        std::string reason;                  // in the message; empty when the copy is written
+    };
+    const Row rows[] = {
+        {"nothing there", [](const fs::path&) { return true; }, ""},
+        {"the user's own file",
+         [](const fs::path& p) {
+             WriteBytes(p, "older copy");
+             return ::chmod(p.c_str(), 0600) == 0;
+         },
+         ""},
+        {"a link to the user's own file",
+         [](const fs::path& p) {
+             WriteBytes(p.parent_path() / "elsewhere", "kept");
+             return ::symlink("elsewhere", p.c_str()) == 0;
+         },
+         "is a symbolic link, not the user's own regular file"},
+        {"a link that points nowhere",
+         [](const fs::path& p) { return ::symlink("missing", p.c_str()) == 0; },
+         "is a symbolic link"},
+        {"a directory", [](const fs::path& p) { return fs::create_directory(p); },
+         "is a directory"},
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }, "is a FIFO"},
+        {"the user's own read-only file",
+         [](const fs::path& p) {
+             WriteBytes(p, "older copy");
+             return ::chmod(p.c_str(), 0444) == 0;
+         },
+         "is read-only"},
+        {"another user's file that anyone may write",
+         [](const fs::path& p) {
+             WriteBytes(p, "older copy");
+             return ::geteuid() == 0 && ::chown(p.c_str(), 65534, 65534) == 0 &&
+                    ::chmod(p.c_str(), 0666) == 0;
+         },
+         "belongs to user "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryDirectory dir;
+        const fs::path copy = dir / "Module1.bas~";
+        if (!row.make(copy)) {
+            std::cout << "skipped: this test may not make " << row.name << "\n";
+            continue;
+        }
+        const fs::file_type type = TypeOf(copy);
+        const std::string bytes = type == fs::file_type::regular ? ReadBytes(copy) : "";
+        const std::set<std::string> entries = dir.Entries();
+
+        const Result<void> checked = CheckCopyTarget(copy);
+        const Result<void> written = WriteCopyAtomic(copy, "module bytes", 0640);
+        if (row.reason.empty()) {
+            EXPECT_TRUE(checked.ok()) << checked.error().message;
+            ASSERT_TRUE(written.ok()) << written.error().message;
+            EXPECT_EQ(ReadBytes(copy), "module bytes");
+            struct stat info {};
+            ASSERT_EQ(::lstat(copy.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0640u) << "the permissions given, not the old ones";
+            EXPECT_EQ(info.st_uid, ::geteuid());
+            continue;
+        }
+        for (const Result<void>* result : {&checked, &written}) {
+            ASSERT_FALSE(result->ok());
+            EXPECT_TRUE(result->error().message.starts_with(copy.string()))
+                << result->error().message;
+            EXPECT_NE(result->error().message.find(row.reason), std::string::npos)
+                << result->error().message;
+        }
+        EXPECT_EQ(TypeOf(copy), type) << "what stands there is left";
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(ReadBytes(copy), bytes);
+        }
+        EXPECT_EQ(dir.Entries(), entries) << "something was left or removed";
+        if (fs::exists(dir / "elsewhere")) {
+            EXPECT_EQ(ReadBytes(dir / "elsewhere"), "kept")
+                << "nothing was written through the link";
+        }
+    }
+}
+
 TEST(SpecialFilesTest, LinksAreFollowedToARegularFileOnly) {
     TemporaryDirectory dir;
     // A chain of links ends at a regular file, which is replaced; the links stay.

@@ -24,6 +24,7 @@ struct Row {
     std::vector<ProcedureDescription> procedures;
     std::optional<std::string> module;
     std::vector<Expected> expected;  // in order; empty: no warning at all
+    LanguageLevel level = LanguageLevel::kVb4;
 };
 
 ProcedureDescription P(std::string name, void (*set)(ProcedureDescription&) = nullptr) {
@@ -36,11 +37,13 @@ ProcedureDescription P(std::string name, void (*set)(ProcedureDescription&) = nu
 std::vector<Warning> WarningsOf(const Row& row) {
     std::vector<ProcedureOutline> outlines(row.procedures.size());
     std::vector<WarnedProcedure> warned;
+    WizardOptions options = BuiltInOptions();
+    options.LanguageLevel = static_cast<std::int16_t>(row.level);
     for (std::size_t i = 0; i < row.procedures.size(); ++i) {
-        (void)MakeProcedureTexts(row.procedures[i], BuiltInOptions(), {}, &outlines[i]);
+        (void)MakeProcedureTexts(row.procedures[i], options, {}, &outlines[i]);
         warned.push_back({row.procedures[i], outlines[i]});
     }
-    return Warnings(warned, kLanguageVb4, row.module);
+    return Warnings(warned, row.level, row.module);
 }
 
 const std::string kModule =
@@ -210,6 +213,59 @@ INSTANTIATE_TEST_SUITE_P(
             {{0, F::kParameterText,
               "is declared \"Optional x As Variant\": an Optional parameter is a Variant in VB4 "
               "code, and \"As Long = 5\" is dropped"}}},
+        // From VB5 on the type and the default stay; what VB refuses is an Optional array
+        // and an Optional of a user-defined type.
+        Row{"Vb6KeepsTypedOptionals",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "Optional x As Long = 5\r\nOptional s As String";
+               })},
+            std::nullopt,
+            {},
+            LanguageLevel::kVb6},
+        Row{"OptionalArraysAndUserTypes",
+            {P("Plot",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "Optional a() As Long\r\nOptional p As point";
+               })},
+            kModule + "Private Type Point\r\n    x As Long\r\nEnd Type\r\n",
+            {{0, F::kParameterText, "\"a\" is an array: Visual Basic refuses it"},
+             {0, F::kParameterText,
+              "\"p\" is of the user-defined type \"Point\": Visual Basic refuses it (\"Invalid "
+              "optional parameter type\")"}},
+            LanguageLevel::kVb6},
+        // Friend belongs to class and form modules.
+        Row{"FriendInAStandardModule",
+            {P("Reset", [](ProcedureDescription& d) { d.isFriend = true; })},
+            kModule,
+            {{0, F::kProcName, "a standard module (.bas) has no Friend procedures"}},
+            LanguageLevel::kVb6},
+        Row{"FriendInAClassModule",
+            {P("Reset", [](ProcedureDescription& d) { d.isFriend = true; })},
+            "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\n" + kModule,
+            {},
+            LanguageLevel::kVb6},
+        // The words of each version.
+        Row{"Vb5WordsAreReservedInVb6CodeButNotVba7s",
+            {P("Friend", [](ProcedureDescription& d) { d.parameterText = "LongPtr\r\nEnum"; })},
+            std::nullopt,
+            {{0, F::kProcName, "\"Friend\" is a reserved word"},
+             {0, F::kParameterText, "\"Enum\" is a reserved word"}},
+            LanguageLevel::kVb6},
+        // LongLong exists only in 64-bit hosts.
+        Row{"LongLongWarnsLongPtrDoesNot",
+            {P("Ticks",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kFunction;
+                   d.returnTypeName = "LongLong";
+                   d.parameterText = "n^\r\nh As LongPtr";
+                   d.variableText = "total As LongLong\r\nhandle As LongPtr";
+               })},
+            std::nullopt,
+            {{0, F::kReturnTypeName, "returns a LongLong: LongLong compiles only in 64-bit"},
+             {0, F::kParameterText, "the parameter \"n\" is a LongLong"},
+             {0, F::kVariableText, "the local variable \"total\" is a LongLong"}},
+            LanguageLevel::kVba7},
         // Constants of enumerated values.
         Row{"ConstantsThatClashOrAreRepaired",
             {P("Colour",
@@ -231,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WarningsTest, EachFieldHasItsPage) {
     EXPECT_EQ(PageOf(WarningField::kProcName), kPageName);
+    EXPECT_EQ(PageOf(WarningField::kReturnTypeName), kPageReturnType);
     EXPECT_EQ(PageOf(WarningField::kParameterText), kPageParameters);
     EXPECT_EQ(PageOf(WarningField::kVariableText), kPageLocals);
     EXPECT_EQ(PageOf(WarningField::kPrivateVariableName), kPagePrivateVariable);

@@ -503,6 +503,73 @@ TEST_F(WizardPagesTest, FormLevelValuesOutliveTheFormAndTheControlsStartAgain) {
     EXPECT_EQ(W().Accumulator().GeneratedCount(), 1) << "the queue is still there";
 }
 
+TEST_F(WizardPagesTest, TheLanguageListOffersWhatEachVersionHas) {
+    h.Show();
+    WizardControls& c = C();
+    EXPECT_EQ(c.cboLanguage.List(), (std::vector<std::string>{"VB4", "VB5/VB6", "VBA7"}));
+    EXPECT_EQ(c.cboLanguage.Text(), "VB4");
+    // Last in page 1's tab order, reached with its access key.
+    for (const Control* control : h.Window().Controls()) {
+        if (control->Container() == &c.fraProcType || control->Container() == &c.picPage(0)) {
+            EXPECT_LE(control->TabIndex(), c.cboLanguage.TabIndex()) << control->DisplayName();
+        }
+    }
+    h.Window().PressKey(KeyStroke::Alt('L'));
+    EXPECT_EQ(h.Window().ActiveControl(), &c.cboLanguage);
+    EXPECT_FALSE(c.optScope(2).Visible()) << "no Friend in VB4";
+    EXPECT_EQ(c.cboBasicType.ListCount(), 10);
+
+    c.cboLanguage.Choose(2);  // VBA7
+    EXPECT_EQ(W().Options().LanguageLevel, 7);
+    EXPECT_TRUE(c.optScope(2).Visible());
+    ASSERT_EQ(c.cboBasicType.ListCount(), 12);
+    EXPECT_EQ(c.cboBasicType.List()[10], "LongLong");
+    EXPECT_EQ(c.cboBasicType.List()[11], "LongPtr");
+    h.TypeInto(c.txtProcName, "Ticks");
+    c.optProcType(ProcType::kFunction).Click();
+    h.Next();
+    c.cboBasicType.Choose(10);
+    h.Next();
+    c.optScope(2).Click();
+    EXPECT_TRUE(W().State().procedure.isFriend);
+
+    // Back to VB4: Public in place of Friend, Integer in place of LongLong.
+    while (h.Page() > kPageName) h.Back();
+    c.cboLanguage.Choose(0);
+    EXPECT_EQ(W().Options().LanguageLevel, 4);
+    EXPECT_FALSE(W().State().procedure.isFriend);
+    EXPECT_TRUE(W().State().procedure.isPublic);
+    EXPECT_TRUE(c.optScope(0).Value());
+    EXPECT_FALSE(c.optScope(2).Visible());
+    EXPECT_EQ(W().State().procedure.returnTypeName, "Integer");
+    EXPECT_EQ(c.cboBasicType.Text(), "Integer");
+    EXPECT_EQ(c.cboBasicType.ListCount(), 10);
+    // VB5/VB6 keeps a Friend, and has no LongLong either.
+    c.cboLanguage.Choose(1);
+    h.GoTo(kPageScope);
+    c.optScope(2).Click();
+    while (h.Page() > kPageName) h.Back();
+    c.cboLanguage.Choose(2);
+    EXPECT_TRUE(W().State().procedure.isFriend);
+}
+
+TEST_F(WizardPagesTest, SaveSettingsKeepsTheLanguageLevelForTheNextRun) {
+    h.Show();
+    C().cboLanguage.Choose(1);  // VB5/VB6
+    h.TypeInto(C().txtProcName, "Calc");
+    h.Reach(kLastPage);
+    C().cmdSaveSettings.Click();
+    const std::string saved = test_support::ReadBytes(h.Home() / "SBW.INI");
+    EXPECT_NE(saved.find("\r\nRecursionVariableTemplate=callInProgress\r\n"
+                         "; language level (4=VB4, 6=VB5/VB6, 7=VBA7)\r\nLanguageLevel=6\r\n"),
+              std::string::npos)
+        << saved;
+    W().Unload();
+    h.Show();
+    EXPECT_EQ(C().cboLanguage.Text(), "VB5/VB6");
+    EXPECT_TRUE(C().optScope(2).Visible());
+}
+
 TEST_F(WizardPagesTest, EveryPageIsLaidOutTidily) {
     // On each page the controls stand inside the page, below its explanation, and none
     // overlaps another (the option inputs of page 2 and a frame's own children apart).

@@ -1,0 +1,215 @@
+// The host's windows where users wait, measured once per process (bench/speed.py runs each
+// case in a fresh process several times):
+//
+//   bench_host code-window LINES     a module of LINES lines: its code window opened and
+//                                    painted, then reloaded after an insertion and painted
+//   bench_host project COMPONENTS    a project of COMPONENTS modules: the host's project
+//                                    window shown and painted
+//
+// Each prints one line of "name=value" figures: milliseconds, and the growth of the resident
+// memory in MB next to the module's size.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "environment/class_registry.h"
+#include "environment/host_session.h"
+#include "formats/module_text.h"
+#include "gui/host_window.h"
+#include "gui/qt_message_box.h"
+#include "system/application.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+// The resident memory of this process, in bytes.
+double Resident() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A module of `lines` lines of ordinary code: procedures with declarations, assignments,
+// strings, comments and calls, about 46 bytes a line.
+std::string ModuleText(long lines) {
+    std::string text = "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\n";
+    text.reserve(static_cast<std::size_t>(lines) * 48);
+    long line = 3;
+    for (long n = 0; line < lines; ++n) {
+        const std::string id = std::to_string(n);
+        const std::string body[] = {
+            "Public Function Total" + id + "(ByVal count As Long, ByVal scale As Double) As Long",
+            "    Dim index As Long, sum As Long ' the running total of the items",
+            "    For index = 1 To count Step 1",
+            "        sum = sum + CLng(index * scale) + " + id + " ' weighted",
+            "    Next index",
+            "    Debug.Print \"Total" + id + " of \" & CStr(count) & \" items = \" & CStr(sum)",
+            "    Total" + id + " = sum",
+            "End Function",
+            "",
+        };
+        for (const std::string& each : body) {
+            if (line++ >= lines) break;
+            text += each;
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+// A folder of its own for the case, removed at the end.
+class Scratch {
+  public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "stubsmith-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    const fs::path& Dir() const { return dir_; }
+
+  private:
+    fs::path dir_;
+};
+
+// Lets every posted event run, then paints what is shown, as the first frame does.
+void Settle(QWidget& window) {
+    QCoreApplication::processEvents();
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
+int CodeWindow(long lines) {
+    Scratch scratch;
+    const fs::path module = scratch.Dir() / "Module1.bas";
+    const std::string text = ModuleText(lines);
+    WriteFile(module, text);
+    WriteFile(scratch.Dir() / "Big.vbp", "Type=Exe\r\nModule=Module1; Module1.bas\r\n");
+    WriteFile(scratch.Dir() / "VB.INI", "[Add-Ins32]\r\n");
+
+    Application application(
+        [&scratch](std::string_view name) -> std::optional<std::string> {
+            if (name == "STUBSMITH_HOME" || name == "STUBSMITH_WINDIR") {
+                return scratch.Dir().string();
+            }
+            return std::nullopt;
+        },
+        SystemAccount);
+    ClassRegistry registry;
+    HostSession session(registry, application);
+    (void)session.Start();
+    QtMessageBoxService messages;
+    HostWindow host(session, messages);
+    host.resize(1024, 768);
+    if (!host.OpenProject(scratch.Dir() / "Big.vbp").ok()) return 1;
+    host.show();
+    Settle(host);
+
+    const double residentBefore = Resident();
+    const Clock::time_point opening = Clock::now();
+    host.ViewCode("Module1");
+    QMdiSubWindow* window = host.CodeWindow("Module1");
+    if (window == nullptr) return 1;
+    Settle(*window);
+    const double openMs = Milliseconds(opening);
+    const double growth = Resident() - residentBefore;
+
+    // An insertion at the end, as the wizard's Finish makes one: the code window shows what
+    // was written, the new lines marked.
+    const std::string code =
+        "Public Sub Added()\r\n\r\n    Debug.Print \"added\"\r\n\r\nEnd Sub\r\n";
+    const PlacedInsertion placed = PlaceIntoModuleText(text, code);
+    ModuleInsertion insertion{"Module1", module, text, placed.text, placed.inserted};
+    WriteFile(module, placed.text);
+    const Clock::time_point reloading = Clock::now();
+    session.Environment().ModuleWritten().Emit(insertion);
+    Settle(*window);
+    const double reloadMs = Milliseconds(reloading);
+
+    std::cout << "lines=" << lines << " file_mb=" << static_cast<double>(text.size()) / 1e6
+              << " open_ms=" << openMs << " growth_mb=" << growth / 1e6 << " reload_ms=" << reloadMs
+              << "\n";
+    session.Close();
+    return 0;
+}
+
+int Project(long components) {
+    Scratch scratch;
+    fs::create_directory(scratch.Dir() / "Mods");
+    std::string vbp = "Type=Exe\r\nName=\"Large\"\r\n";
+    for (long i = 0; i < components; ++i) {
+        const std::string name = "Mod" + std::to_string(i);
+        WriteFile(scratch.Dir() / "Mods" / (name + ".bas"),
+                  "Attribute VB_Name = \"" + name + "\"\r\nOption Explicit\r\n");
+        vbp += "Module=" + name + "; MODS\\MOD" + std::to_string(i) + ".BAS\r\n";
+    }
+    WriteFile(scratch.Dir() / "Large.vbp", vbp);
+    WriteFile(scratch.Dir() / "VB.INI", "[Add-Ins32]\r\n");
+    Application application(
+        [&scratch](std::string_view name) -> std::optional<std::string> {
+            if (name == "STUBSMITH_HOME" || name == "STUBSMITH_WINDIR") {
+                return scratch.Dir().string();
+            }
+            return std::nullopt;
+        },
+        SystemAccount);
+    ClassRegistry registry;
+    HostSession session(registry, application);
+    (void)session.Start();
+    QtMessageBoxService messages;
+    HostWindow host(session, messages);
+    host.resize(1024, 768);
+    host.show();
+    Settle(host);
+
+    const double residentBefore = Resident();
+    const Clock::time_point opening = Clock::now();
+    if (!host.OpenProject(scratch.Dir() / "Large.vbp").ok()) return 1;
+    Settle(host);
+    const double openMs = Milliseconds(opening);
+    std::cout << "components=" << components << " rows=" << host.ProjectTree()->topLevelItemCount()
+              << " open_ms=" << openMs << " growth_mb=" << (Resident() - residentBefore) / 1e6
+              << "\n";
+    session.Close();
+    return 0;
+}
+
+}  // namespace
+}  // namespace stubsmith
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: bench_host code-window LINES | project COMPONENTS\n";
+        return 2;
+    }
+    QApplication qt(argc, argv);
+    const long count = std::atol(argv[2]);
+    if (std::strcmp(argv[1], "code-window") == 0) return stubsmith::CodeWindow(count);
+    if (std::strcmp(argv[1], "project") == 0) return stubsmith::Project(count);
+    std::cerr << "usage: bench_host code-window LINES | project COMPONENTS\n";
+    return 2;
+}

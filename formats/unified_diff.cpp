@@ -1,0 +1,226 @@
+// The unified diff of an insertion, from where its bytes went rather than from a search for
+// the longest common lines: linear whatever the sizes, and exactly the lines it changed.
+#include "formats/unified_diff.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace stubsmith {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Just past the LF that ends the line starting at `begin`, or the text's end.
+std::size_t LineEndAfter(std::string_view text, std::size_t begin) {
+    const std::size_t lf = text.find('\n', begin);
+    return lf == kNone ? text.size() : lf + 1;
+}
+
+// The start of the line before the one that starts at `lineStart` (> 0).
+std::size_t PreviousLineStart(std::string_view text, std::size_t lineStart) {
+    if (lineStart < 2) return 0;
+    const std::size_t lf = text.rfind('\n', lineStart - 2);
+    return lf == kNone ? 0 : lf + 1;
+}
+
+// The lines of [begin, end), which starts where a line starts and ends where one ends.
+std::size_t CountLines(std::string_view text, std::size_t begin, std::size_t end) {
+    const auto lfs = std::count(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                text.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+    const std::size_t lines = static_cast<std::size_t>(lfs);
+    return end > begin && text[end - 1] != '\n' ? lines + 1 : lines;
+}
+
+// One run of changed lines: the old lines [oldBegin, oldEnd) of `before` (in bytes) give way to
+// the new lines [newBegin, newEnd) of `after`; oldLine and newLine number their first lines
+// from 0.
+struct Change {
+    std::size_t oldLine = 0;
+    std::size_t oldCount = 0;
+    std::size_t oldBegin = 0;
+    std::size_t oldEnd = 0;
+    std::size_t newLine = 0;
+    std::size_t newCount = 0;
+    std::size_t newBegin = 0;
+    std::size_t newEnd = 0;
+};
+
+bool IsInsertion(std::string_view before, std::string_view after,
+                 const std::vector<ByteRange>& inserted) {
+    std::size_t oldPos = 0;
+    std::size_t newPos = 0;
+    for (const ByteRange& range : inserted) {
+        if (range.begin < newPos || range.end < range.begin || range.end > after.size()) {
+            return false;
+        }
+        const std::size_t kept = range.begin - newPos;
+        if (kept > before.size() - oldPos ||
+            after.substr(newPos, kept) != before.substr(oldPos, kept)) {
+            return false;
+        }
+        oldPos += kept;
+        newPos = range.end;
+    }
+    return after.substr(newPos) == before.substr(oldPos);
+}
+
+// The runs of changed lines, in order. A line of `after` without an inserted byte is the line
+// of `before` that its bytes came from, when they make up that whole line there; every other
+// line is added, and the lines of `before` that no kept line came from are removed.
+std::vector<Change> Changes(std::string_view before, std::string_view after,
+                            const std::vector<ByteRange>& inserted) {
+    std::vector<Change> changes;
+    if (!IsInsertion(before, after, inserted)) {
+        if (before != after) {
+            changes.push_back({0, CountLines(before, 0, before.size()), 0, before.size(), 0,
+                               CountLines(after, 0, after.size()), 0, after.size()});
+        }
+        return changes;
+    }
+    std::size_t oldPos = 0;  // the first line of `before` that is neither kept nor removed yet
+    std::size_t oldLine = 0;
+    std::size_t newLine = 0;
+    std::optional<Change> added;  // the lines added since the last kept line
+    const auto close = [&](std::size_t oldUpTo, std::size_t newAt) {
+        const std::size_t removed = CountLines(before, oldPos, oldUpTo);
+        if (removed == 0 && !added) return removed;
+        Change change =
+            added.value_or(Change{.newLine = newLine, .newBegin = newAt, .newEnd = newAt});
+        change.oldLine = oldLine;
+        change.oldCount = removed;
+        change.oldBegin = oldPos;
+        change.oldEnd = oldUpTo;
+        changes.push_back(change);
+        added.reset();
+        return removed;
+    };
+    auto range = inserted.begin();
+    std::size_t shift = 0;  // the inserted bytes before the line: a kept byte's offset in `after`
+                            // less its offset in `before`
+    for (std::size_t pos = 0; pos < after.size();) {
+        const std::size_t end = LineEndAfter(after, pos);
+        while (range != inserted.end() && range->end <= pos) {
+            shift += range->end - range->begin;
+            ++range;
+        }
+        const bool untouched = range == inserted.end() || range->begin >= end;
+        const std::size_t oldBegin = pos - shift;
+        const std::size_t oldEnd = end - shift;
+        const bool kept = untouched && (oldBegin == 0 || before[oldBegin - 1] == '\n') &&
+                          (after[end - 1] == '\n' || oldEnd == before.size());
+        if (kept) {
+            oldLine += close(oldBegin, pos) + 1;
+            oldPos = oldEnd;
+        } else {
+            if (!added) added = Change{.newLine = newLine, .newBegin = pos};
+            added->newEnd = end;
+            ++added->newCount;
+        }
+        ++newLine;
+        pos = end;
+    }
+    close(before.size(), after.size());
+    return changes;
+}
+
+// "l,n" of a hunk's header for the lines [start, start + count) numbered from 0; an empty range
+// names the line before it, and one line goes without its count, as diff writes them.
+std::string HunkRange(std::size_t start, std::size_t count) {
+    if (count == 0) return std::to_string(start) + ",0";
+    if (count == 1) return std::to_string(start + 1);
+    return std::to_string(start + 1) + "," + std::to_string(count);
+}
+
+// The lines of text[begin, end), each after `mark`.
+void AppendLines(std::string& out, char mark, std::string_view text, std::size_t begin,
+                 std::size_t end) {
+    while (begin < end) {
+        const std::size_t lineEnd = std::min(LineEndAfter(text, begin), end);
+        out += mark;
+        out.append(text.substr(begin, lineEnd - begin));
+        if (text[lineEnd - 1] != '\n') out += "\n\\ No newline at end of file\n";
+        begin = lineEnd;
+    }
+}
+
+}  // namespace
+
+std::string DiffFileName(std::string_view prefix, std::string_view name) {
+    const std::string whole = std::string(prefix).append(name);
+    bool quoted = false;
+    bool blank = false;
+    for (const char c : whole) {
+        const auto byte = static_cast<unsigned char>(c);
+        quoted |= byte < 0x20 || byte == 0x7F || c == '"' || c == '\\';
+        blank |= c == ' ';
+    }
+    if (!quoted) return blank ? whole + "\t" : whole;
+    std::string out = "\"";
+    for (const char c : whole) {
+        const auto byte = static_cast<unsigned char>(c);
+        static constexpr std::string_view kEscaped = "\a\b\t\n\v\f\r\"\\";
+        static constexpr std::string_view kLetters = "abtnvfr\"\\";
+        if (const std::size_t at = kEscaped.find(c); at != kNone) {
+            out += '\\';
+            out += kLetters[at];
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += '\\';
+            out += static_cast<char>('0' + (byte >> 6));
+            out += static_cast<char>('0' + ((byte >> 3) & 7));
+            out += static_cast<char>('0' + (byte & 7));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string InsertionDiff(std::string_view before, std::string_view after,
+                          const std::vector<ByteRange>& inserted, std::string_view name,
+                          std::size_t context) {
+    const std::vector<Change> changes = Changes(before, after, inserted);
+    if (changes.empty()) return {};
+    std::string out =
+        "--- " + DiffFileName("a/", name) + "\n+++ " + DiffFileName("b/", name) + "\n";
+    const std::size_t oldLines = CountLines(before, 0, before.size());
+    // Changes whose contexts would meet share a hunk.
+    for (std::size_t first = 0; first < changes.size();) {
+        std::size_t last = first;
+        while (last + 1 < changes.size() &&
+               changes[last + 1].oldLine - (changes[last].oldLine + changes[last].oldCount) <=
+                   2 * context) {
+            ++last;
+        }
+        const Change& head = changes[first];
+        const Change& tail = changes[last];
+        const std::size_t previousEnd =
+            first == 0 ? 0 : changes[first - 1].oldLine + changes[first - 1].oldCount;
+        const std::size_t nextBegin =
+            last + 1 < changes.size() ? changes[last + 1].oldLine : oldLines;
+        const std::size_t leading = std::min(context, head.oldLine - previousEnd);
+        const std::size_t trailing = std::min(context, nextBegin - (tail.oldLine + tail.oldCount));
+        const std::size_t oldStart = head.oldLine - leading;
+        const std::size_t newStart = head.newLine - leading;
+        out += "@@ -" + HunkRange(oldStart, tail.oldLine + tail.oldCount + trailing - oldStart) +
+               " +" + HunkRange(newStart, tail.newLine + tail.newCount + trailing - newStart) +
+               " @@\n";
+
+        std::size_t contextBegin = head.oldBegin;
+        for (std::size_t i = 0; i < leading; ++i)
+            contextBegin = PreviousLineStart(before, contextBegin);
+        AppendLines(out, ' ', before, contextBegin, head.oldBegin);
+        for (std::size_t i = first; i <= last; ++i) {
+            AppendLines(out, '-', before, changes[i].oldBegin, changes[i].oldEnd);
+            AppendLines(out, '+', after, changes[i].newBegin, changes[i].newEnd);
+            if (i < last) AppendLines(out, ' ', before, changes[i].oldEnd, changes[i + 1].oldBegin);
+        }
+        std::size_t contextEnd = tail.oldEnd;
+        for (std::size_t i = 0; i < trailing; ++i) contextEnd = LineEndAfter(before, contextEnd);
+        AppendLines(out, ' ', before, tail.oldEnd, contextEnd);
+        first = last + 1;
+    }
+    return out;
+}
+
+}  // namespace stubsmith

@@ -1,0 +1,123 @@
+// The description format's tables and what is written from them: the named values a
+// description may give, the help, and the JSON Schema kept in the repository.
+#include "cli/description_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/description_reader.h"
+#include "options/wizard_options.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::ReadBytes;
+using test_support::RunCli;
+using test_support::RunResult;
+
+TEST(DescriptionFormatTest, TheSchemaInTheRepositoryIsTheOneTheTablesWrite) {
+    const std::string kept =
+        ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" / "description.schema.json");
+    EXPECT_EQ(kept, DescriptionSchema())
+        << "write it anew: build/bin/stubsmith-cli help schema > data/description.schema.json";
+}
+
+TEST(DescriptionFormatTest, NamedValuesReadAsTheirNumbers) {
+    for (const ProcedureField& field : ProcedureFields()) {
+        for (std::size_t i = 0; i < field.names.size(); ++i) {
+            SCOPED_TRACE(std::string(field.name) + " " + std::string(field.names[i]));
+            const auto read = [&](const std::string& value) {
+                return ReadDescription(R"({"procedures": [{"procName": "A", )"
+                                       R"("returnTypeName": "T", ")" +
+                                           std::string(field.name) + "\": " + value + "}]}",
+                                       "Ann");
+            };
+            const Result<GenerationRequest> named = read("\"" + std::string(field.names[i]) + "\"");
+            const Result<GenerationRequest> numbered =
+                read(std::to_string(field.minValue + static_cast<int>(i)));
+            ASSERT_TRUE(named.ok()) << named.error().message;
+            ASSERT_TRUE(numbered.ok()) << numbered.error().message;
+            EXPECT_EQ(named->procedures, numbered->procedures);
+        }
+    }
+}
+
+TEST(DescriptionFormatTest, AWrongNameSaysWhatIsAcceptedAndWhatWasMeant) {
+    struct Row {
+        const char* value;
+        std::string message;
+    };
+    const std::string accepted =
+        "procedures[0].procType: must be an integer from 0 to 4 or one of \"Sub\", \"Function\", "
+        "\"Property\", \"ReadOnlyProperty\", \"WriteOnlyProperty\"";
+    const Row rows[] = {
+        {"\"Fucntion\"", accepted + " (did you mean \"Function\"?)"},
+        {"\"function\"", accepted + " (did you mean \"Function\"?)"},  // names are exact
+        {"\"Method\"", accepted},
+        {"9", accepted},
+        {"true", accepted},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        const Result<GenerationRequest> read = ReadDescription(
+            std::string(R"({"procedures": [{"procName": "A", "procType": )") + row.value + "}]}",
+            "Ann");
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, row.message);
+        EXPECT_EQ(read.error().column, 47);
+    }
+}
+
+TEST(DescriptionFormatTest, TheHelpNamesEveryFieldAndOption) {
+    const RunResult help = RunCli({"help", "description"});
+    EXPECT_EQ(help.status, kExitSuccess);
+    EXPECT_EQ(help.out, DescriptionHelp());
+    std::vector<std::string> names;
+    for (const TopLevelField& field : TopLevelFields()) names.emplace_back(field.name);
+    for (const ProcedureField& field : ProcedureFields()) names.emplace_back(field.name);
+    for (const OptionKey& key : OptionKeys()) {
+        names.emplace_back(key.name);
+        EXPECT_FALSE(OptionMeaning(key.name).empty()) << key.name;
+    }
+    names.emplace_back(kRemarkLinesKey);
+    names.emplace_back(kAuthorNameKey);
+    for (const std::string& name : names) {
+        EXPECT_NE(help.out.find("\n  \"" + name + "\": "), std::string::npos) << name;
+    }
+    EXPECT_NE(help.out.find("\"Sub\", \"Function\""), std::string::npos);
+    // No line is wider than a terminal.
+    std::size_t start = 0;
+    while (start < help.out.size()) {
+        const std::size_t end = help.out.find('\n', start);
+        EXPECT_LE(end - start, 78u) << help.out.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(DescriptionFormatTest, HelpAloneIsTheUsageAndTakesCommandsAndTopics) {
+    EXPECT_EQ(RunCli({"help"}).out, RunCli({"--help"}).out);
+    EXPECT_EQ(RunCli({"help", "insert"}).out, RunCli({"insert", "--help"}).out);
+    EXPECT_EQ(RunCli({"help", "schema"}).out, DescriptionSchema());
+    const RunResult unknown = RunCli({"help", "descriptions"});
+    EXPECT_EQ(unknown.status, kExitUsage);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err,
+              "stubsmith-cli: error: help: unknown topic 'descriptions' (a command, description "
+              "or schema); try 'stubsmith-cli --help'\n");
+}
+
+TEST(DescriptionFormatTest, ASchemaAddressIsAcceptedAndIgnored) {
+    const Result<GenerationRequest> with = ReadDescription(
+        R"({"$schema": "../description.schema.json", "procedures": [{"procName": "A"}]})", "Ann");
+    const Result<GenerationRequest> without =
+        ReadDescription(R"({"procedures": [{"procName": "A"}]})", "Ann");
+    ASSERT_TRUE(with.ok()) << with.error().message;
+    EXPECT_EQ(with->procedures, without->procedures);
+}
+
+}  // namespace
+}  // namespace stubsmith
