@@ -73,13 +73,12 @@ class HostWindowTest : public DesktopTest {
     QPoint Centre(QTreeWidgetItem* item) const {
         return host.ProjectTree()->visualItemRect(item).center();
     }
-    // Selects Module1 with a click and opens its code window with a double-click.
+    // Selects Module1 and opens its code window with a double-click.
     void OpenModule1() {
         QTreeWidgetItem* row = Row("Module1");
         ASSERT_NE(row, nullptr);
         QWidget* viewport = host.ProjectTree()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, Centre(row));
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, Centre(row));
+        test_support::DoubleClick(viewport, Centre(row));
         EXPECT_EQ(session.Environment().Project()->Selection(),
                   std::vector<std::string>{"Module1"});
         ASSERT_NE(host.CodeView("Module1"), nullptr);
