@@ -167,6 +167,9 @@ struct WizardControls {
 
     CommandButton& Button(WizardButton button) const { return cmdWizard(button); }
     PictureBox& Page(int page) const { return picPage(page - 1); }
+    /// Shows beside each keyword the Ctrl key that inserts it in the box whose hotkeys start
+    /// at `firstItem`, by the captions the items have now.
+    void ShowKeywordHotkeys(int firstItem);
 };
 
 /// The explanation that a page draws at its top, line by line, for a procedure of this kind

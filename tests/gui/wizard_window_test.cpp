@@ -90,8 +90,10 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
         QTest::keyClick(&menu, Qt::Key_Return);
     });
     QTest::mouseClick(finish, Qt::RightButton);
-    EXPECT_EQ(items, (QStringList{"Create code and exit", "Create code, don't exit",
-                                  "Create code and restart wizard", "Create Procedure body only"}));
+    // Each variant with the key that a left click holds for it, where a menu shows keys.
+    EXPECT_EQ(items, (QStringList{"Create code and exit", "Create code, don't exit\tCtrl",
+                                  "Create code and restart wizard\tAlt",
+                                  "Create Procedure body only\tShift"}));
     EXPECT_EQ(at, finish->mapToGlobal(QPoint(0, finish->height())));
     ASSERT_TRUE(wizard.Loaded());
     EXPECT_EQ(wizard.State().currentPage, 12);
@@ -175,6 +177,45 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     EXPECT_EQ(wizard.State().currentPage, 4);
     Press(Qt::Key_Return);
     EXPECT_EQ(wizard.State().currentPage, 5);
+}
+
+TEST_F(WizardWindowTest, TheKeywordListShowsTheCtrlKeysThatTheBoxKeepsForItself) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    Type("Calc");  // a Sub: no page for a return type
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.State().currentPage, 4);
+    Type("n");
+    QStringList items;
+    QStringList shortcuts;
+    bool stayedOpen = false;
+    WhenOpen([&](QWidget& window) {
+        auto& menu = static_cast<QMenu&>(window);
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator()) continue;
+            items << action->text();
+            if (!action->shortcut().isEmpty()) shortcuts << action->shortcut().toString();
+        }
+        // Ctrl+L is no key of the menu: it chooses nothing there.
+        QTest::keyClick(&menu, Qt::Key_L, Qt::ControlModifier);
+        stayedOpen = menu.isVisible();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    });
+    QTest::mouseClick(WidgetOf<QPushButton>(wizard.Controls().cmdKeywords), Qt::LeftButton);
+    EXPECT_EQ(items,
+              (QStringList{"&ByVal\tCtrl+B", "O&ptional\tCtrl+P", "Para&mArray\tCtrl+M",
+                           "As &Integer\tCtrl+I", "As &Long\tCtrl+L", "As &String\tCtrl+S",
+                           "As Bool&ean\tCtrl+E", "As &Variant\tCtrl+V", "As Sin&gle\tCtrl+G",
+                           "As &Double\tCtrl+D", "As &Currency\tCtrl+C", "As B&yte\tCtrl+Y",
+                           "As D&ate\tCtrl+A", "As &Object\tCtrl+O", "As Collectio&n\tCtrl+N",
+                           "As &Form\tCtrl+F", "As Cont&rol\tCtrl+R"}));
+    EXPECT_TRUE(shortcuts.isEmpty()) << shortcuts.join(' ').toStdString();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n");
+    // The keys stay the box's: one insertion each, by the form.
+    Press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n As Long\r\n");
 }
 
 TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesInFinishsMenu) {
