@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -52,6 +53,25 @@ QString DocumentLines(const QPlainTextEdit& edit) {
     text.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
     text.replace(QChar(QChar::LineSeparator), QChar(u'\n'));
     return text;
+}
+
+// Makes the editor's text `now` into `text` by replacing only what lies between the parts
+// they share at either end, as one edit: Undo takes it back in one step, apart from the
+// typing before and after it, and the history before it stays.
+void EditInto(QPlainTextEdit& edit, const QString& now, const QString& text) {
+    const qsizetype shortest = std::min(now.size(), text.size());
+    qsizetype head = 0;
+    while (head < shortest && now[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shortest - head && now[now.size() - 1 - tail] == text[text.size() - 1 - tail]) {
+        ++tail;
+    }
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(static_cast<int>(head));
+    cursor.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    cursor.insertText(text.mid(head, text.size() - head - tail));
+    cursor.endEditBlock();
 }
 
 // A line editor cuts its text at 32,767 characters unless told otherwise; the model's boxes
@@ -169,12 +189,14 @@ class TextBoxAdapter : public KindAdapter<TextBox, Editor> {
         const TextBox& box = this->Model();
         const BoxText model = BoxText::FromModel(box.Text(), box.MultiLine());
         Write(model.Widget(), model.WidgetPosition(box.SelStart()),
-              model.WidgetPosition(box.SelStart() + box.SelLength()));
+              model.WidgetPosition(box.SelStart() + box.SelLength()), box.TextEdited());
     }
 
   protected:
     virtual EditorState Read() const = 0;
-    virtual void Write(const QString& text, int start, int end) = 0;
+    // `edited`: the model's text came by an edit, which the editor's Undo is to take back;
+    // else it was set whole.
+    virtual void Write(const QString& text, int start, int end, bool edited) = 0;
 
     // The user's editing: what the widget holds now, unless the model has it already.
     void Report() {
@@ -209,7 +231,8 @@ class LineTextAdapter final : public TextBoxAdapter<QLineEdit> {
         return {line.text(), selected ? line.selectionStart() : line.cursorPosition(),
                 selected ? line.selectionEnd() : line.cursorPosition()};
     }
-    void Write(const QString& text, int start, int end) override {
+    // The form edits no single-line box: its text is set whole, as the editor's setText does.
+    void Write(const QString& text, int start, int end, bool) override {
         QLineEdit& line = *Widget();
         if (line.text() != text) line.setText(text);
         const EditorState now = Read();
@@ -249,9 +272,18 @@ class MultiLineTextAdapter final : public TextBoxAdapter<QPlainTextEdit> {
         const QTextCursor cursor = Widget()->textCursor();
         return {Widget()->document()->toRawText(), cursor.selectionStart(), cursor.selectionEnd()};
     }
-    void Write(const QString& text, int start, int end) override {
+    void Write(const QString& text, int start, int end, bool edited) override {
         QPlainTextEdit& edit = *Widget();
-        if (DocumentLines(edit) != text) edit.setPlainText(text);
+        // An edit, such as a keyword put in at the caret, is one step of the box's history;
+        // a text set whole (a reset) starts the history afresh.
+        const QString now = DocumentLines(edit);
+        if (now != text) {
+            if (edited) {
+                EditInto(edit, now, text);
+            } else {
+                edit.setPlainText(text);
+            }
+        }
         const QTextCursor cursor = edit.textCursor();
         if (cursor.selectionStart() == start && cursor.selectionEnd() == end) return;
         QTextCursor selection(edit.document());

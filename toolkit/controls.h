@@ -291,6 +291,10 @@ class TextBox final : public Control {
 
     /// A view reports what the user's editing made of the box; a new text runs Change.
     void UserEdited(std::string text, int selStart, int selLength);
+    /// Whether the text's last change was an edit (SelText, or the user's), which the user
+    /// can take back with Undo, rather than a text set whole (Text), which starts the box's
+    /// history afresh.
+    bool TextEdited() const { return textEdited_; }
 
     bool MultiLine() const { return multiLine_; }
     void SetMultiLine(bool multiLine) { multiLine_ = multiLine; }
@@ -304,12 +308,13 @@ class TextBox final : public Control {
 
   private:
     friend class Form;
-    void ReplaceText(std::string text, int selStart, int selLength);
+    void ReplaceText(std::string text, int selStart, int selLength, bool edit);
     void ClampSelection();
 
     std::string text_;
     int selStart_ = 0;
     int selLength_ = 0;
+    bool textEdited_ = false;
     bool multiLine_ = false;
     ScrollBars scrollBars_ = ScrollBars::kNone;
     Alignment alignment_ = Alignment::kLeft;

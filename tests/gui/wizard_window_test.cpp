@@ -218,6 +218,47 @@ TEST_F(WizardWindowTest, TheKeywordListShowsTheCtrlKeysThatTheBoxKeepsForItself)
     EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n As Long\r\n");
 }
 
+TEST_F(WizardWindowTest, CtrlZTakesBackEachKeywordInsertionAsOneStep) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    Type("Calc");  // a Sub: no page for a return type
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.State().currentPage, 4);
+    TextBox& parameters = wizard.Controls().txtParameters;
+    Type("ab");
+    Press(Qt::Key_I, Qt::ControlModifier);  // " As Integer" and a line break
+    Type("c");
+    Press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(parameters.Text(), "ab As Integer\r\nc As Long\r\n");
+    // Newest first, one insertion a step, the typing between them kept apart.
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(parameters.Text(), "ab As Integer\r\nc");
+    EXPECT_EQ(parameters.SelStart(), 16) << "the caret where the insertion was";
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(parameters.Text(), "ab As Integer\r\n");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(parameters.Text(), "ab");
+
+    // In the variable box, an item of the keyword list that replaces a selection.
+    for (int guard = 0; wizard.State().currentPage != 8 && guard < 12; ++guard) {
+        Press(Qt::Key_Return);
+    }
+    ASSERT_EQ(wizard.State().currentPage, 8);
+    TextBox& variables = wizard.Controls().txtVariables;
+    Type("x y");
+    Press(Qt::Key_Left, Qt::ShiftModifier);                              // "y" selected
+    WhenOpen([](QWidget& menu) { QTest::keyClick(&menu, Qt::Key_S); });  // As &String
+    QTest::mouseClick(WidgetOf<QPushButton>(wizard.Controls().cmdKeywords2), Qt::LeftButton);
+    ASSERT_EQ(variables.Text(), "x  As String\r\n");
+    // The offscreen platform gives no window back its activation when a popup closes.
+    WizardWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    ASSERT_EQ(QApplication::focusWidget(), WidgetOf<QPlainTextEdit>(variables));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(variables.Text(), "x y");
+}
+
 TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesInFinishsMenu) {
     frmRoutineWiz& wizard = StartStandalone();
     wizard.Window().Move(0, 0);
