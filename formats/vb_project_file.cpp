@@ -252,7 +252,7 @@ void ProjectPathResolver::Listing::Index() {
                 std::string_view(text).substr(entries[i].keyAt[key], entries[i].keyLength[key]));
             std::size_t at = hash & mask;
             while (table[at] != 0) at = (at + 1) & mask;
-            table[at] = (static_cast<std::uint64_t>(hash >> 32) << 32) | (i * 2 + key + 1);
+            table[at] = ((static_cast<std::uint64_t>(hash) >> 32) << 32) | (i * 2 + key + 1);
         }
     }
 }
@@ -261,7 +261,7 @@ template <typename Found>
 void ProjectPathResolver::Listing::Find(std::string_view step, Found found) const {
     if (table.empty()) return;
     const std::size_t hash = HashIgnoringCase(step);
-    const std::uint64_t top = static_cast<std::uint64_t>(hash >> 32) << 32;
+    const std::uint64_t top = (static_cast<std::uint64_t>(hash) >> 32) << 32;
     const std::size_t mask = table.size() - 1;
     for (std::size_t at = hash & mask; table[at] != 0; at = (at + 1) & mask) {
         if ((table[at] & 0xFFFFFFFF00000000ull) != top) continue;
