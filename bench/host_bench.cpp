@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -191,7 +191,7 @@ int Project(long components) {
     if (!host.OpenProject(scratch.Dir() / "Large.vbp").ok()) return 1;
     Settle(host);
     const double openMs = Milliseconds(opening);
-    std::cout << "components=" << components << " rows=" << host.ProjectTree()->topLevelItemCount()
+    std::cout << "components=" << components << " rows=" << host.ProjectTree()->model()->rowCount()
               << " open_ms=" << openMs << " growth_mb=" << (Resident() - residentBefore) / 1e6
               << "\n";
     session.Close();

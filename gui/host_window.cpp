@@ -20,13 +20,14 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/text.h"
 #include "environment/disk_environment.h"
 #include "formats/text_lines.h"
+#include "gui/project_tree_model.h"
 #include "gui/text_bridge.h"
 #include "gui/vb_highlighter.h"
 #include "system/file_io.h"
@@ -37,28 +38,6 @@ namespace stubsmith {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kNameRole = Qt::UserRole;
-
-QString KindText(ComponentKind kind) {
-    switch (kind) {
-        case ComponentKind::kForm:
-            return "Form";
-        case ComponentKind::kModule:
-            return "Module";
-        case ComponentKind::kClass:
-            return "Class Module";
-        case ComponentKind::kUserControl:
-            return "User Control";
-        case ComponentKind::kPropertyPage:
-            return "Property Page";
-        case ComponentKind::kUserDocument:
-            return "User Document";
-        case ComponentKind::kDesigner:
-            return "Designer";
-    }
-    return "Component";
-}
 
 // A path or a system message as the message box service takes it: Windows-1252.
 std::string ForMessage(std::string_view utf8) { return Utf8ToCp1252Replacing(utf8); }
@@ -196,8 +175,8 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     viewCodeAction_ = view->addAction("&Code");
     viewCodeAction_->setShortcut(QKeySequence(Qt::Key_F7));
     connect(viewCodeAction_, &QAction::triggered, this, [this] {
-        for (QTreeWidgetItem* item : tree_->selectedItems()) {
-            ViewCode(item->data(0, kNameRole).toString().toStdString());
+        for (const QModelIndex& row : tree_->selectionModel()->selectedRows()) {
+            ViewCode(projectModel_->Component(row.row()).ComponentName());
         }
     });
 
@@ -221,16 +200,20 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     auto* tools = new QToolBar(panel);
     tools->addAction(viewCodeAction_);
     viewCodeAction_->setText("View &Code");
-    tree_ = new QTreeWidget(panel);
-    tree_->setColumnCount(3);
-    tree_->setHeaderLabels({"Component", "Kind", "File"});
+    // A view over the project's components rather than an item per row: a project of a
+    // hundred thousand components shows at once.
+    tree_ = new QTreeView(panel);
+    projectModel_ = new ProjectTreeModel(tree_);
+    tree_->setModel(projectModel_);
     tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setAllColumnsShowFocus(true);
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
-    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        ViewCode(item->data(0, kNameRole).toString().toStdString());
+    connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { SelectionChanged(); });
+    connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        ViewCode(projectModel_->Component(index.row()).ComponentName());
     });
     panelLayout->addWidget(tools);
     panelLayout->addWidget(tree_);
@@ -344,9 +327,8 @@ void HostWindow::Refresh() {
 
 void HostWindow::RefreshProject() {
     const std::shared_ptr<DiskProject>& project = session_.Environment().Project();
-    QSignalBlocker blocker(tree_);
     if (!project) {
-        tree_->clear();
+        projectModel_->SetProject(nullptr);
         setWindowTitle("Stubsmith Host");
         projectDock_->setWindowTitle("Project");
         return;
@@ -355,34 +337,21 @@ void HostWindow::RefreshProject() {
         ToQString(project->Name().empty() ? project->Path().stem().string() : project->Name());
     setWindowTitle(projectName + " - Stubsmith Host");
     projectDock_->setWindowTitle("Project - " + projectName);
-    const std::vector<std::shared_ptr<DiskComponent>>& components = project->ComponentList();
-    bool same = tree_->topLevelItemCount() == static_cast<int>(components.size());
-    for (int i = 0; same && i < tree_->topLevelItemCount(); ++i) {
-        same = tree_->topLevelItem(i)->data(0, kNameRole).toString().toStdString() ==
-               components[static_cast<std::size_t>(i)]->ComponentName();
+    // A project's components never change while it is open.
+    if (projectModel_->Project() != project) projectModel_->SetProject(project);
+    // The selection as runs of rows: one range for each run, not a change for each row.
+    QItemSelection selection;
+    const int rows = projectModel_->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!project->IsSelected(static_cast<std::size_t>(row))) continue;
+        int last = row;
+        while (last + 1 < rows && project->IsSelected(static_cast<std::size_t>(last + 1))) ++last;
+        selection.select(projectModel_->index(row, 0),
+                         projectModel_->index(last, projectModel_->columnCount() - 1));
+        row = last;
     }
-    if (!same) {
-        tree_->clear();
-        for (const std::shared_ptr<DiskComponent>& component : components) {
-            auto* item = new QTreeWidgetItem(tree_);
-            const QString name = ToQString(component->ComponentName());
-            item->setText(0, name);
-            item->setData(0, kNameRole, QString::fromStdString(component->ComponentName()));
-            item->setText(1, KindText(component->Kind()));
-            item->setText(2, ToQString(component->WrittenPath()));
-            if (component->ModuleFile()) {
-                item->setToolTip(2, QString::fromStdString(component->ModuleFile()->string()));
-            } else {
-                item->setForeground(2, QColor(0xB0, 0x00, 0x00));
-                item->setToolTip(2, "The module's file is missing");
-            }
-        }
-    }
-    const std::vector<std::string> selection = project->Selection();
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree_->topLevelItem(i);
-        const std::string name = item->data(0, kNameRole).toString().toStdString();
-        item->setSelected(std::find(selection.begin(), selection.end(), name) != selection.end());
+    if (selection != tree_->selectionModel()->selection()) {
+        tree_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -437,11 +406,13 @@ void HostWindow::RefreshMenu() {
 
 void HostWindow::SelectionChanged() {
     if (refreshing_) return;
+    std::vector<int> rows;
+    for (const QModelIndex& row : tree_->selectionModel()->selectedRows())
+        rows.push_back(row.row());
+    std::sort(rows.begin(), rows.end());
     std::vector<std::string> names;
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree_->topLevelItem(i);
-        if (item->isSelected()) names.push_back(item->data(0, kNameRole).toString().toStdString());
-    }
+    names.reserve(rows.size());
+    for (const int row : rows) names.push_back(projectModel_->Component(row).ComponentName());
     (void)session_.Select(names);
 }
 

@@ -23,9 +23,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace stubsmith {
+
+class ProjectTreeModel;
 
 /// The Add-In Manager: every add-in that VB.INI lists, each with a check box that says
 /// whether it is connected. OK applies what changed.
@@ -61,7 +63,7 @@ class HostWindow final : public QMainWindow {
     void ShowAddInManager();
 
     /// The project window: one row per component, in the project's order.
-    QTreeWidget* ProjectTree() const { return tree_; }
+    QTreeView* ProjectTree() const { return tree_; }
     QMdiArea* CodeArea() const { return area_; }
     QMenu* AddInsMenu() const { return addInsMenu_; }
     QAction* AddInManagerAction() const { return managerAction_; }
@@ -104,7 +106,8 @@ class HostWindow final : public QMainWindow {
 
     HostSession& session_;
     MessageBoxService& messages_;
-    QTreeWidget* tree_;
+    QTreeView* tree_;
+    ProjectTreeModel* projectModel_;
     QWidget* projectDock_;
     QMdiArea* area_;
     QMenu* addInsMenu_;

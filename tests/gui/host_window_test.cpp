@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,8 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -65,18 +67,27 @@ class HostWindowTest : public DesktopTest {
         host.AddInManagerAction()->trigger();
         EXPECT_EQ(listed, QStringList{"Stubsmith.Connector"});
     }
-    QTreeWidgetItem* Row(const QString& component) const {
-        const QList<QTreeWidgetItem*> found =
-            host.ProjectTree()->findItems(component, Qt::MatchExactly, 0);
-        return found.isEmpty() ? nullptr : found.front();
+    // The row of the project window that shows `component`; invalid when none does.
+    QModelIndex Row(const QString& component) const {
+        const QAbstractItemModel* rows = host.ProjectTree()->model();
+        const QModelIndexList found =
+            rows->match(rows->index(0, 0), Qt::DisplayRole, component, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.front();
     }
-    QPoint Centre(QTreeWidgetItem* item) const {
-        return host.ProjectTree()->visualItemRect(item).center();
+    QPoint Centre(const QModelIndex& row) const {
+        return host.ProjectTree()->visualRect(row).center();
+    }
+    // The components that the project window lists, in its order.
+    QStringList Listed() const {
+        const QAbstractItemModel* rows = host.ProjectTree()->model();
+        QStringList listed;
+        for (int i = 0; i < rows->rowCount(); ++i) listed << rows->index(i, 0).data().toString();
+        return listed;
     }
     // Selects Module1 and opens its code window with a double-click.
     void OpenModule1() {
-        QTreeWidgetItem* row = Row("Module1");
-        ASSERT_NE(row, nullptr);
+        const QModelIndex row = Row("Module1");
+        ASSERT_TRUE(row.isValid());
         QWidget* viewport = host.ProjectTree()->viewport();
         test_support::DoubleClick(viewport, Centre(row));
         EXPECT_EQ(session.Environment().Project()->Selection(),
@@ -144,11 +155,7 @@ const std::string kDeclarationAndFunction =
 
 TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsWindow) {
     // The project window lists the components in the project's order.
-    QStringList components;
-    for (int i = 0; i < host.ProjectTree()->topLevelItemCount(); ++i) {
-        components << host.ProjectTree()->topLevelItem(i)->text(0);
-    }
-    EXPECT_EQ(components, (QStringList{"frmMain", "Module1", "CItem"}));
+    EXPECT_EQ(Listed(), (QStringList{"frmMain", "Module1", "CItem"}));
     EXPECT_EQ(host.windowTitle(), "Inventory - Stubsmith Host");
     EXPECT_EQ(MenuItem("&Stubsmith"), nullptr) << "not connected yet";
 
@@ -459,9 +466,47 @@ TEST_F(HostWindowTest, FileOpenOpensAnotherProject) {
     ASSERT_NE(open, nullptr);
     open->trigger();
     EXPECT_EQ(host.windowTitle(), "Tools - Stubsmith Host");
-    ASSERT_EQ(host.ProjectTree()->topLevelItemCount(), 1);
-    EXPECT_EQ(host.ProjectTree()->topLevelItem(0)->text(0), "Strings");
+    EXPECT_EQ(Listed(), QStringList{"Strings"});
     EXPECT_EQ(host.CodeView("Module1"), nullptr) << "the other project's windows went with it";
+}
+
+TEST_F(HostWindowTest, TheProjectWindowTellsWhereEachFileIsAndFollowsTheSelectionBothWays) {
+    // Its rows are made as the view asks for them: the file's column still tells which
+    // module's file was found, and where.
+    test_support::WriteBytes(
+        project / "Three.vbp",
+        "Type=Exe\r\nModule=Here; MODULES\\module1.bas\r\n"
+        "Module=Gone; modules\\gone.bas\r\nClass=Third; classes\\CITEM.cls\r\n");
+    ASSERT_TRUE(host.OpenProject(project / "Three.vbp").ok());
+    ASSERT_EQ(Listed(), (QStringList{"Here", "Gone", "Third"}));
+    const QAbstractItemModel* rows = host.ProjectTree()->model();
+    const auto file = [&](int row, int role) { return rows->index(row, 2).data(role); };
+    EXPECT_EQ(file(0, Qt::DisplayRole).toString(), "MODULES\\module1.bas");
+    EXPECT_EQ(file(0, Qt::ToolTipRole).toString(),
+              QString::fromStdString((project / "Modules" / "Module1.bas").string()));
+    EXPECT_FALSE(file(0, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(file(1, Qt::ToolTipRole).toString(), "The module's file is missing");
+    EXPECT_EQ(file(1, Qt::ForegroundRole).value<QColor>(), QColor(0xB0, 0x00, 0x00));
+    EXPECT_EQ(rows->index(2, 1).data().toString(), "Class Module");
+
+    // The environment's selection shows as the rows selected, and the user's goes back to
+    // the environment in the project's order.
+    const auto selectedRows = [&] {
+        std::vector<int> selected;
+        for (const QModelIndex& row : host.ProjectTree()->selectionModel()->selectedRows()) {
+            selected.push_back(row.row());
+        }
+        std::sort(selected.begin(), selected.end());
+        return selected;
+    };
+    ASSERT_TRUE(session.Select({"third", "HERE"}).ok());
+    EXPECT_EQ(selectedRows(), (std::vector<int>{0, 2}));
+    QWidget* viewport = host.ProjectTree()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, Centre(Row("Third")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, Centre(Row("Gone")));
+    EXPECT_EQ(session.Environment().Project()->Selection(),
+              (std::vector<std::string>{"Gone", "Third"}));
+    EXPECT_EQ(selectedRows(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(HostWindowTest, FileOpenTellsWhyAProjectCannotBeOpened) {
