@@ -107,7 +107,8 @@ class CodeTextView final : public QAbstractScrollArea {
     /// The place under a point of the viewport.
     Position PositionAt(QPoint point) const;
 
-    /// The colouring of line `n`, coloured now unless it was already.
+    /// The colouring of line `n`, coloured now unless it was already; valid until the next
+    /// line is coloured.
     const std::vector<VbSpan>& Colouring(std::size_t n);
     /// How many lines have been coloured since the text was set.
     std::size_t ColouredLineCount() const { return coloured_; }
