@@ -7,18 +7,15 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBlock>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -26,10 +23,9 @@
 
 #include "core/text.h"
 #include "environment/disk_environment.h"
-#include "formats/text_lines.h"
+#include "gui/code_text_view.h"
 #include "gui/project_tree_model.h"
 #include "gui/text_bridge.h"
-#include "gui/vb_highlighter.h"
 #include "system/file_io.h"
 #include "system/text_encoding.h"
 
@@ -78,20 +74,15 @@ class HostWindow::CodeSubWindow final : public QMdiSubWindow {
   public:
     explicit CodeSubWindow(const std::string& caption) {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        view_ = new QPlainTextEdit(this);
-        view_->setReadOnly(true);
-        view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        new VbHighlighter(view_->document());
+        view_ = new CodeTextView(this);
         setWidget(view_);
         setWindowTitle(ToQString(caption));
         setWindowIcon(QApplication::windowIcon());
     }
-    QPlainTextEdit* View() const { return view_; }
+    CodeTextView* View() const { return view_; }
 
   private:
-    QPlainTextEdit* view_;
+    CodeTextView* view_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -277,7 +268,7 @@ QMdiSubWindow* HostWindow::CodeWindow(std::string_view component) const {
     return nullptr;
 }
 
-QPlainTextEdit* HostWindow::CodeView(std::string_view component) const {
+CodeTextView* HostWindow::CodeView(std::string_view component) const {
     for (const auto& [caption, window] : windows_) {
         if (EqualsIgnoringCase(caption, component)) return window->View();
     }
@@ -373,7 +364,7 @@ void HostWindow::RefreshCodeWindows() {
         if (windows_.contains(caption)) continue;
         auto* window = new CodeSubWindow(caption);
         window->installEventFilter(this);
-        window->View()->setPlainText(ToDisplayLines(TextOf(caption)));
+        window->View()->SetText(TextOf(caption));
         area_->addSubWindow(window);
         window->setGeometry(CascadedPlace(*area_, *window));
         window->show();
@@ -421,36 +412,26 @@ void HostWindow::ModuleWritten(const ModuleInsertion& insertion) {
     RefreshUndo();
     const std::string& component = insertion.component;
     statusBar()->showMessage(ToQString("Code inserted into " + component), 8000);
-    QPlainTextEdit* view = CodeView(component);
+    CodeTextView* view = CodeView(component);
     if (view == nullptr) return;
     // The view shows what the insertion wrote, and marks the lines it added, wherever they
     // went: a line changed on disk behind the host's back is not among them.
-    view->setPlainText(ToDisplayLines(insertion.after));
-    const std::vector<std::size_t> inserted = LinesWithin(insertion.after, insertion.inserted);
+    view->SetText(insertion.after);
+    std::vector<std::size_t> inserted = view->Lines().LinesWithin(view->Text(), insertion.inserted);
 
-    // The new lines stand out, and the view shows the last run of them from its start.
-    QList<QTextEdit::ExtraSelection> marks;
-    for (const std::size_t line : inserted) {
-        QTextEdit::ExtraSelection mark;
-        mark.format.setBackground(QColor(0xFF, 0xF6, 0xC8));
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        mark.cursor = QTextCursor(view->document()->findBlockByNumber(static_cast<int>(line)));
-        marks.push_back(mark);
-    }
-    view->setExtraSelections(marks);
+    // The view shows the last run of the new lines from its start.
     if (!inserted.empty()) {
         std::size_t lastRunStart = inserted.back();
         for (std::size_t i = inserted.size() - 1; i > 0 && inserted[i - 1] + 1 == inserted[i];
              --i) {
             lastRunStart = inserted[i - 1];
         }
-        QTextCursor end(view->document()->findBlockByNumber(static_cast<int>(inserted.back())));
-        view->setTextCursor(end);
-        view->ensureCursorVisible();
-        QTextCursor start(view->document()->findBlockByNumber(static_cast<int>(lastRunStart)));
-        view->setTextCursor(start);
-        view->ensureCursorVisible();
+        view->SetCaret({inserted.back(), 0});
+        view->EnsureCaretVisible();
+        view->SetCaret({lastRunStart, 0});
+        view->EnsureCaretVisible();
     }
+    view->SetMarkedLines(std::move(inserted));
     if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
 }
 
@@ -466,7 +447,7 @@ void HostWindow::RefreshUndo() {
     undoAction_->setEnabled(true);
 }
 
-QPlainTextEdit* HostWindow::ViewOfFile(const ModuleInsertion& insertion) const {
+CodeTextView* HostWindow::ViewOfFile(const ModuleInsertion& insertion) const {
     const fs::path file = ModuleFileOf(insertion.component);
     std::error_code error;
     // Another project opened since may have a component of that name with a file of its own.
@@ -486,9 +467,8 @@ void HostWindow::UndoInsertion() {
         return;
     }
     statusBar()->showMessage(ToQString("Insertion into " + component + " undone"), 8000);
-    if (QPlainTextEdit* view = ViewOfFile(*undone)) {
-        view->setPlainText(ToDisplayLines(undone->before));
-        view->setExtraSelections({});
+    if (CodeTextView* view = ViewOfFile(*undone)) {
+        view->SetText(undone->before);
         if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
     }
 }

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "gui/code_text_view.h"
 #include "tests/gui/desktop_fixture.h"
 
 namespace stubsmith {
@@ -133,12 +133,10 @@ class HostWindowTest : public DesktopTest {
         }
         return nullptr;
     }
-    // The lines of the view that stand out as new.
-    static std::vector<int> MarkedLines(const QPlainTextEdit& view) {
-        std::vector<int> lines;
-        for (const QTextEdit::ExtraSelection& mark : view.extraSelections()) {
-            lines.push_back(mark.cursor.blockNumber());
-        }
+    // The lines that the view shows, read through its index of line starts.
+    static QStringList ShownLines(const CodeTextView& view) {
+        QStringList lines;
+        for (std::size_t n = 0; n < view.LineCount(); ++n) lines << view.LineText(n);
         return lines;
     }
 
@@ -167,7 +165,8 @@ TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsW
     QMdiSubWindow* window = host.CodeWindow("Module1");
     EXPECT_EQ(window->windowTitle(), "Module1");
     const std::string before = ReadBytes(Module1());
-    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(before));
+    EXPECT_EQ(host.CodeView("Module1")->Text(), before);
+    EXPECT_EQ(ShownLines(*host.CodeView("Module1")).join('\n'), ToDisplayLines(before));
 
     QGuiApplication::clipboard()->clear();
     frmRoutineWiz& wizard = WizardFromTheMenu();
@@ -184,12 +183,11 @@ TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsW
     QString expected = CliText(kCalcJson).replace('\t', "    ");
     while (expected.endsWith("\r\n\r\n")) expected.chop(2);
     EXPECT_EQ(ToQString(after.substr(before.size())), "\r\n" + expected);
-    QPlainTextEdit* view = host.CodeView("Module1");
-    EXPECT_EQ(view->toPlainText(), ToDisplayLines(after));
-    EXPECT_FALSE(view->extraSelections().isEmpty()) << "the new lines stand out";
-    const int cursorLine = view->textCursor().blockNumber();
-    EXPECT_GT(cursorLine, 10) << "the view went to the new code";
-    EXPECT_TRUE(view->cursorRect().intersects(view->viewport()->rect()));
+    CodeTextView* view = host.CodeView("Module1");
+    EXPECT_EQ(view->Text(), after);
+    EXPECT_FALSE(view->MarkedLines().empty()) << "the new lines stand out";
+    EXPECT_GT(view->Caret().line, 10u) << "the view went to the new code";
+    EXPECT_TRUE(view->CaretRect().intersects(view->viewport()->rect()));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "nothing on the clipboard";
 
     // Closing the code window closes it in the session too.
@@ -296,11 +294,11 @@ TEST_F(HostWindowTest, CtrlZUndoesTheWizardsInsertionByteForByte) {
 
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    QPlainTextEdit* view = host.CodeView("Module1");
+    CodeTextView* view = host.CodeView("Module1");
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(test_support::ReadBytes(Module1()), before) << "CR LF and all";
-    EXPECT_EQ(view->toPlainText(), ToDisplayLines(before)) << "the code window follows";
-    EXPECT_TRUE(view->extraSelections().isEmpty());
+    EXPECT_EQ(view->Text(), before) << "the code window follows";
+    EXPECT_TRUE(view->MarkedLines().empty());
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(undo->text(), "&Undo Insertion");
 }
@@ -315,11 +313,11 @@ TEST_F(HostWindowTest, InsertionsAreUndoneNewestFirst) {
 
     host.UndoAction()->trigger();
     EXPECT_EQ(test_support::ReadBytes(Module1()), once);
-    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(once));
+    EXPECT_EQ(host.CodeView("Module1")->Text(), once);
     EXPECT_TRUE(host.UndoAction()->isEnabled()) << "the first insertion is left";
     host.UndoAction()->trigger();
     EXPECT_EQ(test_support::ReadBytes(Module1()), original);
-    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(original));
+    EXPECT_EQ(host.CodeView("Module1")->Text(), original);
     EXPECT_FALSE(host.UndoAction()->isEnabled());
 }
 
@@ -384,18 +382,18 @@ TEST_F(HostWindowTest, TheNewLinesMarkedAreExactlyTheInsertedOnes) {
     InsertIntoModule1(kDeclarationAndFunction);
 
     // The declaration lands in the middle, after the module's own; the function at the end.
-    const QPlainTextEdit* view = host.CodeView("Module1");
-    const QStringList lines = view->toPlainText().split('\n');
+    const CodeTextView* view = host.CodeView("Module1");
+    const QStringList lines = ShownLines(*view);
     ASSERT_TRUE(lines.contains("Option Explicit ' edited")) << "the view shows the file";
     const int declaration = static_cast<int>(lines.indexOf("Private mTotal As Long"));
     ASSERT_EQ(lines[declaration - 1], "Private mItems As Collection");
-    std::vector<int> expected = {declaration};
-    for (int line = static_cast<int>(lines.lastIndexOf("End Sub")) + 1;
+    std::vector<std::size_t> expected = {static_cast<std::size_t>(declaration)};
+    for (qsizetype line = lines.lastIndexOf("End Sub") + 1;
          line < lines.size() && !(line == lines.size() - 1 && lines[line].isEmpty()); ++line) {
-        expected.push_back(line);
+        expected.push_back(static_cast<std::size_t>(line));
     }
-    ASSERT_EQ(lines[expected.back()], "End Function");
-    EXPECT_EQ(MarkedLines(*view), expected);
+    ASSERT_EQ(lines[static_cast<qsizetype>(expected.back())], "End Function");
+    EXPECT_EQ(view->MarkedLines(), expected);
 }
 
 TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClosesByItself) {
