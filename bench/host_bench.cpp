@@ -2,17 +2,20 @@
 // case in a fresh process several times):
 //
 //   bench_host code-window LINES     a module of LINES lines: its code window opened and
-//                                    painted, then reloaded after an insertion and painted
+//                                    painted, then an insertion through the environment, as
+//                                    Finish makes one, and the window reloaded and painted
 //   bench_host project COMPONENTS    a project of COMPONENTS modules: the host's project
 //                                    window shown and painted
 //
 // Each prints one line of "name=value" figures: milliseconds, and the growth of the resident
-// memory in MB next to the module's size.
+// memory in MB next to the module's size. For the code window, reload_ms runs from the moment
+// the host hears of the written module, insert_ms from the start of the insertion; coloured_open
+// and coloured_reload say how many lines the paints coloured.
 #include <stdlib.h>
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +25,7 @@
 
 #include "environment/class_registry.h"
 #include "environment/host_session.h"
-#include "formats/module_text.h"
+#include "gui/code_text_view.h"
 #include "gui/host_window.h"
 #include "gui/qt_message_box.h"
 #include "system/application.h"
@@ -122,6 +125,10 @@ int CodeWindow(long lines) {
     ClassRegistry registry;
     HostSession session(registry, application);
     (void)session.Start();
+    // Heard before the host's window hears it: the module is written.
+    Clock::time_point written;
+    const Connection heard = session.Environment().ModuleWritten().Connect(
+        [&](const ModuleInsertion&) { written = Clock::now(); });
     QtMessageBoxService messages;
     HostWindow host(session, messages);
     host.resize(1024, 768);
@@ -137,22 +144,31 @@ int CodeWindow(long lines) {
     Settle(*window);
     const double openMs = Milliseconds(opening);
     const double growth = Resident() - residentBefore;
+    const std::size_t colouredOpen = host.CodeView("Module1")->ColouredLineCount();
 
-    // An insertion at the end, as the wizard's Finish makes one: the code window shows what
-    // was written, the new lines marked.
-    const std::string code =
-        "Public Sub Added()\r\n\r\n    Debug.Print \"added\"\r\n\r\nEnd Sub\r\n";
-    const PlacedInsertion placed = PlaceIntoModuleText(text, code);
-    ModuleInsertion insertion{"Module1", module, text, placed.text, placed.inserted};
-    WriteFile(module, placed.text);
-    const Clock::time_point reloading = Clock::now();
-    session.Environment().ModuleWritten().Emit(insertion);
+    // An insertion at the end, as the wizard's Finish makes one, through the component: the
+    // module's file is written, and the code window shows it, the new lines marked.
+    const fs::path code = scratch.Dir() / "code.txt";
+    WriteFile(code, "Public Sub Added()\r\n\r\n    Debug.Print \"added\"\r\n\r\nEnd Sub\r\n");
+    const Result<std::shared_ptr<DiskComponent>> component =
+        session.Environment().FindComponent("Module1");
+    if (!component.ok()) return 1;
+    const Clock::time_point inserting = Clock::now();
+    if (!(*component)->InsertFile(code).ok()) return 1;
     Settle(*window);
-    const double reloadMs = Milliseconds(reloading);
+    const double reloadMs = Milliseconds(written);
+    const double insertMs = Milliseconds(inserting);
+    const CodeTextView* view = host.CodeView("Module1");
+    if (view == nullptr || view->MarkedLines().empty() ||
+        view->LineText(view->MarkedLines().back()) != "End Sub") {
+        std::cerr << "bench_host: the code window does not show the insertion\n";
+        return 1;
+    }
 
     std::cout << "lines=" << lines << " file_mb=" << static_cast<double>(text.size()) / 1e6
               << " open_ms=" << openMs << " growth_mb=" << growth / 1e6 << " reload_ms=" << reloadMs
-              << "\n";
+              << " insert_ms=" << insertMs << " coloured_open=" << colouredOpen
+              << " coloured_reload=" << view->ColouredLineCount() << "\n";
     session.Close();
     return 0;
 }
@@ -191,7 +207,7 @@ int Project(long components) {
     if (!host.OpenProject(scratch.Dir() / "Large.vbp").ok()) return 1;
     Settle(host);
     const double openMs = Milliseconds(opening);
-    std::cout << "components=" << components << " rows=" << host.ProjectTree()->topLevelItemCount()
+    std::cout << "components=" << components << " rows=" << host.ProjectTree()->model()->rowCount()
               << " open_ms=" << openMs << " growth_mb=" << (Resident() - residentBefore) / 1e6
               << "\n";
     session.Close();

@@ -541,7 +541,13 @@ int Components(const CommandContext& context, std::span<const std::string> opera
     if (!opened.ok()) return Fail(context, operands[0], opened.error(), kExitUsage);
     std::string names;
     for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
-        names += OneLine(Cp1252ToUtf8(each->ComponentName())) + '\n';
+        const std::string& name = each->ComponentName();
+        // Printable ASCII, as nearly every name is, reads alike in both and needs no escape.
+        const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+        });
+        names += plain ? name : OneLine(Cp1252ToUtf8(name));
+        names += '\n';
     }
     return WriteOut(context, names);
 }

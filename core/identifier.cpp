@@ -7,6 +7,20 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Whether the character at `i` of `name` may stand there.
+bool Accepted(std::string_view name, std::size_t i, bool typeSuffix, LanguageLevel level) {
+    const char c = name[i];
+    const std::size_t length = name.size();
+    if (IsAsciiLetter(c)) return true;
+    if ((c >= '0' && c <= '9') || c == '_') return i > 0;
+    if (IsTypeSuffix(c, level)) return typeSuffix && i + 1 == length;
+    // "()" only as the last two characters.
+    if (c == '(' || c == ')') {
+        return typeSuffix && i + 2 >= length && length >= 2 && name.substr(length - 2) == "()";
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsTypeSuffix(char c, LanguageLevel level) {
@@ -19,6 +33,16 @@ std::string_view TrimBlanks(std::string_view text) {
     if (first == std::string_view::npos) return {};
     std::size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
+}
+
+bool IsIdentifier(std::string_view name, SuffixMode suffixMode, LanguageLevel level) {
+    name = TrimBlanks(name);
+    if (name.empty()) return false;
+    const bool typeSuffix = suffixMode == SuffixMode::kTypeSuffix;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (!Accepted(name, i, typeSuffix, level)) return false;
+    }
+    return true;
 }
 
 bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode reportMode,
@@ -36,21 +60,7 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode report
     std::size_t i = 0;  // zero-based position of the character examined
     while (i < name.size()) {
         const char c = name[i];
-        const std::size_t length = name.size();
-        bool accepted;
-        if (IsAsciiLetter(c)) {
-            accepted = true;
-        } else if ((c >= '0' && c <= '9') || c == '_') {
-            accepted = i > 0;
-        } else if (IsTypeSuffix(c, level)) {
-            accepted = typeSuffix && i + 1 == length;
-        } else if (c == '(' || c == ')') {
-            // "()" only as the last two characters.
-            accepted = typeSuffix && i + 2 >= length && length >= 2 &&
-                       name.compare(length - 2, 2, "()") == 0;
-        } else {
-            accepted = false;
-        }
+        const bool accepted = Accepted(name, i, typeSuffix, level);
         if (accepted) {
             ++i;
             continue;

@@ -24,6 +24,11 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode = SuffixMode::kNon
                      ReportMode reportMode = ReportMode::kSilent, MessageSink* sink = nullptr,
                      LanguageLevel level = LanguageLevel::kVb4);
 
+/// Whether CheckIdentifier would accept `name` (trimmed of spaces), told without a copy and
+/// without a message: for names read in bulk, such as a project file's.
+bool IsIdentifier(std::string_view name, SuffixMode suffixMode = SuffixMode::kNone,
+                  LanguageLevel level = LanguageLevel::kVb4);
+
 /// Whether `c` is a type-declaration character: one of the six (% & ! # $ @), and at level 7
 /// the seventh, ^ (LongLong).
 bool IsTypeSuffix(char c, LanguageLevel level = LanguageLevel::kVb4);

@@ -2,6 +2,7 @@
 #include "core/text.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace stubsmith {
@@ -159,6 +160,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         if (LowerCase1252(a[i]) != LowerCase1252(b[i])) return false;
     }
     return true;
+}
+
+std::size_t HashIgnoringCase(std::string_view text) {
+    // FNV-1a over the folded bytes.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= kLower[static_cast<unsigned char>(c)];
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 }  // namespace stubsmith

@@ -40,4 +40,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
 /// Whether two texts are equal ignoring case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+/// A hash of the text in lower case: texts that EqualsIgnoringCase finds equal hash alike, so
+/// that names may be looked up without a folded copy of each.
+std::size_t HashIgnoringCase(std::string_view text);
+
 }  // namespace stubsmith

@@ -29,6 +29,9 @@ struct DiskEnvironmentNotices {
 // may keep a component past its project, or past the environment: it must then do nothing.
 struct DiskProjectLink {
     bool open = true;
+    // The project file's text, which the components' paths are views into; for a module
+    // opened alone, its path as given.
+    std::string text;
     std::weak_ptr<DiskEnvironmentNotices> notices;
     // The folder that the project's modules may be written in without asking.
     fs::path root;
@@ -49,7 +52,22 @@ struct DiskProjectLink {
     }
 };
 
+// What a component's file is on disk, once looked for.
+struct DiskComponent::Files {
+    std::optional<fs::path> module;
+    Error notFound;  // why `module` is empty
+    std::vector<std::string> names;
+    std::optional<std::string> name;  // the component's, when its line gives none
+};
+
 namespace {
+
+// The components of one project with the link that they share: one allocation for all of
+// them, kept as long as any is.
+struct ComponentBlock {
+    std::shared_ptr<DiskProjectLink> link;
+    std::unique_ptr<DiskComponent[]> components;
+};
 
 // The extension of a component's binary file beside its text file, as the environment
 // names it; empty for kinds of file that have none.
@@ -106,45 +124,46 @@ std::string StemOf(std::string_view portablePath) {
 // ---------------------------------------------------------------------------------------------
 // DiskComponent
 
+DiskComponent::~DiskComponent() = default;
+
 Result<std::string> DiskComponent::Name() const { return ComponentName(); }
 
 const std::string& DiskComponent::ComponentName() const {
-    if (!name_) {
-        if (!givenName_.empty()) {
-            name_ = givenName_;
-        } else {
-            const std::string& inFile = ModuleFile() ? link_->NameInFile(*moduleFile_) : "";
-            name_ = !inFile.empty() ? inFile : StemOf(writtenPath_);
-        }
+    if (!givenName_.empty()) return givenName_;
+    FindFiles();
+    std::optional<std::string>& name = files_->name;
+    if (!name) {
+        const std::string& inFile = files_->module ? link_->NameInFile(*files_->module) : "";
+        name = !inFile.empty() ? inFile : StemOf(writtenPath_);
     }
-    return *name_;
+    return *name;
 }
 
 const std::optional<fs::path>& DiskComponent::ModuleFile() const {
     FindFiles();
-    return moduleFile_;
+    return files_->module;
 }
 
 Result<std::vector<std::string>> DiskComponent::FileNames() const {
     FindFiles();
-    return fileNames_;
+    return files_->names;
 }
 
 void DiskComponent::FindFiles() const {
-    if (looked_) return;
-    looked_ = true;
+    if (files_) return;
+    files_ = std::make_unique<Files>();
     ProjectPathResolver& resolver = *link_->resolver;
     Result<fs::path> found = resolver.Resolve(writtenPath_);
     if (!found.ok()) {
-        fileNames_.push_back(writtenPath_);
-        notFound_ = std::move(found.error());
+        files_->names.emplace_back(writtenPath_);
+        files_->notFound = std::move(found.error());
         return;
     }
-    moduleFile_ = *found;
-    fileNames_.push_back(found->string());
+    files_->module = *found;
+    files_->names.push_back(found->string());
     if (const std::string binary = BinaryPath(writtenPath_); !binary.empty()) {
         if (Result<fs::path> beside = resolver.Resolve(binary); beside.ok()) {
-            fileNames_.push_back(beside->string());
+            files_->names.push_back(beside->string());
         }
     }
 }
@@ -184,11 +203,12 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
         return Error(ComponentName() + ": the project holding it is no longer open");
     }
     if (!ModuleFile()) {
-        return Error(ComponentName() + ": " + notFound_.message, 0, 0, notFound_.detail);
+        const Error& notFound = files_->notFound;
+        return Error(ComponentName() + ": " + notFound.message, 0, 0, notFound.detail);
     }
     Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
     if (!text.ok()) return NamingFile(path, std::move(text.error()));
-    const fs::path& module = *moduleFile_;
+    const fs::path& module = *files_->module;
     insertion.component = ComponentName();
     insertion.file = module;
     if (text->empty()) return false;
@@ -263,6 +283,19 @@ std::vector<std::string> DiskProject::Selection() const {
 
 bool DiskProject::IsOpen() const { return link_->open; }
 
+const std::shared_ptr<DiskComponent>* DiskProject::GivenComponent(std::string_view name) const {
+    // An empty name is what every line that names no component gives: the first of those
+    // answers to it.
+    if (name.empty()) {
+        for (const std::shared_ptr<DiskComponent>& component : components_) {
+            if (component->givenName_.empty()) return &component;
+        }
+        return nullptr;
+    }
+    const std::optional<std::uint32_t> index = givenNames_.Find(name);
+    return index ? &components_[*index] : nullptr;
+}
+
 Result<void> DiskProject::CheckOpen() const {
     if (!link_->open) return Error("the project " + path_.string() + " is no longer open");
     return {};
@@ -322,31 +355,50 @@ Result<void> DiskEnvironment::OpenProject(const fs::path& vbp) {
     if (ec) absolute = vbp;
     Result<std::string> bytes = ReadFileBytes(absolute, kProjectFileLimit, InputKind::kRegularFile);
     if (!bytes.ok()) return NamingFile(vbp, std::move(bytes.error()));
-    Result<ProjectFile> parsed = ParseProjectFile(*bytes);
+    auto link = std::make_shared<DiskProjectLink>();
+    // The components' paths stay views into the text that the link keeps.
+    link->text = std::move(*bytes);
+    Result<ProjectFileView> parsed = ParseProjectFileView(link->text);
     if (!parsed.ok()) return NamingFile(vbp, std::move(parsed.error()));
 
-    auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;
     link->root = ProjectRoot(absolute.parent_path(), home_);
     link->resolver = std::make_unique<ProjectPathResolver>(absolute.parent_path());
     auto project = std::shared_ptr<DiskProject>(new DiskProject());
     project->link_ = link;
     project->path_ = absolute;
-    project->name_ = std::move(parsed->name);
+    project->name_ = std::string(parsed->name);
     // Nothing is looked for on disk yet: an insertion into one component of a large project
     // must not pay for finding and reading all the others.
-    project->components_.reserve(parsed->components.size());
-    for (ProjectComponent& line : parsed->components) {
-        auto component = std::shared_ptr<DiskComponent>(new DiskComponent());
-        component->link_ = link;
-        component->kind_ = line.kind;
-        component->givenName_ = std::move(line.name);
-        component->writtenPath_ = std::move(line.path);
-        component->line_ = line.line;
-        project->components_.push_back(std::move(component));
+    project->components_ = MakeComponents(link, parsed->components.size());
+    project->givenNames_ = std::move(parsed->givenNames);
+    for (std::size_t i = 0; i < parsed->components.size(); ++i) {
+        const ProjectLine& line = parsed->components[i];
+        DiskComponent& component = *project->components_[i];
+        component.kind_ = line.kind;
+        component.givenName_ = std::string(line.name);
+        component.writtenPath_ = line.path;
+        component.line_ = line.line;
     }
     Install(std::move(project));
     return {};
+}
+
+std::vector<std::shared_ptr<DiskComponent>> DiskEnvironment::MakeComponents(
+    std::shared_ptr<DiskProjectLink> link, std::size_t count) {
+    auto block = std::make_shared<ComponentBlock>();
+    block->components.reset(new DiskComponent[count]);
+    std::vector<std::shared_ptr<DiskComponent>> components;
+    components.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        DiskComponent& component = block->components[i];
+        component.link_ = link.get();
+        component.index_ = static_cast<std::uint32_t>(i);
+        // Each shares the block's ownership.
+        components.emplace_back(block, &component);
+    }
+    block->link = std::move(link);
+    return components;
 }
 
 Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
@@ -365,19 +417,19 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
     link->notices = notices_;
     // A module named directly has its folder for its root.
     link->root = ResolvedPath(absolute.parent_path());
+    link->text = module.string();
     auto project = std::shared_ptr<DiskProject>(new DiskProject());
     project->link_ = link;
     project->path_ = absolute;
     project->name_ = absolute.stem().string();
-    auto component = std::shared_ptr<DiskComponent>(new DiskComponent());
-    component->link_ = link;
-    component->kind_ = ModuleKindOf(absolute.extension().string());
-    component->writtenPath_ = module.string();
-    component->looked_ = true;
-    component->moduleFile_ = absolute;
-    component->fileNames_.push_back(absolute.string());
-    component->name_ = !nameInFile->empty() ? *nameInFile : absolute.stem().string();
-    project->components_.push_back(std::move(component));
+    project->components_ = MakeComponents(link, 1);
+    DiskComponent& component = *project->components_.front();
+    component.kind_ = ModuleKindOf(absolute.extension().string());
+    component.writtenPath_ = link->text;
+    component.files_ = std::make_unique<DiskComponent::Files>();
+    component.files_->module = absolute;
+    component.files_->names.push_back(absolute.string());
+    component.files_->name = !nameInFile->empty() ? *nameInFile : absolute.stem().string();
     Install(std::move(project));
     return {};
 }
@@ -400,12 +452,12 @@ void DiskEnvironment::CloseProject() {
 
 Result<std::shared_ptr<DiskComponent>> DiskEnvironment::FindComponent(std::string_view name) const {
     if (!project_) return Error("no project is open");
-    const std::vector<std::shared_ptr<DiskComponent>>& components = project_->components_;
     // The names that the project lines give are known without reading anything, and no two
     // are alike (the project file would not have been read).
-    for (const std::shared_ptr<DiskComponent>& component : components) {
-        if (EqualsIgnoringCase(component->givenName_, name)) return component;
+    if (const std::shared_ptr<DiskComponent>* given = project_->GivenComponent(name)) {
+        return *given;
     }
+    const std::vector<std::shared_ptr<DiskComponent>>& components = project_->components_;
     std::shared_ptr<DiskComponent> found;
     for (const std::shared_ptr<DiskComponent>& component : components) {
         if (!component->givenName_.empty() ||
@@ -429,9 +481,7 @@ Result<void> DiskEnvironment::Select(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const Result<std::shared_ptr<DiskComponent>> component = FindComponent(name);
         if (!component.ok()) return component.error();
-        const auto at =
-            std::find(project_->components_.begin(), project_->components_.end(), *component);
-        selected[static_cast<std::size_t>(at - project_->components_.begin())] = true;
+        selected[(*component)->index_] = true;
     }
     if (selected == project_->selected_) return {};
     project_->selected_ = std::move(selected);

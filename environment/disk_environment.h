@@ -3,6 +3,7 @@
 // windows, an Add-Ins menu, and insertion that rewrites a module's file in place.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ struct ModuleInsertion {
 /// (its file names, its name when its line gives none, an insertion), and then once.
 class DiskComponent final : public VBComponent {
   public:
+    ~DiskComponent() override;
     /// Its name: the one its project line gives, else its file's Attribute VB_Name (read from
     /// the file's header, once per file), else its file's stem. Never fails.
     Result<std::string> Name() const override;
@@ -78,12 +80,14 @@ class DiskComponent final : public VBComponent {
     const std::string& GivenName() const { return givenName_; }
     ComponentKind Kind() const { return kind_; }
     /// The component's path as the project file writes it.
-    const std::string& WrittenPath() const { return writtenPath_; }
+    std::string_view WrittenPath() const { return writtenPath_; }
     /// The module's file; empty when it was not found.
     const std::optional<std::filesystem::path>& ModuleFile() const;
 
   private:
     friend class DiskEnvironment;
+    friend class DiskProject;
+    struct Files;
     DiskComponent() = default;
     void FindFiles() const;
     // Inserts, or with `write` false checks only; `insertion` gets the bytes when `keep` asks
@@ -91,17 +95,17 @@ class DiskComponent final : public VBComponent {
     Result<bool> Place(const std::filesystem::path& path, bool write, bool keep,
                        ModuleInsertion& insertion);
 
-    std::shared_ptr<DiskProjectLink> link_;
+    // The components of a project are made together, in one block that holds the link too
+    // (see DiskEnvironment::MakeComponents): a project of many components costs no
+    // allocation for each.
+    DiskProjectLink* link_ = nullptr;
     ComponentKind kind_ = ComponentKind::kModule;
     std::string givenName_;
-    std::string writtenPath_;
-    int line_ = 0;  // of its project line; 0 for a module opened alone
+    std::string_view writtenPath_;  // in the text that the link keeps
+    int line_ = 0;                  // of its project line; 0 for a module opened alone
+    std::uint32_t index_ = 0;       // in the project's list
     // Found when first needed.
-    mutable bool looked_ = false;
-    mutable std::optional<std::filesystem::path> moduleFile_;
-    mutable Error notFound_;  // why moduleFile_ is empty
-    mutable std::vector<std::string> fileNames_;
-    mutable std::optional<std::string> name_;
+    mutable std::unique_ptr<Files> files_;
 };
 
 /// A project open from its project file. Made by DiskEnvironment::OpenProject.
@@ -115,6 +119,8 @@ class DiskProject final : public VBProject {
     const std::vector<std::shared_ptr<DiskComponent>>& ComponentList() const { return components_; }
     /// The names of the selected components, in the project's order.
     std::vector<std::string> Selection() const;
+    /// Whether the component at `index` in ComponentList() is selected.
+    bool IsSelected(std::size_t index) const { return selected_[index]; }
     /// Whether it is still the project open in its environment.
     bool IsOpen() const;
 
@@ -129,11 +135,16 @@ class DiskProject final : public VBProject {
     DiskProject() = default;
     Result<void> CheckOpen() const;
 
+    // The component that a project line names `name` (ignoring case), if any.
+    const std::shared_ptr<DiskComponent>* GivenComponent(std::string_view name) const;
+
     std::shared_ptr<DiskProjectLink> link_;
     std::filesystem::path path_;
     std::string name_;
     std::vector<std::shared_ptr<DiskComponent>> components_;
     std::vector<bool> selected_;
+    // The names that the lines give, with their places in components_.
+    NameTable givenNames_;
 };
 
 /// The environment over one project on disk at a time. Components, selection and code windows
@@ -225,6 +236,9 @@ class DiskEnvironment final : public VBEnvironment {
     Result<std::shared_ptr<DiskComponent>> FindComponent(std::string_view name) const;
 
   private:
+    // `count` components sharing `link`, made in one block that keeps the link.
+    static std::vector<std::shared_ptr<DiskComponent>> MakeComponents(
+        std::shared_ptr<DiskProjectLink> link, std::size_t count);
     void Install(std::shared_ptr<DiskProject> project);
     void Emit() const;
 

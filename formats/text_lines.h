@@ -29,8 +29,11 @@ struct ByteRange {
 
 /// The line that starts at `begin`, which must lie inside `text`.
 inline TextLine LineAt(std::string_view text, std::size_t begin) {
-    const std::size_t end = text.find_first_of("\r\n", begin);
-    if (end == std::string_view::npos) return {begin, text.size(), text.size()};
+    // A plain loop: find_first_of looks each byte up in its set of two with a call of its
+    // own, which made the lines of a large project file several times dearer to find.
+    std::size_t end = begin;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) return {begin, text.size(), text.size()};
     const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     return {begin, end, end + (crlf ? 2 : 1)};
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -69,12 +70,6 @@ std::size_t NameSeparator(std::string_view value) {
     return std::string_view::npos;
 }
 
-// One definition of a name for the whole program: the wizard's own check.
-bool IsPlainIdentifier(std::string_view name) {
-    std::string copy(name);
-    return CheckIdentifier(copy);
-}
-
 Error NulError(std::string_view bytes, std::size_t nul) {
     int line = 1;
     std::size_t lineBegin = ByteOrderMarkLength(bytes);
@@ -97,15 +92,13 @@ std::string_view ComponentKey(ComponentKind kind) {
     return {};
 }
 
-Result<ProjectFile> ParseProjectFile(std::string_view bytes) {
+Result<ProjectFileView> ParseProjectFileView(std::string_view bytes) {
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         return NulError(bytes, nul);
     }
-    ProjectFile project;
+    ProjectFileView project;
     bool haveName = false;
     bool haveType = false;
-    // The names the lines give, folded as names compare, with the line that gave each.
-    std::unordered_map<std::string, int> namedOn;
     int lineNumber = 0;
     std::size_t pos = ByteOrderMarkLength(bytes);
     while (pos < bytes.size()) {
@@ -126,24 +119,26 @@ Result<ProjectFile> ParseProjectFile(std::string_view bytes) {
         std::string_view value = content.substr(equals + 1);
         std::size_t valueOffset = equals + 1;  // where `value` starts in the line
 
-        if (EqualsIgnoringCase(key, "name") || EqualsIgnoringCase(key, "type")) {
-            bool& have = EqualsIgnoringCase(key, "name") ? haveName : haveType;
-            std::string& field = EqualsIgnoringCase(key, "name") ? project.name : project.type;
-            if (!have) field = std::string(Unquote(StripBlanks(value)));
+        const bool isName = EqualsIgnoringCase(key, "name");
+        if (isName || EqualsIgnoringCase(key, "type")) {
+            bool& have = isName ? haveName : haveType;
+            std::string_view& field = isName ? project.name : project.type;
+            if (!have) field = Unquote(StripBlanks(value));
             have = true;
             continue;
         }
         const std::optional<ComponentKind> kind = KindOfKey(key);
         if (!kind) continue;
 
-        ProjectComponent component;
+        ProjectLine component;
         component.kind = *kind;
         component.line = lineNumber;
         if (*kind == ComponentKind::kModule || *kind == ComponentKind::kClass) {
             const std::size_t separator = NameSeparator(value);
             if (separator != std::string_view::npos) {
                 const std::string_view name = StripBlanks(value.substr(0, separator));
-                if (!IsPlainIdentifier(name)) {
+                // One definition of a name for the whole program: the wizard's own check.
+                if (!IsIdentifier(name)) {
                     const std::size_t nameOffset =
                         valueOffset + (value.size() - StripLeadingBlanks(value).size());
                     return Error{"the component's name is not a plain identifier", lineNumber,
@@ -151,14 +146,14 @@ Result<ProjectFile> ParseProjectFile(std::string_view bytes) {
                 }
                 // The environment refuses such a project: which of the two an insertion
                 // meant cannot be told.
-                const auto [earlier, fresh] = namedOn.try_emplace(LowerCase1252(name), lineNumber);
-                if (!fresh) {
+                if (const std::optional<std::uint32_t> earlier = project.givenNames.Insert(
+                        name, static_cast<std::uint32_t>(project.components.size()))) {
                     return Error{"component \"" + std::string(name) + "\" is named on line " +
-                                     std::to_string(earlier->second) + " too",
+                                     std::to_string(project.components[*earlier].line) + " too",
                                  lineNumber,
                                  Column(content.size() - StripLeadingBlanks(content).size()), ""};
                 }
-                component.name = std::string(name);
+                component.name = name;
                 value = value.substr(separator + 1);
                 valueOffset += separator + 1;
             }
@@ -168,11 +163,27 @@ Result<ProjectFile> ParseProjectFile(std::string_view bytes) {
             return Error{"the component's line names no file", lineNumber, Column(valueOffset),
                          std::string(words)};
         }
-        component.path = std::string(path);
+        component.path = path;
+        project.components.push_back(component);
+    }
+    return project;
+}
+
+Result<ProjectFile> ParseProjectFile(std::string_view bytes) {
+    Result<ProjectFileView> view = ParseProjectFileView(bytes);
+    if (!view.ok()) return view.error();
+    ProjectFile project;
+    project.name = std::string(view->name);
+    project.type = std::string(view->type);
+    project.components.reserve(view->components.size());
+    for (const ProjectLine& line : view->components) {
+        ProjectComponent component;
+        component.kind = line.kind;
+        component.name = std::string(line.name);
+        component.path = std::string(line.path);
         component.portablePath = component.path;
-        for (char& c : component.portablePath) {
-            if (c == '\\') c = '/';
-        }
+        std::replace(component.portablePath.begin(), component.portablePath.end(), '\\', '/');
+        component.line = line.line;
         project.components.push_back(std::move(component));
     }
     return project;
@@ -190,6 +201,78 @@ ProjectPathResolver::ProjectPathResolver(fs::path projectDir)
     : projectDir_(std::move(projectDir)) {}
 
 ProjectPathResolver::~ProjectPathResolver() = default;
+
+void ProjectPathResolver::Listing::Add(std::string_view name, bool mayDangle) {
+    Entry entry;
+    entry.at = static_cast<std::uint32_t>(text.size());
+    entry.length = static_cast<std::uint32_t>(name.size());
+    entry.mayDangle = mayDangle;
+    text.append(name);
+    const auto addKey = [&](int key, std::string_view spelling) {
+        entry.keyAt[key] = static_cast<std::uint32_t>(text.size());
+        entry.keyLength[key] = static_cast<std::uint32_t>(spelling.size());
+        for (const char c : spelling) text.push_back(LowerCase1252(c));
+    };
+    // A name in lower case is its own key.
+    const bool lower =
+        std::all_of(name.begin(), name.end(), [](char c) { return LowerCase1252(c) == c; });
+    if (lower) {
+        entry.keyAt[0] = entry.at;
+        entry.keyLength[0] = entry.length;
+    } else {
+        addKey(0, name);
+    }
+    // File names on this side are usually UTF-8 while the project's texts are Windows-1252,
+    // so an entry answers to both readings. An ASCII name reads alike in both.
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        const Result<std::string> converted = Utf8ToCp1252(name);
+        if (converted.ok() && *converted != name) {
+            const std::string folded = LowerCase1252(*converted);
+            if (folded != std::string_view(text).substr(entry.keyAt[0], entry.keyLength[0])) {
+                addKey(1, folded);
+            }
+        }
+    }
+    entries.push_back(entry);
+}
+
+void ProjectPathResolver::Listing::Index() {
+    std::size_t keys = 0;
+    for (const Entry& entry : entries) keys += 1 + (entry.keyLength[1] > 0);
+    std::size_t size = 16;
+    while (size < keys * 2) size *= 2;
+    table.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        for (int key = 0; key < 2; ++key) {
+            if (key == 1 && entries[i].keyLength[1] == 0) continue;
+            const std::size_t hash = HashIgnoringCase(
+                std::string_view(text).substr(entries[i].keyAt[key], entries[i].keyLength[key]));
+            std::size_t at = hash & mask;
+            while (table[at] != 0) at = (at + 1) & mask;
+            table[at] = ((static_cast<std::uint64_t>(hash) >> 32) << 32) | (i * 2 + key + 1);
+        }
+    }
+}
+
+template <typename Found>
+void ProjectPathResolver::Listing::Find(std::string_view step, Found found) const {
+    if (table.empty()) return;
+    const std::size_t hash = HashIgnoringCase(step);
+    const std::uint64_t top = (static_cast<std::uint64_t>(hash) >> 32) << 32;
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t at = hash & mask; table[at] != 0; at = (at + 1) & mask) {
+        if ((table[at] & 0xFFFFFFFF00000000ull) != top) continue;
+        const std::size_t slot = (table[at] & 0xFFFFFFFFull) - 1;
+        const Entry& entry = entries[slot / 2];
+        const int key = static_cast<int>(slot % 2);
+        const std::string_view folded =
+            std::string_view(text).substr(entry.keyAt[key], entry.keyLength[key]);
+        if (EqualsIgnoringCase(folded, step)) found(entry);
+    }
+}
 
 const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::path& directory,
                                                                    Relist relist) {
@@ -212,27 +295,13 @@ const ProjectPathResolver::Listing* ProjectPathResolver::ListingOf(const fs::pat
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return nullptr;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         // Only a link may lead nowhere; anything else listed is there.
-        const bool mayDangle = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-        std::string folded = LowerCase1252(name);
-        // File names on this side are usually UTF-8 while the project's texts are
-        // Windows-1252, so an entry answers to both readings.
-        const Result<std::string> converted = Utf8ToCp1252(name);
-        if (converted.ok() && *converted != name) {
-            std::string foldedConverted = LowerCase1252(*converted);
-            if (foldedConverted != folded) {
-                listing.byFoldedName[std::move(foldedConverted)].push_back({name, mayDangle});
-            }
-        }
-        listing.byFoldedName[std::move(folded)].push_back({name, mayDangle});
+        listing.Add(name, entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN);
     }
     ::closedir(dir);
-    for (auto& [folded, entries] : listing.byFoldedName) {
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    }
+    listing.Index();
     listing.device = info.st_dev;
     listing.inode = info.st_ino;
     listing.modified = info.st_mtim;
@@ -254,22 +323,25 @@ std::optional<std::string> ProjectPathResolver::FindStep(const fs::path& directo
     const std::string asWritten(step);
     const std::string utf8 = Cp1252ToUtf8(step);
     std::error_code ec;
-    const auto there = [&](const std::string& name, bool mayDangle) {
+    const auto there = [&](std::string_view name, bool mayDangle) {
         // A link that leads nowhere is as good as missing.
         return !mayDangle || fs::exists(directory / name, ec);
     };
-    const std::string folded = LowerCase1252(step);
     const auto find = [&](const Listing& listing) -> std::optional<std::string> {
-        const auto matches = listing.byFoldedName.find(folded);
-        if (matches == listing.byFoldedName.end()) return std::nullopt;
-        // The spelling as written comes first, then the first in byte order.
-        for (const std::string* name : {&asWritten, &utf8}) {
-            for (const Entry& entry : matches->second) {
-                if (entry.name == *name && there(entry.name, entry.mayDangle)) return entry.name;
-            }
-        }
-        for (const Entry& entry : matches->second) {
-            if (there(entry.name, entry.mayDangle)) return entry.name;
+        // The spelling as written comes first, then the one in UTF-8, then the first in byte
+        // order.
+        const Listing::Entry* exact = nullptr;
+        const Listing::Entry* inUtf8 = nullptr;
+        const Listing::Entry* first = nullptr;
+        listing.Find(step, [&](const Listing::Entry& entry) {
+            const std::string_view name = listing.Name(entry);
+            if (!there(name, entry.mayDangle)) return;
+            if (name == asWritten) exact = &entry;
+            if (name == utf8) inUtf8 = &entry;
+            if (first == nullptr || name < listing.Name(*first)) first = &entry;
+        });
+        for (const Listing::Entry* entry : {exact, inUtf8, first}) {
+            if (entry != nullptr) return std::string(listing.Name(*entry));
         }
         return std::nullopt;
     };
@@ -299,11 +371,21 @@ Result<fs::path> ProjectPathResolver::Resolve(std::string_view relative) {
         return Error{"\"" + std::string(relative) + "\" is an absolute path", 0, 0,
                      "a component's path must be relative to the project's folder"};
     }
-    std::error_code ec;
-    fs::path current = projectDir_.empty() ? fs::current_path(ec) : fs::absolute(projectDir_, ec);
-    if (ec) return Error{"cannot find the project's folder", 0, 0, ec.message()};
-    current = current.lexically_normal();
-    if (!current.has_filename() && current.has_relative_path()) current = current.parent_path();
+    fs::path current;
+    if (base_) {
+        current = *base_;
+    } else {
+        std::error_code ec;
+        current = projectDir_.empty() ? fs::current_path(ec) : fs::absolute(projectDir_, ec);
+        if (ec) return Error{"cannot find the project's folder", 0, 0, ec.message()};
+        current = current.lexically_normal();
+        if (!current.has_filename() && current.has_relative_path()) {
+            current = current.parent_path();
+        }
+        // A folder named relative to the current one is taken from it anew each time, as it
+        // always was; an absolute one never changes.
+        if (projectDir_.is_absolute()) base_ = current;
+    }
 
     // Windows takes "." and ".." by name before it looks at the disk, so a step that ".."
     // takes back need not exist.

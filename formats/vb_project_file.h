@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/name_table.h"
 #include "core/result.h"
 #include "formats/module_text.h"
 
@@ -56,6 +58,24 @@ struct ProjectFile {
     bool operator==(const ProjectFile&) const = default;
 };
 
+/// One component line of a project file as ParseProjectFileView reads it: the name and the path
+/// are those of ProjectComponent, as views into the text read.
+struct ProjectLine {
+    ComponentKind kind = ComponentKind::kModule;
+    std::string_view name;
+    std::string_view path;
+    int line = 0;
+};
+
+/// A project file as ParseProjectFileView reads it, in views into the text read.
+struct ProjectFileView {
+    std::string_view name;
+    std::string_view type;
+    std::vector<ProjectLine> components;
+    /// The names that the lines give, each with its component's place in `components`.
+    NameTable givenNames;
+};
+
 /// Reads the text of a project file: "Key=Value" lines ending in CR LF, LF or a lone CR, after
 /// a UTF-8 byte-order mark when there is one (columns of the first line count from after it).
 /// Keys are compared without regard to case, blanks around keys and values are dropped,
@@ -67,6 +87,9 @@ struct ProjectFile {
 /// nor "Key=Value", on a component line without a path, and on a name given twice
 /// (`component "M1" is named on line 4 too`, at the later line's first column).
 Result<ProjectFile> ParseProjectFile(std::string_view bytes);
+/// ParseProjectFile without a copy of anything: what it reads stays in `bytes`, which must
+/// outlive the result. A project of many components is read without an allocation for each.
+Result<ProjectFileView> ParseProjectFileView(std::string_view bytes);
 
 /// Finds the file that a component's path (with "\" or "/" separators) names, starting from
 /// the project's folder. A step that does not exist as written is looked up among the
@@ -95,18 +118,36 @@ class ProjectPathResolver {
     Result<std::filesystem::path> Resolve(std::string_view relative);
 
   private:
-    struct Entry {
-        std::string name;
-        bool mayDangle = false;  // a link, which may lead nowhere
-    };
+    // A folder's entries: their names, and a table that finds them by name ignoring case,
+    // made without an allocation for each, as a folder may hold a hundred thousand modules.
     struct Listing {
+        struct Entry {
+            std::uint32_t at = 0;  // its name in `text`
+            std::uint32_t length = 0;
+            // Where it is found: its name folded, and (for a name in UTF-8 that
+            // Windows-1252 also spells) that spelling folded; a length of 0 for none.
+            std::uint32_t keyAt[2] = {0, 0};
+            std::uint32_t keyLength[2] = {0, 0};
+            bool mayDangle = false;  // a link, which may lead nowhere
+        };
         bool listed = false;
         dev_t device = 0;
         ino_t inode = 0;
         timespec modified{};  // the folder's, when it was listed
         timespec listedAt{};
-        std::unordered_map<std::string, std::vector<Entry>> byFoldedName;  // sorted by name
+        std::string text;  // the entries' names and keys, one after another
+        std::vector<Entry> entries;
+        // By the keys' hash: 0 is free, else (hash's top half << 32) | (entry * 2 + key + 1).
+        std::vector<std::uint64_t> table;
 
+        void Add(std::string_view name, bool mayDangle);
+        void Index();
+        std::string_view Name(const Entry& entry) const {
+            return std::string_view(text).substr(entry.at, entry.length);
+        }
+        // Calls `found` with every entry that `step` names ignoring case.
+        template <typename Found>
+        void Find(std::string_view step, Found found) const;
         // Made late enough that any later change of the folder shows in its time.
         bool Settled() const;
     };
@@ -117,6 +158,8 @@ class ProjectPathResolver {
                                         std::string_view step);
 
     std::filesystem::path projectDir_;
+    // The project's folder, absolute and normal, once made from an absolute projectDir_.
+    std::optional<std::filesystem::path> base_;
     std::unordered_map<std::string, Listing> listings_;  // by the folder's path
 };
 

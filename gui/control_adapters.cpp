@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "gui/control_widgets.h"
@@ -53,6 +55,29 @@ QString DocumentLines(const QPlainTextEdit& edit) {
     return text;
 }
 
+// Makes the editor's text `now` into `text` by replacing only what lies between the parts
+// they share at either end, as one edit: Undo takes it back in one step, apart from the
+// typing before and after it, and the history before it stays.
+void EditInto(QPlainTextEdit& edit, const QString& now, const QString& text) {
+    const qsizetype shortest = std::min(now.size(), text.size());
+    qsizetype head = 0;
+    while (head < shortest && now[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shortest - head && now[now.size() - 1 - tail] == text[text.size() - 1 - tail]) {
+        ++tail;
+    }
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(static_cast<int>(head));
+    cursor.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    cursor.insertText(text.mid(head, text.size() - head - tail));
+    cursor.endEditBlock();
+}
+
+// A line editor cuts its text at 32,767 characters unless told otherwise; the model's boxes
+// have no limit.
+void TakeAnyLength(QLineEdit& line) { line.setMaxLength(std::numeric_limits<int>::max()); }
+
 // "&" marks the access key in Qt too; Qt's own shortcut for it never fires, the binder's key
 // filter takes the key first.
 QString CaptionOf(const CaptionedControl& control) { return ToDisplayLines(control.Caption()); }
@@ -93,11 +118,17 @@ class CommandButtonAdapter final : public KindAdapter<CommandButton, CommandButt
              [this](MouseButton pressed, int shift, QPoint at) {
                  const TwipScale scale = Host().Scale();
                  Act([&] {
-                     Model().Press(pressed, shift, scale.ToTwips(at.x()), scale.ToTwips(at.y()));
+                     Model().MouseDown(pressed, shift, scale.ToTwips(at.x()),
+                                       scale.ToTwips(at.y()));
                  });
              });
-        // A click of the keyboard (Space on the focused button); a mouse click has run at its
-        // press.
+        // The release clicks, or ends the press without a click, in the model.
+        Hear(Widget(), &CommandButtonWidget::MouseReleased,
+             [this](MouseButton released, bool over) {
+                 Act([&] { Model().MouseUp(released, over); });
+             });
+        // A click of the keyboard (Space on the focused button); a mouse click is the model's
+        // from its release.
         Hear(Widget(), &QPushButton::clicked, [this](bool) {
             if (!Widget()->InMouseRelease()) Act([this] { Model().Click(); });
         });
@@ -158,12 +189,14 @@ class TextBoxAdapter : public KindAdapter<TextBox, Editor> {
         const TextBox& box = this->Model();
         const BoxText model = BoxText::FromModel(box.Text(), box.MultiLine());
         Write(model.Widget(), model.WidgetPosition(box.SelStart()),
-              model.WidgetPosition(box.SelStart() + box.SelLength()));
+              model.WidgetPosition(box.SelStart() + box.SelLength()), box.TextEdited());
     }
 
   protected:
     virtual EditorState Read() const = 0;
-    virtual void Write(const QString& text, int start, int end) = 0;
+    // `edited`: the model's text came by an edit, which the editor's Undo is to take back;
+    // else it was set whole.
+    virtual void Write(const QString& text, int start, int end, bool edited) = 0;
 
     // The user's editing: what the widget holds now, unless the model has it already.
     void Report() {
@@ -185,6 +218,7 @@ class LineTextAdapter final : public TextBoxAdapter<QLineEdit> {
     LineTextAdapter(TextBox& box, QWidget* parent, AdapterHost& host)
         : TextBoxAdapter(box, new QLineEdit(parent), host) {
         Widget()->setAlignment(QtAlignment(box.TextAlignment()) | Qt::AlignVCenter);
+        TakeAnyLength(*Widget());
         Hear(Widget(), &QLineEdit::textChanged, [this](const QString&) { Report(); });
         Hear(Widget(), &QLineEdit::cursorPositionChanged, [this](int, int) { Report(); });
         Hear(Widget(), &QLineEdit::selectionChanged, [this] { Report(); });
@@ -197,7 +231,8 @@ class LineTextAdapter final : public TextBoxAdapter<QLineEdit> {
         return {line.text(), selected ? line.selectionStart() : line.cursorPosition(),
                 selected ? line.selectionEnd() : line.cursorPosition()};
     }
-    void Write(const QString& text, int start, int end) override {
+    // The form edits no single-line box: its text is set whole, as the editor's setText does.
+    void Write(const QString& text, int start, int end, bool) override {
         QLineEdit& line = *Widget();
         if (line.text() != text) line.setText(text);
         const EditorState now = Read();
@@ -237,9 +272,18 @@ class MultiLineTextAdapter final : public TextBoxAdapter<QPlainTextEdit> {
         const QTextCursor cursor = Widget()->textCursor();
         return {Widget()->document()->toRawText(), cursor.selectionStart(), cursor.selectionEnd()};
     }
-    void Write(const QString& text, int start, int end) override {
+    void Write(const QString& text, int start, int end, bool edited) override {
         QPlainTextEdit& edit = *Widget();
-        if (DocumentLines(edit) != text) edit.setPlainText(text);
+        // An edit, such as a keyword put in at the caret, is one step of the box's history;
+        // a text set whole (a reset) starts the history afresh.
+        const QString now = DocumentLines(edit);
+        if (now != text) {
+            if (edited) {
+                EditInto(edit, now, text);
+            } else {
+                edit.setPlainText(text);
+            }
+        }
         const QTextCursor cursor = edit.textCursor();
         if (cursor.selectionStart() == start && cursor.selectionEnd() == end) return;
         QTextCursor selection(edit.document());
@@ -318,6 +362,7 @@ class ComboBoxAdapter final : public KindAdapter<ComboBox, QComboBox> {
         QComboBox& widget = *Widget();
         if (combo.Style() == ComboStyle::kDropDownCombo) {
             widget.setEditable(true);
+            TakeAnyLength(*widget.lineEdit());
             // The list is the model's: Enter adds nothing, and typing completes nothing.
             widget.setInsertPolicy(QComboBox::NoInsert);
             widget.setCompleter(nullptr);

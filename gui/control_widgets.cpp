@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionButton>
 #include <QSvgRenderer>
 #include <map>
 #include <memory>
@@ -184,9 +185,49 @@ void CommandButtonWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CommandButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+    // Over the button as Qt's own click judges it: the pointer on the button, and the button
+    // still down (a pointer that left while pressed and came back counts).
+    const bool over = isDown() && hitButton(event->position().toPoint());
     inMouseRelease_ = true;
     QPushButton::mouseReleaseEvent(event);
     inMouseRelease_ = false;
+    if (const std::optional<MouseButton> button = ModelButton(event->button())) {
+        emit MouseReleased(*button, over);
+    }
+}
+
+void PaintFocusFrame(QWidget& widget, const QRect& caption) {
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // One pixel wide at any scale, on whole pixels.
+    painter.setPen(QPen(widget.palette().color(QPalette::Active, QPalette::Highlight), 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF frame = QRectF(caption.intersected(widget.rect())).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(frame, 2, 2);
+}
+
+void CommandButtonWidget::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    PaintFocusFrame(*this, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this));
+}
+
+void OptionButtonWidget::paintEvent(QPaintEvent* event) {
+    QRadioButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    PaintFocusFrame(*this, style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this));
+}
+
+void CheckBoxWidget::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    PaintFocusFrame(*this, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this));
 }
 
 PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent) {}

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <cstdint>
@@ -35,9 +36,10 @@ QColor ModelColor(std::uint32_t rgb);
 /// windows' icons are drawn once between them.
 QIcon SvgIcon(const std::filesystem::path& file);
 
-/// A command button: it signals every mouse press; the click that a left press makes runs in
-/// the model at the press, so the clicked() of its release is to be ignored (InMouseRelease
-/// tells it apart from a click of the keyboard).
+/// A command button: it signals every mouse press and release. A mouse click reaches the
+/// model as its press and its release (MouseReleased says whether it was over the button), so
+/// the clicked() of a release is to be ignored (InMouseRelease tells it apart from a click of
+/// the keyboard).
 class CommandButtonWidget final : public QPushButton {
     Q_OBJECT
 
@@ -51,32 +53,48 @@ class CommandButtonWidget final : public QPushButton {
     /// A mouse button went down on the widget, after the widget has shown itself pressed:
     /// the button, the ShiftMask bits and the place in the widget's pixels.
     void MousePressed(stubsmith::MouseButton button, int shift, QPoint at);
+    /// A mouse button came up, after the widget has shown itself released: `over` when the
+    /// release was over the button, as one that clicks a button is.
+    void MouseReleased(stubsmith::MouseButton button, bool over);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// The button as the style draws it, with the focus frame (PaintFocusFrame) around its
+    /// caption while it has the focus.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool inMouseRelease_ = false;
 };
 
+/// Draws the focus frame of a button, an option button or a check box around `caption`, the
+/// part of `widget` that its style frames for the focus: a line in the highlight colour. The
+/// styles' own frames are faint, or not there at all where a button is the default button
+/// (some draw a focused button as the default one), so that nothing changed when the focus
+/// came; this one is seen at every scale.
+void PaintFocusFrame(QWidget& widget, const QRect& caption);
+
 /// An option button whose checked state only the model sets: a click reports, and changes
-/// nothing by itself.
+/// nothing by itself. It shows its focus with PaintFocusFrame.
 class OptionButtonWidget final : public QRadioButton {
   public:
     using QRadioButton::QRadioButton;
 
   protected:
     void nextCheckState() override {}
+    void paintEvent(QPaintEvent* event) override;
 };
 
-/// A three-state check box whose state only the model sets.
+/// A three-state check box whose state only the model sets. It shows its focus with
+/// PaintFocusFrame.
 class CheckBoxWidget final : public QCheckBox {
   public:
     using QCheckBox::QCheckBox;
 
   protected:
     void nextCheckState() override {}
+    void paintEvent(QPaintEvent* event) override;
 };
 
 /// A picture box: paints the lines drawn on it from its top left, line by line, each run in

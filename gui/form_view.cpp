@@ -323,6 +323,10 @@ void FormView::Binder::ApplyModelFocus() {
     Writing writing(*this);
     Control* focused = form.ActiveControl();
     QWidget* widget = focused != nullptr ? WidgetOf(*focused) : nullptr;
+    // The styles draw the focus of buttons, options and check boxes only once the window's
+    // focus has moved by the keyboard. Here every move is the model's, whose keys Qt never
+    // sees: the focus shows wherever it stands, as it moves by Tab and access keys.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
     (widget != nullptr ? widget : window)->setFocus(Qt::OtherFocusReason);
 }
 

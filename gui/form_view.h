@@ -33,7 +33,8 @@ struct FormViewSettings {
 /// widget, the view ignores that widget's own signals, so nothing echoes.
 ///
 /// Key strokes reach the form first (Form::OfferKey): a handled key never reaches the
-/// widget. Focus and the default button are the model's; the widgets follow them.
+/// widget. Focus and the default button are the model's; the widgets follow them, and the
+/// focus shows wherever the model puts it, as after a move by the keyboard.
 ///
 /// Controls made after the view are shown from the next turn of the event loop on. A control's
 /// widget is made when the control is first shown, or when WidgetOf asks for it: the hidden

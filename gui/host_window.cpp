@@ -7,26 +7,25 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTextBlock>
+#include <QStyle>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/text.h"
 #include "environment/disk_environment.h"
-#include "formats/text_lines.h"
+#include "gui/code_text_view.h"
+#include "gui/project_tree_model.h"
 #include "gui/text_bridge.h"
-#include "gui/vb_highlighter.h"
 #include "system/file_io.h"
 #include "system/text_encoding.h"
 
@@ -36,30 +35,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNameRole = Qt::UserRole;
-
-QString KindText(ComponentKind kind) {
-    switch (kind) {
-        case ComponentKind::kForm:
-            return "Form";
-        case ComponentKind::kModule:
-            return "Module";
-        case ComponentKind::kClass:
-            return "Class Module";
-        case ComponentKind::kUserControl:
-            return "User Control";
-        case ComponentKind::kPropertyPage:
-            return "Property Page";
-        case ComponentKind::kUserDocument:
-            return "User Document";
-        case ComponentKind::kDesigner:
-            return "Designer";
-    }
-    return "Component";
-}
-
 // A path or a system message as the message box service takes it: Windows-1252.
 std::string ForMessage(std::string_view utf8) { return Utf8ToCp1252Replacing(utf8); }
+
+// Where a new code window opens in the area: on the first step of a cascade from the area's
+// top left that no other window stands on, its usual size cut so that the window lies inside
+// the area with room for a few more steps. When every step is taken they are used again in
+// turn.
+QRect CascadedPlace(const QMdiArea& area, const QMdiSubWindow& window) {
+    constexpr int kRoomForSteps = 3;
+    const QSize room = area.viewport()->size();
+    const int step =
+        std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 16);
+    const QSize size = QSize(680, 440)
+                           .boundedTo(room - QSize(kRoomForSteps * step, kRoomForSteps * step))
+                           .expandedTo(window.minimumSizeHint());
+    const int steps = 1 + std::max(0, std::min((room.width() - size.width()) / step,
+                                               (room.height() - size.height()) / step));
+    QList<QPoint> taken;
+    for (const QMdiSubWindow* other : area.subWindowList()) {
+        if (other != &window && other->isVisible()) taken << other->pos();
+    }
+    int at = static_cast<int>(taken.size()) % steps;
+    for (int k = 0; k < steps; ++k) {
+        if (!taken.contains(QPoint(k * step, k * step))) {
+            at = k;
+            break;
+        }
+    }
+    return {QPoint(at * step, at * step), size};
+}
 
 }  // namespace
 
@@ -69,20 +74,15 @@ class HostWindow::CodeSubWindow final : public QMdiSubWindow {
   public:
     explicit CodeSubWindow(const std::string& caption) {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        view_ = new QPlainTextEdit(this);
-        view_->setReadOnly(true);
-        view_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        new VbHighlighter(view_->document());
+        view_ = new CodeTextView(this);
         setWidget(view_);
         setWindowTitle(ToQString(caption));
         setWindowIcon(QApplication::windowIcon());
     }
-    QPlainTextEdit* View() const { return view_; }
+    CodeTextView* View() const { return view_; }
 
   private:
-    QPlainTextEdit* view_;
+    CodeTextView* view_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -166,8 +166,8 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     viewCodeAction_ = view->addAction("&Code");
     viewCodeAction_->setShortcut(QKeySequence(Qt::Key_F7));
     connect(viewCodeAction_, &QAction::triggered, this, [this] {
-        for (QTreeWidgetItem* item : tree_->selectedItems()) {
-            ViewCode(item->data(0, kNameRole).toString().toStdString());
+        for (const QModelIndex& row : tree_->selectionModel()->selectedRows()) {
+            ViewCode(projectModel_->Component(row.row()).ComponentName());
         }
     });
 
@@ -191,16 +191,20 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     auto* tools = new QToolBar(panel);
     tools->addAction(viewCodeAction_);
     viewCodeAction_->setText("View &Code");
-    tree_ = new QTreeWidget(panel);
-    tree_->setColumnCount(3);
-    tree_->setHeaderLabels({"Component", "Kind", "File"});
+    // A view over the project's components rather than an item per row: a project of a
+    // hundred thousand components shows at once.
+    tree_ = new QTreeView(panel);
+    projectModel_ = new ProjectTreeModel(tree_);
+    tree_->setModel(projectModel_);
     tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setAllColumnsShowFocus(true);
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
-    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        ViewCode(item->data(0, kNameRole).toString().toStdString());
+    connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { SelectionChanged(); });
+    connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        ViewCode(projectModel_->Component(index.row()).ComponentName());
     });
     panelLayout->addWidget(tools);
     panelLayout->addWidget(tree_);
@@ -264,7 +268,7 @@ QMdiSubWindow* HostWindow::CodeWindow(std::string_view component) const {
     return nullptr;
 }
 
-QPlainTextEdit* HostWindow::CodeView(std::string_view component) const {
+CodeTextView* HostWindow::CodeView(std::string_view component) const {
     for (const auto& [caption, window] : windows_) {
         if (EqualsIgnoringCase(caption, component)) return window->View();
     }
@@ -314,9 +318,8 @@ void HostWindow::Refresh() {
 
 void HostWindow::RefreshProject() {
     const std::shared_ptr<DiskProject>& project = session_.Environment().Project();
-    QSignalBlocker blocker(tree_);
     if (!project) {
-        tree_->clear();
+        projectModel_->SetProject(nullptr);
         setWindowTitle("Stubsmith Host");
         projectDock_->setWindowTitle("Project");
         return;
@@ -325,34 +328,21 @@ void HostWindow::RefreshProject() {
         ToQString(project->Name().empty() ? project->Path().stem().string() : project->Name());
     setWindowTitle(projectName + " - Stubsmith Host");
     projectDock_->setWindowTitle("Project - " + projectName);
-    const std::vector<std::shared_ptr<DiskComponent>>& components = project->ComponentList();
-    bool same = tree_->topLevelItemCount() == static_cast<int>(components.size());
-    for (int i = 0; same && i < tree_->topLevelItemCount(); ++i) {
-        same = tree_->topLevelItem(i)->data(0, kNameRole).toString().toStdString() ==
-               components[static_cast<std::size_t>(i)]->ComponentName();
+    // A project's components never change while it is open.
+    if (projectModel_->Project() != project) projectModel_->SetProject(project);
+    // The selection as runs of rows: one range for each run, not a change for each row.
+    QItemSelection selection;
+    const int rows = projectModel_->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!project->IsSelected(static_cast<std::size_t>(row))) continue;
+        int last = row;
+        while (last + 1 < rows && project->IsSelected(static_cast<std::size_t>(last + 1))) ++last;
+        selection.select(projectModel_->index(row, 0),
+                         projectModel_->index(last, projectModel_->columnCount() - 1));
+        row = last;
     }
-    if (!same) {
-        tree_->clear();
-        for (const std::shared_ptr<DiskComponent>& component : components) {
-            auto* item = new QTreeWidgetItem(tree_);
-            const QString name = ToQString(component->ComponentName());
-            item->setText(0, name);
-            item->setData(0, kNameRole, QString::fromStdString(component->ComponentName()));
-            item->setText(1, KindText(component->Kind()));
-            item->setText(2, ToQString(component->WrittenPath()));
-            if (component->ModuleFile()) {
-                item->setToolTip(2, QString::fromStdString(component->ModuleFile()->string()));
-            } else {
-                item->setForeground(2, QColor(0xB0, 0x00, 0x00));
-                item->setToolTip(2, "The module's file is missing");
-            }
-        }
-    }
-    const std::vector<std::string> selection = project->Selection();
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree_->topLevelItem(i);
-        const std::string name = item->data(0, kNameRole).toString().toStdString();
-        item->setSelected(std::find(selection.begin(), selection.end(), name) != selection.end());
+    if (selection != tree_->selectionModel()->selection()) {
+        tree_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
 }
 
@@ -374,9 +364,9 @@ void HostWindow::RefreshCodeWindows() {
         if (windows_.contains(caption)) continue;
         auto* window = new CodeSubWindow(caption);
         window->installEventFilter(this);
-        window->View()->setPlainText(ToDisplayLines(TextOf(caption)));
+        window->View()->SetText(TextOf(caption));
         area_->addSubWindow(window);
-        window->resize(680, 440);
+        window->setGeometry(CascadedPlace(*area_, *window));
         window->show();
         windows_[caption] = window;
     }
@@ -407,11 +397,13 @@ void HostWindow::RefreshMenu() {
 
 void HostWindow::SelectionChanged() {
     if (refreshing_) return;
+    std::vector<int> rows;
+    for (const QModelIndex& row : tree_->selectionModel()->selectedRows())
+        rows.push_back(row.row());
+    std::sort(rows.begin(), rows.end());
     std::vector<std::string> names;
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree_->topLevelItem(i);
-        if (item->isSelected()) names.push_back(item->data(0, kNameRole).toString().toStdString());
-    }
+    names.reserve(rows.size());
+    for (const int row : rows) names.push_back(projectModel_->Component(row).ComponentName());
     (void)session_.Select(names);
 }
 
@@ -420,36 +412,26 @@ void HostWindow::ModuleWritten(const ModuleInsertion& insertion) {
     RefreshUndo();
     const std::string& component = insertion.component;
     statusBar()->showMessage(ToQString("Code inserted into " + component), 8000);
-    QPlainTextEdit* view = CodeView(component);
+    CodeTextView* view = CodeView(component);
     if (view == nullptr) return;
     // The view shows what the insertion wrote, and marks the lines it added, wherever they
     // went: a line changed on disk behind the host's back is not among them.
-    view->setPlainText(ToDisplayLines(insertion.after));
-    const std::vector<std::size_t> inserted = LinesWithin(insertion.after, insertion.inserted);
+    view->SetText(insertion.after);
+    std::vector<std::size_t> inserted = view->Lines().LinesWithin(view->Text(), insertion.inserted);
 
-    // The new lines stand out, and the view shows the last run of them from its start.
-    QList<QTextEdit::ExtraSelection> marks;
-    for (const std::size_t line : inserted) {
-        QTextEdit::ExtraSelection mark;
-        mark.format.setBackground(QColor(0xFF, 0xF6, 0xC8));
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        mark.cursor = QTextCursor(view->document()->findBlockByNumber(static_cast<int>(line)));
-        marks.push_back(mark);
-    }
-    view->setExtraSelections(marks);
+    // The view shows the last run of the new lines from its start.
     if (!inserted.empty()) {
         std::size_t lastRunStart = inserted.back();
         for (std::size_t i = inserted.size() - 1; i > 0 && inserted[i - 1] + 1 == inserted[i];
              --i) {
             lastRunStart = inserted[i - 1];
         }
-        QTextCursor end(view->document()->findBlockByNumber(static_cast<int>(inserted.back())));
-        view->setTextCursor(end);
-        view->ensureCursorVisible();
-        QTextCursor start(view->document()->findBlockByNumber(static_cast<int>(lastRunStart)));
-        view->setTextCursor(start);
-        view->ensureCursorVisible();
+        view->SetCaret({inserted.back(), 0});
+        view->EnsureCaretVisible();
+        view->SetCaret({lastRunStart, 0});
+        view->EnsureCaretVisible();
     }
+    view->SetMarkedLines(std::move(inserted));
     if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
 }
 
@@ -465,7 +447,7 @@ void HostWindow::RefreshUndo() {
     undoAction_->setEnabled(true);
 }
 
-QPlainTextEdit* HostWindow::ViewOfFile(const ModuleInsertion& insertion) const {
+CodeTextView* HostWindow::ViewOfFile(const ModuleInsertion& insertion) const {
     const fs::path file = ModuleFileOf(insertion.component);
     std::error_code error;
     // Another project opened since may have a component of that name with a file of its own.
@@ -485,9 +467,8 @@ void HostWindow::UndoInsertion() {
         return;
     }
     statusBar()->showMessage(ToQString("Insertion into " + component + " undone"), 8000);
-    if (QPlainTextEdit* view = ViewOfFile(*undone)) {
-        view->setPlainText(ToDisplayLines(undone->before));
-        view->setExtraSelections({});
+    if (CodeTextView* view = ViewOfFile(*undone)) {
+        view->SetText(undone->before);
         if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
     }
 }

@@ -22,10 +22,12 @@ class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QPlainTextEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace stubsmith {
+
+class CodeTextView;
+class ProjectTreeModel;
 
 /// The Add-In Manager: every add-in that VB.INI lists, each with a check box that says
 /// whether it is connected. OK applies what changed.
@@ -61,12 +63,12 @@ class HostWindow final : public QMainWindow {
     void ShowAddInManager();
 
     /// The project window: one row per component, in the project's order.
-    QTreeWidget* ProjectTree() const { return tree_; }
+    QTreeView* ProjectTree() const { return tree_; }
     QMdiArea* CodeArea() const { return area_; }
     QMenu* AddInsMenu() const { return addInsMenu_; }
     QAction* AddInManagerAction() const { return managerAction_; }
     /// The text view of a component's open code window; null when it is not open.
-    QPlainTextEdit* CodeView(std::string_view component) const;
+    CodeTextView* CodeView(std::string_view component) const;
     QMdiSubWindow* CodeWindow(std::string_view component) const;
     /// Opens the code window of the component (as a double-click in the project window does).
     void ViewCode(const std::string& component);
@@ -98,13 +100,14 @@ class HostWindow final : public QMainWindow {
     void ModuleWritten(const ModuleInsertion& insertion);
     void RefreshUndo();
     // The open code window's view of the file that `insertion` wrote; null when none shows it.
-    QPlainTextEdit* ViewOfFile(const ModuleInsertion& insertion) const;
+    CodeTextView* ViewOfFile(const ModuleInsertion& insertion) const;
     std::string TextOf(const std::string& component) const;
     std::filesystem::path ModuleFileOf(const std::string& component) const;
 
     HostSession& session_;
     MessageBoxService& messages_;
-    QTreeWidget* tree_;
+    QTreeView* tree_;
+    ProjectTreeModel* projectModel_;
     QWidget* projectDock_;
     QMdiArea* area_;
     QMenu* addInsMenu_;

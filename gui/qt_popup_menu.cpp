@@ -31,8 +31,11 @@ std::optional<int> QtPopupMenuService::Popup(const Menu& menu, const PopupPlace&
     QMenu popup(view_.Window());
     std::vector<QAction*> actions;
     for (const MenuItem& item : menu.Items()) {
-        QAction* action =
-            item.IsSeparator() ? popup.addSeparator() : popup.addAction(ToQString(item.caption));
+        // The keys go after a tab, where a menu shows an action's shortcut: shown only, so
+        // that they stay the form's keys and never become the menu's or the window's.
+        QString text = ToQString(item.caption);
+        if (!item.shortcutText.empty()) text += '\t' + ToQString(item.shortcutText);
+        QAction* action = item.IsSeparator() ? popup.addSeparator() : popup.addAction(text);
         action->setEnabled(item.enabled);
         action->setVisible(item.visible);
         actions.push_back(action);

@@ -10,9 +10,10 @@
 namespace stubsmith {
 
 /// Pops a menu up over a form's window, at the place given in the form's twips, and blocks
-/// until the user chooses an item or dismisses the menu. Items show their "&" access keys;
-/// a caption of "-" is a separator; disabled and hidden items are shown as the model has
-/// them. The right mouse button chooses too only when the place says so.
+/// until the user chooses an item or dismisses the menu. Items show their "&" access keys and
+/// their shortcut texts, as text only (the menu takes no shortcut); a caption of "-" is a
+/// separator; disabled and hidden items are shown as the model has them. The right mouse
+/// button chooses too only when the place says so.
 class QtPopupMenuService final : public PopupMenuService {
   public:
     /// `hovered`, when given, hears of the item under the pointer (none when it leaves them,

@@ -164,11 +164,29 @@ void CommandButton::Click() {
     if (onClick) onClick();
 }
 
-void CommandButton::Press(MouseButton button, int shift, int x, int y) {
+void CommandButton::MouseDown(MouseButton button, int shift, int x, int y) {
     Form::EventScope scope(Owner());
     if (!Shown() || !Usable()) return;
+    if (button == MouseButton::kLeft) pressed_ = true;
     if (onMouseDown) onMouseDown(button, shift, x, y);
-    if (button == MouseButton::kLeft) Click();
+}
+
+void CommandButton::MouseUp(MouseButton button, bool over) {
+    Form::EventScope scope(Owner());
+    if (button != MouseButton::kLeft || !pressed_) return;
+    pressed_ = false;
+    // MouseDown's handler may have hidden or disabled the button: then nothing is clicked.
+    if (over && Shown() && Usable()) {
+        if (onClick) onClick();
+    } else if (onPressCancelled) {
+        onPressCancelled();
+    }
+}
+
+void CommandButton::Press(MouseButton button, int shift, int x, int y) {
+    Form::EventScope scope(Owner());
+    MouseDown(button, shift, x, y);
+    MouseUp(button, true);
 }
 
 OptionButton::OptionButton(Form& form, std::string name, int index)
@@ -222,9 +240,10 @@ void CheckBox::Click() {
 TextBox::TextBox(Form& form, std::string name, int index)
     : Control(form, ControlKind::kTextBox, std::move(name), index) {}
 
-void TextBox::ReplaceText(std::string text, int selStart, int selLength) {
+void TextBox::ReplaceText(std::string text, int selStart, int selLength, bool edit) {
     const bool changed = text != text_;
     const bool moved = selStart != selStart_ || selLength != selLength_;
+    if (changed) textEdited_ = edit;
     text_ = std::move(text);
     selStart_ = selStart;
     selLength_ = selLength;
@@ -240,7 +259,7 @@ void TextBox::ClampSelection() {
     selLength_ = std::clamp(selLength_, 0, length - selStart_);
 }
 
-void TextBox::SetText(std::string text) { ReplaceText(std::move(text), 0, 0); }
+void TextBox::SetText(std::string text) { ReplaceText(std::move(text), 0, 0, false); }
 
 void TextBox::SetSelStart(int start) {
     const int before = selStart_;
@@ -265,12 +284,12 @@ std::string TextBox::SelText() const {
 void TextBox::SetSelText(std::string_view text) {
     std::string next = text_;
     next.replace(static_cast<std::size_t>(selStart_), static_cast<std::size_t>(selLength_), text);
-    ReplaceText(std::move(next), selStart_ + static_cast<int>(text.size()), 0);
+    ReplaceText(std::move(next), selStart_ + static_cast<int>(text.size()), 0, true);
 }
 
 void TextBox::UserEdited(std::string text, int selStart, int selLength) {
     Form::EventScope scope(Owner());
-    ReplaceText(std::move(text), selStart, selLength);
+    ReplaceText(std::move(text), selStart, selLength, true);
 }
 
 ComboBox::ComboBox(Form& form, std::string name, int index)

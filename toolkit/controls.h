@@ -183,7 +183,9 @@ class CaptionedControl : public Control {
     std::string caption_;
 };
 
-/// A push button: Click, and MouseDown with the button and the modifier keys.
+/// A push button: Click, and MouseDown with the button and the modifier keys. A mouse click
+/// is a press and a release over the button: MouseDown comes at the press, Click at the
+/// release, and a press of the left button released off the button clicks nothing.
 class CommandButton final : public CaptionedControl {
   public:
     CommandButton(Form& form, std::string name, int index = -1);
@@ -195,19 +197,31 @@ class CommandButton final : public CaptionedControl {
     bool IsCancel() const { return cancel_; }
     void SetCancel(bool isCancel) { cancel_ = isCancel; }
 
-    /// The user clicks the button: Click runs when the button can be used.
+    /// The user clicks the button (with a key, or as a whole click): Click runs when the
+    /// button can be used.
     void Click();
-    /// The user presses a mouse button on it: MouseDown, then for the left button the click.
+    /// The user presses a mouse button on it: MouseDown runs when the button can be used.
+    void MouseDown(MouseButton button, int shift, int x = 0, int y = 0);
+    /// The user lets go of the mouse button, `over` the button or off it. Of a left press,
+    /// a release over a button that can still be used runs Click; any other end of it runs
+    /// PressCancelled instead. Other buttons, and a release without a press, run nothing.
+    void MouseUp(MouseButton button, bool over);
+    /// A whole click with the mouse: MouseDown, then the release over the button.
     void Press(MouseButton button, int shift, int x = 0, int y = 0);
+    /// Whether a left press is under way: MouseDown ran and the release has not come.
+    bool Pressed() const { return pressed_; }
 
     std::function<void()> onClick;
     std::function<void(MouseButton button, int shift, int x, int y)> onMouseDown;
+    /// A left press ended without a click: whatever MouseDown prepared for the click goes.
+    std::function<void()> onPressCancelled;
 
   private:
     friend class Form;
     void ClearDefault();
     bool default_ = false;
     bool cancel_ = false;
+    bool pressed_ = false;
 };
 
 /// An option button; the option buttons of one container exclude each other.
@@ -277,6 +291,10 @@ class TextBox final : public Control {
 
     /// A view reports what the user's editing made of the box; a new text runs Change.
     void UserEdited(std::string text, int selStart, int selLength);
+    /// Whether the text's last change was an edit (SelText, or the user's), which the user
+    /// can take back with Undo, rather than a text set whole (Text), which starts the box's
+    /// history afresh.
+    bool TextEdited() const { return textEdited_; }
 
     bool MultiLine() const { return multiLine_; }
     void SetMultiLine(bool multiLine) { multiLine_ = multiLine; }
@@ -290,12 +308,13 @@ class TextBox final : public Control {
 
   private:
     friend class Form;
-    void ReplaceText(std::string text, int selStart, int selLength);
+    void ReplaceText(std::string text, int selStart, int selLength, bool edit);
     void ClampSelection();
 
     std::string text_;
     int selStart_ = 0;
     int selLength_ = 0;
+    bool textEdited_ = false;
     bool multiLine_ = false;
     ScrollBars scrollBars_ = ScrollBars::kNone;
     Alignment alignment_ = Alignment::kLeft;

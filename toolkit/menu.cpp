@@ -10,7 +10,7 @@ namespace stubsmith {
 Menu::Menu(std::string name, std::string caption)
     : name_(std::move(name)), caption_(std::move(caption)) {}
 
-void Menu::AddItem(std::string caption) { items_.push_back({std::move(caption), true, true}); }
+void Menu::AddItem(std::string caption) { items_.push_back({std::move(caption), true, true, {}}); }
 
 void Menu::SetItemCaption(int index, std::string caption) {
     MenuItem& item = items_.at(static_cast<std::size_t>(index));
@@ -30,6 +30,13 @@ void Menu::SetItemVisible(int index, bool visible) {
     MenuItem& item = items_.at(static_cast<std::size_t>(index));
     if (item.visible == visible) return;
     item.visible = visible;
+    Changed.Emit(index);
+}
+
+void Menu::SetItemShortcutText(int index, std::string text) {
+    MenuItem& item = items_.at(static_cast<std::size_t>(index));
+    if (item.shortcutText == text) return;
+    item.shortcutText = std::move(text);
     Changed.Emit(index);
 }
 

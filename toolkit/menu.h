@@ -18,6 +18,9 @@ struct MenuItem {
     std::string caption;
     bool enabled = true;
     bool visible = true;
+    /// The keys shown beside the caption ("Ctrl+B"): a reminder of keys that the form
+    /// handles itself, never a shortcut of the menu or of the window.
+    std::string shortcutText;
 
     bool IsSeparator() const { return caption == "-"; }
     bool operator==(const MenuItem&) const = default;
@@ -38,6 +41,7 @@ class Menu {
     void SetItemCaption(int index, std::string caption);
     void SetItemEnabled(int index, bool enabled);
     void SetItemVisible(int index, bool visible);
+    void SetItemShortcutText(int index, std::string text);
 
     /// Runs the item's Click handler, as a choice from the popup does. Separators, hidden
     /// and disabled items cannot be chosen.

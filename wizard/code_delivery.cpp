@@ -28,9 +28,13 @@ Result<std::string> CodeModuleName(const std::shared_ptr<VBEnvironment>& environ
 }
 
 std::string CodeWindowText(std::string code, const WizardOptions& options) {
-    // The code window shows blanks where the text has tabs.
-    const int spaces = std::max<int>(options.TabSpaces, 0);
-    ReplaceStringInPlace(code, "\t", std::string(static_cast<std::size_t>(spaces), ' '));
+    // The code window shows blanks where the text has tabs. A negative number of blanks,
+    // which only a hand-written options file holds, keeps the tabs: taking every tab out
+    // would lose the code's indentation without a word.
+    if (options.TabSpaces >= 0) {
+        ReplaceStringInPlace(code, "\t",
+                             std::string(static_cast<std::size_t>(options.TabSpaces), ' '));
+    }
     code += kCrLf;
     return code;
 }
@@ -43,15 +47,18 @@ Result<void> Deliver(const std::shared_ptr<VBEnvironment>& environment,
     if (Result<std::string> name = CodeModuleName(environment); !name.ok()) return name.error();
     // A module holds no more than its limit: the code alone, its tabs as blanks, must fit in
     // it before anything is expanded or written. Counted so that nothing overflows.
-    const std::size_t blanks = static_cast<std::size_t>(std::max<int>(options.TabSpaces, 0));
+    // A tab that is kept counts as its own byte.
+    const bool tabsKept = options.TabSpaces < 0;
+    const std::size_t blanks = tabsKept ? 1 : static_cast<std::size_t>(options.TabSpaces);
     const std::size_t tabs = static_cast<std::size_t>(std::count(code.begin(), code.end(), '\t'));
     const std::size_t fixed = code.size() - tabs + kCrLf.size();  // all but the blanks
     const bool fits =
         fixed <= kModuleFileLimit && (tabs == 0 || blanks <= (kModuleFileLimit - fixed) / tabs);
     if (!fits) {
+        const std::string limit = std::to_string(kModuleFileLimit / kMebibyte) + " MiB";
+        if (tabsKept) return Error("the code would be larger than a module may be (" + limit + ")");
         return Error("the code with its tabs as " + std::to_string(blanks) +
-                     " blanks would be larger than a module may be (" +
-                     std::to_string(kModuleFileLimit / kMebibyte) + " MiB)");
+                     " blanks would be larger than a module may be (" + limit + ")");
     }
     code = CodeWindowText(std::move(code), options);
 

@@ -19,8 +19,8 @@ namespace stubsmith {
 /// none (no environment connected, no project, nothing selected, the window closed).
 Result<std::string> CodeModuleName(const std::shared_ptr<VBEnvironment>& environment);
 
-/// The text as the code window receives it: every tab as `TabSpaces` blanks (none for 0 or
-/// less), and one CR LF after it.
+/// The text as the code window receives it: every tab as `TabSpaces` blanks (none for 0; a
+/// negative number keeps the tabs), and one CR LF after it.
 std::string CodeWindowText(std::string code, const WizardOptions& options);
 
 /// Puts `code` into the code module of the component selected in `environment`, when its

@@ -341,11 +341,36 @@ std::optional<int> KeywordHotkeyItem(const std::vector<std::string>& captions, i
     return std::nullopt;
 }
 
+std::string KeywordHotkeyText(const std::vector<std::string>& captions, int index, int firstItem) {
+    // The item's own access letter is the only one that can choose it; it does when no item
+    // before it in the box's range holds that letter too.
+    const std::string& caption = captions.at(static_cast<std::size_t>(index));
+    const std::size_t mark = caption.find('&');
+    if (mark == std::string::npos || mark + 1 == caption.size()) return {};
+    const char letter = UpperCase1252(caption[mark + 1]);
+    if (letter < 'A' || letter > 'Z') return {};
+    if (KeywordHotkeyItem(captions, letter - 64, letter, firstItem) != index) return {};
+    return std::string("Ctrl+") + letter;
+}
+
 // --- Finish ---------------------------------------------------------------------------------
 
 const std::array<std::string_view, 4> kFinishMenuCaptions = {
     "Create code and exit", "Create code, don't exit", "Create code and restart wizard",
     "Create Procedure body only"};
+
+std::string FinishModeKeysText(FinishMode mode) {
+    // In the order in which desktops name modifier keys; the bits are FinishModeOfShift's.
+    std::string keys;
+    for (const auto& [bit, key] :
+         {std::pair{FinishMode::kKeepOpen, "Ctrl"}, std::pair{FinishMode::kRestart, "Alt"},
+          std::pair{FinishMode::kBodyOnly, "Shift"}}) {
+        if (!Has(mode, bit)) continue;
+        if (!keys.empty()) keys += '+';
+        keys += key;
+    }
+    return keys;
+}
 
 FinishMode FinishModeOfShift(int shift) {
     // Shift 1, Ctrl 2, Alt 4: the same bits as the variants.

@@ -209,6 +209,9 @@ std::string KeywordInsertion(std::string_view caption);
 /// and for Enter, Tab and Backspace, which arrive with the codes of Ctrl+M, Ctrl+I, Ctrl+H.
 std::optional<int> KeywordHotkeyItem(const std::vector<std::string>& captions, int keyAscii,
                                      int keyCode, int firstItem);
+/// The key that inserts item `index` of `captions` in a box whose hotkeys start at
+/// `firstItem`, as a menu shows it beside the item ("Ctrl+I"); empty when no key does.
+std::string KeywordHotkeyText(const std::vector<std::string>& captions, int index, int firstItem);
 
 // --- Finish ---------------------------------------------------------------------------------
 
@@ -219,6 +222,9 @@ inline constexpr std::array<FinishMode, 4> kFinishMenuModes = {
     FinishMode::kPlain, FinishMode::kKeepOpen, FinishMode::kRestart, FinishMode::kBodyOnly};
 /// The captions of Finish's right-button menu, in the same order.
 extern const std::array<std::string_view, 4> kFinishMenuCaptions;
+/// The modifier keys whose left click on Finish asks for `mode`, as a menu shows them beside
+/// the variant ("Ctrl", "Ctrl+Shift"); empty for the plain Finish.
+std::string FinishModeKeysText(FinishMode mode);
 /// Whether the menu offers "Create Procedure body only": one procedure, not a Get and Let or
 /// Set pair, none queued, to the clipboard.
 bool BodyOnlyOffered(const WizardState& state, int generatedCount);

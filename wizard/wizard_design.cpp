@@ -388,9 +388,21 @@ WizardControls::WizardControls()
     lstWarnings.SetVisible(false);
 
     for (std::string_view caption : kKeywordCaptions) mnuKeywords.AddItem(std::string(caption));
-    for (std::string_view caption : kFinishMenuCaptions) mnuExit.AddItem(std::string(caption));
+    ShowKeywordHotkeys(0);
+    for (std::size_t i = 0; i < kFinishMenuCaptions.size(); ++i) {
+        mnuExit.AddItem(std::string(kFinishMenuCaptions[i]));
+        mnuExit.SetItemShortcutText(static_cast<int>(i), FinishModeKeysText(kFinishMenuModes[i]));
+    }
 }
 
 WizardControls::~WizardControls() = default;
+
+void WizardControls::ShowKeywordHotkeys(int firstItem) {
+    std::vector<std::string> captions;
+    for (const MenuItem& item : mnuKeywords.Items()) captions.push_back(item.caption);
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+        mnuKeywords.SetItemShortcutText(i, KeywordHotkeyText(captions, i, firstItem));
+    }
+}
 
 }  // namespace stubsmith

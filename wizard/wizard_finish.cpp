@@ -8,6 +8,7 @@ void frmRoutineWiz::cmdWizard_MouseDown(int index, MouseButton button, int shift
     WizardControls& c = Controls();
     if (button == MouseButton::kLeft) {
         // The click that follows runs Finish in the variant the modifier keys ask for.
+        finishModeBeforePress_ = state_.finishMode;
         state_.finishMode = FinishModeOfShift(shift);
         return;
     }
@@ -17,6 +18,13 @@ void frmRoutineWiz::cmdWizard_MouseDown(int index, MouseButton button, int shift
     const CommandButton& finish = c.Button(WizardButton::kFinish);
     c.form.PopupMenu(c.mnuExit, {finish.Left(), finish.Top() + finish.Height(), true},
                      *services_.popups);
+}
+
+void frmRoutineWiz::cmdWizard_PressCancelled(int index) {
+    // A press let go off Finish asks for nothing: a later Finish (Enter) runs as before it.
+    if (static_cast<WizardButton>(index) == WizardButton::kFinish) {
+        state_.finishMode = finishModeBeforePress_;
+    }
 }
 
 void frmRoutineWiz::mnuExitItem_Click(int index) {

@@ -171,6 +171,7 @@ void frmRoutineWiz::WireHandlers() {
         c.cmdWizard(i).onMouseDown = [this, i](MouseButton button, int shift, int, int) {
             cmdWizard_MouseDown(i, button, shift);
         };
+        c.cmdWizard(i).onPressCancelled = [this, i] { cmdWizard_PressCancelled(i); };
     }
     // Pages 1 to 3.
     text("txtProcName", [this] { UpdateButtons(); });
@@ -396,6 +397,7 @@ void frmRoutineWiz::cmdKeywords2_Click() {
     c.mnuKeywords.SetItemVisible(kKeywordOptional, false);
     const std::string remembered = c.mnuKeywords.Item(kKeywordStatic).caption;
     c.mnuKeywords.SetItemCaption(kKeywordStatic, std::string(kStaticCaption));
+    c.ShowKeywordHotkeys(kFirstLocalKeyword);
     const PictureBox& page = c.Page(state_.currentPage);
     const Control& button = c.cmdKeywords2;
     c.form.PopupMenu(
@@ -405,6 +407,7 @@ void frmRoutineWiz::cmdKeywords2_Click() {
     c.mnuKeywords.SetItemVisible(kKeywordByVal, true);
     c.mnuKeywords.SetItemVisible(kKeywordOptional, true);
     c.mnuKeywords.SetItemCaption(kKeywordStatic, remembered);
+    c.ShowKeywordHotkeys(0);
     c.form.SetFocus(c.txtVariables);
 }
 

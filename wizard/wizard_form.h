@@ -167,6 +167,9 @@ struct WizardControls {
 
     CommandButton& Button(WizardButton button) const { return cmdWizard(button); }
     PictureBox& Page(int page) const { return picPage(page - 1); }
+    /// Shows beside each keyword the Ctrl key that inserts it in the box whose hotkeys start
+    /// at `firstItem`, by the captions the items have now.
+    void ShowKeywordHotkeys(int firstItem);
 };
 
 /// The explanation that a page draws at its top, line by line, for a procedure of this kind
@@ -294,6 +297,7 @@ class frmRoutineWiz {
     void txtFirstValue_Change();
     // Finish and page 12.
     void cmdWizard_MouseDown(int index, MouseButton button, int shift);
+    void cmdWizard_PressCancelled(int index);
     void mnuExitItem_Click(int index);
     void cmdAddNew_Click();
     void cmdSaveSettings_Click();
@@ -317,6 +321,7 @@ class frmRoutineWiz {
     bool formActivated_ = false;
     std::vector<QueuedProcedure> queued_;  // what the accumulators hold, for the warnings
     FinishMode previewVariant_ = FinishMode::kPlain;
+    FinishMode finishModeBeforePress_ = FinishMode::kPlain;  // while Finish is pressed
     PreviewResult preview_;
     Rect designSize_;  // the form's size with the preview and the warnings hidden
     Connection settled_;

@@ -24,6 +24,9 @@ TEST_P(CheckIdentifierTest, Verdict) {
     CollectingSink sink;
     EXPECT_EQ(CheckIdentifier(name, r.suffix, r.report, &sink), r.expectedOk);
     EXPECT_EQ(name, r.expectedText);
+    // The check without a copy judges every input as the silent check does.
+    std::string silent = r.input;
+    EXPECT_EQ(IsIdentifier(r.input, r.suffix), CheckIdentifier(silent, r.suffix));
     if (*r.expectedMessage) {
         ASSERT_EQ(sink.notices.size(), 1u);
         EXPECT_EQ(sink.notices[0].text, r.expectedMessage);

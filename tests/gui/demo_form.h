@@ -47,6 +47,7 @@ struct DemoForm {
     int finishClicks = 0;
     int cancelClicks = 0;
     int optionsClicks = 0;
+    int optionsPressesCancelled = 0;
     std::vector<std::pair<MouseButton, int>> optionsMouseDowns;  // button, shift
     std::vector<int> kindClicks;
     std::vector<int> menuChoices;
@@ -129,6 +130,7 @@ struct DemoForm {
         cmdOptions.SetCaption("&Options...");
         cmdOptions.SetGeometry({120, 3360, 1215, 375});
         cmdOptions.onClick = [this] { ++optionsClicks; };
+        cmdOptions.onPressCancelled = [this] { ++optionsPressesCancelled; };
         cmdOptions.onMouseDown = [this](MouseButton button, int shift, int, int) {
             optionsMouseDowns.emplace_back(button, shift);
             if (button == MouseButton::kRight && popups != nullptr) {

@@ -38,6 +38,16 @@ inline void WhenOpen(std::function<void(QWidget& window)> user) {
     });
 }
 
+/// A double-click as a mouse makes it: press, release, the second press (which Qt's widgets
+/// get as a double-click), release. Qt 6.4's QTest::mouseDClick on a widget sends the
+/// double-click event alone and then counts the button as held until some release comes, so
+/// that every later test's pointer drags: no widget hears that the pointer came over it.
+inline void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 // The command line's text for the answers, as the clipboard holds it.
 inline QString CliText(const std::string& json) {
     std::istringstream in(json);
@@ -63,6 +73,8 @@ class DesktopTest : public testing::Test {
             project.path(), std::filesystem::copy_options::recursive);
     }
     ~DesktopTest() override {
+        // A button left held makes the pointer of the tests after this one drag.
+        EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton) << "a mouse button is still down";
         if (std::shared_ptr<StubsmithProgram> running = server->Program()) running->End();
         QApplication::processEvents();
         if (help.Browser() != nullptr) help.Browser()->hide();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/control_widgets.h"
@@ -207,6 +208,26 @@ TEST_F(FormViewTest, ModelTextAndSelectionAreMirroredWithoutEcho) {
     EXPECT_EQ(changes, (std::vector<ControlChange>{kText, kSelection, kSelection, kSelection}));
 }
 
+TEST_F(FormViewTest, SingleLineBoxesHaveNoLengthLimit) {
+    // Past Qt's 32,767 characters, from the model and from the keyboard.
+    const std::string text(40000, 'x');
+    auto* line = WidgetOf<QLineEdit>(demo_.txtName);
+    demo_.txtName.SetText(text);
+    EXPECT_EQ(line->text().size(), 40000);
+    Focus(demo_.txtName);
+    Press(Qt::Key_End);
+    Type("yz");
+    EXPECT_EQ(demo_.txtName.Text(), text + "yz");
+
+    auto* type = WidgetOf<QComboBox>(demo_.cboType);
+    demo_.cboType.SetText(text);
+    EXPECT_EQ(type->currentText().size(), 40000);
+    Focus(demo_.cboType);
+    type->lineEdit()->end(false);
+    Type("yz");
+    EXPECT_EQ(demo_.cboType.Text(), text + "yz");
+}
+
 // --- Clicks ---------------------------------------------------------------------------------
 
 TEST_F(FormViewTest, ClicksOnOptionsAndChecksAreTheModelsToDecide) {
@@ -283,6 +304,32 @@ TEST_F(FormViewTest, ButtonPressesCarryTheirButtonAndModifiersAndClickOnce) {
     ASSERT_EQ(QApplication::focusWidget(), options);
     Press(Qt::Key_Space);
     EXPECT_EQ(demo_.optionsClicks, 3);
+    EXPECT_EQ(demo_.optionsMouseDowns.size(), 2u);
+}
+
+TEST_F(FormViewTest, AButtonClicksWhenReleasedOverItAndAPressLetGoOffItClicksNothing) {
+    auto* options = WidgetOf<QPushButton>(demo_.cmdOptions);
+    const QPoint inside = options->rect().center();
+    const QPoint outside = inside + QPoint(options->width(), 0);
+    using Down = std::pair<MouseButton, int>;
+
+    QTest::mousePress(options, Qt::LeftButton, Qt::ShiftModifier, inside);
+    EXPECT_EQ(demo_.optionsMouseDowns, (std::vector<Down>{{MouseButton::kLeft, kShiftMask}}))
+        << "MouseDown at the press";
+    EXPECT_EQ(demo_.optionsClicks, 0) << "no click before the release";
+    QTest::mouseMove(options, outside);
+    QTest::mouseRelease(options, Qt::LeftButton, Qt::ShiftModifier, outside);
+    EXPECT_EQ(demo_.optionsClicks, 0) << "let go off the button";
+    EXPECT_EQ(demo_.optionsPressesCancelled, 1);
+    EXPECT_FALSE(options->isDown());
+
+    // Off the button and back before the release: a click.
+    QTest::mousePress(options, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(options, outside);
+    QTest::mouseMove(options, inside);
+    QTest::mouseRelease(options, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(demo_.optionsClicks, 1);
+    EXPECT_EQ(demo_.optionsPressesCancelled, 1);
     EXPECT_EQ(demo_.optionsMouseDowns.size(), 2u);
 }
 
@@ -641,7 +688,7 @@ TEST_F(FormViewTest, TheWindowsIconIsItsSvgFileDrawnAtEachSizeOnceForEveryWindow
     EXPECT_TRUE(SvgIcon(resources_.path() / "icons" / "missing.svg").isNull());
 }
 
-// --- Geometry, at the scale factor that the test runs with ----------------------------------
+// --- Geometry and the focus, at the scale factor that the test runs with --------------------
 
 class FormViewGeometryTest : public FormViewTest {
   protected:
@@ -675,6 +722,35 @@ TEST_F(FormViewGeometryTest, TwipsBecomePixelsAndTheScaleMultipliesThem) {
     EXPECT_EQ(window->size(), QSize(400, 300));
     demo_.cmdFinish.Move(4800, 3600);
     EXPECT_EQ(view_->WidgetOf(demo_.cmdFinish)->pos(), QPoint(320, 240));
+}
+
+TEST_F(FormViewGeometryTest, TheFocusShowsOnEveryControlThatTabReachesAndGoesWithIt) {
+    Focus(demo_.txtName);
+    const std::vector<Control*> order = {&demo_.cboType,    &demo_.optSub,   &demo_.chkPublic,
+                                         &demo_.chkStatic,  &demo_.cboScope, &demo_.txtParams,
+                                         &demo_.cmdOptions, &demo_.cmdHelp,  &demo_.cmdCancel,
+                                         &demo_.cmdFinish,  &demo_.txtName};
+    std::vector<std::pair<QWidget*, QImage>> unfocused;
+    for (Control* control : order) {
+        QWidget* widget = view_->WidgetOf(*control);
+        const QImage without = widget->grab().toImage();
+        Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), widget) << control->DisplayName();
+        EXPECT_NE(widget->grab().toImage(), without) << control->DisplayName() << " looks the same";
+        if (control->Kind() != ControlKind::kTextBox && control->Kind() != ControlKind::kComboBox) {
+            unfocused.emplace_back(widget, without);
+        }
+    }
+    // Buttons, options and check boxes look as before once the focus has moved on.
+    for (const auto& [widget, without] : unfocused) {
+        EXPECT_EQ(widget->grab().toImage(), without) << view_->ControlOf(widget)->DisplayName();
+    }
+    // A click shows the focus where it lands too.
+    auto* help = WidgetOf<QPushButton>(demo_.cmdHelp);
+    const QImage without = help->grab().toImage();
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), help);
+    EXPECT_NE(help->grab().toImage(), without);
 }
 
 TEST_F(FormViewGeometryTest, AFormTheSizeOfTheScreenFillsIt) {

@@ -6,25 +6,28 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
+#include "gui/code_text_view.h"
 #include "tests/gui/desktop_fixture.h"
 
 namespace stubsmith {
@@ -64,21 +67,29 @@ class HostWindowTest : public DesktopTest {
         host.AddInManagerAction()->trigger();
         EXPECT_EQ(listed, QStringList{"Stubsmith.Connector"});
     }
-    QTreeWidgetItem* Row(const QString& component) const {
-        const QList<QTreeWidgetItem*> found =
-            host.ProjectTree()->findItems(component, Qt::MatchExactly, 0);
-        return found.isEmpty() ? nullptr : found.front();
+    // The row of the project window that shows `component`; invalid when none does.
+    QModelIndex Row(const QString& component) const {
+        const QAbstractItemModel* rows = host.ProjectTree()->model();
+        const QModelIndexList found =
+            rows->match(rows->index(0, 0), Qt::DisplayRole, component, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.front();
     }
-    QPoint Centre(QTreeWidgetItem* item) const {
-        return host.ProjectTree()->visualItemRect(item).center();
+    QPoint Centre(const QModelIndex& row) const {
+        return host.ProjectTree()->visualRect(row).center();
     }
-    // Selects Module1 with a click and opens its code window with a double-click.
+    // The components that the project window lists, in its order.
+    QStringList Listed() const {
+        const QAbstractItemModel* rows = host.ProjectTree()->model();
+        QStringList listed;
+        for (int i = 0; i < rows->rowCount(); ++i) listed << rows->index(i, 0).data().toString();
+        return listed;
+    }
+    // Selects Module1 and opens its code window with a double-click.
     void OpenModule1() {
-        QTreeWidgetItem* row = Row("Module1");
-        ASSERT_NE(row, nullptr);
+        const QModelIndex row = Row("Module1");
+        ASSERT_TRUE(row.isValid());
         QWidget* viewport = host.ProjectTree()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, Centre(row));
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, Centre(row));
+        test_support::DoubleClick(viewport, Centre(row));
         EXPECT_EQ(session.Environment().Project()->Selection(),
                   std::vector<std::string>{"Module1"});
         ASSERT_NE(host.CodeView("Module1"), nullptr);
@@ -122,12 +133,10 @@ class HostWindowTest : public DesktopTest {
         }
         return nullptr;
     }
-    // The lines of the view that stand out as new.
-    static std::vector<int> MarkedLines(const QPlainTextEdit& view) {
-        std::vector<int> lines;
-        for (const QTextEdit::ExtraSelection& mark : view.extraSelections()) {
-            lines.push_back(mark.cursor.blockNumber());
-        }
+    // The lines that the view shows, read through its index of line starts.
+    static QStringList ShownLines(const CodeTextView& view) {
+        QStringList lines;
+        for (std::size_t n = 0; n < view.LineCount(); ++n) lines << view.LineText(n);
         return lines;
     }
 
@@ -144,11 +153,7 @@ const std::string kDeclarationAndFunction =
 
 TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsWindow) {
     // The project window lists the components in the project's order.
-    QStringList components;
-    for (int i = 0; i < host.ProjectTree()->topLevelItemCount(); ++i) {
-        components << host.ProjectTree()->topLevelItem(i)->text(0);
-    }
-    EXPECT_EQ(components, (QStringList{"frmMain", "Module1", "CItem"}));
+    EXPECT_EQ(Listed(), (QStringList{"frmMain", "Module1", "CItem"}));
     EXPECT_EQ(host.windowTitle(), "Inventory - Stubsmith Host");
     EXPECT_EQ(MenuItem("&Stubsmith"), nullptr) << "not connected yet";
 
@@ -160,7 +165,8 @@ TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsW
     QMdiSubWindow* window = host.CodeWindow("Module1");
     EXPECT_EQ(window->windowTitle(), "Module1");
     const std::string before = ReadBytes(Module1());
-    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(before));
+    EXPECT_EQ(host.CodeView("Module1")->Text(), before);
+    EXPECT_EQ(ShownLines(*host.CodeView("Module1")).join('\n'), ToDisplayLines(before));
 
     QGuiApplication::clipboard()->clear();
     frmRoutineWiz& wizard = WizardFromTheMenu();
@@ -177,12 +183,11 @@ TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsW
     QString expected = CliText(kCalcJson).replace('\t', "    ");
     while (expected.endsWith("\r\n\r\n")) expected.chop(2);
     EXPECT_EQ(ToQString(after.substr(before.size())), "\r\n" + expected);
-    QPlainTextEdit* view = host.CodeView("Module1");
-    EXPECT_EQ(view->toPlainText(), ToDisplayLines(after));
-    EXPECT_FALSE(view->extraSelections().isEmpty()) << "the new lines stand out";
-    const int cursorLine = view->textCursor().blockNumber();
-    EXPECT_GT(cursorLine, 10) << "the view went to the new code";
-    EXPECT_TRUE(view->cursorRect().intersects(view->viewport()->rect()));
+    CodeTextView* view = host.CodeView("Module1");
+    EXPECT_EQ(view->Text(), after);
+    EXPECT_FALSE(view->MarkedLines().empty()) << "the new lines stand out";
+    EXPECT_GT(view->Caret().line, 10u) << "the view went to the new code";
+    EXPECT_TRUE(view->CaretRect().intersects(view->viewport()->rect()));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "nothing on the clipboard";
 
     // Closing the code window closes it in the session too.
@@ -289,11 +294,11 @@ TEST_F(HostWindowTest, CtrlZUndoesTheWizardsInsertionByteForByte) {
 
     host.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    QPlainTextEdit* view = host.CodeView("Module1");
+    CodeTextView* view = host.CodeView("Module1");
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(test_support::ReadBytes(Module1()), before) << "CR LF and all";
-    EXPECT_EQ(view->toPlainText(), ToDisplayLines(before)) << "the code window follows";
-    EXPECT_TRUE(view->extraSelections().isEmpty());
+    EXPECT_EQ(view->Text(), before) << "the code window follows";
+    EXPECT_TRUE(view->MarkedLines().empty());
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(undo->text(), "&Undo Insertion");
 }
@@ -308,11 +313,11 @@ TEST_F(HostWindowTest, InsertionsAreUndoneNewestFirst) {
 
     host.UndoAction()->trigger();
     EXPECT_EQ(test_support::ReadBytes(Module1()), once);
-    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(once));
+    EXPECT_EQ(host.CodeView("Module1")->Text(), once);
     EXPECT_TRUE(host.UndoAction()->isEnabled()) << "the first insertion is left";
     host.UndoAction()->trigger();
     EXPECT_EQ(test_support::ReadBytes(Module1()), original);
-    EXPECT_EQ(host.CodeView("Module1")->toPlainText(), ToDisplayLines(original));
+    EXPECT_EQ(host.CodeView("Module1")->Text(), original);
     EXPECT_FALSE(host.UndoAction()->isEnabled());
 }
 
@@ -377,18 +382,18 @@ TEST_F(HostWindowTest, TheNewLinesMarkedAreExactlyTheInsertedOnes) {
     InsertIntoModule1(kDeclarationAndFunction);
 
     // The declaration lands in the middle, after the module's own; the function at the end.
-    const QPlainTextEdit* view = host.CodeView("Module1");
-    const QStringList lines = view->toPlainText().split('\n');
+    const CodeTextView* view = host.CodeView("Module1");
+    const QStringList lines = ShownLines(*view);
     ASSERT_TRUE(lines.contains("Option Explicit ' edited")) << "the view shows the file";
     const int declaration = static_cast<int>(lines.indexOf("Private mTotal As Long"));
     ASSERT_EQ(lines[declaration - 1], "Private mItems As Collection");
-    std::vector<int> expected = {declaration};
-    for (int line = static_cast<int>(lines.lastIndexOf("End Sub")) + 1;
+    std::vector<std::size_t> expected = {static_cast<std::size_t>(declaration)};
+    for (qsizetype line = lines.lastIndexOf("End Sub") + 1;
          line < lines.size() && !(line == lines.size() - 1 && lines[line].isEmpty()); ++line) {
-        expected.push_back(line);
+        expected.push_back(static_cast<std::size_t>(line));
     }
-    ASSERT_EQ(lines[expected.back()], "End Function");
-    EXPECT_EQ(MarkedLines(*view), expected);
+    ASSERT_EQ(lines[static_cast<qsizetype>(expected.back())], "End Function");
+    EXPECT_EQ(view->MarkedLines(), expected);
 }
 
 TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClosesByItself) {
@@ -415,6 +420,29 @@ TEST_F(HostWindowTest, ACodeWindowsCloseIsTheSessionsAndOneTheSessionClosedClose
     EXPECT_TRUE(closedBySession.isNull());
 }
 
+TEST_F(HostWindowTest, NewCodeWindowsCascadeInsideTheArea) {
+    const QRect area = host.CodeArea()->viewport()->rect();
+    std::vector<QRect> placed;
+    for (const char* component : {"frmMain", "Module1", "CItem"}) {
+        host.ViewCode(component);
+        QMdiSubWindow* window = host.CodeWindow(component);
+        ASSERT_NE(window, nullptr) << component;
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << component << " at " << window->x() << "," << window->y() << " " << window->width()
+            << "x" << window->height() << " in " << area.width() << "x" << area.height();
+        if (!placed.empty()) {
+            // A step down and to the right of the one before, its title bar in sight.
+            EXPECT_GT(window->x(), placed.back().x()) << component;
+            EXPECT_GT(window->y(), placed.back().y()) << component;
+        }
+        placed.push_back(window->geometry());
+    }
+    // A window that closes leaves its place to the next one.
+    ASSERT_TRUE(session.CloseCodeWindow("Module1").ok());
+    host.ViewCode("Module1");
+    EXPECT_EQ(host.CodeWindow("Module1")->geometry(), placed[1]);
+}
+
 TEST_F(HostWindowTest, FileOpenOpensAnotherProject) {
     test_support::WriteBytes(
         project / "Tools.vbp",
@@ -436,9 +464,47 @@ TEST_F(HostWindowTest, FileOpenOpensAnotherProject) {
     ASSERT_NE(open, nullptr);
     open->trigger();
     EXPECT_EQ(host.windowTitle(), "Tools - Stubsmith Host");
-    ASSERT_EQ(host.ProjectTree()->topLevelItemCount(), 1);
-    EXPECT_EQ(host.ProjectTree()->topLevelItem(0)->text(0), "Strings");
+    EXPECT_EQ(Listed(), QStringList{"Strings"});
     EXPECT_EQ(host.CodeView("Module1"), nullptr) << "the other project's windows went with it";
+}
+
+TEST_F(HostWindowTest, TheProjectWindowTellsWhereEachFileIsAndFollowsTheSelectionBothWays) {
+    // Its rows are made as the view asks for them: the file's column still tells which
+    // module's file was found, and where.
+    test_support::WriteBytes(
+        project / "Three.vbp",
+        "Type=Exe\r\nModule=Here; MODULES\\module1.bas\r\n"
+        "Module=Gone; modules\\gone.bas\r\nClass=Third; classes\\CITEM.cls\r\n");
+    ASSERT_TRUE(host.OpenProject(project / "Three.vbp").ok());
+    ASSERT_EQ(Listed(), (QStringList{"Here", "Gone", "Third"}));
+    const QAbstractItemModel* rows = host.ProjectTree()->model();
+    const auto file = [&](int row, int role) { return rows->index(row, 2).data(role); };
+    EXPECT_EQ(file(0, Qt::DisplayRole).toString(), "MODULES\\module1.bas");
+    EXPECT_EQ(file(0, Qt::ToolTipRole).toString(),
+              QString::fromStdString((project / "Modules" / "Module1.bas").string()));
+    EXPECT_FALSE(file(0, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(file(1, Qt::ToolTipRole).toString(), "The module's file is missing");
+    EXPECT_EQ(file(1, Qt::ForegroundRole).value<QColor>(), QColor(0xB0, 0x00, 0x00));
+    EXPECT_EQ(rows->index(2, 1).data().toString(), "Class Module");
+
+    // The environment's selection shows as the rows selected, and the user's goes back to
+    // the environment in the project's order.
+    const auto selectedRows = [&] {
+        std::vector<int> selected;
+        for (const QModelIndex& row : host.ProjectTree()->selectionModel()->selectedRows()) {
+            selected.push_back(row.row());
+        }
+        std::sort(selected.begin(), selected.end());
+        return selected;
+    };
+    ASSERT_TRUE(session.Select({"third", "HERE"}).ok());
+    EXPECT_EQ(selectedRows(), (std::vector<int>{0, 2}));
+    QWidget* viewport = host.ProjectTree()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, Centre(Row("Third")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, Centre(Row("Gone")));
+    EXPECT_EQ(session.Environment().Project()->Selection(),
+              (std::vector<std::string>{"Gone", "Third"}));
+    EXPECT_EQ(selectedRows(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(HostWindowTest, FileOpenTellsWhyAProjectCannotBeOpened) {

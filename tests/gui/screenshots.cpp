@@ -110,6 +110,31 @@ bool TourPages(frmRoutineWiz& wizard, FormView& view, const fs::path& out, int k
     return ok;
 }
 
+// The keyboard focus where the keys put it: Alt+N on page 9 moves it between "&No" and
+// "&Next", which share the key. Then on a check box.
+bool ShowFocus(frmRoutineWiz& wizard, FormView& view, const fs::path& out) {
+    WizardControls& c = wizard.Controls();
+    wizard.ResetWizard();
+    Type(wizard, c.txtProcName, "Level");
+    c.optProcType(2).Click();
+    for (int guard = 0; guard < 12 && wizard.State().currentPage != 9; ++guard) {
+        c.cmdWizard(3).Click();
+    }
+    Form& form = wizard.Window();
+    bool ok = wizard.State().currentPage == 9 && view.Window()->isActiveWindow();
+    for (int i = 0; i < 2; ++i) {
+        form.PressKey(KeyStroke::Alt('N'));
+        const Control* focused = form.ActiveControl();
+        const bool onNo = focused == &c.optPrivateVar(0);
+        ok &= onNo || focused == &c.Button(WizardButton::kNext);
+        ok &= Save(view.Window(), out / (onNo ? "wizard-focus-no.png" : "wizard-focus-next.png"));
+    }
+    // And on a check box: the Preview switch at the window's foot.
+    ok &= form.SetFocus(c.chkPreview);
+    ok &= Save(view.Window(), out / "wizard-focus-check.png");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +186,9 @@ int main(int argc, char** argv) {
             help.Browser()->resize(560, 420);
             ok &= Save(help.Browser(), out / "help-page04.png");
             help.Browser()->hide();
+            // The wizard's window has the keyboard again, as a window manager would give it
+            // back: its focus shows in the pictures that follow.
+            windows.View()->Window()->activateWindow();
         }
         // The preview and the warnings: parameters that would not compile.
         WizardControls& c = wizard.Controls();
@@ -171,6 +199,7 @@ int main(int argc, char** argv) {
         c.chkPreview.Click();
         desktop.previews.Flush();
         ok &= Save(windows.View()->Window(), out / "wizard-warnings.png");
+        ok &= ShowFocus(wizard, *windows.View(), out);
         program->End();
         Settle();
     }

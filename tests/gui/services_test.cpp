@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <functional>
@@ -211,6 +212,34 @@ TEST(HelpServiceTest, TheProgramsOwnTopicsAreBuiltInWithTheirStyleSheet) {
     EXPECT_EQ(service.Browser()->toPlainText(),
               "The program's built-in help has no topic 03.html.");
     EXPECT_EQ(service.Browser()->windowTitle(), ToQString(kMessageTitle));
+}
+
+// Run once more at twice the scale, where the window's usual size is larger than the
+// offscreen screen.
+TEST(HelpWindowGeometryTest, TheWindowFitsTheScreensFreeAreaAndEscClosesIt) {
+    test_support::TemporaryDirectory help;
+    test_support::WriteBytes(help / "08.html", "<html><body><p>Parameters.</p></body></html>");
+    QtHelpService service;
+    service.ShowTopic(help.path().string(), 8);
+    QTextBrowser* browser = service.Browser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    const QRect free = browser->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(browser->frameGeometry()))
+        << browser->frameGeometry().width() << "x" << browser->frameGeometry().height() << " on "
+        << free.width() << "x" << free.height();
+    const QSize usual(640, 560);
+    EXPECT_EQ(browser->size(), usual.boundedTo(browser->size()))
+        << "never larger than its usual size";
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_FALSE(browser->isVisible());
+    service.ShowTopic(help.path().string(), 8);
+    EXPECT_TRUE(browser->isVisible()) << "help opens it again";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+    QTest::keyClick(browser->viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(browser->isVisible()) << "also from the page itself";
 }
 
 TEST(ClipboardTest, TextGoesThereFromWindows1252AndComesBack) {

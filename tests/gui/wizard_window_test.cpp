@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -89,8 +90,10 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
         QTest::keyClick(&menu, Qt::Key_Return);
     });
     QTest::mouseClick(finish, Qt::RightButton);
-    EXPECT_EQ(items, (QStringList{"Create code and exit", "Create code, don't exit",
-                                  "Create code and restart wizard", "Create Procedure body only"}));
+    // Each variant with the key that a left click holds for it, where a menu shows keys.
+    EXPECT_EQ(items, (QStringList{"Create code and exit", "Create code, don't exit\tCtrl",
+                                  "Create code and restart wizard\tAlt",
+                                  "Create Procedure body only\tShift"}));
     EXPECT_EQ(at, finish->mapToGlobal(QPoint(0, finish->height())));
     ASSERT_TRUE(wizard.Loaded());
     EXPECT_EQ(wizard.State().currentPage, 12);
@@ -102,6 +105,47 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
     std::string bodyOnly = kCalcJson;
     bodyOnly.insert(1, R"("finishMode": 1, )");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(bodyOnly));
+}
+
+TEST_F(WizardWindowTest, APressLetGoOffFinishDeliversNothingAndEnterThenThePlainFinish) {
+    frmRoutineWiz& wizard = StartStandalone();
+    FillCalcByKeyboard(wizard);
+    QGuiApplication::clipboard()->clear();
+    auto* finish = WidgetOf<QPushButton>(wizard.Controls().cmdWizard(4));
+    const QPoint off(-finish->width() / 2, finish->height() / 2);
+    QTest::mousePress(finish, Qt::LeftButton, Qt::ShiftModifier, finish->rect().center());
+    QTest::mouseMove(finish, off);
+    QTest::mouseRelease(finish, Qt::LeftButton, Qt::ShiftModifier, off);
+    ASSERT_TRUE(wizard.Loaded()) << "no Finish";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    // Not the body only that Shift asked for at the press: the plain Finish.
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(wizard.Loaded());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+}
+
+TEST_F(WizardWindowTest, AltNMovesAFocusThatShowsBetweenNoAndNextOnPage9) {
+    frmRoutineWiz& wizard = StartStandalone();
+    Type("Level");
+    Press(Qt::Key_P, Qt::AltModifier);  // &Property
+    for (int guard = 0; wizard.State().currentPage != 9 && guard < 12; ++guard) {
+        Press(Qt::Key_Return);
+    }
+    ASSERT_EQ(wizard.State().currentPage, 9);
+    WizardControls& c = wizard.Controls();
+    QWidget* no = wizardWindows->View()->WidgetOf(c.optPrivateVar(0));
+    QWidget* next = wizardWindows->View()->WidgetOf(c.Button(WizardButton::kNext));
+    const auto shot = [](QWidget* widget) { return widget->grab().toImage(); };
+    Press(Qt::Key_N, Qt::AltModifier);
+    Control* first = wizard.Window().ActiveControl();
+    ASSERT_TRUE(first == &c.optPrivateVar(0) || first == &c.Button(WizardButton::kNext));
+    const QImage noThen = shot(no);
+    const QImage nextThen = shot(next);
+    Press(Qt::Key_N, Qt::AltModifier);
+    ASSERT_NE(wizard.Window().ActiveControl(), first) << "the key moves between the two";
+    EXPECT_EQ(wizard.State().currentPage, 9) << "and acts on neither";
+    EXPECT_NE(shot(no), noThen) << "\"No\" looks the same with the focus and without";
+    EXPECT_NE(shot(next), nextThen) << "\"Next\" looks the same with the focus and without";
 }
 
 TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
@@ -133,6 +177,86 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     EXPECT_EQ(wizard.State().currentPage, 4);
     Press(Qt::Key_Return);
     EXPECT_EQ(wizard.State().currentPage, 5);
+}
+
+TEST_F(WizardWindowTest, TheKeywordListShowsTheCtrlKeysThatTheBoxKeepsForItself) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    Type("Calc");  // a Sub: no page for a return type
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.State().currentPage, 4);
+    Type("n");
+    QStringList items;
+    QStringList shortcuts;
+    bool stayedOpen = false;
+    WhenOpen([&](QWidget& window) {
+        auto& menu = static_cast<QMenu&>(window);
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator()) continue;
+            items << action->text();
+            if (!action->shortcut().isEmpty()) shortcuts << action->shortcut().toString();
+        }
+        // Ctrl+L is no key of the menu: it chooses nothing there.
+        QTest::keyClick(&menu, Qt::Key_L, Qt::ControlModifier);
+        stayedOpen = menu.isVisible();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+    });
+    QTest::mouseClick(WidgetOf<QPushButton>(wizard.Controls().cmdKeywords), Qt::LeftButton);
+    EXPECT_EQ(items,
+              (QStringList{"&ByVal\tCtrl+B", "O&ptional\tCtrl+P", "Para&mArray\tCtrl+M",
+                           "As &Integer\tCtrl+I", "As &Long\tCtrl+L", "As &String\tCtrl+S",
+                           "As Bool&ean\tCtrl+E", "As &Variant\tCtrl+V", "As Sin&gle\tCtrl+G",
+                           "As &Double\tCtrl+D", "As &Currency\tCtrl+C", "As B&yte\tCtrl+Y",
+                           "As D&ate\tCtrl+A", "As &Object\tCtrl+O", "As Collectio&n\tCtrl+N",
+                           "As &Form\tCtrl+F", "As Cont&rol\tCtrl+R"}));
+    EXPECT_TRUE(shortcuts.isEmpty()) << shortcuts.join(' ').toStdString();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n");
+    // The keys stay the box's: one insertion each, by the form.
+    Press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(wizard.Controls().txtParameters.Text(), "n As Long\r\n");
+}
+
+TEST_F(WizardWindowTest, CtrlZTakesBackEachKeywordInsertionAsOneStep) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    Type("Calc");  // a Sub: no page for a return type
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.State().currentPage, 4);
+    TextBox& parameters = wizard.Controls().txtParameters;
+    Type("ab");
+    Press(Qt::Key_I, Qt::ControlModifier);  // " As Integer" and a line break
+    Type("c");
+    Press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(parameters.Text(), "ab As Integer\r\nc As Long\r\n");
+    // Newest first, one insertion a step, the typing between them kept apart.
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(parameters.Text(), "ab As Integer\r\nc");
+    EXPECT_EQ(parameters.SelStart(), 16) << "the caret where the insertion was";
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(parameters.Text(), "ab As Integer\r\n");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(parameters.Text(), "ab");
+
+    // In the variable box, an item of the keyword list that replaces a selection.
+    for (int guard = 0; wizard.State().currentPage != 8 && guard < 12; ++guard) {
+        Press(Qt::Key_Return);
+    }
+    ASSERT_EQ(wizard.State().currentPage, 8);
+    TextBox& variables = wizard.Controls().txtVariables;
+    Type("x y");
+    Press(Qt::Key_Left, Qt::ShiftModifier);                              // "y" selected
+    WhenOpen([](QWidget& menu) { QTest::keyClick(&menu, Qt::Key_S); });  // As &String
+    QTest::mouseClick(WidgetOf<QPushButton>(wizard.Controls().cmdKeywords2), Qt::LeftButton);
+    ASSERT_EQ(variables.Text(), "x  As String\r\n");
+    // The offscreen platform gives no window back its activation when a popup closes.
+    WizardWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    ASSERT_EQ(QApplication::focusWidget(), WidgetOf<QPlainTextEdit>(variables));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(variables.Text(), "x y");
 }
 
 TEST_F(WizardWindowTest, TheKeywordListOpensAtItsButtonAndTheRightButtonChoosesInFinishsMenu) {

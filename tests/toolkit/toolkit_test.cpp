@@ -2,6 +2,7 @@
 // the focus and the keys, access keys, popup menus, and the changes a view hears of.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,6 +336,70 @@ TEST_F(ToolkitTest, MouseDownComesBeforeTheClickWithItsModifiers) {
     ok.Press(MouseButton::kLeft, kShiftMask | kAltMask);
     ok.Press(MouseButton::kRight, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"down 1 5", "click", "down 2 0"}));
+}
+
+TEST_F(ToolkitTest, AMouseClickIsAPressAndAReleaseOverTheButton) {
+    std::vector<std::string> events;
+    ok.onMouseDown = [&](MouseButton button, int shift, int, int) {
+        events.push_back("down " + std::to_string(static_cast<int>(button)) + " " +
+                         std::to_string(shift));
+    };
+    ok.onClick = [&] { events.push_back("click"); };
+    ok.onPressCancelled = [&] { events.push_back("cancelled"); };
+    struct Row {
+        const char* name;
+        std::function<void()> user;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {"released over it",
+         [&] {
+             ok.MouseDown(MouseButton::kLeft, kCtrlMask);
+             ok.MouseUp(MouseButton::kLeft, true);
+         },
+         {"down 1 2", "click"}},
+        {"released off it",
+         [&] {
+             ok.MouseDown(MouseButton::kLeft, kShiftMask);
+             ok.MouseUp(MouseButton::kLeft, false);
+         },
+         {"down 1 1", "cancelled"}},
+        {"the right button",
+         [&] {
+             ok.MouseDown(MouseButton::kRight, 0);
+             ok.MouseUp(MouseButton::kRight, true);
+         },
+         {"down 2 0"}},
+        {"a release without a press", [&] { ok.MouseUp(MouseButton::kLeft, true); }, {}},
+        {"released twice",
+         [&] {
+             ok.Press(MouseButton::kLeft, 0);
+             ok.MouseUp(MouseButton::kLeft, true);
+         },
+         {"down 1 0", "click"}},
+        {"disabled while pressed",
+         [&] {
+             ok.MouseDown(MouseButton::kLeft, 0);
+             ok.SetEnabled(false);
+             ok.MouseUp(MouseButton::kLeft, true);
+             ok.SetEnabled(true);
+         },
+         {"down 1 0", "cancelled"}},
+        {"a hidden button",
+         [&] {
+             ok.SetVisible(false);
+             ok.Press(MouseButton::kLeft, 0);
+             ok.SetVisible(true);
+         },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        events.clear();
+        row.user();
+        EXPECT_EQ(events, row.events);
+        EXPECT_FALSE(ok.Pressed());
+    }
 }
 
 TEST_F(ToolkitTest, PopupReturnsAfterTheChosenItemRan) {

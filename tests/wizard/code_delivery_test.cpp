@@ -122,12 +122,23 @@ TEST_F(CodeDeliveryTest, TheTextArrivesWithBlanksForTabsAndOneLineEnd) {
     EXPECT_FALSE(fs::exists(module.InsertedPaths()[0])) << "the file goes after the insertion";
     EXPECT_TRUE(Left().empty());
 
-    // With no blanks for a tab the tabs are taken out.
-    o.TabSpaces = 0;
-    h.WriteOptions(o);
-    h.Wizard().LoadDefaults();
-    ASSERT_TRUE(h.Wizard().InsertIntoCodeModule("\tx\r\n"));
-    EXPECT_EQ(module.Inserted()[1], "x\r\n\r\n");
+    // With no blanks for a tab the tabs are taken out; a negative number, which only a
+    // hand-written SBW.INI holds, keeps them.
+    const struct {
+        const char* line;  // of SBW.INI
+        const char* inserted;
+    } rows[] = {
+        {"TabSpaces=0", "x\r\n\r\n"},
+        {"TabSpaces=-1", "\tx\r\n\r\n"},
+        {"TabSpaces=-32768", "\tx\r\n\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        WriteBytes(h.Home() / "SBW.INI", std::string(row.line) + "\r\n");
+        h.Wizard().LoadDefaults();
+        ASSERT_TRUE(h.Wizard().InsertIntoCodeModule("\tx\r\n"));
+        EXPECT_EQ(module.Inserted().back(), row.inserted);
+    }
 }
 
 TEST_F(CodeDeliveryTest, EveryFailureIsFalseAndLeavesNothingBehind) {

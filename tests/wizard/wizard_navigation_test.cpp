@@ -523,6 +523,47 @@ TEST_F(FinishTest, VariantsByModifierAndByMenu) {
     }
 }
 
+TEST_F(FinishTest, ThePopupNamesTheKeysWhoseLeftClickAsksForEachVariant) {
+    Start(ProcType::kFunction);
+    CommandButton& finish = h.C().cmdWizard(4);
+    h.popups.Dismiss();
+    finish.Press(MouseButton::kRight, 0);
+    ASSERT_EQ(h.popups.Shown().size(), 1u);
+    const std::vector<MenuItem>& items = h.popups.Shown()[0].items;
+    std::vector<std::string> keys;
+    for (const MenuItem& item : items) keys.push_back(item.shortcutText);
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "Ctrl", "Alt", "Shift"}));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].caption);
+        int shift = 0;
+        if (items[i].shortcutText.find("Shift") != std::string::npos) shift |= kShiftMask;
+        if (items[i].shortcutText.find("Ctrl") != std::string::npos) shift |= kCtrlMask;
+        if (items[i].shortcutText.find("Alt") != std::string::npos) shift |= kAltMask;
+        finish.MouseDown(MouseButton::kLeft, shift);
+        EXPECT_EQ(h.Wizard().State().finishMode, kFinishMenuModes[i]);
+        finish.MouseUp(MouseButton::kLeft, false);  // let go off the button: nothing delivered
+    }
+    EXPECT_TRUE(h.clipboard.History().empty());
+}
+
+TEST_F(FinishTest, APressLetGoOffFinishFinishesNothingAndAsksForNoVariant) {
+    Start(ProcType::kFunction);
+    CommandButton& finish = h.C().cmdWizard(4);
+    finish.MouseDown(MouseButton::kLeft, kShiftMask);
+    EXPECT_EQ(h.Wizard().State().finishMode, FinishMode::kBodyOnly) << "asked for at the press";
+    EXPECT_TRUE(h.clipboard.History().empty()) << "nothing at the press";
+    finish.MouseUp(MouseButton::kLeft, false);
+    EXPECT_TRUE(h.clipboard.History().empty());
+    ASSERT_TRUE(h.Wizard().Loaded());
+    EXPECT_EQ(h.Wizard().State().finishMode, FinishMode::kPlain) << "as it was before the press";
+    // Enter then delivers the whole procedure and closes the wizard.
+    h.Window().PressKey(KeyStroke::Key(keys::kReturn));
+    ASSERT_EQ(h.clipboard.History().size(), 1u);
+    EXPECT_NE(h.clipboard.Text().find("Public Function Calc("), std::string::npos)
+        << h.clipboard.Text();
+    EXPECT_FALSE(h.Wizard().Loaded());
+}
+
 TEST_F(FinishTest, ThePopupOffersTheBodyOnlyWhereItCanBeHad) {
     Start(ProcType::kFunction);
     WizardControls& c = h.C();

@@ -343,6 +343,39 @@ TEST_F(WizardPagesTest, KeywordPopupOfTheLocalVariablePage) {
     EXPECT_EQ(h.popups.Shown().at(1).items[2].caption, "Para&mArray");
 }
 
+TEST_F(WizardPagesTest, TheKeywordPopupsShowTheKeyThatInsertsEachItem) {
+    // Beside each item of the parameter page's popup; the local-variable page's shows the
+    // same from "As Integer" on, and nothing before it: no key inserts "S&tatic" there, nor
+    // the hidden ByVal and Optional.
+    const std::vector<std::string> parameterKeys = {
+        "Ctrl+B", "Ctrl+P", "Ctrl+M", "",       "Ctrl+I", "Ctrl+L", "Ctrl+S",
+        "Ctrl+E", "Ctrl+V", "Ctrl+G", "Ctrl+D", "Ctrl+C", "Ctrl+Y", "Ctrl+A",
+        "",       "Ctrl+O", "Ctrl+N", "Ctrl+F", "Ctrl+R"};
+    h.Show();
+    for (const int page : {kPageParameters, kPageLocals}) {
+        SCOPED_TRACE(page);
+        Open(page);
+        const bool parameters = page == kPageParameters;
+        TextBox& box = parameters ? C().txtParameters : C().txtVariables;
+        h.popups.Dismiss();
+        (parameters ? C().cmdKeywords : C().cmdKeywords2).Click();
+        const std::vector<MenuItem> items = h.popups.Shown().back().items;
+        ASSERT_EQ(items.size(), parameterKeys.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(items[i].caption);
+            const bool unnamed = !parameters && i < kFirstLocalKeyword;
+            EXPECT_EQ(items[i].shortcutText, unnamed ? "" : parameterKeys[i]);
+            if (!items[i].visible || items[i].shortcutText.empty()) continue;
+            // The key shown is the key that inserts the item.
+            box.SetText("");
+            h.Window().PressKey(KeyStroke::Ctrl(items[i].shortcutText.back()));
+            EXPECT_EQ(box.Text(), KeywordInsertion(items[i].caption));
+        }
+        EXPECT_EQ(C().mnuKeywords.Item(kKeywordStatic).shortcutText, "Ctrl+M")
+            << "the parameter page's keys again after the popup";
+    }
+}
+
 TEST_F(WizardPagesTest, KeywordHotkeys) {
     struct Row {
         const char* name;
