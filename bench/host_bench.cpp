@@ -82,21 +82,35 @@ std::string ModuleText(long lines) {
     return text;
 }
 
-// A folder of its own for the case, removed at the end.
+// A folder of its own for the case, removed at the end, and a host session whose program
+// and Windows directories are that folder.
 class Scratch {
   public:
     Scratch() {
         std::string pattern = (fs::temp_directory_path() / "stubsmith-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+        WriteFile(dir_ / "VB.INI", "[Add-Ins32]\r\n");
+        (void)session_.Start();
     }
     ~Scratch() {
+        session_.Close();
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
     const fs::path& Dir() const { return dir_; }
+    HostSession& Session() { return session_; }
 
   private:
     fs::path dir_;
+    Application application_{[this](std::string_view name) -> std::optional<std::string> {
+                                 if (name == "STUBSMITH_HOME" || name == "STUBSMITH_WINDIR") {
+                                     return dir_.string();
+                                 }
+                                 return std::nullopt;
+                             },
+                             SystemAccount};
+    ClassRegistry registry_;
+    HostSession session_{registry_, application_};
 };
 
 // Lets every posted event run, then paints what is shown, as the first frame does.
@@ -112,19 +126,7 @@ int CodeWindow(long lines) {
     const std::string text = ModuleText(lines);
     WriteFile(module, text);
     WriteFile(scratch.Dir() / "Big.vbp", "Type=Exe\r\nModule=Module1; Module1.bas\r\n");
-    WriteFile(scratch.Dir() / "VB.INI", "[Add-Ins32]\r\n");
-
-    Application application(
-        [&scratch](std::string_view name) -> std::optional<std::string> {
-            if (name == "STUBSMITH_HOME" || name == "STUBSMITH_WINDIR") {
-                return scratch.Dir().string();
-            }
-            return std::nullopt;
-        },
-        SystemAccount);
-    ClassRegistry registry;
-    HostSession session(registry, application);
-    (void)session.Start();
+    HostSession& session = scratch.Session();
     // Heard before the host's window hears it: the module is written.
     Clock::time_point written;
     const Connection heard = session.Environment().ModuleWritten().Connect(
@@ -169,7 +171,6 @@ int CodeWindow(long lines) {
               << " open_ms=" << openMs << " growth_mb=" << growth / 1e6 << " reload_ms=" << reloadMs
               << " insert_ms=" << insertMs << " coloured_open=" << colouredOpen
               << " coloured_reload=" << view->ColouredLineCount() << "\n";
-    session.Close();
     return 0;
 }
 
@@ -184,18 +185,7 @@ int Project(long components) {
         vbp += "Module=" + name + "; MODS\\MOD" + std::to_string(i) + ".BAS\r\n";
     }
     WriteFile(scratch.Dir() / "Large.vbp", vbp);
-    WriteFile(scratch.Dir() / "VB.INI", "[Add-Ins32]\r\n");
-    Application application(
-        [&scratch](std::string_view name) -> std::optional<std::string> {
-            if (name == "STUBSMITH_HOME" || name == "STUBSMITH_WINDIR") {
-                return scratch.Dir().string();
-            }
-            return std::nullopt;
-        },
-        SystemAccount);
-    ClassRegistry registry;
-    HostSession session(registry, application);
-    (void)session.Start();
+    HostSession& session = scratch.Session();
     QtMessageBoxService messages;
     HostWindow host(session, messages);
     host.resize(1024, 768);
@@ -210,7 +200,6 @@ int Project(long components) {
     std::cout << "components=" << components << " rows=" << host.ProjectTree()->model()->rowCount()
               << " open_ms=" << openMs << " growth_mb=" << (Resident() - residentBefore) / 1e6
               << "\n";
-    session.Close();
     return 0;
 }
 

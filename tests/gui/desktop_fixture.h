@@ -111,6 +111,15 @@ class DesktopTest : public testing::Test {
         }
     }
 
+    /// Names a Sub "Calc" by keyboard and goes on to its parameter page (a Sub has no page
+    /// for a return type).
+    void GoToCalcsParameters(const frmRoutineWiz& wizard) {
+        Type("Calc");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Return);
+        ASSERT_EQ(wizard.State().currentPage, 4);
+    }
+
     // Fills the pages of kCalcJson by keyboard alone, up to the last page.
     void FillCalcByKeyboard(frmRoutineWiz& wizard) {
         Type("Calc");

@@ -88,10 +88,8 @@ TEST_F(PreviewWindowTest, FollowsTheVariantOfFinishWhileItIsUnderThePointer) {
 TEST_F(PreviewWindowTest, ALargeStateIsShownAfterAPauseAndTheTypingGoesOn) {
     frmRoutineWiz& wizard = StartStandalone();
     Press(Qt::Key_F4);
-    Type("Calc");  // a Sub: no page for a return type
-    Press(Qt::Key_Return);
-    Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.State().currentPage, 4);
+    GoToCalcsParameters(wizard);
+    if (HasFatalFailure()) return;
     std::string lines;
     for (int k = 0; k < 4000; ++k) lines += "ByVal parameter" + std::to_string(k) + " As Long\r\n";
     wizard.Controls().txtParameters.SetText(lines);  // as pasted

@@ -150,10 +150,8 @@ TEST_F(WizardWindowTest, AltNMovesAFocusThatShowsBetweenNoAndNextOnPage9) {
 
 TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     frmRoutineWiz& wizard = StartStandalone();
-    Type("Calc");  // a Sub: no page for a return type
-    Press(Qt::Key_Return);
-    Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.State().currentPage, 4);
+    GoToCalcsParameters(wizard);
+    if (HasFatalFailure()) return;
     auto* box = WidgetOf<QPlainTextEdit>(wizard.Controls().txtParameters);
     ASSERT_EQ(QApplication::focusWidget(), box);
     Type("ab");
@@ -182,10 +180,8 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
 TEST_F(WizardWindowTest, TheKeywordListShowsTheCtrlKeysThatTheBoxKeepsForItself) {
     frmRoutineWiz& wizard = StartStandalone();
     wizard.Window().Move(0, 0);
-    Type("Calc");  // a Sub: no page for a return type
-    Press(Qt::Key_Return);
-    Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.State().currentPage, 4);
+    GoToCalcsParameters(wizard);
+    if (HasFatalFailure()) return;
     Type("n");
     QStringList items;
     QStringList shortcuts;
@@ -221,10 +217,8 @@ TEST_F(WizardWindowTest, TheKeywordListShowsTheCtrlKeysThatTheBoxKeepsForItself)
 TEST_F(WizardWindowTest, CtrlZTakesBackEachKeywordInsertionAsOneStep) {
     frmRoutineWiz& wizard = StartStandalone();
     wizard.Window().Move(0, 0);
-    Type("Calc");  // a Sub: no page for a return type
-    Press(Qt::Key_Return);
-    Press(Qt::Key_Return);
-    ASSERT_EQ(wizard.State().currentPage, 4);
+    GoToCalcsParameters(wizard);
+    if (HasFatalFailure()) return;
     TextBox& parameters = wizard.Controls().txtParameters;
     Type("ab");
     Press(Qt::Key_I, Qt::ControlModifier);  // " As Integer" and a line break
