@@ -30,12 +30,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def timed(command, env=None, stdin=None, stdout=subprocess.DEVNULL):
     """Seconds and peak resident bytes of one run; the run must succeed."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, env=env, stdin=stdin, stdout=stdout,
-                               stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    err = process.stderr.read().decode(errors="replace")
+    # Standard error goes to a file: a pipe that nobody reads while the run goes on stops a
+    # run that warns a lot (the batch warns about every fifth procedure) when it is full.
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        process = subprocess.Popen(command, env=env, stdin=stdin, stdout=stdout, stderr=errors)
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - start
+        errors.seek(0)
+        err = errors.read().decode(errors="replace")
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(f"{' '.join(command)} failed: {err}")
     return seconds, usage.ru_maxrss * 1024
