@@ -11,6 +11,7 @@
 
 #include "cli/description_format.h"
 #include "cli/description_reader.h"
+#include "cli/json.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
 #include "formats/unified_diff.h"
@@ -111,22 +112,32 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     return text + ": " + error.detail;
 }
 
-// Reads the description named by `source` ("-": standard input); `name` is set to the name
-// that messages give it. A failure is bad input.
-Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
-                                      std::string& name, std::optional<LanguageLevel> language) {
-    const bool fromStdin = source == "-";
-    name = fromStdin ? std::string(kStdinName) : source;
+// A description as read: its name in messages and its text, which the places of its fields
+// point into.
+struct Description {
+    std::string name;
+    std::string json;
+};
 
-    // A description may come from a file, a pipe or a device, always within its limit.
-    Result<std::string> read =
-        fromStdin ? ReadStandardInput(context, kDescriptionLimit)
-                  : ReadFileBytes(source, kDescriptionLimit, InputKind::kAnyReadable);
+// Reads the description named by `source` ("-": standard input) into `description`. A failure
+// is bad input.
+Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
+                                      Description& description,
+                                      std::optional<LanguageLevel> language) {
+    const bool fromStdin = source == "-";
+    description.name = fromStdin ? std::string(kStdinName) : source;
+
+    // A description may come from a file, a pipe or a device, always within its limit; it is
+    // read with room for the padding that the reader puts after it.
+    Result<std::string> read = fromStdin
+                                   ? ReadStandardInput(context, kDescriptionLimit)
+                                   : ReadFileBytes(source, kDescriptionLimit,
+                                                   InputKind::kAnyReadable, kDescriptionPadding);
     if (!read.ok()) {
         return Error(fromStdin ? "cannot read standard input" : "cannot read file", 0, 0,
                      read.error().message);
     }
-    std::string json = std::move(*read);
+    description.json = std::move(*read);
 
     const CliEnvironment& environment = context.environment;
     const std::string author =
@@ -147,10 +158,8 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
         return {};
     };
-    Result<GenerationRequest> description =
-        ReadDescription(json, author, environment.clock, loadOptions, language);
-    std::string().swap(json);  // the request holds what is needed; a large text goes now
-    return description;
+    return ReadDescriptionInPlace(description.json, author, environment.clock, loadOptions,
+                                  language);
 }
 
 // Passes messages on and counts them.
@@ -191,9 +200,9 @@ Generated GenerateRequest(const CommandContext& context, const GenerationRequest
 }
 
 // The warnings of a request, each one line on standard error at the place of its field in the
-// description (`name`), or of its clash in the target module (`modulePath`, `moduleText`).
-// Returns how many there were.
-int PrintWarnings(const CommandContext& context, std::string_view name,
+// description, or of its clash in the target module (`modulePath`, `moduleText`). Returns how
+// many there were.
+int PrintWarnings(const CommandContext& context, const Description& description,
                   const GenerationRequest& request, const Generated& generated,
                   std::string_view modulePath = {},
                   std::optional<std::string_view> moduleText = std::nullopt) {
@@ -203,6 +212,7 @@ int PrintWarnings(const CommandContext& context, std::string_view name,
     }
     const std::vector<Warning> warnings =
         Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
+    JsonLines lines(description.json);
     for (const Warning& warning : warnings) {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
                                   std::string(FieldNameOf(warning.field));
@@ -210,9 +220,10 @@ int PrintWarnings(const CommandContext& context, std::string_view name,
         if (warning.moduleLine > 0) {
             place = ShowPath(modulePath) + ":" + std::to_string(warning.moduleLine) + ":1";
         } else {
-            const auto [line, column] =
-                request.places.at(warning.procedure).Of(FieldNameOf(warning.field));
-            place = ShowPath(name) + ":" + std::to_string(line) + ":" + std::to_string(column);
+            const JsonPosition at =
+                lines.At(request.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
+            place = ShowPath(description.name) + ":" + std::to_string(at.line) + ":" +
+                    std::to_string(at.column);
         }
         PrintWarning(context.err, place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
     }
@@ -316,11 +327,13 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
                                                         : "generate: too many arguments; expected "
                                                           "DESCRIPTION.json");
     }
-    std::string name;
-    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name, language);
-    if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
+    Description description;
+    const Result<GenerationRequest> request =
+        ReadRequest(context, operands[0], description, language);
+    if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     const Generated generated = GenerateRequest(context, *request, Destination::kClipboard);
-    const int warnings = generated.messages + PrintWarnings(context, name, *request, generated);
+    const int warnings =
+        generated.messages + PrintWarnings(context, description, *request, generated);
     if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
     return WriteOut(context, generated.text);
 }
@@ -453,10 +466,10 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
                                                       : environment->OpenModule(target.module);
     if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
-    std::string name;
+    Description description;
     const Result<GenerationRequest> request =
-        ReadRequest(context, target.description, name, target.language);
-    if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
+        ReadRequest(context, target.description, description, target.language);
+    if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     const Generated generated = GenerateRequest(context, *request, Destination::kCodeWindow);
     const std::string& text = generated.text;
 
@@ -477,8 +490,8 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             moduleText = std::move(*read);
         }
     }
-    const int warnings = generated.messages +
-                         PrintWarnings(context, name, *request, generated, modulePath, moduleText);
+    const int warnings = generated.messages + PrintWarnings(context, description, *request,
+                                                            generated, modulePath, moduleText);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
     }

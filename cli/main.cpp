@@ -4,13 +4,14 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/description_reader.h"
 #include "system/file_io.h"
 
 int main(int argc, char** argv) {
     stubsmith::CliEnvironment environment;
     // Standard input is read as the descriptor it is, so a closed one or a directory says so.
     environment.readStandardInput = [](std::size_t limit) {
-        return stubsmith::ReadDescriptorBytes(STDIN_FILENO, limit);
+        return stubsmith::ReadDescriptorBytes(STDIN_FILENO, limit, stubsmith::kDescriptionPadding);
     };
     return stubsmith::Run({argv + 1, argv + argc}, std::cin, std::cout, std::cerr, environment);
 }

@@ -98,6 +98,15 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
          [](ProcedureDescription& d) { d.parameterText = "a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"; }},
         {"texts become Windows-1252", "\"remark\": \"\u20ac caf\u00e9 \\u00ff\"",
          [](ProcedureDescription& d) { d.remark = "\x80 caf\xe9 \xff"; }},
+        {"escapes are decoded", R"("remark": "\"\\\/\b\f\n\r\t \u00e9\u20AC a\u0000b")",
+         [](ProcedureDescription& d) {
+             d.remark = std::string("\"\\/\b\f\r\n\r\n\t \xe9\x80 a\0b", 17);
+         }},
+        {"keys may be written with escapes", R"("proc\u0054ype": 1, "\u0072emark": "x")",
+         [](ProcedureDescription& d) {
+             d.procType = ProcType::kFunction;
+             d.remark = "x";
+         }},
         {"first value as a number", R"("enumFirstValue": -3)",
          [](ProcedureDescription& d) { d.enumFirstValue = "-3"; }},
         {"first value text kept as typed", R"("enumFirstValue": " 5 apples")",
@@ -214,6 +223,25 @@ TEST(DescriptionReaderTest, ReadsTheClockTheModeAndTheQueueInOrder) {
     EXPECT_EQ(result->procedures[0].procName, "First");
     EXPECT_EQ(result->procedures[1].procName, "Second");
     EXPECT_EQ(result->procedures[1].procType, ProcType::kFunction);
+}
+
+TEST(DescriptionReaderTest, ReadsInPlaceAndLeavesTheTextAsItWas) {
+    const std::string written = R"({"procedures": [{"procName": "Calc"}]})";
+    for (const std::size_t room : {std::size_t{0}, kDescriptionPadding}) {
+        SCOPED_TRACE(room);
+        std::string json;
+        json.reserve(written.size() + room);
+        json = written;
+        const Result<GenerationRequest> result = ReadDescriptionInPlace(json, kAuthor);
+        ASSERT_TRUE(result.ok()) << result.error().message;
+        EXPECT_EQ(result->procedures.at(0), Calc());
+        EXPECT_EQ(json, written);
+    }
+    std::string broken = R"({"procedures": [}})";
+    const Result<GenerationRequest> refused = ReadDescriptionInPlace(broken, kAuthor);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "unexpected '}', expected a value");
+    EXPECT_EQ(broken, R"({"procedures": [}})");
 }
 
 TEST(DescriptionReaderTest, DefaultAuthorKeepsWhatWindows1252CanHold) {
@@ -401,6 +429,175 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
          Procedure(R"("procType": 4, "parameterText": "paramarray v")"), 3, 33,
          "procedures[0].parameterText: Property procedures can't accept Optional or ParamArray "
          "parameters"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<GenerationRequest> result = Read(row.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, row.message);
+        EXPECT_EQ(result.error().line, row.line);
+        EXPECT_EQ(result.error().column, row.column);
+    }
+}
+
+// Whatever the walk over the description meets, a text that is not JSON is refused for its
+// first syntax error, worded as the exact look at the text words it.
+TEST(DescriptionReaderTest, SyntaxErrorsAreWordedWhereverTheyStand) {
+    struct Row {
+        const char* name;
+        std::string json;
+        int line;
+        int column;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"trailing comma in the procedures", R"({"procedures": [{"procName": "A"},]})", 1, 35,
+         R"(trailing comma before ']')"},
+        {"trailing comma in a procedure", R"({"procedures": [{"procName": "A", "procType": 1,}]})",
+         1, 49, R"(trailing comma before '}')"},
+        {"trailing comma in the options",
+         R"({"options": {"IndentTabs": 1,}, "procedures": [{"procName": "A"}]})", 1, 30,
+         R"(trailing comma before '}')"},
+        {"leading zero in a kind", R"({"procedures": [{"procName": "A", "procType": 01}]})", 1, 48,
+         R"(a number must not start with 0)"},
+        {"leading zero in an option",
+         R"({"options": {"IndentTabs": 01}, "procedures": [{"procName": "A"}]})", 1, 29,
+         R"(a number must not start with 0)"},
+        {"number glued to a word", R"({"procedures": [{"procName": "A", "procType": 1x}]})", 1, 48,
+         R"(unexpected 'x', expected ',' or '}')"},
+        {"number glued to a string", R"({"procedures": [{"procName": "A", "procType": 1"a"}]})", 1,
+         48, R"(unexpected '"', expected ',' or '}')"},
+        {"bad escape in a text", R"({"procedures": [{"procName": "A", "remark": "a\qb"}]})", 1, 47,
+         R"(unknown escape \q)"},
+        {"bad escape in a key", R"({"procedures": [{"proc\qName": "A"}]})", 1, 23,
+         R"(unknown escape \q)"},
+        {"bad escape in the clock", R"({"now": "\z", "procedures": [{"procName": "A"}]})", 1, 10,
+         R"(unknown escape \z)"},
+        {"bad escape in a kind's name",
+         R"({"procedures": [{"procName": "A", "procType": "Fun\ction"}]})", 1, 51,
+         R"(unknown escape \c)"},
+        {"short unicode escape", R"({"procedures": [{"procName": "A", "remark": "\u12"}]})", 1, 50,
+         R"(\u must be followed by four hexadecimal digits)"},
+        {"lone high surrogate", R"({"procedures": [{"procName": "A", "remark": "\ud800x"}]})", 1,
+         46, R"(\u escape holds a high surrogate without a low one after it)"},
+        {"lone low surrogate", R"({"procedures": [{"procName": "A", "remark": "\udc00"}]})", 1, 46,
+         R"(\u escape holds a low surrogate without a high one before it)"},
+        {"raw tab in a text", "{\"procedures\": [{\"procName\": \"A\", \"remark\": \"a\tb\"}]}", 1,
+         47, R"(control character byte 0x09 in a string (write it as an escape))"},
+        {"invalid UTF-8 in a text",
+         "{\"procedures\": [{\"procName\": \"A\", \"remark\": \"a\xff"
+         "b\"}]}",
+         1, 47, R"(invalid UTF-8 in a string)"},
+        {"duplicate field", R"({"procedures": [{"procName": "A", "procType": 1, "procType": 2}]})",
+         1, 50, R"(duplicate key "procType")"},
+        {"duplicate field written with an escape",
+         R"({"procedures": [{"procName": "A", "procType": 1, "proc\u0054ype": 2}]})", 1, 50,
+         R"(duplicate key "procType")"},
+        {"duplicate option",
+         R"({"options": {"IndentTabs": 1, "IndentTabs": 2}, "procedures": [{"procName": "A"}]})", 1,
+         31, R"(duplicate key "IndentTabs")"},
+        {"duplicate remark line",
+         R"({"options": {"RemarkLines": {"1": "a", "1": "b"}}, "procedures": [{"procName": "A"}]})",
+         1, 40, R"(duplicate key "1")"},
+        {"duplicate top-level field", R"({"procedures": [{"procName": "A"}], "procedures": []})", 1,
+         37, R"(duplicate key "procedures")"},
+        {"duplicate key in a value",
+         R"({"procedures": [{"procName": "A", "procType": {"a": 1, "a": 2}}]})", 1, 56,
+         R"(duplicate key "a")"},
+        {"value after the object", R"({"procedures": [{"procName": "A"}]} x)", 1, 37,
+         R"(unexpected 'x' after the JSON value)"},
+        {"closing brace too many", R"({"procedures": [{"procName": "A"}]}})", 1, 36,
+         R"(unexpected '}' after the JSON value)"},
+        {"missing comma", R"({"procedures": [{"procName": "A", "procType": 1 "isStatic": true}]})",
+         1, 49, R"(unexpected '"', expected ',' or '}')"},
+        {"unclosed string", R"({"procedures": [{"procName": "A)", 1, 32,
+         R"(unexpected end of input in a string)"},
+        {"literal with a tail", R"({"procedures": [{"procName": "A", "isStatic": trueish}]})", 1,
+         47, R"(unexpected 't', expected a value)"},
+        {"literal glued to a string", R"({"procedures": [{"procName": "A", "isStatic": true"x"}]})",
+         1, 51, R"(unexpected '"', expected ',' or '}')"},
+        {"bracket of the wrong kind", R"({"procedures": [{"procName": "A"}}]})", 1, 34,
+         R"(unexpected '}', expected ',' or ']')"},
+        {"too deep",
+         std::string(R"({"procedures": [{"procName": "A", "remark": )") + std::string(201, '['), 1,
+         242, R"(arrays and objects nested deeper than 200 levels)"},
+        {"byte order mark then a syntax error",
+         "\xef\xbb\xbf"
+         "{\"procedures\": [{\"procName\": \"A\",}]}",
+         1, 37, R"(trailing comma before '}')"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<GenerationRequest> result = Read(row.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, row.message);
+        EXPECT_EQ(result.error().line, row.line);
+        EXPECT_EQ(result.error().column, row.column);
+    }
+}
+
+// The fault reported is the first in the reader's order, which is not the order written: the
+// syntax, the top level's keys, then its fields in a fixed order, and in a procedure its keys
+// before its values.
+TEST(DescriptionReaderTest, TheFirstFaultIsTheOneReported) {
+    struct Row {
+        const char* name;
+        std::string json;
+        int line;
+        int column;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"syntax error after a wrong value",
+         R"({"procedures": [{"procName": "A", "procType": 9}, {"procName": "B",}]})", 1, 68,
+         R"(trailing comma before '}')"},
+        {"syntax error after an unknown field",
+         R"({"procedure": [], "procedures": [{"procName": "A",}]})", 1, 51,
+         R"(trailing comma before '}')"},
+        {"unknown field after a wrong value",
+         R"({"procedures": [{"procName": "A", "procType": 9, "colour": 1}]})", 1, 50,
+         R"(procedures[0]: unknown field "colour")"},
+        {"unknown top-level field after the procedures",
+         R"({"procedures": [{"procName": "A", "procType": 9}], "colour": 1})", 1, 52,
+         R"(unknown field "colour")"},
+        {"clock before the procedures whatever the order",
+         R"({"procedures": [{"procName": "A", "procType": 9}], "now": "x"})", 1, 59,
+         R"(now: must be a local time written YYYY-MM-DDTHH:MM:SS)"},
+        {"mode before the procedures",
+         R"({"procedures": [{"procName": "A", "procType": 9}], "finishMode": 9})", 1, 66,
+         R"(finishMode: must be an integer from 0 to 7)"},
+        {"options before the mode",
+         R"({"finishMode": 9, "options": {"IndentTabs": -1}, "procedures": []})", 1, 45,
+         R"(options.IndentTabs: must be an integer from 0 to 32767)"},
+        {"second of two wrong values",
+         R"({"procedures": [{"procName": "A", "procType": 1, "returnType": 9, "traceMode": 9}]})",
+         1, 64,
+         R"(procedures[0].returnType: must be an integer from 0 to 3 or one of "Basic", "UserType", "Object", "Class")"},
+        {"unmappable character then a bad escape",
+         R"({"procedures": [{"procName": "A", "remark": "\u4e2d\q"}]})", 1, 52,
+         R"(unknown escape \q)"},
+        {"byte order mark then a fault",
+         "\xef\xbb\xbf"
+         "{\"procedures\": [{\"procName\": \"A\", \"procType\": 9}]}",
+         1, 50,
+         R"(procedures[0].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"escaped top-level key", R"({"proc\u0065dures": [{"procName": "A", "procType": 9}]})", 1,
+         52,
+         R"(procedures[0].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"escaped remark line key",
+         R"({"options": {"RemarkLines": {"\u0032": 1}}, "procedures": [{"procName": "A"}]})", 1, 40,
+         R"(options.RemarkLines.2: must be a string)"},
+        {"a huge exponent", R"({"procedures": [{"procName": "A", "procType": 1e999999}]})", 1, 47,
+         R"(procedures[0].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"second procedure on a later line",
+         "{\"procedures\": [\n  {\"procName\": \"A\"},\n  {\"procName\": \"B\", \"procType\": "
+         "7}\n]}",
+         3, 33,
+         R"(procedures[1].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"deep but not too deep",
+         R"({"procedures": [{"procName": "A", "remark": )" + std::string(150, '[') +
+             std::string(150, ']') + R"(}]})",
+         1, 45, R"(procedures[0].remark: must be a string)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
