@@ -1,7 +1,9 @@
 // The warnings.
 #include "wizard/warnings.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "core/identifier.h"
 #include "core/text.h"
@@ -176,6 +178,9 @@ class Checker {
         if (moduleText) {
             members_ = ModuleMembers(*moduleText);
             standardModule_ = IsStandardModule(*moduleText);
+            for (std::size_t i = 0; i < members_.size(); ++i) {
+                membersByName_[LowerCase1252(members_[i].name)].push_back(i);
+            }
         }
     }
 
@@ -237,13 +242,20 @@ class Checker {
         }
     }
 
+    // The members of the module called `name` without regard to case, in the module's order.
+    const std::vector<std::size_t>& MembersCalled(std::string_view name) const {
+        static const std::vector<std::size_t> kNone;
+        const auto found = membersByName_.find(LowerCase1252(name));
+        return found == membersByName_.end() ? kNone : found->second;
+    }
+
     // The procedure's name in the module and among the procedures before it.
     void Clashes(const ProcedureDescription& d) {
         const std::string_view name = TrimBlanks(d.procName);
         if (name.empty()) return;
         const unsigned accessors = AccessorsOf(d);
-        for (const ModuleMember& member : members_) {
-            if (!EqualsIgnoringCase(member.name, name)) continue;
+        for (const std::size_t index : MembersCalled(name)) {
+            const ModuleMember& member = members_[index];
             if (!stubsmith::Clashes(accessors, AccessorOfMember(member.kind))) continue;
             Warn(WarningField::kProcName,
                  "the module already has a " + std::string(MemberWord(member.kind)) + " " +
@@ -252,20 +264,28 @@ class Checker {
                  member.line);
             break;
         }
-        for (std::size_t j = 0; j < index_; ++j) {
-            const ProcedureDescription& earlier = procedures_[j].description;
-            if (!EqualsIgnoringCase(TrimBlanks(earlier.procName), name)) continue;
-            const unsigned existing = AccessorsOf(earlier);
-            if (!stubsmith::Clashes(accessors, existing)) continue;
-            unsigned shared = accessors & existing;
-            if (shared == 0) shared = existing;
+        // The earliest procedure before this one that clashes: of each kind of procedure
+        // (a Sub, a Get and Let pair...) of each name only the first can be it.
+        std::vector<EarlierProcedure>& earlier = earlierByName_[LowerCase1252(name)];
+        const EarlierProcedure* clash = nullptr;
+        for (const EarlierProcedure& each : earlier) {
+            if (!stubsmith::Clashes(accessors, each.accessors)) continue;
+            if (clash == nullptr || each.index < clash->index) clash = &each;
+        }
+        if (clash != nullptr) {
+            unsigned shared = accessors & clash->accessors;
+            if (shared == 0) shared = clash->accessors;
             unsigned first = 1;
             while ((shared & first) == 0) first <<= 1;
-            Warn(WarningField::kProcName, "procedure " + std::to_string(j + 1) +
+            Warn(WarningField::kProcName, "procedure " + std::to_string(clash->index + 1) +
                                               " of this Finish is a " +
                                               std::string(AccessorWord(first)) + " " +
                                               Quoted(name) + " too: the code does not compile");
-            break;
+        }
+        if (std::none_of(earlier.begin(), earlier.end(), [accessors](const EarlierProcedure& e) {
+                return e.accessors == accessors;
+            })) {
+            earlier.push_back({accessors, index_});
         }
     }
 
@@ -362,10 +382,9 @@ class Checker {
             }
             const std::string_view type = TypeWord(p.typeText);
             if (type.empty() || !LevelHas(level_, LanguageLevel::kVb6)) continue;
-            for (const ModuleMember& member : members_) {
-                if (member.kind != MemberKind::kType || !EqualsIgnoringCase(member.name, type)) {
-                    continue;
-                }
+            for (const std::size_t index : MembersCalled(type)) {
+                const ModuleMember& member = members_[index];
+                if (member.kind != MemberKind::kType) continue;
                 Warn(WarningField::kParameterText,
                      "the Optional parameter " + name + " is of the user-defined type " +
                          Quoted(member.name) +
@@ -413,21 +432,20 @@ class Checker {
 
     // Constants of enumerated values: valid names, and each its own.
     void Constants(const ProcedureOutline& o) {
+        // The first constant of each name, without regard to case.
+        std::unordered_map<std::string, std::size_t> first;
         for (std::size_t i = 0; i < o.constants.size(); ++i) {
             const OutlinedConstant& c = o.constants[i];
             Repaired(WarningField::kEnumValuesText, "the constant of the value " + Quoted(c.value),
                      c.name);
             Reserved(WarningField::kEnumValuesText, "a constant", c.name.written);
-            for (std::size_t j = 0; j < i; ++j) {
-                const OutlinedConstant& earlier = o.constants[j];
-                if (!EqualsIgnoringCase(earlier.name.written, c.name.written)) continue;
-                Warn(WarningField::kEnumValuesText,
-                     "the values " + Quoted(earlier.value) + " and " + Quoted(c.value) +
-                         " give the same constant " + Quoted(c.name.written) +
-                         " (names do not tell upper from lower case): the code does not "
-                         "compile");
-                break;
-            }
+            const auto [found, added] = first.try_emplace(LowerCase1252(c.name.written), i);
+            if (added) continue;
+            const OutlinedConstant& earlier = o.constants[found->second];
+            Warn(WarningField::kEnumValuesText,
+                 "the values " + Quoted(earlier.value) + " and " + Quoted(c.value) +
+                     " give the same constant " + Quoted(c.name.written) +
+                     " (names do not tell upper from lower case): the code does not compile");
         }
     }
 
@@ -435,6 +453,13 @@ class Checker {
     LanguageLevel level_;
     bool standardModule_ = false;
     std::vector<ModuleMember> members_;
+    std::unordered_map<std::string, std::vector<std::size_t>> membersByName_;
+    // The procedures before the current one, by name in lower case: the first of each kind.
+    struct EarlierProcedure {
+        unsigned accessors;
+        std::size_t index;
+    };
+    std::unordered_map<std::string, std::vector<EarlierProcedure>> earlierByName_;
     std::size_t index_ = 0;
     std::vector<Warning> warnings_;
 };
