@@ -22,6 +22,14 @@ std::string Escape(std::string_view utf8, bool quotes) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // Printable ASCII goes as it is, a run at a time.
+        const std::size_t run = pos;
+        while (pos < utf8.size() && utf8[pos] >= 0x20 && utf8[pos] < 0x7F &&
+               !(quotes && (utf8[pos] == '"' || utf8[pos] == '\\'))) {
+            ++pos;
+        }
+        out.append(utf8.substr(run, pos - run));
+        if (pos == utf8.size()) break;
         const std::size_t start = pos;
         const std::optional<char32_t> c = DecodeUtf8(utf8, pos);
         if (!c) {
