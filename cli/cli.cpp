@@ -66,9 +66,12 @@ int Fail(const CommandContext& context, std::string_view file, const Error& erro
     return status;
 }
 
-void PrintWarning(std::ostream& err, std::string_view message) {
-    err << kCliName << ": warning: " << OneLine(message) << '\n';
+// A warning's line, as PrintWarning writes it.
+std::string WarningLine(std::string_view message) {
+    return std::string(kCliName) + ": warning: " + OneLine(message) + '\n';
 }
+
+void PrintWarning(std::ostream& err, std::string_view message) { err << WarningLine(message); }
 
 int UsageError(std::ostream& err, std::string_view message) {
     PrintError(err, std::string(message) + "; try '" + std::string(kCliName) + " --help'");
@@ -112,11 +115,11 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     return text + ": " + error.detail;
 }
 
-// A description as read: its name in messages and its text, which the places of its fields
-// point into.
+// A description as read: its name in messages, and the lines of its text, for the places of
+// its fields that warnings name; the text itself goes once it is read.
 struct Description {
     std::string name;
-    std::string json;
+    JsonLines lines;
 };
 
 // Reads the description named by `source` ("-": standard input) into `description`. A failure
@@ -137,7 +140,7 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         return Error(fromStdin ? "cannot read standard input" : "cannot read file", 0, 0,
                      read.error().message);
     }
-    description.json = std::move(*read);
+    std::string json = std::move(*read);
 
     const CliEnvironment& environment = context.environment;
     const std::string author =
@@ -158,8 +161,10 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
         return {};
     };
-    return ReadDescriptionInPlace(description.json, author, environment.clock, loadOptions,
-                                  language);
+    Result<GenerationRequest> request =
+        ReadDescriptionInPlace(json, author, environment.clock, loadOptions, language);
+    if (request.ok()) description.lines = JsonLines(json);
+    return request;
 }
 
 // Passes messages on and counts them.
@@ -177,56 +182,81 @@ class CountingSink final : public MessageSink {
     int count_ = 0;
 };
 
-// What generating a request gave: the text Finish delivers, how many messages generation
-// showed (on standard error), and what each procedure declares.
+// What generating a request gave: the accumulators that hold what Finish delivers, how many
+// messages generation showed (on standard error), and the warnings of its procedures.
 struct Generated {
-    std::string text;
+    SourceAccumulator accumulator;
     int messages = 0;
-    std::vector<ProcedureOutline> outlines;
+    std::vector<Warning> warnings;
 };
 
+// Generates the procedures of a request one after the other as Finish does, and finds the
+// warnings of each right after it, so that what a procedure declares is not kept beyond its
+// turn; `moduleText` is the text of the module that the code goes into, when there is one.
 Generated GenerateRequest(const CommandContext& context, const GenerationRequest& request,
-                          Destination destination) {
+                          std::optional<std::string_view> moduleText = std::nullopt) {
     StreamMessageBoxService stream(context.err);
     CountingSink counted(stream);
     ClockFunction clock = context.environment.clock;
     if (request.now) clock = [now = *request.now] { return now; };
     Generated generated;
-    generated.text =
-        FinishText(request.procedures, request.options, FinishModeFromBits(request.finishMode),
-                   destination, clock, counted, context.environment.generator, &generated.outlines);
+    WarningChecker checker(LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
+    for (const ProcedureDescription& procedure : request.procedures) {
+        ProcedureOutline outline;
+        generated.accumulator.Generate(procedure, request.options, clock, counted,
+                                       context.environment.generator, &outline);
+        checker.Check({procedure, outline}, generated.warnings);
+    }
     generated.messages = counted.Count();
     return generated;
 }
 
+// Writes what Finish delivers to standard output, in pieces as it is tidied; a failed write
+// is an error line, as for WriteOut.
+int WriteDelivery(const CommandContext& context, const Generated& generated,
+                  const GenerationRequest& request) {
+    const bool written = generated.accumulator.WriteDeliveryText(
+        FinishModeFromBits(request.finishMode), Destination::kClipboard,
+        [&context](std::string_view piece) {
+            context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(context.out);
+        });
+    context.out.flush();
+    if (written && context.out) return kExitSuccess;
+    PrintError(context.err, "cannot write to standard output");
+    return kExitFailure;
+}
+
 // The warnings of a request, each one line on standard error at the place of its field in the
-// description, or of its clash in the target module (`modulePath`, `moduleText`). Returns how
-// many there were.
+// description, or of its clash in the target module (`modulePath`). Returns how many there
+// were.
 int PrintWarnings(const CommandContext& context, const Description& description,
-                  const GenerationRequest& request, const Generated& generated,
-                  std::string_view modulePath = {},
-                  std::optional<std::string_view> moduleText = std::nullopt) {
-    std::vector<WarnedProcedure> procedures;
-    for (std::size_t i = 0; i < request.procedures.size(); ++i) {
-        procedures.push_back({request.procedures[i], generated.outlines[i]});
-    }
-    const std::vector<Warning> warnings =
-        Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
-    JsonLines lines(description.json);
+                  const GenerationRequest& request, const std::vector<Warning>& warnings,
+                  std::string_view modulePath = {}) {
+    const std::string shownName = ShowPath(description.name);
+    const std::string shownModule = ShowPath(modulePath);
+    // Standard error writes at once whatever it is given: the lines go out in large pieces,
+    // not a system call for every part of every line.
+    std::string pending;
+    const auto flush = [&] {
+        context.err.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+    };
     for (const Warning& warning : warnings) {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
                                   std::string(FieldNameOf(warning.field));
         std::string place;
         if (warning.moduleLine > 0) {
-            place = ShowPath(modulePath) + ":" + std::to_string(warning.moduleLine) + ":1";
+            place = shownModule + ":" + std::to_string(warning.moduleLine) + ":1";
         } else {
-            const JsonPosition at =
-                lines.At(request.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
-            place = ShowPath(description.name) + ":" + std::to_string(at.line) + ":" +
-                    std::to_string(at.column);
+            const JsonPosition at = description.lines.At(
+                request.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
+            place = shownName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
         }
-        PrintWarning(context.err, place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
+        pending += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
+        if (pending.size() >= 65536) flush();
     }
+    flush();
     return static_cast<int>(warnings.size());
 }
 
@@ -331,11 +361,11 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
     const Result<GenerationRequest> request =
         ReadRequest(context, operands[0], description, language);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
-    const Generated generated = GenerateRequest(context, *request, Destination::kClipboard);
+    const Generated generated = GenerateRequest(context, *request);
     const int warnings =
-        generated.messages + PrintWarnings(context, description, *request, generated);
+        generated.messages + PrintWarnings(context, description, *request, generated.warnings);
     if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
-    return WriteOut(context, generated.text);
+    return WriteDelivery(context, generated, *request);
 }
 
 // The program's own application object, with the program's directory that the command
@@ -470,9 +500,6 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     const Result<GenerationRequest> request =
         ReadRequest(context, target.description, description, target.language);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
-    const Generated generated = GenerateRequest(context, *request, Destination::kCodeWindow);
-    const std::string& text = generated.text;
-
     // As the user would have it in the host: the component selected, its code window open.
     const std::string component =
         target.module.empty() ? target.component
@@ -490,8 +517,11 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             moduleText = std::move(*read);
         }
     }
+    Generated generated = GenerateRequest(context, *request, moduleText);
+    const std::string text = generated.accumulator.TakeDeliveryText(
+        FinishModeFromBits(request->finishMode), Destination::kCodeWindow);
     const int warnings = generated.messages + PrintWarnings(context, description, *request,
-                                                            generated, modulePath, moduleText);
+                                                            generated.warnings, modulePath);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
     }

@@ -887,6 +887,10 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
     if (request.now) clock = [now = *request.now] { return now; };
     const ProcedureContext context{request.options, clock, DescriptionAfterLoad(request.options)};
     od::array items = Take(list.value.get_array());
+    // Room for all at once: a description of many procedures must not grow by doubling.
+    const std::size_t count = Take(items.count_elements());
+    request.procedures.reserve(count);
+    request.places.reserve(count);
     std::size_t index = 0;
     for (auto each : items) {
         od::value item = Take(std::move(each));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -317,15 +318,16 @@ JsonPosition JsonPositionAt(std::string_view text, std::size_t offset) {
     return {static_cast<int>(lines + 1), static_cast<int>(before.size() - lineStart + 1)};
 }
 
-JsonPosition JsonLines::At(std::size_t offset) {
-    if (starts_.empty()) {
-        starts_.push_back(0);
-        for (std::size_t at = text_.find('\n'); at != std::string_view::npos;
-             at = text_.find('\n', at + 1)) {
-            starts_.push_back(at + 1);
-        }
+JsonLines::JsonLines(std::string_view text) : size_(text.size()) {
+    for (const char *at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
+         ++at) {
+        starts_.push_back(static_cast<std::size_t>(at - text.data()) + 1);
     }
-    offset = std::min(offset, text_.size());
+}
+
+JsonPosition JsonLines::At(std::size_t offset) const {
+    offset = std::min(offset, size_);
     // The last line that starts at or before the offset.
     const auto line = std::upper_bound(starts_.begin(), starts_.end(), offset) - 1;
     return {static_cast<int>(line - starts_.begin() + 1), static_cast<int>(offset - *line + 1)};

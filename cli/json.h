@@ -26,15 +26,17 @@ struct JsonPosition {
 JsonPosition JsonPositionAt(std::string_view text, std::size_t offset);
 
 /// The places of many bytes of one text, for messages about many of its values: the starts of
-/// its lines are found once, when the first place is asked for.
+/// its lines are noted once, in one pass, and the text itself is not kept.
 class JsonLines {
   public:
-    explicit JsonLines(std::string_view text) : text_(text) {}
-    JsonPosition At(std::size_t offset);
+    JsonLines() = default;
+    explicit JsonLines(std::string_view text);
+    /// What JsonPositionAt gives for the text.
+    JsonPosition At(std::size_t offset) const;
 
   private:
-    std::string_view text_;
-    std::vector<std::size_t> starts_;  ///< after every line feed; empty until first asked
+    std::size_t size_ = 0;
+    std::vector<std::size_t> starts_{0};  ///< 0, and the byte after every line feed
 };
 
 /// Arrays and objects nested deeper than this are refused, so the reader's stack stays small.

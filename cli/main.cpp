@@ -1,4 +1,5 @@
 // The stubsmith-cli program.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "system/file_io.h"
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     stubsmith::CliEnvironment environment;
     // Standard input is read as the descriptor it is, so a closed one or a directory says so.
     environment.readStandardInput = [](std::size_t limit) {

@@ -1,6 +1,8 @@
 // The accumulators and the delivery text.
 #include "wizard/finish.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace stubsmith {
@@ -74,6 +76,94 @@ std::string SourceAccumulator::TakeDeliveryText(FinishMode finishMode, Destinati
     std::string().swap(procedures_);
     TidyBlankLinesInPlace(text);
     return text;
+}
+
+namespace {
+
+// One pass of ReplaceString over a text that comes in pieces: every piece is scanned as it
+// comes, and only the last bytes, which may begin an occurrence that the next piece ends,
+// wait for it.
+class PieceReplacer {
+  public:
+    PieceReplacer(std::string_view search, std::string_view replace)
+        : search_(search), replace_(replace) {}
+
+    void Feed(std::string_view piece, std::string& out) {
+        held_.append(piece);
+        std::size_t pos = 0;
+        for (std::size_t found = held_.find(search_); found != std::string::npos;
+             found = held_.find(search_, pos)) {
+            out.append(held_, pos, found - pos);
+            out.append(replace_);
+            pos = found + search_.size();
+        }
+        // No occurrence starts before the last search.size() - 1 bytes: the rest is done.
+        const std::size_t keep = std::min(held_.size() - pos, search_.size() - 1);
+        out.append(held_, pos, held_.size() - pos - keep);
+        held_.erase(0, held_.size() - keep);
+    }
+
+    void Finish(std::string& out) {
+        out.append(held_);
+        held_.clear();
+    }
+
+  private:
+    std::string_view search_;
+    std::string_view replace_;
+    std::string held_;
+};
+
+// TidyBlankLines over a text that comes in pieces: its three passes, one after the other.
+class PieceTidier {
+  public:
+    explicit PieceTidier(const std::function<bool(std::string_view)>& write) : write_(write) {}
+
+    bool Feed(std::string_view text) {
+        // Pieces of a size that stays in the cache.
+        constexpr std::size_t kPiece = 64 * 1024;
+        for (std::size_t at = 0; at < text.size(); at += kPiece) {
+            if (!Pass(text.substr(at, kPiece), false)) return false;
+        }
+        return true;
+    }
+
+    bool Finish() { return Pass({}, true); }
+
+  private:
+    bool Pass(std::string_view piece, bool last) {
+        tabs_.Feed(piece, afterTabs_);
+        if (last) tabs_.Finish(afterTabs_);
+        runs_.Feed(afterTabs_, afterRuns_);
+        afterTabs_.clear();
+        if (last) runs_.Finish(afterRuns_);
+        runsAgain_.Feed(afterRuns_, done_);
+        afterRuns_.clear();
+        if (last) runsAgain_.Finish(done_);
+        const bool written = done_.empty() || write_(done_);
+        done_.clear();
+        return written;
+    }
+
+    const std::function<bool(std::string_view)>& write_;
+    PieceReplacer tabs_{"\r\n\t\r\n", "\r\n\r\n"};
+    PieceReplacer runs_{"\r\n\r\n\r\n", "\r\n\r\n"};
+    PieceReplacer runsAgain_{"\r\n\r\n\r\n", "\r\n\r\n"};
+    std::string afterTabs_;
+    std::string afterRuns_;
+    std::string done_;
+};
+
+}  // namespace
+
+bool SourceAccumulator::WriteDeliveryText(
+    FinishMode finishMode, Destination destination,
+    const std::function<bool(std::string_view piece)>& write) const {
+    PieceTidier tidier(write);
+    if (DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)) {
+        return tidier.Feed(GeneratedBody()) && tidier.Finish();
+    }
+    return tidier.Feed(declarations_) && tidier.Feed(procedures_) && tidier.Finish();
 }
 
 void SourceAccumulator::Clear() {

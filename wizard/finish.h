@@ -42,6 +42,12 @@ class SourceAccumulator {
     /// then empty: the Finish flow's delivery without a second copy of a large text.
     std::string TakeDeliveryText(FinishMode finishMode, Destination destination);
 
+    /// The delivery text, as DeliveryText gives it, handed to `write` in pieces, without a
+    /// copy of the whole: for a text that goes on to a file. Stops at the first piece that
+    /// `write` refuses, and returns whether every piece was taken.
+    bool WriteDeliveryText(FinishMode finishMode, Destination destination,
+                           const std::function<bool(std::string_view piece)>& write) const;
+
     /// Empties the accumulators after delivery.
     void Clear();
 

@@ -170,11 +170,11 @@ unsigned AccessorOfMember(MemberKind kind) {
     }
 }
 
-class Checker {
+}  // namespace
+
+class WarningChecker::Checker {
   public:
-    Checker(std::span<const WarnedProcedure> procedures, LanguageLevel level,
-            std::optional<std::string_view> moduleText)
-        : procedures_(procedures), level_(level) {
+    Checker(LanguageLevel level, std::optional<std::string_view> moduleText) : level_(level) {
         if (moduleText) {
             members_ = ModuleMembers(*moduleText);
             standardModule_ = IsStandardModule(*moduleText);
@@ -184,27 +184,25 @@ class Checker {
         }
     }
 
-    std::vector<Warning> Run() {
-        for (std::size_t i = 0; i < procedures_.size(); ++i) {
-            index_ = i;
-            const ProcedureDescription& d = procedures_[i].description;
-            const ProcedureOutline& o = procedures_[i].outline;
-            Names(d, o);
-            Clashes(d);
-            Locals(o);
-            Order(o);
-            Dropped(o);
-            OptionalTypes(o);
-            Scope(d);
-            SixtyFourBit(d, o);
-            Constants(o);
-        }
-        return std::move(warnings_);
+    void Check(const WarnedProcedure& procedure, std::vector<Warning>& warnings) {
+        warnings_ = &warnings;
+        const ProcedureDescription& d = procedure.description;
+        const ProcedureOutline& o = procedure.outline;
+        Names(d, o);
+        Clashes(d);
+        Locals(o);
+        Order(o);
+        Dropped(o);
+        OptionalTypes(o);
+        Scope(d);
+        SixtyFourBit(d, o);
+        Constants(o);
+        ++index_;
     }
 
   private:
     void Warn(WarningField field, std::string message, int moduleLine = 0) {
-        warnings_.push_back({index_, field, std::move(message), moduleLine});
+        warnings_->push_back({index_, field, std::move(message), moduleLine});
     }
 
     // A reserved word where a name is declared.
@@ -449,7 +447,6 @@ class Checker {
         }
     }
 
-    std::span<const WarnedProcedure> procedures_;
     LanguageLevel level_;
     bool standardModule_ = false;
     std::vector<ModuleMember> members_;
@@ -461,14 +458,24 @@ class Checker {
     };
     std::unordered_map<std::string, std::vector<EarlierProcedure>> earlierByName_;
     std::size_t index_ = 0;
-    std::vector<Warning> warnings_;
+    std::vector<Warning>* warnings_ = nullptr;
 };
 
-}  // namespace
+WarningChecker::WarningChecker(LanguageLevel level, std::optional<std::string_view> moduleText)
+    : checker_(std::make_unique<Checker>(level, moduleText)) {}
+
+WarningChecker::~WarningChecker() = default;
+
+void WarningChecker::Check(const WarnedProcedure& procedure, std::vector<Warning>& warnings) {
+    checker_->Check(procedure, warnings);
+}
 
 std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, LanguageLevel level,
                               std::optional<std::string_view> moduleText) {
-    return Checker(procedures, level, moduleText).Run();
+    WarningChecker checker(level, moduleText);
+    std::vector<Warning> warnings;
+    for (const WarnedProcedure& procedure : procedures) checker.Check(procedure, warnings);
+    return warnings;
 }
 
 }  // namespace stubsmith

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,24 @@ struct Warning {
 struct WarnedProcedure {
     const ProcedureDescription& description;
     const ProcedureOutline& outline;
+};
+
+/// The warnings for procedures given one at a time, in the order Finish delivers them: what
+/// Warnings gives, while what each procedure declares is needed only for its own turn.
+class WarningChecker {
+  public:
+    WarningChecker(LanguageLevel level = LanguageLevel::kVb4,
+                   std::optional<std::string_view> moduleText = std::nullopt);
+    ~WarningChecker();
+    WarningChecker(const WarningChecker&) = delete;
+    WarningChecker& operator=(const WarningChecker&) = delete;
+
+    /// Appends the warnings of the next procedure to `warnings`.
+    void Check(const WarnedProcedure& procedure, std::vector<Warning>& warnings);
+
+  private:
+    class Checker;
+    std::unique_ptr<Checker> checker_;
 };
 
 /// The warnings for `procedures` (in the order Finish delivers them), for code of the

@@ -34,13 +34,14 @@ TEST(JsonTest, PlacesCountLinesAndBytes) {
         {"the end of the text", text.size(), {6, 2}},
         {"past the end", text.size() + 10, {6, 2}},
     };
-    JsonLines lines(text);
+    const JsonLines lines(text);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(JsonPositionAt(text, row.offset), row.position);
         EXPECT_EQ(lines.At(row.offset), row.position);
     }
     EXPECT_EQ(JsonLines("").At(0), (JsonPosition{1, 1}));
+    EXPECT_EQ(JsonLines("\n\n").At(2), (JsonPosition{3, 1}));
 }
 
 TEST(JsonTest, NumbersAreReadAsWritten) {

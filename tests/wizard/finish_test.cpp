@@ -50,6 +50,49 @@ TEST(AccumulatorTest, BodyOnlyOnlyForTheClipboardAndWithoutDeclarations) {
               TidyBlankLines(texts.declarations + texts.procedureText));
 }
 
+// The delivery text written in pieces is the delivery text, whatever the pieces cut: runs of
+// line breaks and tab lines at the joins of the pieces, of the declarations and the
+// procedures, and of the reader's own pieces.
+TEST(AccumulatorTest, WritesTheDeliveryTextInPiecesAsItIs) {
+    const std::string_view bits[] = {"\r\n", "\r\n", "\r\n", "\t", "x", "\r", "\n", " "};
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        unsigned state = seed;
+        const auto text = [&state, &bits](std::size_t size) {
+            std::string out;
+            while (out.size() < size) {
+                state = state * 1103515245u + 12345u;
+                out += bits[(state >> 16) % std::size(bits)];
+            }
+            return out;
+        };
+        ProcedureTexts texts;
+        texts.declarations = text(seed * 1000);
+        texts.procedureText = text(200 * 1000 + seed);
+        SourceAccumulator acc;
+        acc.Append(texts);
+        for (const FinishMode mode : {FinishMode::kPlain, FinishMode::kBodyOnly}) {
+            std::string written;
+            std::size_t pieces = 0;
+            EXPECT_TRUE(
+                acc.WriteDeliveryText(mode, Destination::kClipboard, [&](std::string_view piece) {
+                    written += piece;
+                    ++pieces;
+                    return true;
+                }));
+            EXPECT_EQ(written, acc.DeliveryText(mode, Destination::kClipboard));
+            EXPECT_GT(pieces, 1u);
+        }
+    }
+    // A refused piece ends the writing.
+    SourceAccumulator acc;
+    acc.Append(Generate(Procedure("One", ProcType::kSub)));
+    int calls = 0;
+    EXPECT_FALSE(acc.WriteDeliveryText(FinishMode::kPlain, Destination::kClipboard,
+                                       [&calls](std::string_view) { return ++calls > 5; }));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TidyBlankLinesTest, Cases) {
     EXPECT_EQ(TidyBlankLines("a\r\n\r\n\r\n\r\nb"), "a\r\n\r\nb");
     EXPECT_EQ(TidyBlankLines("a\r\n\t\r\nb"), "a\r\n\r\nb");
