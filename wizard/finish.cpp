@@ -2,6 +2,8 @@
 #include "wizard/finish.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "core/text.h"
 
@@ -80,37 +82,53 @@ std::string SourceAccumulator::TakeDeliveryText(FinishMode finishMode, Destinati
 
 namespace {
 
-// One pass of ReplaceString over a text that comes in pieces: every piece is scanned as it
-// comes, and only the last bytes, which may begin an occurrence that the next piece ends,
-// wait for it.
+// One pass of ReplaceString over a text that comes in pieces: each stage holds what it was
+// given and has not passed on, of which only the last bytes, which may begin an occurrence
+// that the next piece ends, wait. Occurrences are found by Horspool's method: the patterns
+// are line breaks and tabs, and code is mostly other characters, which skip a whole
+// pattern's length.
 class PieceReplacer {
   public:
     PieceReplacer(std::string_view search, std::string_view replace)
-        : search_(search), replace_(replace) {}
-
-    void Feed(std::string_view piece, std::string& out) {
-        held_.append(piece);
-        std::size_t pos = 0;
-        for (std::size_t found = held_.find(search_); found != std::string::npos;
-             found = held_.find(search_, pos)) {
-            out.append(held_, pos, found - pos);
-            out.append(replace_);
-            pos = found + search_.size();
+        : search_(search), replace_(replace) {
+        skip_.fill(search.size());
+        for (std::size_t i = 0; i + 1 < search.size(); ++i) {
+            skip_[static_cast<unsigned char>(search[i])] = search.size() - 1 - i;
         }
-        // No occurrence starts before the last search.size() - 1 bytes: the rest is done.
-        const std::size_t keep = std::min(held_.size() - pos, search_.size() - 1);
-        out.append(held_, pos, held_.size() - pos - keep);
-        held_.erase(0, held_.size() - keep);
     }
 
-    void Finish(std::string& out) {
-        out.append(held_);
-        held_.clear();
+    /// Where the next piece goes.
+    std::string& Input() { return held_; }
+
+    /// Passes on to `out` what is done: everything when `last`.
+    void Pass(std::string& out, bool last) {
+        const std::size_t n = search_.size();
+        const char* const data = held_.data();
+        const std::size_t size = held_.size();
+        std::size_t pos = 0;  // what comes before is passed on
+        std::size_t at = 0;   // where an occurrence may start
+        while (at + n <= size) {
+            const char end = data[at + n - 1];
+            if (end == search_[n - 1] && std::memcmp(data + at, search_.data(), n - 1) == 0) {
+                out.append(data + pos, at - pos);
+                out.append(replace_);
+                pos = at += n;
+                continue;
+            }
+            at += skip_[static_cast<unsigned char>(end)];
+        }
+        // No occurrence starts before `at`, nor, when more is to come, before the last
+        // n - 1 bytes.
+        const std::size_t done =
+            last ? size : std::max(pos, std::min(at, size - std::min(size, n - 1)));
+        out.append(data + pos, done - pos);
+        held_.erase(0, done);
     }
 
   private:
     std::string_view search_;
     std::string_view replace_;
+    std::array<std::size_t, 256> skip_;
     std::string held_;
 };
 
@@ -123,23 +141,19 @@ class PieceTidier {
         // Pieces of a size that stays in the cache.
         constexpr std::size_t kPiece = 64 * 1024;
         for (std::size_t at = 0; at < text.size(); at += kPiece) {
-            if (!Pass(text.substr(at, kPiece), false)) return false;
+            tabs_.Input().append(text.substr(at, kPiece));
+            if (!Pass(false)) return false;
         }
         return true;
     }
 
-    bool Finish() { return Pass({}, true); }
+    bool Finish() { return Pass(true); }
 
   private:
-    bool Pass(std::string_view piece, bool last) {
-        tabs_.Feed(piece, afterTabs_);
-        if (last) tabs_.Finish(afterTabs_);
-        runs_.Feed(afterTabs_, afterRuns_);
-        afterTabs_.clear();
-        if (last) runs_.Finish(afterRuns_);
-        runsAgain_.Feed(afterRuns_, done_);
-        afterRuns_.clear();
-        if (last) runsAgain_.Finish(done_);
+    bool Pass(bool last) {
+        tabs_.Pass(runs_.Input(), last);
+        runs_.Pass(runsAgain_.Input(), last);
+        runsAgain_.Pass(done_, last);
         const bool written = done_.empty() || write_(done_);
         done_.clear();
         return written;
@@ -149,8 +163,6 @@ class PieceTidier {
     PieceReplacer tabs_{"\r\n\t\r\n", "\r\n\r\n"};
     PieceReplacer runs_{"\r\n\r\n\r\n", "\r\n\r\n"};
     PieceReplacer runsAgain_{"\r\n\r\n\r\n", "\r\n\r\n"};
-    std::string afterTabs_;
-    std::string afterRuns_;
     std::string done_;
 };
 
