@@ -23,7 +23,14 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode reportMode,
                      MessageSink* sink, LanguageLevel level) {
-    name = std::string(TrimBlanks(name));
+    // Trimmed in place: most names have nothing to trim.
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        name.clear();
+    } else {
+        name.erase(name.find_last_not_of(' ') + 1);
+        name.erase(0, first);
+    }
     const bool speaks = reportMode != ReportMode::kSilent;
     if (name.empty()) {
         if (speaks && sink)
@@ -31,7 +38,6 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode report
         return false;
     }
     const bool typeSuffix = suffixMode == SuffixMode::kTypeSuffix;
-    const std::string trimmed = name;
     bool ok = true;
     std::size_t i = 0;  // zero-based position of the character examined
     while (i < name.size()) {
@@ -66,8 +72,9 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode report
             name.erase(i, 1);
         }
     }
+    // Only repairs change the name, so a name reported is still the one trimmed.
     if (!ok && reportMode == ReportMode::kReport && sink) {
-        sink->ShowMessage("\"" + trimmed + "\"" + std::string(kMsgInvalidIdentifierTail),
+        sink->ShowMessage("\"" + name + "\"" + std::string(kMsgInvalidIdentifierTail),
                           MessageIcon::kExclamation);
     }
     return ok;

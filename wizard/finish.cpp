@@ -82,88 +82,98 @@ std::string SourceAccumulator::TakeDeliveryText(FinishMode finishMode, Destinati
 
 namespace {
 
-// One pass of ReplaceString over a text that comes in pieces: each stage holds what it was
-// given and has not passed on, of which only the last bytes, which may begin an occurrence
-// that the next piece ends, wait. Occurrences are found by Horspool's method: the patterns
-// are line breaks and tabs, and code is mostly other characters, which skip a whole
-// pattern's length.
-class PieceReplacer {
-  public:
-    PieceReplacer(std::string_view search, std::string_view replace)
-        : search_(search), replace_(replace) {
-        skip_.fill(search.size());
-        for (std::size_t i = 0; i + 1 < search.size(); ++i) {
-            skip_[static_cast<unsigned char>(search[i])] = search.size() - 1 - i;
+// The bytes that the tidying's patterns are made of.
+bool IsBlank(char c) { return c == '\r' || c == '\n' || c == '\t'; }
+
+// Whether the tidying can change a run of blanks: only where it holds a line of a tab alone,
+// or two empty lines, between line breaks.
+bool MayTidy(std::string_view run) {
+    for (std::size_t i = 0; i + 3 <= run.size(); ++i) {
+        if (run[i] != '\n') continue;
+        if (run[i + 1] == '\t' && run[i + 2] == '\r') return true;
+        if (run[i + 1] == '\r' && i + 4 <= run.size() && run[i + 2] == '\n' && run[i + 3] == '\r') {
+            return true;
         }
     }
+    return false;
+}
 
-    /// Where the next piece goes.
-    std::string& Input() { return held_; }
-
-    /// Passes on to `out` what is done: everything when `last`.
-    void Pass(std::string& out, bool last) {
-        const std::size_t n = search_.size();
-        const char* const data = held_.data();
-        const std::size_t size = held_.size();
-        std::size_t pos = 0;  // what comes before is passed on
-        std::size_t at = 0;   // where an occurrence may start
-        while (at + n <= size) {
-            const char end = data[at + n - 1];
-            if (end == search_[n - 1] && std::memcmp(data + at, search_.data(), n - 1) == 0) {
-                out.append(data + pos, at - pos);
-                out.append(replace_);
-                pos = at += n;
-                continue;
-            }
-            at += skip_[static_cast<unsigned char>(end)];
-        }
-        // No occurrence starts before `at`, nor, when more is to come, before the last
-        // n - 1 bytes.
-        const std::size_t done =
-            last ? size : std::max(pos, std::min(at, size - std::min(size, n - 1)));
-        out.append(data + pos, done - pos);
-        held_.erase(0, done);
-    }
-
-  private:
-    std::string_view search_;
-    std::string_view replace_;
-    std::array<std::size_t, 256> skip_;
-    std::string held_;
-};
-
-// TidyBlankLines over a text that comes in pieces: its three passes, one after the other.
-class PieceTidier {
+// TidyBlankLines over texts that come one after the other, handed on in pieces. Its patterns
+// are made of line breaks and tabs only, so each of its passes changes nothing but maximal
+// runs of those bytes, each run as if it stood alone: a pattern never crosses another byte,
+// and its replacement is a run of such bytes again. The runs are found from the carriage
+// returns (a run without one holds no pattern); a run that may hold a pattern is tidied by
+// the same passes, and everything else is copied as it is.
+class RunTidier {
   public:
-    explicit PieceTidier(const std::function<bool(std::string_view)>& write) : write_(write) {}
+    explicit RunTidier(const std::function<bool(std::string_view)>& write) : write_(write) {}
 
     bool Feed(std::string_view text) {
-        // Pieces of a size that stays in the cache.
-        constexpr std::size_t kPiece = 64 * 1024;
-        for (std::size_t at = 0; at < text.size(); at += kPiece) {
-            tabs_.Input().append(text.substr(at, kPiece));
-            if (!Pass(false)) return false;
+        std::size_t at = 0;
+        if (!run_.empty()) {
+            // The run that ended the text before goes on with this one's first bytes.
+            while (at < text.size() && IsBlank(text[at])) ++at;
+            run_.append(text.substr(0, at));
+            if (at == text.size()) return true;
+            TidyRun();
         }
-        return true;
+        std::size_t copied = at;  // what comes before is in out_
+        while (at < text.size()) {
+            const void* found = std::memchr(text.data() + at, '\r', text.size() - at);
+            std::size_t start =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                      : text.size();
+            std::size_t end = start;
+            while (start > at && IsBlank(text[start - 1])) --start;
+            while (end < text.size() && IsBlank(text[end])) ++end;
+            const std::string_view run = text.substr(start, end - start);
+            if (end == text.size()) {
+                // A run at the end may go on in the next text.
+                out_.append(text.substr(copied, start - copied));
+                run_.assign(run);
+                copied = end;
+                break;
+            }
+            if (run.size() >= 5 && MayTidy(run)) {  // 5: the shorter pattern's length
+                out_.append(text.substr(copied, start - copied));
+                run_.assign(run);
+                TidyRun();
+                copied = end;
+            }
+            at = end;
+            if (out_.size() + (at - copied) >= kPiece) {
+                out_.append(text.substr(copied, at - copied));
+                copied = at;
+                if (!Flush()) return false;
+            }
+        }
+        out_.append(text.substr(copied, text.size() - copied));
+        return Flush();
     }
 
-    bool Finish() { return Pass(true); }
+    bool Finish() {
+        TidyRun();
+        return Flush();
+    }
 
   private:
-    bool Pass(bool last) {
-        tabs_.Pass(runs_.Input(), last);
-        runs_.Pass(runsAgain_.Input(), last);
-        runsAgain_.Pass(done_, last);
-        const bool written = done_.empty() || write_(done_);
-        done_.clear();
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    void TidyRun() {
+        TidyBlankLinesInPlace(run_);
+        out_.append(run_);
+        run_.clear();
+    }
+
+    bool Flush() {
+        const bool written = out_.empty() || write_(out_);
+        out_.clear();
         return written;
     }
 
     const std::function<bool(std::string_view)>& write_;
-    PieceReplacer tabs_{"\r\n\t\r\n", "\r\n\r\n"};
-    PieceReplacer runs_{"\r\n\r\n\r\n", "\r\n\r\n"};
-    PieceReplacer runsAgain_{"\r\n\r\n\r\n", "\r\n\r\n"};
-    std::string done_;
+    std::string run_;
+    std::string out_;
 };
 
 }  // namespace
@@ -171,7 +181,7 @@ class PieceTidier {
 bool SourceAccumulator::WriteDeliveryText(
     FinishMode finishMode, Destination destination,
     const std::function<bool(std::string_view piece)>& write) const {
-    PieceTidier tidier(write);
+    RunTidier tidier(write);
     if (DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)) {
         return tidier.Feed(GeneratedBody()) && tidier.Finish();
     }
