@@ -2,12 +2,17 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <istream>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <sstream>
+#include <thread>
 
 #include "cli/description_format.h"
 #include "cli/description_reader.h"
@@ -182,17 +187,91 @@ class CountingSink final : public MessageSink {
     int count_ = 0;
 };
 
-// What generating a request gave: the accumulators that hold what Finish delivers, how many
-// messages generation showed (on standard error), and the warnings of its procedures.
+// What generating a request gave: the accumulators that hold what Finish delivers, one per
+// run of procedures, how many messages generation showed (on standard error), and the
+// warnings of its procedures.
 struct Generated {
-    SourceAccumulator accumulator;
+    std::vector<SourceAccumulator> runs;
     int messages = 0;
     std::vector<Warning> warnings;
 };
 
-// Generates the procedures of a request one after the other as Finish does, and finds the
-// warnings of each right after it, so that what a procedure declares is not kept beyond its
-// turn; `moduleText` is the text of the module that the code goes into, when there is one.
+// How many procedures one thread generates at a time, and how few make it worth more threads.
+constexpr std::size_t kRunLength = 128;
+constexpr std::size_t kMaxThreads = 8;
+
+// One run of procedures generated on a thread of its own: their texts, the messages that
+// generation showed, and each one's warnings but a clash with a procedure before it, before
+// and after where that goes.
+struct GeneratedRun {
+    SourceAccumulator accumulator;
+    CollectingSink messages;
+    std::vector<std::vector<Warning>> before;
+    std::vector<std::vector<Warning>> after;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+// Generates the runs of a large request on several threads, each run as the next free thread
+// takes it, while `consume` takes the runs in order as they are done.
+void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
+                  const ProcedureGenerator& generator, const WarningChecker& checker,
+                  std::vector<GeneratedRun>& runs, std::size_t threads,
+                  const std::function<void(GeneratedRun& run, std::size_t first)>& consume) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&] {
+        for (std::size_t r; !stop && (r = next++) < runs.size();) {
+            GeneratedRun& run = runs[r];
+            const std::size_t first = r * kRunLength;
+            const std::size_t end = std::min(first + kRunLength, request.procedures.size());
+            run.before.resize(end - first);
+            run.after.resize(end - first);
+            try {
+                for (std::size_t i = first; i < end; ++i) {
+                    const ProcedureDescription& procedure = request.procedures[i];
+                    ProcedureOutline outline;
+                    run.accumulator.Generate(procedure, request.options, clock, run.messages,
+                                             generator, &outline);
+                    checker.CheckAlone({procedure, outline}, i, run.before[i - first],
+                                       run.after[i - first]);
+                }
+            } catch (...) {
+                run.failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            run.done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::jthread> pool;
+    const auto halt = [&] {
+        stop = true;
+        pool.clear();  // joins
+    };
+    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+    try {
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                finished.wait(lock, [&] { return runs[r].done; });
+            }
+            consume(runs[r], r * kRunLength);
+        }
+    } catch (...) {
+        halt();
+        throw;
+    }
+    halt();
+}
+
+// Generates the procedures of a request as Finish does, and finds the warnings of each right
+// after it, so that what a procedure declares is not kept beyond its turn; `moduleText` is the
+// text of the module that the code goes into, when there is one. A large request is generated
+// in runs on several threads: the procedures do not depend on each other, and the messages and
+// warnings are taken in the queue's order, so what comes out is what one thread makes.
 Generated GenerateRequest(const CommandContext& context, const GenerationRequest& request,
                           std::optional<std::string_view> moduleText = std::nullopt) {
     StreamMessageBoxService stream(context.err);
@@ -201,12 +280,38 @@ Generated GenerateRequest(const CommandContext& context, const GenerationRequest
     if (request.now) clock = [now = *request.now] { return now; };
     Generated generated;
     WarningChecker checker(LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
-    for (const ProcedureDescription& procedure : request.procedures) {
-        ProcedureOutline outline;
-        generated.accumulator.Generate(procedure, request.options, clock, counted,
-                                       context.environment.generator, &outline);
-        checker.Check({procedure, outline}, generated.warnings);
+    const std::size_t count = request.procedures.size();
+    const std::size_t threads = std::min<std::size_t>(
+        {std::thread::hardware_concurrency(), kMaxThreads, count / kRunLength});
+    if (threads < 2) {
+        SourceAccumulator& accumulator = generated.runs.emplace_back();
+        for (const ProcedureDescription& procedure : request.procedures) {
+            ProcedureOutline outline;
+            accumulator.Generate(procedure, request.options, clock, counted,
+                                 context.environment.generator, &outline);
+            checker.Check({procedure, outline}, generated.warnings);
+        }
+        generated.messages = counted.Count();
+        return generated;
     }
+    std::vector<GeneratedRun> runs((count + kRunLength - 1) / kRunLength);
+    GenerateRuns(request, clock, context.environment.generator, checker, runs, threads,
+                 [&](GeneratedRun& run, std::size_t first) {
+                     for (const Notice& notice : run.messages.notices) {
+                         counted.ShowMessage(notice.text, notice.icon);
+                     }
+                     if (run.failure) std::rethrow_exception(run.failure);
+                     for (std::size_t i = 0; i < run.before.size(); ++i) {
+                         std::vector<Warning>& warnings = generated.warnings;
+                         warnings.insert(warnings.end(), run.before[i].begin(),
+                                         run.before[i].end());
+                         checker.CheckQueue(request.procedures[first + i], warnings);
+                         warnings.insert(warnings.end(), run.after[i].begin(), run.after[i].end());
+                     }
+                     std::vector<std::vector<Warning>>().swap(run.before);
+                     std::vector<std::vector<Warning>>().swap(run.after);
+                     generated.runs.push_back(std::move(run.accumulator));
+                 });
     generated.messages = counted.Count();
     return generated;
 }
@@ -215,8 +320,8 @@ Generated GenerateRequest(const CommandContext& context, const GenerationRequest
 // is an error line, as for WriteOut.
 int WriteDelivery(const CommandContext& context, const Generated& generated,
                   const GenerationRequest& request) {
-    const bool written = generated.accumulator.WriteDeliveryText(
-        FinishModeFromBits(request.finishMode), Destination::kClipboard,
+    const bool written = SourceAccumulator::WriteQueuedDeliveryText(
+        generated.runs, FinishModeFromBits(request.finishMode), Destination::kClipboard,
         [&context](std::string_view piece) {
             context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
             return static_cast<bool>(context.out);
@@ -518,8 +623,17 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         }
     }
     Generated generated = GenerateRequest(context, *request, moduleText);
-    const std::string text = generated.accumulator.TakeDeliveryText(
-        FinishModeFromBits(request->finishMode), Destination::kCodeWindow);
+    const FinishMode mode = FinishModeFromBits(request->finishMode);
+    std::string text;
+    if (generated.runs.size() == 1) {
+        text = generated.runs.front().TakeDeliveryText(mode, Destination::kCodeWindow);
+    } else {
+        SourceAccumulator::WriteQueuedDeliveryText(generated.runs, mode, Destination::kCodeWindow,
+                                                   [&text](std::string_view piece) {
+                                                       text += piece;
+                                                       return true;
+                                                   });
+    }
     const int warnings = generated.messages + PrintWarnings(context, description, *request,
                                                             generated.warnings, modulePath);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <span>
+#include <thread>
 #include <variant>
 
 #include "cli/description_format.h"
@@ -366,7 +369,9 @@ LocalTime ReadTime(const Value& value, const Path& path) {
 // The walk over one text: where its bytes are, for the offsets of what it meets.
 class Walk {
   public:
-    explicit Walk(std::string_view text) : text_(text) {}
+    /// A walk over `text`; a walk over a piece of a description that stands in a text of its
+    /// own counts offsets from `start`, the place of the text's first byte in the description.
+    explicit Walk(std::string_view text, std::size_t start = 0) : text_(text), start_(start) {}
 
     std::string_view Text() const { return text_; }
 
@@ -376,10 +381,13 @@ class Walk {
         return {value, type, token, Offset(token.data())};
     }
 
-    std::size_t Offset(const char* at) const { return static_cast<std::size_t>(at - text_.data()); }
+    std::size_t Offset(const char* at) const {
+        return start_ + static_cast<std::size_t>(at - text_.data());
+    }
 
   private:
     std::string_view text_;
+    std::size_t start_;
 };
 
 // One member of an object: its key, decoded, where its opening quote stands, and its value.
@@ -745,6 +753,128 @@ std::vector<std::string_view> TopLevelFieldNames() {
     return names;
 }
 
+// --- Many procedures ------------------------------------------------------------------------
+//
+// The procedures of a large description are read on several threads: the parser goes over
+// the array once to find each item's text, and runs of consecutive items are then read each
+// on a thread, from a copy that makes them an array of their own. The procedures do not
+// depend on each other, and the first fault of the runs in their order is the first fault of
+// the array, so what comes out is what one walk over the array gives.
+
+// Descriptions from this size on have their procedures read on several threads.
+constexpr std::size_t kManyProceduresFrom = 256 * 1024;
+// A run of items takes items until it holds this much text.
+constexpr std::size_t kRunText = 64 * 1024;
+constexpr std::size_t kMaxThreads = 8;
+
+// A run of consecutive items of the array and how reading it went.
+struct ItemRun {
+    std::size_t first = 0;  // its first item's index
+    std::string_view text;  // from its first item to the end of its last
+    std::optional<Fault> fault;
+    bool malformed = false;
+    std::exception_ptr failure;
+};
+
+// Reads the items of `run` into their places of the request, from a copy of their text
+// between brackets, which the parser needs with its padding after it.
+void ReadItemRun(const Walk& walk, ItemRun& run, const Path& proceduresPath,
+                 const ProcedureContext& context, GenerationRequest& request) {
+    std::string array;
+    array.reserve(run.text.size() + 2 + kDescriptionPadding);
+    array += '[';
+    array += run.text;
+    array += ']';
+    const std::size_t size = array.size();
+    array.append(kDescriptionPadding, ' ');
+    const Walk own(std::string_view(array.data(), size), walk.Offset(run.text.data()) - 1);
+    od::parser parser;
+    od::document document;
+    if (parser.iterate(array.data(), size, array.size()).get(document) != simdjson::SUCCESS) {
+        throw Malformed{};
+    }
+    od::array items = Take(document.get_array());
+    std::size_t index = run.first;
+    for (auto each : items) {
+        od::value item = Take(std::move(each));
+        const Value value = own.Look(item);
+        const Path path{&proceduresPath, {}, index};
+        request.procedures.at(index) =
+            ProcedureReader(own, value, path, context, request.places.at(index)).Read();
+        ++index;
+    }
+}
+
+// The items of the array of procedures, in runs; an item that is no object ends the reading
+// of the array there, with the fault that it is, should no item before it have one.
+struct ItemRuns {
+    std::vector<ItemRun> runs;
+    std::size_t count = 0;
+    std::optional<Fault> notAnObject;
+};
+
+// Finds the items' texts in one pass of the parser over the array.
+ItemRuns CollectItemRuns(const Walk& walk, od::array items) {
+    ItemRuns found;
+    const Path procedures{nullptr, "procedures"};
+    for (auto each : items) {
+        od::value item = Take(std::move(each));
+        const Value value = walk.Look(item);
+        if (value.type != od::json_type::object) {
+            const std::string path = Path{&procedures, {}, found.count}.Text();
+            found.notAnObject = Fault{value.offset, path + ": must be an object"};
+            break;
+        }
+        od::object object = Take(item.get_object());
+        const std::string_view text = Take(object.raw_json());
+        std::vector<ItemRun>& runs = found.runs;
+        if (runs.empty() || runs.back().text.size() >= kRunText) {
+            runs.push_back({found.count, text});
+        } else {
+            const char* const start = runs.back().text.data();
+            runs.back().text = std::string_view(
+                start, static_cast<std::size_t>(text.data() + text.size() - start));
+        }
+        ++found.count;
+    }
+    return found;
+}
+
+void ReadManyProcedures(const Walk& walk, ItemRuns& found, const Path& proceduresPath,
+                        const ProcedureContext& context, GenerationRequest& request) {
+    std::vector<ItemRun>& runs = found.runs;
+    request.procedures.resize(found.count);
+    request.places.resize(found.count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t r; (r = next++) < runs.size();) {
+            ItemRun& run = runs[r];
+            try {
+                ReadItemRun(walk, run, proceduresPath, context, request);
+            } catch (Fault& fault) {
+                run.fault = std::move(fault);
+            } catch (const Malformed&) {
+                run.malformed = true;
+            } catch (...) {
+                run.failure = std::current_exception();
+            }
+        }
+    };
+    {
+        const std::size_t threads = std::min<std::size_t>(
+            {std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads, runs.size()});
+        std::vector<std::jthread> pool;
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+    }  // the pool joins
+    for (ItemRun& run : runs) {
+        if (run.failure) std::rethrow_exception(run.failure);
+        if (run.malformed) throw Malformed{};
+        if (run.fault) throw std::move(*run.fault);
+    }
+    if (found.notAnObject) throw std::move(*found.notAnObject);
+}
+
 // The members of the top level, met in the order that reading them takes, which is not the
 // order written: a first pass over the object notes where each stands, and the second goes
 // to them one by one, again from the start only when one stands before the last.
@@ -769,6 +899,12 @@ class TopLevel {
             int& ordinal = ordinals_.at(static_cast<std::size_t>(known - kNames.begin()));
             if (ordinal >= 0) throw Malformed{};  // twice
             ordinal = count++;
+            // The pass over a large array of procedures finds their texts for the threads that
+            // read them later; it is the only pass over the array.
+            if (member.key == "procedures" && member.value.type == od::json_type::array &&
+                walk_.Text().size() >= kManyProceduresFrom) {
+                items_ = CollectItemRuns(walk_, Take(member.value.value.get_array()));
+            }
         }
         // Nothing but white space may follow the object.
         const char* after = nullptr;
@@ -800,6 +936,9 @@ class TopLevel {
         return member;
     }
 
+    // The runs of the items of a large array of procedures, as the first pass found them.
+    std::optional<ItemRuns>& Items() { return items_; }
+
     // Done with the member that Find gave: the walk goes on after it.
     void Next() {
         if (pending_ > 0) {
@@ -818,6 +957,7 @@ class TopLevel {
     int position_ = 0;
     int pending_ = 0;
     std::string scratch_;
+    std::optional<ItemRuns> items_;
 };
 
 // The options file is read over the built-in defaults, before the description's own options,
@@ -886,22 +1026,23 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
     ClockFunction clock = systemClock;
     if (request.now) clock = [now = *request.now] { return now; };
     const ProcedureContext context{request.options, clock, DescriptionAfterLoad(request.options)};
-    od::array items = Take(list.value.get_array());
-    // Room for all at once: a description of many procedures must not grow by doubling.
-    const std::size_t count = Take(items.count_elements());
-    request.procedures.reserve(count);
-    request.places.reserve(count);
-    std::size_t index = 0;
-    for (auto each : items) {
-        od::value item = Take(std::move(each));
-        const Value value = walk.Look(item);
-        const Path path{&proceduresPath, {}, index++};
-        ProcedurePlaces places;
-        request.procedures.push_back(ProcedureReader(walk, value, path, context, places).Read());
-        request.places.push_back(places);
+    if (std::optional<ItemRuns>& many = top.Items()) {
+        ReadManyProcedures(walk, *many, proceduresPath, context, request);
+    } else {
+        od::array items = Take(list.value.get_array());
+        std::size_t index = 0;
+        for (auto each : items) {
+            od::value item = Take(std::move(each));
+            const Value value = walk.Look(item);
+            const Path path{&proceduresPath, {}, index++};
+            ProcedurePlaces places;
+            request.procedures.push_back(
+                ProcedureReader(walk, value, path, context, places).Read());
+            request.places.push_back(places);
+        }
     }
-    if (index == 0) Refuse(list.offset, proceduresPath, emptyList);
-    top.Next();
+    if (request.procedures.empty()) Refuse(list.offset, proceduresPath, emptyList);
+    // Nothing is read after the procedures: the walk ends here.
     return request;
 }
 

@@ -188,6 +188,27 @@ bool SourceAccumulator::WriteDeliveryText(
     return tidier.Feed(declarations_) && tidier.Feed(procedures_) && tidier.Finish();
 }
 
+bool SourceAccumulator::WriteQueuedDeliveryText(
+    std::span<const SourceAccumulator> queue, FinishMode finishMode, Destination destination,
+    const std::function<bool(std::string_view piece)>& write) {
+    int count = 0;
+    const SourceAccumulator* only = nullptr;
+    for (const SourceAccumulator& each : queue) {
+        count += each.count_;
+        if (each.count_ > 0) only = &each;
+    }
+    // One procedure is delivered as its accumulator delivers it: maybe its body alone.
+    if (count == 1) return only->WriteDeliveryText(finishMode, destination, write);
+    RunTidier tidier(write);
+    for (const SourceAccumulator& each : queue) {
+        if (!tidier.Feed(each.declarations_)) return false;
+    }
+    for (const SourceAccumulator& each : queue) {
+        if (!tidier.Feed(each.procedures_)) return false;
+    }
+    return tidier.Finish();
+}
+
 void SourceAccumulator::Clear() {
     declarations_.clear();
     procedures_.clear();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ class SourceAccumulator {
 
     /// Empties the accumulators after delivery.
     void Clear();
+
+    /// WriteDeliveryText of the accumulators of `queue` one after the other, as one
+    /// accumulator that all their procedures were appended to would deliver them: for a
+    /// Finish whose procedures were generated in runs, each run into an accumulator of its own.
+    static bool WriteQueuedDeliveryText(std::span<const SourceAccumulator> queue,
+                                        FinishMode finishMode, Destination destination,
+                                        const std::function<bool(std::string_view piece)>& write);
 
     const std::string& GeneratedDeclarations() const { return declarations_; }
     const std::string& GeneratedProcedures() const { return procedures_; }

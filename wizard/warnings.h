@@ -63,9 +63,20 @@ class WarningChecker {
     /// Appends the warnings of the next procedure to `warnings`.
     void Check(const WarnedProcedure& procedure, std::vector<Warning>& warnings);
 
+    /// For procedures checked on several threads at once: what Check finds of the procedure
+    /// number `index` but a clash with a procedure before it, which only the queue's order can
+    /// find (CheckQueue): the warnings that go before such a clash, and those after it.
+    void CheckAlone(const WarnedProcedure& procedure, std::size_t index,
+                    std::vector<Warning>& before, std::vector<Warning>& after) const;
+    /// The clash of the next procedure with those before it, for procedures that CheckAlone
+    /// checks; called for each procedure in the queue's order.
+    void CheckQueue(const ProcedureDescription& procedure, std::vector<Warning>& warnings);
+
   private:
     class Checker;
+    class Turn;
     std::unique_ptr<Checker> checker_;
+    std::size_t next_ = 0;  ///< the number of the next procedure
 };
 
 /// The warnings for `procedures` (in the order Finish delivers them), for code of the

@@ -609,5 +609,84 @@ TEST(DescriptionReaderTest, TheFirstFaultIsTheOneReported) {
     }
 }
 
+// A large description's procedures are read in runs on several threads; what comes out is what
+// one walk over them gives: the procedures in order at their places, and the first fault of
+// the array, after a syntax error anywhere.
+TEST(DescriptionReaderTest, ManyProceduresAreReadAsOneWalkReadsThem) {
+    constexpr int kCount = 2000;  // some 280 KB: enough for several runs
+    const auto item = [](int i) {
+        return R"({"procName": "P)" + std::to_string(i) +
+               R"(", "procType": 1, "remark": "the procedure of number )" + std::to_string(i) +
+               R"( of the many, with a remark that makes it long enough\n\u00e9"})";
+    };
+    const auto description = [&](const std::function<std::string(int)>& at) {
+        std::string json = R"({"now": "2001-04-05T06:07:08", "procedures": [)";
+        for (int i = 0; i < kCount; ++i) json += (i > 0 ? ",\n  " : "") + at(i);
+        return json + "]}";
+    };
+    const std::string json = description(item);
+    ASSERT_GT(json.size(), 256u * 1024);
+    const Result<GenerationRequest> result = Read(json);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    ASSERT_EQ(result->procedures.size(), std::size_t{kCount});
+    for (const int i : {0, 1, 700, kCount - 1}) {
+        SCOPED_TRACE(i);
+        ProcedureDescription expected = Calc();
+        expected.procName = "P" + std::to_string(i);
+        expected.procType = ProcType::kFunction;
+        expected.returnTypeName = "Integer";
+        expected.remark = "the procedure of number " + std::to_string(i) +
+                          " of the many, with a remark that makes it long enough\r\n\xe9";
+        EXPECT_EQ(result->procedures[i], expected);
+        const std::size_t written = json.find(R"("P)" + std::to_string(i) + R"(", "procType")");
+        EXPECT_EQ(result->places[i].Of("procName"), written);
+        EXPECT_EQ(result->places[i].Of("procType"), json.find("1", written + 5));
+        EXPECT_EQ(result->places[i].Of("variableText"), json.rfind('{', written));
+    }
+
+    struct Row {
+        const char* name;
+        std::function<std::string(int)> item;
+        std::string marker;  // where the fault stands: its first occurrence
+        int line;
+        std::string message;
+    };
+    const auto replace = [&](int k, std::string with) {
+        return [=](int i) { return i == k ? with : item(i); };
+    };
+    const auto replaceTwo = [&](int k, std::string with, int l, std::string other) {
+        return [=](int i) { return i == k ? with : i == l ? other : item(i); };
+    };
+    const Row rows[] = {
+        {"a wrong kind in a late run", replace(1200, R"({"procName": "W", "procType": 9})"),
+         R"(9})", 1201, "procedures[1200].procType: must be an integer from 0 to 4 " + kKinds},
+        {"an unknown field after a wrong value",
+         replace(900, R"({"procName": "W", "procType": 9, "procNmae": 1})"), R"("procNmae")", 901,
+         "procedures[900]: unknown field \"procNmae\" (did you mean \"procName\"?)"},
+        {"an item that is no object", replaceTwo(1000, "1", 1100, R"({"procType": 9})"),
+         "1,\n  {\"procName\": \"P1001\"", 1001, "procedures[1000]: must be an object"},
+        {"a fault before an item that is no object",
+         replaceTwo(300, R"({"procName": "1st"})", 1000, "null"), R"("1st")", 301,
+         "procedures[300].procName: \"1st\" is not a valid identifier"},
+        {"a key twice", replace(800, R"({"procName": "A", "procName": "B"})"), R"("procName": "B")",
+         801, "duplicate key \"procName\""},
+        {"a syntax error after a fault",
+         replaceTwo(10, R"({"procName": "W", "procType": 9})", 1400, R"({"procName": "A",})"),
+         R"(,})", 1401, "trailing comma before '}'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string faulty = description(row.item);
+        const Result<GenerationRequest> refused = Read(faulty);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, row.message);
+        const std::size_t at = faulty.find(row.marker);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(refused.error().line, row.line);
+        EXPECT_EQ(refused.error().column, static_cast<int>(at - faulty.rfind('\n', at)) +
+                                              (row.message.starts_with("trailing") ? 1 : 0));
+    }
+}
+
 }  // namespace
 }  // namespace stubsmith
