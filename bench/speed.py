@@ -44,6 +44,16 @@ def timed(command, env=None, stdin=None, stdout=subprocess.DEVNULL):
     return seconds, usage.ru_maxrss * 1024
 
 
+def peak_of(command, stdout=subprocess.DEVNULL):
+    """The peak resident bytes of one run, as GNU time measures it: the run starts from a small
+    process of its own. A process forked from Python starts with Python's pages, and the peak
+    that the system reports for it counts them."""
+    with tempfile.NamedTemporaryFile(mode="r") as measured:
+        subprocess.run(["/usr/bin/time", "-o", measured.name, "-f", "%M", *command],
+                       stdout=stdout, stderr=subprocess.DEVNULL, check=True)
+        return int(measured.read().split()[-1]) * 1024
+
+
 def figures(line):
     return {key: float(value) for key, value in
             (item.split("=", 1) for item in line.split() if "=" in item)}
@@ -91,9 +101,10 @@ def measure_batch(cli, path, runs):
 
     def once():
         with tempfile.TemporaryFile() as out:
-            seconds, peak = timed([cli, "generate", path], stdout=out)
+            seconds, _ = timed([cli, "generate", path], stdout=out)
             out.seek(0, os.SEEK_END)
-            return {"seconds": seconds, "peak": peak, "out": out.tell(), "in": size_in}
+            return {"seconds": seconds, "peak": peak_of([cli, "generate", path]),
+                    "out": out.tell(), "in": size_in}
     return median_of(runs, once)
 
 

@@ -187,13 +187,52 @@ class CountingSink final : public MessageSink {
     int count_ = 0;
 };
 
+// The lines of warnings on standard error: one for each, at the place of its field in the
+// description, or of its clash in the target module (`modulePath`). Made on any thread.
+class WarningLines {
+  public:
+    WarningLines(const Description& description, const GenerationRequest& request,
+                 std::string_view modulePath)
+        : description_(description),
+          request_(request),
+          shownName_(ShowPath(description.name)),
+          shownModule_(ShowPath(modulePath)) {}
+
+    void Append(const Warning& warning, std::string& out) const {
+        const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
+                                  std::string(FieldNameOf(warning.field));
+        std::string place;
+        if (warning.moduleLine > 0) {
+            place = shownModule_ + ":" + std::to_string(warning.moduleLine) + ":1";
+        } else {
+            const JsonPosition at = description_.lines.At(
+                request_.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
+            place = shownName_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+        }
+        out += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
+    }
+    void Append(const std::vector<Warning>& warnings, std::string& out) const {
+        for (const Warning& warning : warnings) Append(warning, out);
+    }
+
+  private:
+    const Description& description_;
+    const GenerationRequest& request_;
+    std::string shownName_;
+    std::string shownModule_;
+};
+
 // What generating a request gave: the accumulators that hold what Finish delivers, one per
-// run of procedures, how many messages generation showed (on standard error), and the
-// warnings of its procedures.
+// run of procedures, how many messages generation showed (on standard error), and the lines
+// of the warnings of its procedures.
 struct Generated {
-    std::vector<SourceAccumulator> runs;
+    SourceAccumulator accumulator;          // all procedures, when one thread generated them
+    std::vector<std::string> declarations;  // else each run's declarations
+    std::vector<TidiedRun> runs;            // and its procedures
+    bool inRuns = false;
     int messages = 0;
-    std::vector<Warning> warnings;
+    int warnings = 0;
+    std::string warningLines;
 };
 
 // How many procedures one thread generates at a time, and how few make it worth more threads.
@@ -204,10 +243,12 @@ constexpr std::size_t kMaxThreads = 8;
 // generation showed, and each one's warnings but a clash with a procedure before it, before
 // and after where that goes.
 struct GeneratedRun {
-    SourceAccumulator accumulator;
+    std::string declarations;
+    TidiedRun procedures;
     CollectingSink messages;
-    std::vector<std::vector<Warning>> before;
-    std::vector<std::vector<Warning>> after;
+    std::vector<std::string> before;  // the lines of each procedure's warnings
+    std::vector<std::string> after;
+    int warnings = 0;
     std::exception_ptr failure;
     bool done = false;
 };
@@ -216,7 +257,7 @@ struct GeneratedRun {
 // takes it, while `consume` takes the runs in order as they are done.
 void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
                   const ProcedureGenerator& generator, const WarningChecker& checker,
-                  std::vector<GeneratedRun>& runs, std::size_t threads,
+                  const WarningLines& lines, std::vector<GeneratedRun>& runs, std::size_t threads,
                   const std::function<void(GeneratedRun& run, std::size_t first)>& consume) {
     std::mutex mutex;
     std::condition_variable finished;
@@ -230,14 +271,24 @@ void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
             run.before.resize(end - first);
             run.after.resize(end - first);
             try {
+                std::vector<Warning> before;
+                std::vector<Warning> after;
+                SourceAccumulator accumulator;
                 for (std::size_t i = first; i < end; ++i) {
                     const ProcedureDescription& procedure = request.procedures[i];
                     ProcedureOutline outline;
-                    run.accumulator.Generate(procedure, request.options, clock, run.messages,
-                                             generator, &outline);
-                    checker.CheckAlone({procedure, outline}, i, run.before[i - first],
-                                       run.after[i - first]);
+                    accumulator.Generate(procedure, request.options, clock, run.messages, generator,
+                                         &outline);
+                    checker.CheckAlone({procedure, outline}, i, before, after);
+                    lines.Append(before, run.before[i - first]);
+                    lines.Append(after, run.after[i - first]);
+                    run.warnings += static_cast<int>(before.size() + after.size());
+                    before.clear();
+                    after.clear();
                 }
+                // The run is tidied here, but for the ends that go on in the runs beside it.
+                run.declarations = accumulator.GeneratedDeclarations();
+                run.procedures = TidyRun(accumulator.GeneratedProcedures());
             } catch (...) {
                 run.failure = std::current_exception();
             }
@@ -272,46 +323,58 @@ void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
 // text of the module that the code goes into, when there is one. A large request is generated
 // in runs on several threads: the procedures do not depend on each other, and the messages and
 // warnings are taken in the queue's order, so what comes out is what one thread makes.
-Generated GenerateRequest(const CommandContext& context, const GenerationRequest& request,
-                          std::optional<std::string_view> moduleText = std::nullopt) {
+Generated GenerateRequest(const CommandContext& context, const Description& description,
+                          const GenerationRequest& request,
+                          std::optional<std::string_view> moduleText = std::nullopt,
+                          std::string_view modulePath = {}) {
     StreamMessageBoxService stream(context.err);
     CountingSink counted(stream);
     ClockFunction clock = context.environment.clock;
     if (request.now) clock = [now = *request.now] { return now; };
     Generated generated;
     WarningChecker checker(LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
+    const WarningLines lines(description, request, modulePath);
     const std::size_t count = request.procedures.size();
     const std::size_t threads = std::min<std::size_t>(
         {std::thread::hardware_concurrency(), kMaxThreads, count / kRunLength});
     if (threads < 2) {
-        SourceAccumulator& accumulator = generated.runs.emplace_back();
+        SourceAccumulator& accumulator = generated.accumulator;
+        std::vector<Warning> warnings;
         for (const ProcedureDescription& procedure : request.procedures) {
             ProcedureOutline outline;
             accumulator.Generate(procedure, request.options, clock, counted,
                                  context.environment.generator, &outline);
-            checker.Check({procedure, outline}, generated.warnings);
+            checker.Check({procedure, outline}, warnings);
+            lines.Append(warnings, generated.warningLines);
+            generated.warnings += static_cast<int>(warnings.size());
+            warnings.clear();
         }
         generated.messages = counted.Count();
         return generated;
     }
     std::vector<GeneratedRun> runs((count + kRunLength - 1) / kRunLength);
-    GenerateRuns(request, clock, context.environment.generator, checker, runs, threads,
+    std::vector<Warning> clashes;
+    GenerateRuns(request, clock, context.environment.generator, checker, lines, runs, threads,
                  [&](GeneratedRun& run, std::size_t first) {
                      for (const Notice& notice : run.messages.notices) {
                          counted.ShowMessage(notice.text, notice.icon);
                      }
                      if (run.failure) std::rethrow_exception(run.failure);
                      for (std::size_t i = 0; i < run.before.size(); ++i) {
-                         std::vector<Warning>& warnings = generated.warnings;
-                         warnings.insert(warnings.end(), run.before[i].begin(),
-                                         run.before[i].end());
-                         checker.CheckQueue(request.procedures[first + i], warnings);
-                         warnings.insert(warnings.end(), run.after[i].begin(), run.after[i].end());
+                         generated.warningLines += run.before[i];
+                         checker.CheckQueue(request.procedures[first + i], clashes);
+                         lines.Append(clashes, generated.warningLines);
+                         generated.warnings += static_cast<int>(clashes.size());
+                         clashes.clear();
+                         generated.warningLines += run.after[i];
                      }
-                     std::vector<std::vector<Warning>>().swap(run.before);
-                     std::vector<std::vector<Warning>>().swap(run.after);
-                     generated.runs.push_back(std::move(run.accumulator));
+                     generated.warnings += run.warnings;
+                     std::vector<std::string>().swap(run.before);
+                     std::vector<std::string>().swap(run.after);
+                     generated.declarations.push_back(std::move(run.declarations));
+                     generated.runs.push_back(std::move(run.procedures));
                  });
+    generated.inRuns = true;
     generated.messages = counted.Count();
     return generated;
 }
@@ -320,49 +383,27 @@ Generated GenerateRequest(const CommandContext& context, const GenerationRequest
 // is an error line, as for WriteOut.
 int WriteDelivery(const CommandContext& context, const Generated& generated,
                   const GenerationRequest& request) {
-    const bool written = SourceAccumulator::WriteQueuedDeliveryText(
-        generated.runs, FinishModeFromBits(request.finishMode), Destination::kClipboard,
-        [&context](std::string_view piece) {
-            context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            return static_cast<bool>(context.out);
-        });
+    const auto write = [&context](std::string_view piece) {
+        context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(context.out);
+    };
+    const bool written =
+        generated.inRuns
+            ? WriteRunsDeliveryText(generated.declarations, generated.runs, write)
+            : generated.accumulator.WriteDeliveryText(FinishModeFromBits(request.finishMode),
+                                                      Destination::kClipboard, write);
     context.out.flush();
     if (written && context.out) return kExitSuccess;
     PrintError(context.err, "cannot write to standard output");
     return kExitFailure;
 }
 
-// The warnings of a request, each one line on standard error at the place of its field in the
-// description, or of its clash in the target module (`modulePath`). Returns how many there
-// were.
-int PrintWarnings(const CommandContext& context, const Description& description,
-                  const GenerationRequest& request, const std::vector<Warning>& warnings,
-                  std::string_view modulePath = {}) {
-    const std::string shownName = ShowPath(description.name);
-    const std::string shownModule = ShowPath(modulePath);
-    // Standard error writes at once whatever it is given: the lines go out in large pieces,
-    // not a system call for every part of every line.
-    std::string pending;
-    const auto flush = [&] {
-        context.err.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-        pending.clear();
-    };
-    for (const Warning& warning : warnings) {
-        const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
-                                  std::string(FieldNameOf(warning.field));
-        std::string place;
-        if (warning.moduleLine > 0) {
-            place = shownModule + ":" + std::to_string(warning.moduleLine) + ":1";
-        } else {
-            const JsonPosition at = description.lines.At(
-                request.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
-            place = shownName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
-        }
-        pending += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
-        if (pending.size() >= 65536) flush();
-    }
-    flush();
-    return static_cast<int>(warnings.size());
+// Writes the lines of the warnings to standard error at once, and returns how many there
+// were: standard error writes whatever it is given at once, so not line by line.
+int PrintWarnings(const CommandContext& context, const Generated& generated) {
+    context.err.write(generated.warningLines.data(),
+                      static_cast<std::streamsize>(generated.warningLines.size()));
+    return generated.warnings;
 }
 
 // With --strict any warning refuses the command: nothing is written.
@@ -466,9 +507,8 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
     const Result<GenerationRequest> request =
         ReadRequest(context, operands[0], description, language);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
-    const Generated generated = GenerateRequest(context, *request);
-    const int warnings =
-        generated.messages + PrintWarnings(context, description, *request, generated.warnings);
+    const Generated generated = GenerateRequest(context, description, *request);
+    const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
     return WriteDelivery(context, generated, *request);
 }
@@ -622,20 +662,19 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             moduleText = std::move(*read);
         }
     }
-    Generated generated = GenerateRequest(context, *request, moduleText);
+    Generated generated = GenerateRequest(context, description, *request, moduleText, modulePath);
     const FinishMode mode = FinishModeFromBits(request->finishMode);
     std::string text;
-    if (generated.runs.size() == 1) {
-        text = generated.runs.front().TakeDeliveryText(mode, Destination::kCodeWindow);
+    if (!generated.inRuns) {
+        text = generated.accumulator.TakeDeliveryText(mode, Destination::kCodeWindow);
     } else {
-        SourceAccumulator::WriteQueuedDeliveryText(generated.runs, mode, Destination::kCodeWindow,
-                                                   [&text](std::string_view piece) {
-                                                       text += piece;
-                                                       return true;
-                                                   });
+        WriteRunsDeliveryText(generated.declarations, generated.runs,
+                              [&text](std::string_view piece) {
+                                  text += piece;
+                                  return true;
+                              });
     }
-    const int warnings = generated.messages + PrintWarnings(context, description, *request,
-                                                            generated.warnings, modulePath);
+    const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
     }

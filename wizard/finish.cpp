@@ -115,7 +115,7 @@ class RunTidier {
             while (at < text.size() && IsBlank(text[at])) ++at;
             run_.append(text.substr(0, at));
             if (at == text.size()) return true;
-            TidyRun();
+            EndRun();
         }
         std::size_t copied = at;  // what comes before is in out_
         while (at < text.size()) {
@@ -137,7 +137,7 @@ class RunTidier {
             if (run.size() >= 5 && MayTidy(run)) {  // 5: the shorter pattern's length
                 out_.append(text.substr(copied, start - copied));
                 run_.assign(run);
-                TidyRun();
+                EndRun();
                 copied = end;
             }
             at = end;
@@ -151,15 +151,23 @@ class RunTidier {
         return Flush();
     }
 
+    /// A text that is tidied already and begins and ends with other bytes than line breaks
+    /// and tabs: the run before it ends.
+    bool FeedTidied(std::string_view text) {
+        EndRun();
+        out_.append(text);
+        return out_.size() < kPiece || Flush();
+    }
+
     bool Finish() {
-        TidyRun();
+        EndRun();
         return Flush();
     }
 
   private:
     static constexpr std::size_t kPiece = 64 * 1024;
 
-    void TidyRun() {
+    void EndRun() {
         TidyBlankLinesInPlace(run_);
         out_.append(run_);
         run_.clear();
@@ -188,23 +196,37 @@ bool SourceAccumulator::WriteDeliveryText(
     return tidier.Feed(declarations_) && tidier.Feed(procedures_) && tidier.Finish();
 }
 
-bool SourceAccumulator::WriteQueuedDeliveryText(
-    std::span<const SourceAccumulator> queue, FinishMode finishMode, Destination destination,
-    const std::function<bool(std::string_view piece)>& write) {
-    int count = 0;
-    const SourceAccumulator* only = nullptr;
-    for (const SourceAccumulator& each : queue) {
-        count += each.count_;
-        if (each.count_ > 0) only = &each;
-    }
-    // One procedure is delivered as its accumulator delivers it: maybe its body alone.
-    if (count == 1) return only->WriteDeliveryText(finishMode, destination, write);
+TidiedRun TidyRun(std::string_view procedures) {
+    TidiedRun run;
+    std::size_t begin = 0;
+    while (begin < procedures.size() && IsBlank(procedures[begin])) ++begin;
+    std::size_t end = procedures.size();
+    while (end > begin && IsBlank(procedures[end - 1])) --end;
+    run.head = procedures.substr(0, begin);
+    run.tail = procedures.substr(end);
+    // Between its ends every run of blanks is whole, and tidied as it is there.
+    run.body.reserve(end - begin);
+    const std::function<bool(std::string_view)> keep = [&run](std::string_view piece) {
+        run.body += piece;
+        return true;
+    };
+    RunTidier tidier(keep);
+    tidier.Feed(procedures.substr(begin, end - begin));
+    tidier.Finish();
+    return run;
+}
+
+bool WriteRunsDeliveryText(std::span<const std::string> declarations,
+                           std::span<const TidiedRun> runs,
+                           const std::function<bool(std::string_view piece)>& write) {
     RunTidier tidier(write);
-    for (const SourceAccumulator& each : queue) {
-        if (!tidier.Feed(each.declarations_)) return false;
+    for (const std::string& each : declarations) {
+        if (!tidier.Feed(each)) return false;
     }
-    for (const SourceAccumulator& each : queue) {
-        if (!tidier.Feed(each.procedures_)) return false;
+    for (const TidiedRun& run : runs) {
+        if (!tidier.Feed(run.head)) return false;
+        if (!run.body.empty() && !tidier.FeedTidied(run.body)) return false;
+        if (!tidier.Feed(run.tail)) return false;
     }
     return tidier.Finish();
 }

@@ -52,13 +52,6 @@ class SourceAccumulator {
     /// Empties the accumulators after delivery.
     void Clear();
 
-    /// WriteDeliveryText of the accumulators of `queue` one after the other, as one
-    /// accumulator that all their procedures were appended to would deliver them: for a
-    /// Finish whose procedures were generated in runs, each run into an accumulator of its own.
-    static bool WriteQueuedDeliveryText(std::span<const SourceAccumulator> queue,
-                                        FinishMode finishMode, Destination destination,
-                                        const std::function<bool(std::string_view piece)>& write);
-
     const std::string& GeneratedDeclarations() const { return declarations_; }
     const std::string& GeneratedProcedures() const { return procedures_; }
     /// The body-only text, kept while a single procedure is queued; empty otherwise.
@@ -72,6 +65,24 @@ class SourceAccumulator {
     std::size_t bodyLength_ = 0;
     int count_ = 0;
 };
+
+/// The procedures' text of one run of a Finish whose procedures were generated in runs (on
+/// several threads), tidied as TidyBlankLines tidies it but for the line breaks and tabs that
+/// it begins and ends with, which may go on in the runs beside it: those are kept as they are.
+struct TidiedRun {
+    std::string head;
+    std::string body;
+    std::string tail;
+};
+TidiedRun TidyRun(std::string_view procedures);
+
+/// Writes what Finish delivers for many procedures generated in runs, in pieces, as one
+/// accumulator given all of them one after the other delivers it (the body-only text is for
+/// one procedure only): the declarations of every run, then the procedures of every run,
+/// tidied. Stops at the first piece that `write` refuses, and returns whether all were taken.
+bool WriteRunsDeliveryText(std::span<const std::string> declarations,
+                           std::span<const TidiedRun> runs,
+                           const std::function<bool(std::string_view piece)>& write);
 
 /// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs
 /// of three line breaks become two, twice over.
