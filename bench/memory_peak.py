@@ -1,7 +1,16 @@
 #!/usr/bin/env python3
-"""Runs the command line on descriptions that make very large output and reports, for each,
-the output's size, the peak resident memory of the run, and their ratio. A ratio above the
-limit (3 by default) is a failure (exit status 1).
+"""Runs the command line on descriptions that make very large output, and on the batches of
+20,000 and 2,000 procedures, and reports for each the sizes of the description and of the
+output, the peak resident memory of the run, and how it compares with its bound:
+
+  - a very large output: the peak at most `--limit` (3 by default) times the output;
+  - a batch: what the run adds to the memory of the program itself at most 2 x (description
+    + output): its peak less the peak of a run on a description of one procedure (the program
+    and its libraries, some 5 MB, more than the whole bound of a small batch).
+
+A peak above its bound, or a run that fails, is a failure (exit status 1). The peak is the
+one GNU time measures (/usr/bin/time), which starts the run from a small process of its own:
+one started from Python would count Python's own memory.
 
     bench/memory_peak.py build-rel/bin/stubsmith-cli [--limit 3]
 """
@@ -11,21 +20,31 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from speed import batch  # noqa: E402  the batch that bench/speed.py times
 
-def cases():
+
+def cases(limit, program_peak):
+    """(name, description, bound): the bound of the peak for the sizes of input and output."""
     variables = "\n".join(f"v{i}" for i in range(10000))
+    by_output = lambda size_in, size_out: limit * size_out  # noqa: E731
+    by_batch = lambda size_in, size_out: program_peak + 2 * (size_in + size_out)  # noqa: E731
     yield ("deepest indentation, 10,000 local variables",
            {"options": {"IndentTabs": 32767},
-            "procedures": [{"procName": "Deep", "variableText": variables}]})
+            "procedures": [{"procName": "Deep", "variableText": variables}]}, by_output)
     author = "Ann " * (10 * 1000 * 1000 // 4)  # a 10 MB author name with blanks to wrap at
     yield ("10 MB author name, 20 banner lines of it, before a property pair",
            {"options": {"AuthorName": author,
                         "RemarkLines": {str(n): "%A" for n in range(1, 21)}},
-            "procedures": [{"procName": "Color", "procType": 2, "remarkPlacement": 1}]})
+            "procedures": [{"procName": "Color", "procType": 2, "remarkPlacement": 1}]},
+           by_output)
     yield ("10 MB author name unbroken, five times on one banner line",
            {"options": {"AuthorName": "x" * (10 * 1000 * 1000),
                         "RemarkLines": {"1": "%A%A%A%A%A"}},
-            "procedures": [{"procName": "Calc", "procType": 1, "remarkPlacement": 2}]})
+            "procedures": [{"procName": "Calc", "procType": 1, "remarkPlacement": 2}]},
+           by_output)
+    for count in (20000, 2000):
+        yield (f"batch of {count:,} procedures", batch(count), by_batch)
 
 
 def run(program, description, directory):
@@ -33,14 +52,17 @@ def run(program, description, directory):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(description, f)
     out_path = os.path.join(directory, "out.bas")
+    measured = os.path.join(directory, "peak")
     with open(out_path, "wb") as out:
-        process = subprocess.Popen([program, "generate", path], stdout=out,
-                                   stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
-    size = os.path.getsize(out_path)
+        status = subprocess.run(["/usr/bin/time", "-o", measured, "-f", "%M", program,
+                                 "generate", path], stdout=out,
+                                stderr=subprocess.DEVNULL).returncode
+    with open(measured) as f:
+        peak = int(f.read().split()[-1]) * 1024
+    size_in = os.path.getsize(path)
+    size_out = os.path.getsize(out_path)
     os.remove(out_path)
-    return process.returncode, size, usage.ru_maxrss * 1024
+    return status, size_in, size_out, peak
 
 
 def main(argv):
@@ -49,15 +71,19 @@ def main(argv):
         return 2
     program = argv[1]
     limit = float(argv[argv.index("--limit") + 1]) if "--limit" in argv else 3.0
-    failed = False
     with tempfile.TemporaryDirectory() as directory:
-        for name, description in cases():
-            status, size, peak = run(program, description, directory)
-            ratio = peak / size if size else float("inf")
-            verdict = "ok" if status == 0 and ratio <= limit else "TOO MUCH"
+        status, _, _, program_peak = run(program, {"procedures": [{"procName": "A"}]}, directory)
+        print(f"the program itself (one procedure): exit {status}  peak "
+              f"{program_peak / 1e6:.1f} MB")
+        failed = status != 0
+        for name, description, bound_of in cases(limit, program_peak):
+            status, size_in, size_out, peak = run(program, description, directory)
+            bound = bound_of(size_in, size_out)
+            verdict = "ok" if status == 0 and peak <= bound else "TOO MUCH"
             failed |= verdict != "ok"
-            print(f"{name:66} exit {status}  output {size / 1e6:8.1f} MB  "
-                  f"peak {peak / 1e6:8.1f} MB  ratio {ratio:5.2f}  {verdict}")
+            print(f"{name:66} exit {status}  in {size_in / 1e6:6.1f} MB  output "
+                  f"{size_out / 1e6:7.1f} MB  peak {peak / 1e6:7.1f} MB  bound "
+                  f"{bound / 1e6:7.1f} MB ({peak / bound:4.2f} of it)  {verdict}")
     return 1 if failed else 0
 
 

@@ -30,15 +30,28 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def timed(command, env=None, stdin=None, stdout=subprocess.DEVNULL):
     """Seconds and peak resident bytes of one run; the run must succeed."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, env=env, stdin=stdin, stdout=stdout,
-                               stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    err = process.stderr.read().decode(errors="replace")
+    # Standard error goes to a file: a pipe that nobody reads while the run goes on stops a
+    # run that warns a lot (the batch warns about every fifth procedure) when it is full.
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        process = subprocess.Popen(command, env=env, stdin=stdin, stdout=stdout, stderr=errors)
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - start
+        errors.seek(0)
+        err = errors.read().decode(errors="replace")
     if os.waitstatus_to_exitcode(status) != 0:
         raise RuntimeError(f"{' '.join(command)} failed: {err}")
     return seconds, usage.ru_maxrss * 1024
+
+
+def peak_of(command, stdout=subprocess.DEVNULL):
+    """The peak resident bytes of one run, as GNU time measures it: the run starts from a small
+    process of its own. A process forked from Python starts with Python's pages, and the peak
+    that the system reports for it counts them."""
+    with tempfile.NamedTemporaryFile(mode="r") as measured:
+        subprocess.run(["/usr/bin/time", "-o", measured.name, "-f", "%M", *command],
+                       stdout=stdout, stderr=subprocess.DEVNULL, check=True)
+        return int(measured.read().split()[-1]) * 1024
 
 
 def figures(line):
@@ -88,9 +101,10 @@ def measure_batch(cli, path, runs):
 
     def once():
         with tempfile.TemporaryFile() as out:
-            seconds, peak = timed([cli, "generate", path], stdout=out)
+            seconds, _ = timed([cli, "generate", path], stdout=out)
             out.seek(0, os.SEEK_END)
-            return {"seconds": seconds, "peak": peak, "out": out.tell(), "in": size_in}
+            return {"seconds": seconds, "peak": peak_of([cli, "generate", path]),
+                    "out": out.tell(), "in": size_in}
     return median_of(runs, once)
 
 

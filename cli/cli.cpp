@@ -2,15 +2,21 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <istream>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <sstream>
+#include <thread>
 
 #include "cli/description_format.h"
 #include "cli/description_reader.h"
+#include "cli/json.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
 #include "formats/unified_diff.h"
@@ -65,9 +71,12 @@ int Fail(const CommandContext& context, std::string_view file, const Error& erro
     return status;
 }
 
-void PrintWarning(std::ostream& err, std::string_view message) {
-    err << kCliName << ": warning: " << OneLine(message) << '\n';
+// A warning's line, as PrintWarning writes it.
+std::string WarningLine(std::string_view message) {
+    return std::string(kCliName) + ": warning: " + OneLine(message) + '\n';
 }
+
+void PrintWarning(std::ostream& err, std::string_view message) { err << WarningLine(message); }
 
 int UsageError(std::ostream& err, std::string_view message) {
     PrintError(err, std::string(message) + "; try '" + std::string(kCliName) + " --help'");
@@ -111,17 +120,27 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     return text + ": " + error.detail;
 }
 
-// Reads the description named by `source` ("-": standard input); `name` is set to the name
-// that messages give it. A failure is bad input.
-Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
-                                      std::string& name, std::optional<LanguageLevel> language) {
-    const bool fromStdin = source == "-";
-    name = fromStdin ? std::string(kStdinName) : source;
+// A description as read: its name in messages, and the lines of its text, for the places of
+// its fields that warnings name; the text itself goes once it is read.
+struct Description {
+    std::string name;
+    JsonLines lines;
+};
 
-    // A description may come from a file, a pipe or a device, always within its limit.
-    Result<std::string> read =
-        fromStdin ? ReadStandardInput(context, kDescriptionLimit)
-                  : ReadFileBytes(source, kDescriptionLimit, InputKind::kAnyReadable);
+// Reads the description named by `source` ("-": standard input) into `description`. A failure
+// is bad input.
+Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
+                                      Description& description,
+                                      std::optional<LanguageLevel> language) {
+    const bool fromStdin = source == "-";
+    description.name = fromStdin ? std::string(kStdinName) : source;
+
+    // A description may come from a file, a pipe or a device, always within its limit; it is
+    // read with room for the padding that the reader puts after it.
+    Result<std::string> read = fromStdin
+                                   ? ReadStandardInput(context, kDescriptionLimit)
+                                   : ReadFileBytes(source, kDescriptionLimit,
+                                                   InputKind::kAnyReadable, kDescriptionPadding);
     if (!read.ok()) {
         return Error(fromStdin ? "cannot read standard input" : "cannot read file", 0, 0,
                      read.error().message);
@@ -147,10 +166,10 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
         return {};
     };
-    Result<GenerationRequest> description =
-        ReadDescription(json, author, environment.clock, loadOptions, language);
-    std::string().swap(json);  // the request holds what is needed; a large text goes now
-    return description;
+    Result<GenerationRequest> request =
+        ReadDescriptionInPlace(json, author, environment.clock, loadOptions, language);
+    if (request.ok()) description.lines = JsonLines(json);
+    return request;
 }
 
 // Passes messages on and counts them.
@@ -168,55 +187,223 @@ class CountingSink final : public MessageSink {
     int count_ = 0;
 };
 
-// What generating a request gave: the text Finish delivers, how many messages generation
-// showed (on standard error), and what each procedure declares.
-struct Generated {
-    std::string text;
-    int messages = 0;
-    std::vector<ProcedureOutline> outlines;
+// The lines of warnings on standard error: one for each, at the place of its field in the
+// description, or of its clash in the target module (`modulePath`). Made on any thread.
+class WarningLines {
+  public:
+    WarningLines(const Description& description, const GenerationRequest& request,
+                 std::string_view modulePath)
+        : description_(description),
+          request_(request),
+          shownName_(ShowPath(description.name)),
+          shownModule_(ShowPath(modulePath)) {}
+
+    void Append(const Warning& warning, std::string& out) const {
+        const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
+                                  std::string(FieldNameOf(warning.field));
+        std::string place;
+        if (warning.moduleLine > 0) {
+            place = shownModule_ + ":" + std::to_string(warning.moduleLine) + ":1";
+        } else {
+            const JsonPosition at = description_.lines.At(
+                request_.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
+            place = shownName_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+        }
+        out += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
+    }
+    void Append(const std::vector<Warning>& warnings, std::string& out) const {
+        for (const Warning& warning : warnings) Append(warning, out);
+    }
+
+  private:
+    const Description& description_;
+    const GenerationRequest& request_;
+    std::string shownName_;
+    std::string shownModule_;
 };
 
-Generated GenerateRequest(const CommandContext& context, const GenerationRequest& request,
-                          Destination destination) {
+// What generating a request gave: the accumulators that hold what Finish delivers, one per
+// run of procedures, how many messages generation showed (on standard error), and the lines
+// of the warnings of its procedures.
+struct Generated {
+    SourceAccumulator accumulator;          // all procedures, when one thread generated them
+    std::vector<std::string> declarations;  // else each run's declarations
+    std::vector<TidiedRun> runs;            // and its procedures
+    bool inRuns = false;
+    int messages = 0;
+    int warnings = 0;
+    std::string warningLines;
+};
+
+// How many procedures one thread generates at a time, and how few make it worth more threads.
+constexpr std::size_t kRunLength = 128;
+constexpr std::size_t kMaxThreads = 8;
+
+// One run of procedures generated on a thread of its own: their texts, the messages that
+// generation showed, and each one's warnings but a clash with a procedure before it, before
+// and after where that goes.
+struct GeneratedRun {
+    std::string declarations;
+    TidiedRun procedures;
+    CollectingSink messages;
+    std::vector<std::string> before;  // the lines of each procedure's warnings
+    std::vector<std::string> after;
+    int warnings = 0;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+// Generates the runs of a large request on several threads, each run as the next free thread
+// takes it, while `consume` takes the runs in order as they are done.
+void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
+                  const ProcedureGenerator& generator, const WarningChecker& checker,
+                  const WarningLines& lines, std::vector<GeneratedRun>& runs, std::size_t threads,
+                  const std::function<void(GeneratedRun& run, std::size_t first)>& consume) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&] {
+        for (std::size_t r; !stop && (r = next++) < runs.size();) {
+            GeneratedRun& run = runs[r];
+            const std::size_t first = r * kRunLength;
+            const std::size_t end = std::min(first + kRunLength, request.procedures.size());
+            run.before.resize(end - first);
+            run.after.resize(end - first);
+            try {
+                std::vector<Warning> before;
+                std::vector<Warning> after;
+                SourceAccumulator accumulator;
+                for (std::size_t i = first; i < end; ++i) {
+                    const ProcedureDescription& procedure = request.procedures[i];
+                    ProcedureOutline outline;
+                    accumulator.Generate(procedure, request.options, clock, run.messages, generator,
+                                         &outline);
+                    checker.CheckAlone({procedure, outline}, i, before, after);
+                    lines.Append(before, run.before[i - first]);
+                    lines.Append(after, run.after[i - first]);
+                    run.warnings += static_cast<int>(before.size() + after.size());
+                    before.clear();
+                    after.clear();
+                }
+                // The run is tidied here, but for the ends that go on in the runs beside it.
+                run.declarations = accumulator.GeneratedDeclarations();
+                run.procedures = TidyRun(accumulator.GeneratedProcedures());
+            } catch (...) {
+                run.failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            run.done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::jthread> pool;
+    const auto halt = [&] {
+        stop = true;
+        pool.clear();  // joins
+    };
+    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+    try {
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                finished.wait(lock, [&] { return runs[r].done; });
+            }
+            consume(runs[r], r * kRunLength);
+        }
+    } catch (...) {
+        halt();
+        throw;
+    }
+    halt();
+}
+
+// Generates the procedures of a request as Finish does, and finds the warnings of each right
+// after it, so that what a procedure declares is not kept beyond its turn; `moduleText` is the
+// text of the module that the code goes into, when there is one. A large request is generated
+// in runs on several threads: the procedures do not depend on each other, and the messages and
+// warnings are taken in the queue's order, so what comes out is what one thread makes.
+Generated GenerateRequest(const CommandContext& context, const Description& description,
+                          const GenerationRequest& request,
+                          std::optional<std::string_view> moduleText = std::nullopt,
+                          std::string_view modulePath = {}) {
     StreamMessageBoxService stream(context.err);
     CountingSink counted(stream);
     ClockFunction clock = context.environment.clock;
     if (request.now) clock = [now = *request.now] { return now; };
     Generated generated;
-    generated.text =
-        FinishText(request.procedures, request.options, FinishModeFromBits(request.finishMode),
-                   destination, clock, counted, context.environment.generator, &generated.outlines);
+    WarningChecker checker(LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
+    const WarningLines lines(description, request, modulePath);
+    const std::size_t count = request.procedures.size();
+    const std::size_t threads = std::min<std::size_t>(
+        {std::thread::hardware_concurrency(), kMaxThreads, count / kRunLength});
+    if (threads < 2) {
+        SourceAccumulator& accumulator = generated.accumulator;
+        std::vector<Warning> warnings;
+        for (const ProcedureDescription& procedure : request.procedures) {
+            ProcedureOutline outline;
+            accumulator.Generate(procedure, request.options, clock, counted,
+                                 context.environment.generator, &outline);
+            checker.Check({procedure, outline}, warnings);
+            lines.Append(warnings, generated.warningLines);
+            generated.warnings += static_cast<int>(warnings.size());
+            warnings.clear();
+        }
+        generated.messages = counted.Count();
+        return generated;
+    }
+    std::vector<GeneratedRun> runs((count + kRunLength - 1) / kRunLength);
+    std::vector<Warning> clashes;
+    GenerateRuns(request, clock, context.environment.generator, checker, lines, runs, threads,
+                 [&](GeneratedRun& run, std::size_t first) {
+                     for (const Notice& notice : run.messages.notices) {
+                         counted.ShowMessage(notice.text, notice.icon);
+                     }
+                     if (run.failure) std::rethrow_exception(run.failure);
+                     for (std::size_t i = 0; i < run.before.size(); ++i) {
+                         generated.warningLines += run.before[i];
+                         checker.CheckQueue(request.procedures[first + i], clashes);
+                         lines.Append(clashes, generated.warningLines);
+                         generated.warnings += static_cast<int>(clashes.size());
+                         clashes.clear();
+                         generated.warningLines += run.after[i];
+                     }
+                     generated.warnings += run.warnings;
+                     std::vector<std::string>().swap(run.before);
+                     std::vector<std::string>().swap(run.after);
+                     generated.declarations.push_back(std::move(run.declarations));
+                     generated.runs.push_back(std::move(run.procedures));
+                 });
+    generated.inRuns = true;
     generated.messages = counted.Count();
     return generated;
 }
 
-// The warnings of a request, each one line on standard error at the place of its field in the
-// description (`name`), or of its clash in the target module (`modulePath`, `moduleText`).
-// Returns how many there were.
-int PrintWarnings(const CommandContext& context, std::string_view name,
-                  const GenerationRequest& request, const Generated& generated,
-                  std::string_view modulePath = {},
-                  std::optional<std::string_view> moduleText = std::nullopt) {
-    std::vector<WarnedProcedure> procedures;
-    for (std::size_t i = 0; i < request.procedures.size(); ++i) {
-        procedures.push_back({request.procedures[i], generated.outlines[i]});
-    }
-    const std::vector<Warning> warnings =
-        Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
-    for (const Warning& warning : warnings) {
-        const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
-                                  std::string(FieldNameOf(warning.field));
-        std::string place;
-        if (warning.moduleLine > 0) {
-            place = ShowPath(modulePath) + ":" + std::to_string(warning.moduleLine) + ":1";
-        } else {
-            const auto [line, column] =
-                request.places.at(warning.procedure).Of(FieldNameOf(warning.field));
-            place = ShowPath(name) + ":" + std::to_string(line) + ":" + std::to_string(column);
-        }
-        PrintWarning(context.err, place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
-    }
-    return static_cast<int>(warnings.size());
+// Writes what Finish delivers to standard output, in pieces as it is tidied; a failed write
+// is an error line, as for WriteOut.
+int WriteDelivery(const CommandContext& context, const Generated& generated,
+                  const GenerationRequest& request) {
+    const auto write = [&context](std::string_view piece) {
+        context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(context.out);
+    };
+    const bool written =
+        generated.inRuns
+            ? WriteRunsDeliveryText(generated.declarations, generated.runs, write)
+            : generated.accumulator.WriteDeliveryText(FinishModeFromBits(request.finishMode),
+                                                      Destination::kClipboard, write);
+    context.out.flush();
+    if (written && context.out) return kExitSuccess;
+    PrintError(context.err, "cannot write to standard output");
+    return kExitFailure;
+}
+
+// Writes the lines of the warnings to standard error at once, and returns how many there
+// were: standard error writes whatever it is given at once, so not line by line.
+int PrintWarnings(const CommandContext& context, const Generated& generated) {
+    context.err.write(generated.warningLines.data(),
+                      static_cast<std::streamsize>(generated.warningLines.size()));
+    return generated.warnings;
 }
 
 // With --strict any warning refuses the command: nothing is written.
@@ -316,13 +503,14 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
                                                         : "generate: too many arguments; expected "
                                                           "DESCRIPTION.json");
     }
-    std::string name;
-    const Result<GenerationRequest> request = ReadRequest(context, operands[0], name, language);
-    if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
-    const Generated generated = GenerateRequest(context, *request, Destination::kClipboard);
-    const int warnings = generated.messages + PrintWarnings(context, name, *request, generated);
+    Description description;
+    const Result<GenerationRequest> request =
+        ReadRequest(context, operands[0], description, language);
+    if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
+    const Generated generated = GenerateRequest(context, description, *request);
+    const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
-    return WriteOut(context, generated.text);
+    return WriteDelivery(context, generated, *request);
 }
 
 // The program's own application object, with the program's directory that the command
@@ -453,13 +641,10 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
                                                       : environment->OpenModule(target.module);
     if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
-    std::string name;
+    Description description;
     const Result<GenerationRequest> request =
-        ReadRequest(context, target.description, name, target.language);
-    if (!request.ok()) return Fail(context, name, request.error(), kExitUsage);
-    const Generated generated = GenerateRequest(context, *request, Destination::kCodeWindow);
-    const std::string& text = generated.text;
-
+        ReadRequest(context, target.description, description, target.language);
+    if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     // As the user would have it in the host: the component selected, its code window open.
     const std::string component =
         target.module.empty() ? target.component
@@ -477,8 +662,19 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             moduleText = std::move(*read);
         }
     }
-    const int warnings = generated.messages +
-                         PrintWarnings(context, name, *request, generated, modulePath, moduleText);
+    Generated generated = GenerateRequest(context, description, *request, moduleText, modulePath);
+    const FinishMode mode = FinishModeFromBits(request->finishMode);
+    std::string text;
+    if (!generated.inRuns) {
+        text = generated.accumulator.TakeDeliveryText(mode, Destination::kCodeWindow);
+    } else {
+        WriteRunsDeliveryText(generated.declarations, generated.runs,
+                              [&text](std::string_view piece) {
+                                  text += piece;
+                                  return true;
+                              });
+    }
+    const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
     }

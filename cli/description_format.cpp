@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "options/wizard_options.h"
 
@@ -327,11 +328,24 @@ std::string Properties(std::size_t count, std::string_view indent, Each each) {
 
 }  // namespace
 
-std::span<const ProcedureField> ProcedureFields() { return kProcedureFields; }
+std::span<const ProcedureField, kProcedureFieldCount> ProcedureFields() { return kProcedureFields; }
 
 const ProcedureField* FindProcedureField(std::string_view name) {
-    for (const ProcedureField& field : kProcedureFields) {
-        if (field.name == name) return &field;
+    // Every field of every procedure of a description is looked up here: the names are
+    // grouped by their length once, so that a lookup compares with a few names only.
+    static constexpr std::size_t kLongest = 32;
+    struct ByLength {
+        std::array<std::vector<const ProcedureField*>, kLongest + 1> names;
+        ByLength() {
+            for (const ProcedureField& field : kProcedureFields) {
+                names.at(field.name.size()).push_back(&field);
+            }
+        }
+    };
+    static const ByLength byLength;
+    if (name.size() > kLongest) return nullptr;
+    for (const ProcedureField* field : byLength.names[name.size()]) {
+        if (field->name == name) return field;
     }
     return nullptr;
 }

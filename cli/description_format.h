@@ -38,10 +38,17 @@ struct ProcedureField {
     std::string_view meaning = {};
 };
 
+/// How many fields a procedure has.
+inline constexpr std::size_t kProcedureFieldCount = 30;
+
 /// Every field of a procedure, in the order of the wizard's pages.
-std::span<const ProcedureField> ProcedureFields();
+std::span<const ProcedureField, kProcedureFieldCount> ProcedureFields();
 /// The field called `name` (case-sensitive); null for none.
 const ProcedureField* FindProcedureField(std::string_view name);
+/// The place of a field in ProcedureFields().
+inline std::size_t IndexOf(const ProcedureField& field) {
+    return static_cast<std::size_t>(&field - ProcedureFields().data());
+}
 
 /// The number that a named value stands for: "Function" for procType is 1.
 std::optional<int> NamedValue(const ProcedureField& field, std::string_view name);

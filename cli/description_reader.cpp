@@ -1,10 +1,16 @@
-// The description reader.
+// The description reader: simdjson's on-demand parser walks the text once, and every value is
+// read straight from its text into the field it fills.
 #include "cli/description_reader.h"
+
+#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <span>
+#include <thread>
 #include <variant>
 
 #include "cli/description_format.h"
@@ -16,22 +22,54 @@
 
 namespace stubsmith {
 
+static_assert(kDescriptionPadding >= simdjson::SIMDJSON_PADDING);
+
 namespace {
 
+namespace od = simdjson::ondemand;
 using PD = ProcedureDescription;
 
-// Thrown inside the reader only; ReadDescription turns it into its result.
+// --- Faults ---------------------------------------------------------------------------------
+//
+// The walk meets two kinds of fault. A Fault is a description that is JSON but not a
+// description: it carries its message and its place, a byte offset. Malformed says that the
+// text stops being JSON where the walk stands (simdjson's error, or a check of ours); the
+// exact scanner of cli/json.h then finds the first syntax error and words it. Since a text
+// that is not JSON is refused for its syntax wherever the walk stopped, every fault is first
+// put to the scanner, and only a text that is JSON is refused for its first Fault.
+
 struct Fault {
-    JsonPosition at;
+    std::size_t offset;
     std::string message;
 };
 
-[[noreturn]] void Refuse(JsonPosition at, const std::string& path, const std::string& message) {
-    throw Fault{at, path.empty() ? message : path + ": " + message};
+struct Malformed {};
+
+// The path of a value in messages ("procedures[3].procType"), put together only when a
+// message needs it.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view name;  // a member's name; empty for an item of an array
+    std::size_t index = 0;  // an item's index
+
+    std::string Text() const {
+        if (parent == nullptr) return std::string(name);
+        std::string text = parent->Text();
+        if (name.empty()) return text + "[" + std::to_string(index) + "]";
+        return text.empty() ? std::string(name) : text + "." + std::string(name);
+    }
+};
+
+[[noreturn]] void Refuse(std::size_t at, const Path& path, const std::string& message) {
+    const std::string text = path.Text();
+    throw Fault{at, text.empty() ? message : text + ": " + message};
 }
 
-std::string Member(const std::string& path, std::string_view name) {
-    return path.empty() ? std::string(name) : path + "." + std::string(name);
+template <typename T>
+T Take(simdjson::simdjson_result<T>&& result) {
+    T value;
+    if (std::move(result).get(value) != simdjson::SUCCESS) throw Malformed{};
+    return value;
 }
 
 // Quotes a user's text for a one-line message: cut to a readable length, escaped.
@@ -71,80 +109,224 @@ std::string Suggestion(std::string_view name, const Names& candidates) {
     return best.empty() ? "" : " (did you mean \"" + std::string(best) + "\"?)";
 }
 
-template <typename Names>
-void RefuseUnknown(const JsonMember& member, const std::string& path, std::string_view what,
-                   const Names& candidates) {
-    Refuse(member.keyPosition, path,
-           "unknown " + std::string(what) + " " + Quote(member.key) +
-               Suggestion(member.key, candidates));
+// --- Strings as written ---------------------------------------------------------------------
+
+unsigned HexDigit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    return 16;
 }
 
-// --- Values -------------------------------------------------------------------------------
-
-std::string ReadText(const JsonValue& value, const std::string& path) {
-    if (value.kind != JsonKind::kString) Refuse(value.position, path, "must be a string");
-    // Multi-line boxes hold CR LF between lines; a JSON author writes "\n", and a CR or an LF
-    // alone is a line break too, so that no bare line end reaches a module.
-    const std::string& given = value.text;
-    std::string text;
-    text.reserve(given.size());
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        const char c = given[i];
-        if (c == '\r' || c == '\n') {
-            text += kCrLf;
-            if (c == '\r' && i + 1 < given.size() && given[i + 1] == '\n') ++i;
-        } else {
-            text += c;
-        }
+bool HexQuad(std::string_view text, std::size_t at, unsigned& value) {
+    if (text.size() < at + 4) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const unsigned digit = HexDigit(text[i]);
+        if (digit > 15) return false;
+        value = value * 16 + digit;
     }
-    Result<std::string> converted = Utf8ToCp1252(text);
-    if (!converted.ok()) Refuse(value.position, path, converted.error().message);
-    return std::move(*converted);
+    return true;
+}
+
+// Decodes the escape at `at` of a string's content (at its backslash) and moves past it;
+// false for one that JSON does not have.
+bool DecodeEscape(std::string_view content, std::size_t& at, char32_t& decoded) {
+    if (at + 1 >= content.size()) return false;
+    const char c = content[at + 1];
+    at += 2;
+    switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            decoded = static_cast<unsigned char>(c);
+            return true;
+        case 'b':
+            decoded = '\b';
+            return true;
+        case 'f':
+            decoded = '\f';
+            return true;
+        case 'n':
+            decoded = '\n';
+            return true;
+        case 'r':
+            decoded = '\r';
+            return true;
+        case 't':
+            decoded = '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
+    }
+    unsigned first = 0;
+    if (!HexQuad(content, at, first)) return false;
+    at += 4;
+    if (first >= 0xDC00 && first <= 0xDFFF) return false;
+    if (first < 0xD800 || first > 0xDBFF) {
+        decoded = first;
+        return true;
+    }
+    unsigned second = 0;
+    if (content.substr(at, 2) != "\\u" || !HexQuad(content, at + 2, second)) return false;
+    if (second < 0xDC00 || second > 0xDFFF) return false;
+    at += 6;
+    decoded = 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    return true;
+}
+
+// Decodes one character of a string's content at `at`, a byte that needs a closer look (an
+// escape, or the start of a multi-byte character), and moves past it. A raw control
+// character cannot be in a string, and the parser has checked the text's UTF-8 already;
+// both are checked again all the same.
+char32_t DecodeSpecial(std::string_view content, std::size_t& at) {
+    char32_t c = 0;
+    if (content[at] == '\\') {
+        if (!DecodeEscape(content, at, c)) throw Malformed{};
+        return c;
+    }
+    if (static_cast<unsigned char>(content[at]) < 0x20) throw Malformed{};
+    const std::optional<char32_t> decoded = DecodeUtf8(content, at);
+    if (!decoded) throw Malformed{};
+    return *decoded;
+}
+
+bool IsPlain(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '\\';
+}
+
+// A string's content in UTF-8, its escapes decoded: keys, the clock, a file name.
+std::string DecodeUtf8String(std::string_view content) {
+    std::string out;
+    out.reserve(content.size());
+    for (std::size_t at = 0; at < content.size();) {
+        const std::size_t start = at;
+        while (at < content.size() && IsPlain(content[at])) ++at;
+        out.append(content.substr(start, at - start));
+        if (at < content.size()) AppendUtf8(out, DecodeSpecial(content, at));
+    }
+    return out;
+}
+
+// The content of a string token ("..." and the white space up to the next structural
+// character): between its quotes, escapes as written.
+std::string_view StringContent(std::string_view token) {
+    const std::size_t close = token.rfind('"');
+    if (token.empty() || token[0] != '"' || close == 0 || close == std::string_view::npos) {
+        throw Malformed{};
+    }
+    return token.substr(1, close - 1);
+}
+
+// --- Values ---------------------------------------------------------------------------------
+
+// One value met on the walk: its kind, its text from its first character up to the next
+// structural one, and where it stands.
+struct Value {
+    od::value& value;
+    od::json_type type;
+    std::string_view token;
+    std::size_t offset;
+
+    bool IsString() const { return type == od::json_type::string; }
+    std::string Utf8() const { return DecodeUtf8String(StringContent(token)); }
+};
+
+// A text as the core holds it: Windows-1252, with CR LF between lines. Multi-line boxes hold
+// CR LF between lines; a JSON author writes "\n", and a CR or an LF alone is a line break
+// too, so that no bare line end reaches a module. One pass over the text as written.
+std::string ReadText(const Value& value, const Path& path) {
+    if (!value.IsString()) Refuse(value.offset, path, "must be a string");
+    const std::string_view content = StringContent(value.token);
+    std::string text;
+    text.reserve(content.size());
+    bool afterCr = false;
+    for (std::size_t at = 0; at < content.size();) {
+        const std::size_t start = at;
+        while (at < content.size() && IsPlain(content[at])) ++at;
+        if (at > start) {
+            text.append(content.data() + start, at - start);
+            afterCr = false;
+        }
+        if (at == content.size()) break;
+        const char32_t c = DecodeSpecial(content, at);
+        if (c == '\r' || c == '\n') {
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            text += kCrLf;
+            afterCr = c == '\r';
+            continue;
+        }
+        afterCr = false;
+        const std::optional<unsigned char> byte = Cp1252FromCodePoint(c);
+        if (!byte) {
+            Refuse(value.offset, path,
+                   "character " + CodePointName(c) + " cannot be written in Windows-1252");
+        }
+        text.push_back(static_cast<char>(*byte));
+    }
+    return text;
+}
+
+// A number's value when it is an integer that fits 64 bits; none for anything else.
+std::optional<std::int64_t> Integer(const Value& value) {
+    if (value.type != od::json_type::number) return std::nullopt;
+    const JsonNumber number = ReadJsonNumber(value.token);
+    if (!number.wellFormed) throw Malformed{};
+    return number.integer;
 }
 
 std::string RangeText(std::int64_t min, std::int64_t max) {
     return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
-std::int64_t ReadInteger(const JsonValue& value, const std::string& path, std::int64_t min,
-                         std::int64_t max) {
-    std::optional<std::int64_t> n = value.Integer();
-    if (!n || *n < min || *n > max) Refuse(value.position, path, "must be " + RangeText(min, max));
+std::int64_t ReadInteger(const Value& value, const Path& path, std::int64_t min, std::int64_t max) {
+    const std::optional<std::int64_t> n = Integer(value);
+    if (!n || *n < min || *n > max) Refuse(value.offset, path, "must be " + RangeText(min, max));
     return *n;
 }
 
 // A number that must be one of a few: "must be 4, 6 or 7".
-std::int32_t ReadOneOf(const JsonValue& value, const std::string& path,
-                       std::span<const std::int32_t> values) {
-    const std::optional<std::int64_t> n = value.Integer();
+std::int32_t ReadOneOf(const Value& value, const Path& path, std::span<const std::int32_t> values) {
+    const std::optional<std::int64_t> n = Integer(value);
     if (!n || std::find(values.begin(), values.end(), *n) == values.end()) {
         std::string list;
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) list += i + 1 == values.size() ? " or " : ", ";
             list += std::to_string(values[i]);
         }
-        Refuse(value.position, path, "must be " + list);
+        Refuse(value.offset, path, "must be " + list);
     }
     return static_cast<std::int32_t>(*n);
 }
 
 // Check boxes have three states; any set one counts.
-bool ReadTruth(const JsonValue& value, const std::string& path) {
-    if (value.kind == JsonKind::kBoolean) return value.boolean;
-    std::optional<std::int64_t> n = value.Integer();
+bool ReadTruth(const Value& value, const Path& path) {
+    if (value.type == od::json_type::boolean) {
+        // The word alone: the parser takes "true" followed by more than white space in places.
+        const std::string_view word = value.token.substr(0, value.token.find_first_of(" \t\r\n"));
+        if (word != "true" && word != "false") throw Malformed{};
+        return word == "true";
+    }
+    const std::optional<std::int64_t> n = Integer(value);
     if (!n || *n < 0 || *n > 2) {
-        Refuse(value.position, path, "must be true, false or " + RangeText(0, 2));
+        Refuse(value.offset, path, "must be true, false or " + RangeText(0, 2));
     }
     return *n != 0;
 }
 
-std::string ReadTextOrInteger(const JsonValue& value, const std::string& path) {
-    if (value.kind == JsonKind::kString) return ReadText(value, path);
+std::string ReadTextOrInteger(const Value& value, const Path& path) {
+    if (value.IsString()) return ReadText(value, path);
     constexpr std::int64_t kMin = INT32_MIN;
     constexpr std::int64_t kMax = INT32_MAX;
-    std::optional<std::int64_t> n = value.Integer();
+    const std::optional<std::int64_t> n = Integer(value);
     if (!n || *n < kMin || *n > kMax) {
-        Refuse(value.position, path, "must be a string or " + RangeText(kMin, kMax));
+        Refuse(value.offset, path, "must be a string or " + RangeText(kMin, kMax));
     }
     return std::to_string(*n);
 }
@@ -156,16 +338,16 @@ int DaysInMonth(int year, int month) {
     return kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
-LocalTime ReadTime(const JsonValue& value, const std::string& path) {
+LocalTime ReadTime(const Value& value, const Path& path) {
     const std::string format = "must be a local time written YYYY-MM-DDTHH:MM:SS";
-    if (value.kind != JsonKind::kString) Refuse(value.position, path, format);
-    const std::string& s = value.text;
+    if (!value.IsString()) Refuse(value.offset, path, format);
+    const std::string s = value.Utf8();
     constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
     bool shaped = s.size() == kShape.size();
     for (std::size_t i = 0; shaped && i < s.size(); ++i) {
         shaped = kShape[i] == 'd' ? (s[i] >= '0' && s[i] <= '9') : s[i] == kShape[i];
     }
-    if (!shaped) Refuse(value.position, path, format);
+    if (!shaped) Refuse(value.offset, path, format);
     const auto number = [&](std::size_t at, std::size_t length) {
         int n = 0;
         for (std::size_t i = at; i < at + length; ++i) n = n * 10 + (s[i] - '0');
@@ -175,11 +357,64 @@ LocalTime ReadTime(const JsonValue& value, const std::string& path) {
                 number(11, 2), number(14, 2), number(17, 2)};
     const bool dateOk = t.year >= 1 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
                         t.day <= DaysInMonth(t.year, t.month);
-    if (!dateOk) Refuse(value.position, path, Quote(s) + " is not a date of the calendar");
+    if (!dateOk) Refuse(value.offset, path, Quote(s) + " is not a date of the calendar");
     if (t.hour > 23 || t.minute > 59 || t.second > 59) {
-        Refuse(value.position, path, Quote(s) + " is not a time of the day");
+        Refuse(value.offset, path, Quote(s) + " is not a time of the day");
     }
     return t;
+}
+
+// --- Objects --------------------------------------------------------------------------------
+
+// The walk over one text: where its bytes are, for the offsets of what it meets.
+class Walk {
+  public:
+    /// A walk over `text`; a walk over a piece of a description that stands in a text of its
+    /// own counts offsets from `start`, the place of the text's first byte in the description.
+    explicit Walk(std::string_view text, std::size_t start = 0) : text_(text), start_(start) {}
+
+    std::string_view Text() const { return text_; }
+
+    Value Look(od::value& value) const {
+        const od::json_type type = Take(value.type());
+        const std::string_view token = value.raw_json_token();
+        return {value, type, token, Offset(token.data())};
+    }
+
+    std::size_t Offset(const char* at) const {
+        return start_ + static_cast<std::size_t>(at - text_.data());
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t start_;
+};
+
+// One member of an object: its key, decoded, where its opening quote stands, and its value.
+struct Member {
+    std::string_view key;
+    std::size_t keyOffset;
+    Value value;
+};
+
+// Takes the member that `field` starts. A key is read from the text between its quotes,
+// which end before the colon that stands before the value; one with escapes is decoded into
+// `scratch`.
+Member TakeMember(const Walk& walk, od::field& field, std::string& scratch) {
+    const Value value = walk.Look(field.value());
+    const char* const open = reinterpret_cast<const char*>(field.key().raw());
+    const char* close = value.token.data() - 1;
+    while (close > open && IsJsonSpace(*close)) --close;
+    if (close <= open || *close != ':') throw Malformed{};
+    --close;
+    while (close > open && IsJsonSpace(*close)) --close;
+    if (close < open || *close != '"') throw Malformed{};
+    std::string_view key(open, static_cast<std::size_t>(close - open));
+    if (key.find('\\') != std::string_view::npos) {
+        scratch = DecodeUtf8String(key);
+        key = scratch;
+    }
+    return {key, walk.Offset(open - 1), value};
 }
 
 // --- Procedures -----------------------------------------------------------------------------
@@ -191,21 +426,21 @@ std::vector<std::string_view> ProcedureFieldNames() {
 }
 
 // A number field: an integer in its range, or one of its names (case-sensitive).
-int ReadKind(const JsonValue& value, const std::string& path, const ProcedureField& field) {
-    if (value.kind == JsonKind::kString && !field.names.empty()) {
-        if (const std::optional<int> named = NamedValue(field, value.text)) return *named;
-        Refuse(value.position, path,
-               "must be " + AcceptedText(field) + Suggestion(value.text, field.names));
+int ReadKind(const Value& value, const Path& path, const ProcedureField& field) {
+    if (value.IsString() && !field.names.empty()) {
+        const std::string name = value.Utf8();
+        if (const std::optional<int> named = NamedValue(field, name)) return *named;
+        Refuse(value.offset, path,
+               "must be " + AcceptedText(field) + Suggestion(name, field.names));
     }
-    const std::optional<std::int64_t> n = value.Integer();
+    const std::optional<std::int64_t> n = Integer(value);
     if (!n || *n < field.minValue || *n > field.maxValue) {
-        Refuse(value.position, path, "must be " + AcceptedText(field));
+        Refuse(value.offset, path, "must be " + AcceptedText(field));
     }
     return static_cast<int>(*n);
 }
 
-void ApplyField(const ProcedureField& field, const JsonValue& value, const std::string& path,
-                PD& d) {
+void ApplyField(const ProcedureField& field, const Value& value, const Path& path, PD& d) {
     switch (field.kind) {
         case FieldKind::kText:
             d.*std::get<std::string PD::*>(field.member) = ReadText(value, path);
@@ -266,76 +501,115 @@ FieldOrigin OriginOf(PageField field) {
     return {};
 }
 
+std::size_t FieldIndex(std::string_view name) { return IndexOf(*FindProcedureField(name)); }
+
+// What every procedure of one description shares: the options, the clock, and the
+// description the pages hold after loading with those options.
+struct ProcedureContext {
+    const WizardOptions& options;
+    const ClockFunction& clock;
+    PD afterLoad;
+};
+
+// Reads one procedure's object and checks it as the pages would: first that every field is
+// known, then the fields in the order written, then the pages' checks.
 class ProcedureReader {
   public:
-    ProcedureReader(const JsonValue& object, std::string path, const WizardOptions& options,
-                    const ClockFunction& clock)
-        : object_(object), path_(std::move(path)), options_(options), clock_(clock) {}
+    ProcedureReader(const Walk& walk, const Value& object, const Path& path,
+                    const ProcedureContext& context, ProcedurePlaces& places)
+        : walk_(walk), object_(object), path_(path), context_(context), places_(places) {}
 
     PD Read() {
-        if (object_.kind != JsonKind::kObject) Refuse(object_.position, path_, "must be an object");
+        if (object_.type != od::json_type::object)
+            Refuse(object_.offset, path_, "must be an object");
         static const std::vector<std::string_view> kNames = ProcedureFieldNames();
-        for (const JsonMember& member : object_.members) {
-            if (!FindProcedureField(member.key)) RefuseUnknown(member, path_, "field", kNames);
+        places_.object = static_cast<std::uint32_t>(object_.offset);
+        PD d = context_.afterLoad;
+        // A field that cannot be read is reported after the object's last key, unless a key
+        // that is no field comes first: that is the fault of the whole object.
+        std::optional<Fault> unreadable;
+        od::object object = Take(object_.value.get_object());
+        std::string scratch;
+        for (auto each : object) {
+            od::field field = Take(std::move(each));
+            const Member member = TakeMember(walk_, field, scratch);
+            const ProcedureField* known = FindProcedureField(member.key);
+            if (!known) {
+                Refuse(member.keyOffset, path_,
+                       "unknown field " + Quote(member.key) + Suggestion(member.key, kNames));
+            }
+            const std::size_t index = IndexOf(*known);
+            if (places_.fields[index] != ProcedurePlaces::kAbsent) throw Malformed{};  // twice
+            places_.fields[index] = static_cast<std::uint32_t>(member.value.offset);
+            if (unreadable) continue;
+            try {
+                ApplyField(*known, member.value, Path{&path_, known->name}, d);
+            } catch (Fault& fault) {
+                unreadable = std::move(fault);
+            }
         }
-        PD d = DescriptionAfterLoad(options_);
-        for (const JsonMember& member : object_.members) {
-            ApplyField(*FindProcedureField(member.key), member.value, Member(path_, member.key), d);
-        }
+        if (unreadable) throw std::move(*unreadable);
         FillAsThePages(d);
         CheckNames(d);
         return d;
     }
 
   private:
-    const JsonValue* Given(std::string_view name) const {
-        const JsonMember* member = object_.Find(name);
-        return member ? &member->value : nullptr;
+    bool Given(std::size_t index) const {
+        return places_.fields[index] != ProcedurePlaces::kAbsent;
     }
+    bool Given(std::string_view name) const { return Given(FieldIndex(name)); }
 
     // Where to point at for a field: its value, else the field it follows from, else the
     // procedure itself.
-    JsonPosition PositionOf(std::string_view name, std::string_view cause = {}) const {
-        if (const JsonValue* value = Given(name)) return value->position;
-        if (!cause.empty()) {
-            if (const JsonValue* value = Given(cause)) return value->position;
-        }
-        return object_.position;
+    std::size_t OffsetOf(std::string_view name, std::string_view cause = {}) const {
+        if (Given(name)) return places_.fields[FieldIndex(name)];
+        if (!cause.empty() && Given(cause)) return places_.fields[FieldIndex(cause)];
+        return object_.offset;
     }
 
     // What the wizard's pages fill in before the user sees them, for the fields the
     // description leaves out: the return type's input as the form loads it, and the labels
     // and the private variable as their pages fill them in on entry, by the same rules.
     void FillAsThePages(PD& d) const {
-        if (!Given("returnTypeName")) d.returnTypeName = InitialReturnTypeName(d.returnType);
+        static const std::size_t kReturnTypeName = FieldIndex("returnTypeName");
+        static const std::size_t kErrorLabel = FieldIndex("errorLabel");
+        static const std::size_t kErrorLabel2 = FieldIndex("errorLabel2");
+        static const std::size_t kPrivateVariableName = FieldIndex("privateVariableName");
+        if (!Given(kReturnTypeName)) d.returnTypeName = InitialReturnTypeName(d.returnType);
         struct Filled {
             int page;
             bool counts;
-            std::string_view field;
         };
         const Filled filled[] = {
-            {kPageErrorHandler, d.errorHandler == ErrorHandling::kGoTo, "errorLabel"},
-            {kPageErrorHandler2, d.errorHandler2 == ErrorHandling::kGoTo, "errorLabel2"},
-            {kPagePrivateVariable, d.usePrivateVariable, "privateVariableName"},
+            {kPageErrorHandler, d.errorHandler == ErrorHandling::kGoTo && !Given(kErrorLabel)},
+            {kPageErrorHandler2, d.errorHandler2 == ErrorHandling::kGoTo && !Given(kErrorLabel2)},
+            {kPagePrivateVariable, d.usePrivateVariable && !Given(kPrivateVariableName)},
         };
+        if (std::none_of(std::begin(filled), std::end(filled),
+                         [](const Filled& page) { return page.counts; })) {
+            return;
+        }
         WizardState state;
         state.procedure = std::move(d);
-        const TemplateContext context{state.procedure.procName, options_.AuthorName, clock_};
+        const TemplateContext context{state.procedure.procName, context_.options.AuthorName,
+                                      context_.clock};
         for (const Filled& page : filled) {
-            if (page.counts && !Given(page.field)) PreparePage(state, page.page, options_, context);
+            if (page.counts) PreparePage(state, page.page, context_.options, context);
         }
         d = std::move(state.procedure);
     }
 
     // The checks of the wizard's pages, reported at the field they name.
     void CheckNames(const PD& d) const {
-        if (!Given("procName")) {
-            Refuse(object_.position, Member(path_, "procName"),
+        static const std::size_t kProcName = FieldIndex("procName");
+        if (!Given(kProcName)) {
+            Refuse(object_.offset, Path{&path_, "procName"},
                    "missing; every procedure needs a name");
         }
         // The page offers Friend only where the language has it.
-        if (d.isFriend && !FriendOffered(LanguageLevelOfOption(options_.LanguageLevel))) {
-            Refuse(PositionOf("isFriend"), Member(path_, "isFriend"),
+        if (d.isFriend && !FriendOffered(LanguageLevelOfOption(context_.options.LanguageLevel))) {
+            Refuse(OffsetOf("isFriend"), Path{&path_, "isFriend"},
                    "Friend needs the language level 6 or 7 (options.LanguageLevel, or "
                    "--language)");
         }
@@ -343,8 +617,8 @@ class ProcedureReader {
         if (!fault) return;
         const std::string_view field = FieldName(fault->field);
         const FieldOrigin origin = OriginOf(fault->field);
-        const std::string path = Member(path_, field);
-        const JsonPosition at = PositionOf(field, origin.cause);
+        const Path path{&path_, field};
+        const std::size_t at = OffsetOf(field, origin.cause);
         // A name the page made from a template says so.
         const std::string made =
             Given(field) || origin.templateOption.empty()
@@ -380,10 +654,11 @@ class ProcedureReader {
         return d.procName;
     }
 
-    const JsonValue& object_;
-    std::string path_;
-    const WizardOptions& options_;
-    const ClockFunction& clock_;
+    const Walk& walk_;
+    const Value& object_;
+    const Path& path_;
+    const ProcedureContext& context_;
+    ProcedurePlaces& places_;
 };
 
 // --- Options --------------------------------------------------------------------------------
@@ -396,44 +671,68 @@ std::vector<std::string_view> OptionNames() {
     return names;
 }
 
-void ReadRemarkLines(const JsonValue& value, const std::string& path, WizardOptions& options) {
-    if (value.kind != JsonKind::kObject) {
-        Refuse(value.position, path, "must be an object of lines \"1\" to \"20\"");
+void ReadRemarkLines(const Walk& walk, const Value& value, const Path& path,
+                     WizardOptions& options) {
+    if (value.type != od::json_type::object) {
+        Refuse(value.offset, path, "must be an object of lines \"1\" to \"20\"");
     }
-    for (const JsonMember& member : value.members) {
+    std::array<bool, kRemarkLineCount + 1> given{};
+    od::object object = Take(value.value.get_object());
+    std::string scratch;
+    for (auto each : object) {
+        od::field field = Take(std::move(each));
+        const Member member = TakeMember(walk, field, scratch);
         int line = 0;
-        const std::string& k = member.key;
+        const std::string_view k = member.key;
         const bool digits =
             !k.empty() && k.size() <= 2 && k[0] != '0' &&
             std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digits) line = std::stoi(k);
+        if (digits) line = k.size() == 1 ? k[0] - '0' : (k[0] - '0') * 10 + (k[1] - '0');
         if (line < 1 || line > kRemarkLineCount) {
-            Refuse(member.keyPosition, path,
+            Refuse(member.keyOffset, path,
                    "unknown line " + Quote(k) + " (the lines are \"1\" to \"20\")");
         }
-        options.RemarkLine(line) = ReadText(member.value, path + "." + k);
+        if (given[static_cast<std::size_t>(line)]) throw Malformed{};  // twice
+        given[static_cast<std::size_t>(line)] = true;
+        options.RemarkLine(line) = ReadText(member.value, Path{&path, k});
     }
 }
 
-void ReadOptions(const JsonValue& value, WizardOptions& options) {
-    const std::string path = "options";
-    if (value.kind != JsonKind::kObject) Refuse(value.position, path, "must be an object");
+void ReadOptions(const Walk& walk, const Value& value, WizardOptions& options) {
+    const Path path{nullptr, "options"};
+    if (value.type != od::json_type::object) Refuse(value.offset, path, "must be an object");
     static const std::vector<std::string_view> kNames = OptionNames();
-    for (const JsonMember& member : value.members) {
-        const std::string memberPath = Member(path, member.key);
+    const std::span<const OptionKey> keys = OptionKeys();
+    std::vector<bool> given(keys.size() + 2);
+    const auto once = [&given](std::size_t index) {
+        if (given[index]) throw Malformed{};  // twice
+        given[index] = true;
+    };
+    od::object object = Take(value.value.get_object());
+    std::string scratch;
+    for (auto each : object) {
+        od::field field = Take(std::move(each));
+        const Member member = TakeMember(walk, field, scratch);
         if (member.key == kRemarkLinesKey) {
-            ReadRemarkLines(member.value, memberPath, options);
+            once(keys.size());
+            ReadRemarkLines(walk, member.value, Path{&path, kRemarkLinesKey}, options);
             continue;
         }
         if (member.key == kAuthorNameKey) {
+            once(keys.size() + 1);
             // The author goes into comments: it is one line, whatever it holds.
-            options.AuthorName = SingleLine(ReadText(member.value, memberPath));
+            options.AuthorName = SingleLine(ReadText(member.value, Path{&path, kAuthorNameKey}));
             continue;
         }
         // The options file ignores case in its keys; a description is code and spells them
         // exactly, so that one spelling is searchable everywhere.
         const OptionKey* key = FindOptionKey(member.key);
-        if (!key || key->name != member.key) RefuseUnknown(member, path, "option", kNames);
+        if (!key || key->name != member.key) {
+            Refuse(member.keyOffset, path,
+                   "unknown option " + Quote(member.key) + Suggestion(member.key, kNames));
+        }
+        once(static_cast<std::size_t>(key - keys.data()));
+        const Path memberPath{&path, key->name};
         if (key->type == OptionType::kText) {
             GetText(options, *key) = ReadText(member.value, memberPath);
         } else if (!key->values.empty()) {
@@ -446,19 +745,6 @@ void ReadOptions(const JsonValue& value, WizardOptions& options) {
     }
 }
 
-// The options file is read over the built-in defaults, before the description's own options.
-void ApplyOptionsFile(const JsonValue& value, GenerationRequest& request,
-                      const OptionsFileLoader& load) {
-    if (value.kind != JsonKind::kString || value.text.empty()) {
-        Refuse(value.position, "optionsFile", "must be a non-empty string");
-    }
-    request.optionsFile = value.text;
-    if (!load) Refuse(value.position, "optionsFile", "options files cannot be read here");
-    if (const Result<void> loaded = load(value.text, request.options); !loaded.ok()) {
-        Refuse(value.position, "optionsFile", loaded.error().message);
-    }
-}
-
 // --- The description ------------------------------------------------------------------------
 
 std::vector<std::string_view> TopLevelFieldNames() {
@@ -467,77 +753,358 @@ std::vector<std::string_view> TopLevelFieldNames() {
     return names;
 }
 
-GenerationRequest ReadRequest(const JsonValue& root, std::string_view defaultAuthorName,
-                              const ClockFunction& systemClock, const OptionsFileLoader& load,
+// --- Many procedures ------------------------------------------------------------------------
+//
+// The procedures of a large description are read on several threads: the parser goes over
+// the array once to find each item's text, and runs of consecutive items are then read each
+// on a thread, from a copy that makes them an array of their own. The procedures do not
+// depend on each other, and the first fault of the runs in their order is the first fault of
+// the array, so what comes out is what one walk over the array gives.
+
+// Descriptions from this size on have their procedures read on several threads.
+constexpr std::size_t kManyProceduresFrom = 256 * 1024;
+// A run of items takes items until it holds this much text.
+constexpr std::size_t kRunText = 64 * 1024;
+constexpr std::size_t kMaxThreads = 8;
+
+// A run of consecutive items of the array and how reading it went.
+struct ItemRun {
+    std::size_t first = 0;  // its first item's index
+    std::string_view text;  // from its first item to the end of its last
+    std::optional<Fault> fault;
+    bool malformed = false;
+    std::exception_ptr failure;
+};
+
+// Reads the items of `run` into their places of the request, from a copy of their text
+// between brackets, which the parser needs with its padding after it.
+void ReadItemRun(const Walk& walk, ItemRun& run, const Path& proceduresPath,
+                 const ProcedureContext& context, GenerationRequest& request) {
+    std::string array;
+    array.reserve(run.text.size() + 2 + kDescriptionPadding);
+    array += '[';
+    array += run.text;
+    array += ']';
+    const std::size_t size = array.size();
+    array.append(kDescriptionPadding, ' ');
+    const Walk own(std::string_view(array.data(), size), walk.Offset(run.text.data()) - 1);
+    od::parser parser;
+    od::document document;
+    if (parser.iterate(array.data(), size, array.size()).get(document) != simdjson::SUCCESS) {
+        throw Malformed{};
+    }
+    od::array items = Take(document.get_array());
+    std::size_t index = run.first;
+    for (auto each : items) {
+        od::value item = Take(std::move(each));
+        const Value value = own.Look(item);
+        const Path path{&proceduresPath, {}, index};
+        request.procedures.at(index) =
+            ProcedureReader(own, value, path, context, request.places.at(index)).Read();
+        ++index;
+    }
+}
+
+// The items of the array of procedures, in runs; an item that is no object ends the reading
+// of the array there, with the fault that it is, should no item before it have one.
+struct ItemRuns {
+    std::vector<ItemRun> runs;
+    std::size_t count = 0;
+    std::optional<Fault> notAnObject;
+};
+
+// Finds the items' texts in one pass of the parser over the array.
+ItemRuns CollectItemRuns(const Walk& walk, od::array items) {
+    ItemRuns found;
+    const Path procedures{nullptr, "procedures"};
+    for (auto each : items) {
+        od::value item = Take(std::move(each));
+        const Value value = walk.Look(item);
+        if (value.type != od::json_type::object) {
+            const std::string path = Path{&procedures, {}, found.count}.Text();
+            found.notAnObject = Fault{value.offset, path + ": must be an object"};
+            break;
+        }
+        od::object object = Take(item.get_object());
+        const std::string_view text = Take(object.raw_json());
+        std::vector<ItemRun>& runs = found.runs;
+        if (runs.empty() || runs.back().text.size() >= kRunText) {
+            runs.push_back({found.count, text});
+        } else {
+            const char* const start = runs.back().text.data();
+            runs.back().text = std::string_view(
+                start, static_cast<std::size_t>(text.data() + text.size() - start));
+        }
+        ++found.count;
+    }
+    return found;
+}
+
+void ReadManyProcedures(const Walk& walk, ItemRuns& found, const Path& proceduresPath,
+                        const ProcedureContext& context, GenerationRequest& request) {
+    std::vector<ItemRun>& runs = found.runs;
+    request.procedures.resize(found.count);
+    request.places.resize(found.count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t r; (r = next++) < runs.size();) {
+            ItemRun& run = runs[r];
+            try {
+                ReadItemRun(walk, run, proceduresPath, context, request);
+            } catch (Fault& fault) {
+                run.fault = std::move(fault);
+            } catch (const Malformed&) {
+                run.malformed = true;
+            } catch (...) {
+                run.failure = std::current_exception();
+            }
+        }
+    };
+    {
+        const std::size_t threads = std::min<std::size_t>(
+            {std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads, runs.size()});
+        std::vector<std::jthread> pool;
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+    }  // the pool joins
+    for (ItemRun& run : runs) {
+        if (run.failure) std::rethrow_exception(run.failure);
+        if (run.malformed) throw Malformed{};
+        if (run.fault) throw std::move(*run.fault);
+    }
+    if (found.notAnObject) throw std::move(*found.notAnObject);
+}
+
+// The members of the top level, met in the order that reading them takes, which is not the
+// order written: a first pass over the object notes where each stands, and the second goes
+// to them one by one, again from the start only when one stands before the last.
+class TopLevel {
+  public:
+    TopLevel(od::document& document, const Walk& walk) : document_(document), walk_(walk) {}
+
+    // The first pass: every key must be a field of the top level, and none may come twice.
+    void Survey() {
+        static const std::vector<std::string_view> kNames = TopLevelFieldNames();
+        od::object root = Take(document_.get_object());
+        std::string scratch;
+        int count = 0;
+        for (auto each : root) {
+            od::field field = Take(std::move(each));
+            const Member member = TakeMember(walk_, field, scratch);
+            const auto known = std::find(kNames.begin(), kNames.end(), member.key);
+            if (known == kNames.end()) {
+                Refuse(member.keyOffset, Path{},
+                       "unknown field " + Quote(member.key) + Suggestion(member.key, kNames));
+            }
+            int& ordinal = ordinals_.at(static_cast<std::size_t>(known - kNames.begin()));
+            if (ordinal >= 0) throw Malformed{};  // twice
+            ordinal = count++;
+            // The pass over a large array of procedures finds their texts for the threads that
+            // read them later; it is the only pass over the array.
+            if (member.key == "procedures" && member.value.type == od::json_type::array &&
+                walk_.Text().size() >= kManyProceduresFrom) {
+                items_ = CollectItemRuns(walk_, Take(member.value.value.get_array()));
+            }
+        }
+        // Nothing but white space may follow the object.
+        const char* after = nullptr;
+        if (document_.current_location().get(after) == simdjson::SUCCESS) throw Malformed{};
+        document_.rewind();
+        root_ = Take(document_.get_object());
+        next_ = Take(root_.begin());
+    }
+
+    // The member called `name`, or none when the description leaves it out.
+    std::optional<Member> Find(std::string_view name) {
+        const auto& names = TopLevelFields();
+        const auto it = std::find_if(names.begin(), names.end(),
+                                     [name](const TopLevelField& f) { return f.name == name; });
+        const int ordinal = ordinals_.at(static_cast<std::size_t>(it - names.begin()));
+        if (ordinal < 0) return std::nullopt;
+        if (ordinal < position_) {
+            Take(root_.reset());
+            next_ = Take(root_.begin());
+            position_ = 0;
+        }
+        while (true) {
+            field_ = Take(*next_);
+            if (position_++ == ordinal) break;
+            ++next_;
+        }
+        ++pending_;
+        Member member = TakeMember(walk_, field_, scratch_);
+        return member;
+    }
+
+    // The runs of the items of a large array of procedures, as the first pass found them.
+    std::optional<ItemRuns>& Items() { return items_; }
+
+    // Done with the member that Find gave: the walk goes on after it.
+    void Next() {
+        if (pending_ > 0) {
+            --pending_;
+            ++next_;
+        }
+    }
+
+  private:
+    od::document& document_;
+    const Walk& walk_;
+    std::array<int, 6> ordinals_{-1, -1, -1, -1, -1, -1};
+    od::object root_;
+    od::object_iterator next_;
+    od::field field_;
+    int position_ = 0;
+    int pending_ = 0;
+    std::string scratch_;
+    std::optional<ItemRuns> items_;
+};
+
+// The options file is read over the built-in defaults, before the description's own options,
+// and only from a description that is JSON: a syntax error further on refuses it first.
+void ApplyOptionsFile(const Walk& walk, const Value& value, GenerationRequest& request,
+                      const OptionsFileLoader& load) {
+    const Path path{nullptr, "optionsFile"};
+    if (!value.IsString()) Refuse(value.offset, path, "must be a non-empty string");
+    std::string file = value.Utf8();
+    if (file.empty()) Refuse(value.offset, path, "must be a non-empty string");
+    request.optionsFile = file;
+    if (!load) Refuse(value.offset, path, "options files cannot be read here");
+    if (FindJsonSyntaxError(walk.Text())) throw Malformed{};
+    if (const Result<void> loaded = load(file, request.options); !loaded.ok()) {
+        Refuse(value.offset, path, loaded.error().message);
+    }
+}
+
+GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::size_t rootOffset,
+                              std::string_view defaultAuthorName, const ClockFunction& systemClock,
+                              const OptionsFileLoader& load,
                               std::optional<LanguageLevel> language) {
-    if (root.kind != JsonKind::kObject) {
-        Refuse(root.position, "", "the description must be a JSON object");
+    if (Take(document.type()) != od::json_type::object) {
+        Refuse(rootOffset, Path{}, "the description must be a JSON object");
     }
-    static const std::vector<std::string_view> kTopLevelFields = TopLevelFieldNames();
-    for (const JsonMember& member : root.members) {
-        if (std::find(kTopLevelFields.begin(), kTopLevelFields.end(), member.key) ==
-            kTopLevelFields.end()) {
-            RefuseUnknown(member, "", "field", kTopLevelFields);
-        }
-    }
+    TopLevel top(document, walk);
+    top.Survey();
     // The schema's address is for editors.
-    if (const JsonMember* schema = root.Find("$schema")) {
-        if (schema->value.kind != JsonKind::kString) {
-            Refuse(schema->value.position, "$schema", "must be a string");
+    if (const std::optional<Member> schema = top.Find("$schema")) {
+        if (!schema->value.IsString()) {
+            Refuse(schema->value.offset, Path{nullptr, "$schema"}, "must be a string");
         }
+        schema->value.Utf8();  // checked as any string is
+        top.Next();
     }
     GenerationRequest request;
     request.options = BuiltInOptions();
     request.options.AuthorName = SingleLine(Utf8ToCp1252Replacing(defaultAuthorName));
-    if (const JsonMember* now = root.Find("now")) request.now = ReadTime(now->value, "now");
-    if (const JsonMember* file = root.Find("optionsFile")) {
-        ApplyOptionsFile(file->value, request, load);
+    if (const std::optional<Member> now = top.Find("now")) {
+        request.now = ReadTime(now->value, Path{nullptr, "now"});
+        top.Next();
     }
-    if (const JsonMember* options = root.Find("options"))
-        ReadOptions(options->value, request.options);
+    if (const std::optional<Member> file = top.Find("optionsFile")) {
+        ApplyOptionsFile(walk, file->value, request, load);
+        top.Next();
+    }
+    if (const std::optional<Member> options = top.Find("options")) {
+        ReadOptions(walk, options->value, request.options);
+        top.Next();
+    }
     if (language) request.options.LanguageLevel = static_cast<std::int16_t>(*language);
-    if (const JsonMember* mode = root.Find("finishMode")) {
-        request.finishMode = static_cast<int>(ReadInteger(mode->value, "finishMode", 0, 7));
+    if (const std::optional<Member> mode = top.Find("finishMode")) {
+        request.finishMode =
+            static_cast<int>(ReadInteger(mode->value, Path{nullptr, "finishMode"}, 0, 7));
+        top.Next();
     }
 
-    const JsonMember* procedures = root.Find("procedures");
+    const Path proceduresPath{nullptr, "procedures"};
+    const std::optional<Member> procedures = top.Find("procedures");
     if (!procedures) {
-        Refuse(root.position, "procedures",
-               "missing; the description needs at least one procedure");
+        Refuse(rootOffset, proceduresPath, "missing; the description needs at least one procedure");
     }
-    const JsonValue& list = procedures->value;
-    if (list.kind != JsonKind::kArray || list.items.empty()) {
-        Refuse(list.position, "procedures", "must be a non-empty array of procedures");
-    }
+    const Value& list = procedures->value;
+    const std::string emptyList = "must be a non-empty array of procedures";
+    if (list.type != od::json_type::array) Refuse(list.offset, proceduresPath, emptyList);
     ClockFunction clock = systemClock;
     if (request.now) clock = [now = *request.now] { return now; };
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
-        const JsonValue& item = list.items[i];
-        ProcedureReader reader(item, "procedures[" + std::to_string(i) + "]", request.options,
-                               clock);
-        request.procedures.push_back(reader.Read());
-        ProcedurePlaces places{item.position.line, item.position.column, {}};
-        for (const JsonMember& member : item.members) {
-            places.fields.push_back(
-                {member.key, member.value.position.line, member.value.position.column});
+    const ProcedureContext context{request.options, clock, DescriptionAfterLoad(request.options)};
+    if (std::optional<ItemRuns>& many = top.Items()) {
+        ReadManyProcedures(walk, *many, proceduresPath, context, request);
+    } else {
+        od::array items = Take(list.value.get_array());
+        std::size_t index = 0;
+        for (auto each : items) {
+            od::value item = Take(std::move(each));
+            const Value value = walk.Look(item);
+            const Path path{&proceduresPath, {}, index++};
+            ProcedurePlaces places;
+            request.procedures.push_back(
+                ProcedureReader(walk, value, path, context, places).Read());
+            request.places.push_back(places);
         }
-        request.places.push_back(std::move(places));
     }
+    if (request.procedures.empty()) Refuse(list.offset, proceduresPath, emptyList);
+    // Nothing is read after the procedures: the walk ends here.
     return request;
+}
+
+Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity,
+                                     std::string_view defaultAuthorName, const ClockFunction& clock,
+                                     const OptionsFileLoader& load,
+                                     std::optional<LanguageLevel> language) {
+    // The parser does not know a byte order mark: the walk starts after it, and offsets
+    // still count from the start of the text.
+    const std::size_t start = json.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    std::size_t rootOffset = start;
+    while (rootOffset < json.size() && IsJsonSpace(json[rootOffset])) ++rootOffset;
+    const Walk walk(json);
+    try {
+        od::parser parser;
+        od::document document;
+        if (parser.iterate(json.data() + start, json.size() - start, capacity - start)
+                .get(document) != simdjson::SUCCESS) {
+            throw Malformed{};
+        }
+        return ReadRequest(document, walk, rootOffset, defaultAuthorName, clock, load, language);
+    } catch (const Malformed&) {
+        if (std::optional<Error> syntax = FindJsonSyntaxError(json)) return std::move(*syntax);
+        // The parser refused what the scanner takes: the text is refused all the same.
+        return Error{"not a JSON text that can be read", 1, 1};
+    } catch (const Fault& fault) {
+        if (std::optional<Error> syntax = FindJsonSyntaxError(json)) return std::move(*syntax);
+        const JsonPosition at = JsonPositionAt(json, fault.offset);
+        return Error{fault.message, at.line, at.column};
+    }
 }
 
 }  // namespace
 
+std::size_t ProcedurePlaces::Of(std::string_view field) const {
+    if (const ProcedureField* known = FindProcedureField(field)) {
+        const std::uint32_t at = fields[IndexOf(*known)];
+        if (at != kAbsent) return at;
+    }
+    return object;
+}
+
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
                                           const ClockFunction& clock, const OptionsFileLoader& load,
                                           std::optional<LanguageLevel> language) {
-    const Result<JsonValue> parsed = ParseJson(json);
-    if (!parsed.ok()) return parsed.error();
-    try {
-        return ReadRequest(*parsed, defaultAuthorName, clock, load, language);
-    } catch (const Fault& fault) {
-        return Error{fault.message, fault.at.line, fault.at.column};
-    }
+    std::string padded;
+    padded.reserve(json.size() + kDescriptionPadding);
+    padded.assign(json);
+    return ReadDescriptionInPlace(padded, defaultAuthorName, clock, load, language);
+}
+
+Result<GenerationRequest> ReadDescriptionInPlace(std::string& json,
+                                                 std::string_view defaultAuthorName,
+                                                 const ClockFunction& clock,
+                                                 const OptionsFileLoader& load,
+                                                 std::optional<LanguageLevel> language) {
+    const std::size_t size = json.size();
+    json.append(kDescriptionPadding, ' ');
+    Result<GenerationRequest> request = ReadPadded(std::string_view(json.data(), size), json.size(),
+                                                   defaultAuthorName, clock, load, language);
+    json.resize(size);
+    return request;
 }
 
 }  // namespace stubsmith

@@ -1,6 +1,8 @@
 // Reading a generation request (options and procedures) from its JSON description.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/description_format.h"
 #include "core/language_level.h"
 #include "core/result.h"
 #include "generator/procedure_model.h"
@@ -16,25 +19,19 @@
 
 namespace stubsmith {
 
-/// Where a procedure and each of its fields stand in the description (line and column from 1),
-/// for messages about them.
+/// Where a procedure and each of its fields stand in the description, as byte offsets into its
+/// text, for messages about them: JsonPositionAt (cli/json.h) makes a line and a column of one.
 struct ProcedurePlaces {
-    struct Field {
-        std::string name;
-        int line = 0;
-        int column = 0;
-    };
-    int line = 0;  ///< the procedure's object
-    int column = 0;
-    std::vector<Field> fields;
+    static constexpr std::uint32_t kAbsent = UINT32_MAX;
 
-    /// The place of the value of `field`; the procedure's own when it is not given.
-    std::pair<int, int> Of(std::string_view field) const {
-        for (const Field& each : fields) {
-            if (each.name == field) return {each.line, each.column};
-        }
-        return {line, column};
-    }
+    std::uint32_t object = 0;  ///< the procedure's object
+    /// The value of each field, by its place in ProcedureFields(); kAbsent when not given.
+    std::array<std::uint32_t, kProcedureFieldCount> fields;
+
+    ProcedurePlaces() { fields.fill(kAbsent); }
+
+    /// The offset of the value of `field`; the procedure's own when it is not given.
+    std::size_t Of(std::string_view field) const;
 };
 
 /// Everything one run of the generator needs.
@@ -61,14 +58,27 @@ using OptionsFileLoader =
 /// the wizard's pages check them, and the labels and the private variable that the pages
 /// would fill in are filled in from their templates, reading the clock of "now" or, when the
 /// description has none, `clock` (the system clock when empty). `defaultAuthorName` is UTF-8.
-/// An "optionsFile" is read through `load`, over the defaults and before "options"; without a
-/// loader a description that names one is refused. The error of a refused description is its
-/// first fault: the message begins with the path of the field, as in
+/// An "optionsFile" is read through `load`, over the defaults and before "options", and only
+/// from a description that is well-formed JSON; without a loader a description that names
+/// one is refused. The error of a refused description is its first fault: a text that is not
+/// JSON fails at its first syntax error, and a description that is, at the first field that
+/// does not do: the message begins with the path of the field, as in
 /// "procedures[1].procType: must be an integer from 0 to 4", and the line and column point at
 /// the value. A `language` given wins over the options' LanguageLevel.
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
                                           const ClockFunction& clock = {},
                                           const OptionsFileLoader& load = {},
                                           std::optional<LanguageLevel> language = std::nullopt);
+
+/// How many bytes past its end the reader reads a description's text in place: its JSON
+/// parser reads in blocks.
+inline constexpr std::size_t kDescriptionPadding = 64;
+
+/// ReadDescription over `json` itself rather than over a copy: the padding is put after the
+/// text for the time of the reading, within the string's capacity when it has room for it
+/// (reserve kDescriptionPadding more bytes when the text is read), and taken off again.
+Result<GenerationRequest> ReadDescriptionInPlace(
+    std::string& json, std::string_view defaultAuthorName, const ClockFunction& clock = {},
+    const OptionsFileLoader& load = {}, std::optional<LanguageLevel> language = std::nullopt);
 
 }  // namespace stubsmith

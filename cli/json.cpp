@@ -1,7 +1,10 @@
-// The JSON reader.
+// The exact look at JSON texts.
 #include "cli/json.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "system/text_encoding.h"
@@ -10,9 +13,9 @@ namespace stubsmith {
 
 namespace {
 
-// Thrown inside the reader only; ParseJson turns it into its result.
+// Thrown inside the scanner only; FindJsonSyntaxError turns it into its result.
 struct SyntaxError {
-    JsonPosition position;
+    std::size_t offset;
     std::string message;
 };
 
@@ -24,47 +27,56 @@ std::string Describe(char c) {
     return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF];
 }
 
-class Reader {
-  public:
-    explicit Reader(std::string_view text) : text_(text) {}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    JsonValue Document() {
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") Advance(3);
+// The keys of one object, for the check that none comes twice. Most objects are small: a
+// list is searched until it grows, then a set is made.
+class KeySet {
+  public:
+    bool Insert(std::string key) {
+        if (set_.empty()) {
+            if (std::find(list_.begin(), list_.end(), key) != list_.end()) return false;
+            list_.push_back(std::move(key));
+            if (list_.size() > 16) {
+                set_.insert(list_.begin(), list_.end());
+                list_.clear();
+            }
+            return true;
+        }
+        return set_.insert(std::move(key)).second;
+    }
+
+  private:
+    std::vector<std::string> list_;
+    std::unordered_set<std::string> set_;
+};
+
+// The scanner walks the text as the grammar reads it and keeps nothing but the keys of the
+// objects it is in; its messages name the first place where the text stops being JSON.
+class Scanner {
+  public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    void Document() {
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
         SkipWhiteSpace();
-        JsonValue value = Value(0);
+        Value(0);
         SkipWhiteSpace();
         if (!AtEnd()) Fail("unexpected " + Describe(Peek()) + " after the JSON value");
-        return value;
     }
 
   private:
     bool AtEnd() const { return pos_ >= text_.size(); }
     char Peek() const { return text_[pos_]; }
-    JsonPosition Here() const { return {line_, column_}; }
+    void Advance(std::size_t count = 1) { pos_ = std::min(pos_ + count, text_.size()); }
 
-    [[noreturn]] void Fail(std::string message) const { FailAt(Here(), std::move(message)); }
-    [[noreturn]] static void FailAt(JsonPosition where, std::string message) {
-        throw SyntaxError{where, std::move(message)};
-    }
-
-    // Columns count bytes, so a multi-byte character moves the column by its length.
-    void Advance(std::size_t count = 1) {
-        for (std::size_t i = 0; i < count && pos_ < text_.size(); ++i, ++pos_) {
-            if (text_[pos_] == '\n') {
-                ++line_;
-                column_ = 1;
-            } else {
-                ++column_;
-            }
-        }
+    [[noreturn]] void Fail(std::string message) const { FailAt(pos_, std::move(message)); }
+    [[noreturn]] static void FailAt(std::size_t offset, std::string message) {
+        throw SyntaxError{offset, std::move(message)};
     }
 
     void SkipWhiteSpace() {
-        while (!AtEnd()) {
-            const char c = Peek();
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-            Advance();
-        }
+        while (!AtEnd() && IsJsonSpace(Peek())) ++pos_;
     }
 
     void Expect(char c, std::string_view what) {
@@ -75,32 +87,20 @@ class Reader {
         Advance();
     }
 
-    JsonValue Value(int depth) {
+    void Value(int depth) {
         if (AtEnd()) Fail("unexpected end of input, expected a value");
-        JsonValue value;
-        value.position = Here();
         const char c = Peek();
         if (c == '{') {
-            Object(value, depth + 1);
+            Object(depth + 1);
         } else if (c == '[') {
-            Array(value, depth + 1);
+            Array(depth + 1);
         } else if (c == '"') {
-            value.kind = JsonKind::kString;
-            value.text = String();
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            value.kind = JsonKind::kNumber;
-            value.text = Number();
-        } else if (Word("true")) {
-            value.kind = JsonKind::kBoolean;
-            value.boolean = true;
-        } else if (Word("false")) {
-            value.kind = JsonKind::kBoolean;
-        } else if (Word("null")) {
-            value.kind = JsonKind::kNull;
-        } else {
+            String(nullptr);
+        } else if (c == '-' || IsDigit(c)) {
+            Number();
+        } else if (!Word("true") && !Word("false") && !Word("null")) {
             Fail("unexpected " + Describe(c) + ", expected a value");
         }
-        return value;
     }
 
     bool Word(std::string_view word) {
@@ -109,8 +109,8 @@ class Reader {
         const std::size_t after = pos_ + word.size();
         if (after < text_.size()) {
             const char next = text_[after];
-            if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
-                (next >= '0' && next <= '9') || next == '_') {
+            if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || IsDigit(next) ||
+                next == '_') {
                 return false;
             }
         }
@@ -125,9 +125,8 @@ class Reader {
         }
     }
 
-    void Array(JsonValue& value, int depth) {
+    void Array(int depth) {
         CheckDepth(depth);
-        value.kind = JsonKind::kArray;
         Advance();
         SkipWhiteSpace();
         if (!AtEnd() && Peek() == ']') {
@@ -136,7 +135,7 @@ class Reader {
         }
         while (true) {
             SkipWhiteSpace();
-            value.items.push_back(Value(depth));
+            Value(depth);
             SkipWhiteSpace();
             if (!AtEnd() && Peek() == ',') {
                 Advance();
@@ -149,31 +148,27 @@ class Reader {
         }
     }
 
-    void Object(JsonValue& value, int depth) {
+    void Object(int depth) {
         CheckDepth(depth);
-        value.kind = JsonKind::kObject;
         Advance();
         SkipWhiteSpace();
         if (!AtEnd() && Peek() == '}') {
             Advance();
             return;
         }
-        std::unordered_set<std::string> keys;
+        KeySet keys;
         while (true) {
             SkipWhiteSpace();
             if (AtEnd()) Fail("unexpected end of input, expected a key");
             if (Peek() != '"') Fail("unexpected " + Describe(Peek()) + ", expected a key");
-            JsonMember member;
-            member.keyPosition = Here();
-            member.key = String();
-            if (!keys.insert(member.key).second) {
-                FailAt(member.keyPosition, "duplicate key \"" + member.key + "\"");
-            }
+            const std::size_t keyAt = pos_;
+            std::string key;
+            String(&key);
+            if (!keys.Insert(key)) FailAt(keyAt, "duplicate key \"" + key + "\"");
             SkipWhiteSpace();
             Expect(':', "':'");
             SkipWhiteSpace();
-            member.value = Value(depth);
-            value.members.push_back(std::move(member));
+            Value(depth);
             SkipWhiteSpace();
             if (!AtEnd() && Peek() == ',') {
                 Advance();
@@ -186,9 +181,8 @@ class Reader {
         }
     }
 
-    std::string Number() {
-        const std::size_t start = pos_;
-        const auto digit = [&] { return !AtEnd() && Peek() >= '0' && Peek() <= '9'; };
+    void Number() {
+        const auto digit = [&] { return !AtEnd() && IsDigit(Peek()); };
         const auto digits = [&](std::string_view after) {
             if (!digit()) {
                 if (AtEnd())
@@ -213,7 +207,6 @@ class Reader {
             if (!AtEnd() && (Peek() == '+' || Peek() == '-')) Advance();
             digits("in the exponent");
         }
-        return std::string(text_.substr(start, pos_ - start));
     }
 
     unsigned HexQuad() {
@@ -222,7 +215,7 @@ class Reader {
             if (AtEnd()) Fail("unexpected end of input in a \\u escape");
             const char c = Peek();
             unsigned digit;
-            if (c >= '0' && c <= '9') {
+            if (IsDigit(c)) {
                 digit = static_cast<unsigned>(c - '0');
             } else if (c >= 'a' && c <= 'f') {
                 digit = static_cast<unsigned>(c - 'a' + 10);
@@ -238,7 +231,7 @@ class Reader {
     }
 
     char32_t Escape() {
-        const JsonPosition start = Here();
+        const std::size_t start = pos_;
         Advance();  // the backslash
         if (AtEnd()) Fail("unexpected end of input in an escape");
         const char c = Peek();
@@ -281,83 +274,109 @@ class Reader {
         return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
     }
 
-    std::string String() {
+    // A string, its content decoded into `out` when one is given (keys, which must not come
+    // twice); a value's is only checked.
+    void String(std::string* out) {
         Advance();  // the opening quote
-        std::string out;
         while (true) {
             if (AtEnd()) Fail("unexpected end of input in a string");
             const char c = Peek();
             const auto byte = static_cast<unsigned char>(c);
             if (c == '"') {
                 Advance();
-                return out;
+                return;
             }
             if (c == '\\') {
-                AppendUtf8(out, Escape());
+                const char32_t decoded = Escape();
+                if (out) AppendUtf8(*out, decoded);
             } else if (byte < 0x20) {
                 Fail("control character " + Describe(c) + " in a string (write it as an escape)");
             } else if (byte < 0x80) {
-                out.push_back(c);
+                if (out) out->push_back(c);
                 Advance();
             } else {
                 std::size_t next = pos_;
                 if (!DecodeUtf8(text_, next)) Fail("invalid UTF-8 in a string");
-                out.append(text_.substr(pos_, next - pos_));
-                Advance(next - pos_);
+                if (out) out->append(text_.substr(pos_, next - pos_));
+                pos_ = next;
             }
         }
     }
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    int line_ = 1;
-    int column_ = 1;
 };
 
 }  // namespace
 
-const JsonMember* JsonValue::Find(std::string_view key) const {
-    for (const JsonMember& member : members) {
-        if (member.key == key) return &member;
+JsonPosition JsonPositionAt(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, std::min(offset, text.size()));
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lastBreak = before.rfind('\n');
+    const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    return {static_cast<int>(lines + 1), static_cast<int>(before.size() - lineStart + 1)};
+}
+
+JsonLines::JsonLines(std::string_view text) : size_(text.size()) {
+    for (const char *at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
+         ++at) {
+        starts_.push_back(static_cast<std::size_t>(at - text.data()) + 1);
     }
-    return nullptr;
 }
 
-std::optional<std::int64_t> JsonValue::Integer() const {
-    if (kind != JsonKind::kNumber) return std::nullopt;
-    if (text.find_first_of(".eE") != std::string::npos) return std::nullopt;
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+JsonPosition JsonLines::At(std::size_t offset) const {
+    offset = std::min(offset, size_);
+    // The last line that starts at or before the offset.
+    const auto line = std::upper_bound(starts_.begin(), starts_.end(), offset) - 1;
+    return {static_cast<int>(line - starts_.begin() + 1), static_cast<int>(offset - *line + 1)};
 }
 
-Result<JsonValue> ParseJson(std::string_view text) {
+std::optional<Error> FindJsonSyntaxError(std::string_view text) {
     try {
-        Reader reader(text);
-        return reader.Document();
+        Scanner(text).Document();
+        return std::nullopt;
     } catch (const SyntaxError& error) {
-        return Error{error.message, error.position.line, error.position.column};
+        const JsonPosition at = JsonPositionAt(text, error.offset);
+        return Error{error.message, at.line, at.column};
     }
 }
 
-std::string_view JsonKindName(JsonKind kind) {
-    switch (kind) {
-        case JsonKind::kNull:
-            return "null";
-        case JsonKind::kBoolean:
-            return "a boolean";
-        case JsonKind::kNumber:
-            return "a number";
-        case JsonKind::kString:
-            return "a string";
-        case JsonKind::kArray:
-            return "an array";
-        case JsonKind::kObject:
-            return "an object";
+JsonNumber ReadJsonNumber(std::string_view token) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < token.size() && IsDigit(token[i])) ++i;
+        return i > start;
+    };
+    bool integral = true;
+    if (i < token.size() && token[i] == '-') ++i;
+    if (i < token.size() && token[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return {};
     }
-    return "a value";
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (!digits()) return {};
+        integral = false;
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        if (!digits()) return {};
+        integral = false;
+    }
+    const std::size_t end = i;
+    while (i < token.size() && IsJsonSpace(token[i])) ++i;
+    if (i != token.size()) return {};  // "01", "1x": not one number
+    JsonNumber number{true, std::nullopt};
+    if (!integral) return number;
+    std::int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + end, value);
+    if (ec == std::errc() && ptr == token.data() + end) number.integer = value;
+    return number;
 }
 
 }  // namespace stubsmith

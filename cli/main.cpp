@@ -1,16 +1,19 @@
 // The stubsmith-cli program.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/description_reader.h"
 #include "system/file_io.h"
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     stubsmith::CliEnvironment environment;
     // Standard input is read as the descriptor it is, so a closed one or a directory says so.
     environment.readStandardInput = [](std::size_t limit) {
-        return stubsmith::ReadDescriptorBytes(STDIN_FILENO, limit);
+        return stubsmith::ReadDescriptorBytes(STDIN_FILENO, limit, stubsmith::kDescriptionPadding);
     };
     return stubsmith::Run({argv + 1, argv + argc}, std::cin, std::cout, std::cerr, environment);
 }

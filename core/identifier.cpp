@@ -47,7 +47,14 @@ bool IsIdentifier(std::string_view name, SuffixMode suffixMode, LanguageLevel le
 
 bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode reportMode,
                      MessageSink* sink, LanguageLevel level) {
-    name = std::string(TrimBlanks(name));
+    // Trimmed in place: most names have nothing to trim.
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        name.clear();
+    } else {
+        name.erase(name.find_last_not_of(' ') + 1);
+        name.erase(0, first);
+    }
     const bool speaks = reportMode != ReportMode::kSilent;
     if (name.empty()) {
         if (speaks && sink)
@@ -55,7 +62,6 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode report
         return false;
     }
     const bool typeSuffix = suffixMode == SuffixMode::kTypeSuffix;
-    const std::string trimmed = name;
     bool ok = true;
     std::size_t i = 0;  // zero-based position of the character examined
     while (i < name.size()) {
@@ -76,8 +82,9 @@ bool CheckIdentifier(std::string& name, SuffixMode suffixMode, ReportMode report
             name.erase(i, 1);
         }
     }
+    // Only repairs change the name, so a name reported is still the one trimmed.
     if (!ok && reportMode == ReportMode::kReport && sink) {
-        sink->ShowMessage("\"" + trimmed + "\"" + std::string(kMsgInvalidIdentifierTail),
+        sink->ShowMessage("\"" + name + "\"" + std::string(kMsgInvalidIdentifierTail),
                           MessageIcon::kExclamation);
     }
     return ok;

@@ -154,6 +154,19 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
     return true;
 }
 
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
+    if (lowerNeedle.empty()) return 0;
+    if (text.size() < lowerNeedle.size()) return std::string_view::npos;
+    const char first = lowerNeedle[0];
+    for (std::size_t at = 0; at + lowerNeedle.size() <= text.size(); ++at) {
+        if (LowerCase1252(text[at]) == first &&
+            StartsWithIgnoringCase(text.substr(at), lowerNeedle)) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

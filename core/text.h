@@ -37,6 +37,10 @@ void ReplaceStringInPlace(std::string& text, std::string_view search, std::strin
 /// Whether `text` begins with `lowerPrefix` (given in lower case), ignoring case.
 bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix);
 
+/// Where `lowerNeedle` (given in lower case) first occurs in `text` ignoring case, as
+/// LowerCase1252(text).find(lowerNeedle) says, without the copy; npos for nowhere.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lowerNeedle);
+
 /// Whether two texts are equal ignoring case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 

@@ -1,10 +1,12 @@
 // Fuzz target: arbitrary bytes as a description, and generation of whatever it accepts.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/description_reader.h"
+#include "cli/json.h"
 #include "core/messages.h"
 #include "wizard/finish.h"
 
@@ -23,14 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ClockFunction clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
 
     Result<GenerationRequest> result = ReadDescription(json, "Fuzz Author", clock);
+    const std::optional<Error> syntax = FindJsonSyntaxError(json);
     if (!result.ok()) {
-        // A refusal must say where and why.
+        // A refusal must say where and why; a text that is not JSON is refused for its first
+        // syntax error, and one that is JSON for what it says, never for what the parser
+        // alone refuses.
         const Error& error = result.error();
         if (error.message.empty() || error.line < 1 || error.column < 1) {
             __builtin_trap();
         }
+        if (syntax && error != *syntax) __builtin_trap();
+        if (error.message == "not a JSON text that can be read") __builtin_trap();
         return 0;
     }
+    // What is accepted is JSON.
+    if (syntax) __builtin_trap();
     GenerationRequest& request = *result;
     if (request.options.IndentTabs > kMaxIndentTabs) request.options.IndentTabs = kMaxIndentTabs;
 

@@ -32,7 +32,7 @@ void WriteVariableLines(VbWriter& w, Generation& g) {
 
         // The name ends at the first " as ", found as if the line ended with one: a line that
         // ends in " as" keeps it as typed, an incomplete declaration the user can see.
-        std::size_t as = LowerCase1252(line).find(" as ");
+        std::size_t as = FindIgnoringCase(line, " as ");
         if (as == std::string::npos) {
             // Only a line ending in " as" meets the appended " as " early.
             const bool endsInAs =

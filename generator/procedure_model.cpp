@@ -143,7 +143,7 @@ TypedOptional ReadTypedOptional(const std::string& line, LanguageLevel level) {
     TypedOptional p;
     const auto trimmed = [](std::string_view text) { return std::string(TrimBlanks(text)); };
     std::optional<std::string> defaultValue;
-    const std::size_t as = LowerCase1252(line).find(" as ");
+    const std::size_t as = FindIgnoringCase(line, " as ");
     if (as != std::string::npos) {
         // The type word runs from after " As " up to an "=" or the end.
         std::string_view rest = std::string_view(line).substr(as + 4);
@@ -260,7 +260,7 @@ void NormaliseParameters(Generation& g) {
         // The type: an As clause, or a type-declaration character at the end of the name.
         std::string typeText;
         std::string name;
-        const std::size_t as = LowerCase1252(line).find(" as ");
+        const std::size_t as = FindIgnoringCase(line, " as ");
         const bool typedByClause = as != std::string::npos;
         const std::string typedType =
             g.outline != nullptr && typedByClause ? line.substr(as) : std::string();

@@ -94,6 +94,11 @@ std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const R
         const std::size_t lead = std::min(line.find_first_not_of(' '), line.size());
         // A line without text still gives a comment line: a single blank.
         const std::string_view rest = lead < line.size() ? line.substr(lead) : " ";
+        // A line without placeholders is a comment line as it stands: a rule, a caption.
+        if (rest.find('%') == std::string_view::npos) {
+            AppendCommentLines(out, rest, tb, lead, maxLength);
+            continue;
+        }
         std::string text = ReplaceString(rest, "%N", kCrLf);
 
         // The parameter list goes between the template's text before and after %L. It holds

@@ -15,33 +15,62 @@ LocalTime SystemLocalTime() {
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
+namespace {
+
+// Appends `value` as printf's "%0<width>d" writes it: at least `width` characters, zeros
+// after the sign.
+void AppendPadded(std::string& out, int value, int width) {
+    char digits[16];
+    int count = 0;
+    long long rest = value < 0 ? -static_cast<long long>(value) : value;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (value < 0) out += '-';
+    for (int i = count + (value < 0 ? 1 : 0); i < width; ++i) out += '0';
+    while (count > 0) out += digits[--count];
+}
+
+}  // namespace
+
 std::string FormatTemplateDate(const LocalTime& t) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", t.month, t.day, t.year);
-    return buffer;
+    std::string out;
+    AppendPadded(out, t.month, 2);
+    out += '-';
+    AppendPadded(out, t.day, 2);
+    out += '-';
+    AppendPadded(out, t.year, 4);
+    return out;
 }
 
 std::string FormatTemplateTime(const LocalTime& t) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", t.hour, t.minute);
-    return buffer;
+    std::string out;
+    AppendPadded(out, t.hour, 2);
+    out += ':';
+    AppendPadded(out, t.minute, 2);
+    return out;
 }
 
 std::string UseTemplate(std::string_view templ, const TemplateContext& context,
                         std::optional<std::string_view> procName) {
     std::string_view name = procName ? *procName : std::string_view(context.nameBox);
-    // A step whose placeholder is absent is skipped: templates may be whole banner texts.
-    std::string s(templ);
-    if (s.find("%P") != std::string::npos) s = ReplaceString(s, "%P", name);
-    if (s.find("%A") != std::string::npos) s = ReplaceString(s, "%A", context.author);
+    // A step whose placeholder is absent is skipped: templates may be whole banner texts, and
+    // most hold one placeholder or none. The text is copied only by a step that changes it.
+    std::string s;
+    std::string_view text = templ;
+    const auto step = [&](std::string_view placeholder, const auto& value) {
+        if (text.find(placeholder) == std::string_view::npos) return;
+        s = ReplaceString(text, placeholder, value());
+        text = s;
+    };
+    if (text.find('%') == std::string_view::npos) return std::string(text);
+    step("%P", [&] { return name; });
+    step("%A", [&] { return std::string_view(context.author); });
     // The clock is read only for a placeholder that is there, the date before the time.
-    if (s.find("%D") != std::string::npos) {
-        s = ReplaceString(s, "%D", FormatTemplateDate(context.Now()));
-    }
-    if (s.find("%T") != std::string::npos) {
-        s = ReplaceString(s, "%T", FormatTemplateTime(context.Now()));
-    }
-    return s;
+    step("%D", [&] { return FormatTemplateDate(context.Now()); });
+    step("%T", [&] { return FormatTemplateTime(context.Now()); });
+    return text.data() == s.data() ? std::move(s) : std::string(text);
 }
 
 std::string CollapseLineBreaks(std::string_view text) {

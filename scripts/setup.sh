@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-dev     # the sanitizer and fuzzing builds
     libgtest-dev              # tests
     libbenchmark-dev          # benchmarks
+    libsimdjson-dev           # the JSON parser of the description reader
     clang-format              # the format check
     qt6-base-dev qt6-svg-dev libgl-dev   # the windows (Qt 6 Widgets, SVG artwork)
     fonts-dejavu-core         # a font, without which windows draw no text

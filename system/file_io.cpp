@@ -58,11 +58,12 @@ class Descriptor {
     int fd_;
 };
 
-Result<std::string> ReadOpenDescriptor(int fd, std::size_t maxBytes, std::size_t expected) {
+Result<std::string> ReadOpenDescriptor(int fd, std::size_t maxBytes, std::size_t expected,
+                                       std::size_t spare = 0) {
     std::string bytes;
     // A regular file's size is only a hint: it may grow or be sparse, so the room made is
     // never more than the limit allows.
-    bytes.reserve(std::min(expected, maxBytes) + 1);
+    bytes.reserve(std::min(expected, maxBytes) + 1 + spare);
     std::vector<char> buffer(65536);
     while (true) {
         const std::size_t room = maxBytes + 1 - bytes.size();
@@ -454,7 +455,8 @@ std::string DescribeFileType(unsigned mode) {
     }
 }
 
-Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, InputKind kind) {
+Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, InputKind kind,
+                                  std::size_t spare) {
     // A file that must be regular is opened without waiting: a FIFO without a writer must
     // not hold the program for ever. A pipe the user names as input waits for its writer,
     // as any reader of a pipe does.
@@ -472,7 +474,7 @@ Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, In
         return Error("larger than the limit of " + LimitText(maxBytes));
     }
     return ReadOpenDescriptor(fd.get(), maxBytes,
-                              regular ? static_cast<std::size_t>(info.st_size) : 0);
+                              regular ? static_cast<std::size_t>(info.st_size) : 0, spare);
 }
 
 Result<std::string> ReadFileStart(const fs::path& path, std::size_t maxBytes,
@@ -507,7 +509,7 @@ Result<std::string> ReadFileStart(const fs::path& path, std::size_t maxBytes,
     return bytes;
 }
 
-Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes) {
+Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes, std::size_t spare) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return Error(Reason(errno));
     if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
@@ -519,7 +521,8 @@ Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes) {
             return Error("larger than the limit of " + LimitText(maxBytes));
         }
     }
-    return ReadOpenDescriptor(fd, maxBytes, regular ? static_cast<std::size_t>(info.st_size) : 0);
+    return ReadOpenDescriptor(fd, maxBytes, regular ? static_cast<std::size_t>(info.st_size) : 0,
+                              spare);
 }
 
 bool WriteAllBytes(int fd, std::string_view bytes) {

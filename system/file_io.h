@@ -37,9 +37,10 @@ std::string LimitText(std::size_t bytes);
 /// or the rule broken as the message, when the file cannot be opened or read, is not a
 /// regular file and `kind` asks for one ("not a regular file (a FIFO)"), or holds more than
 /// `maxBytes` ("larger than the limit of 1 MiB"). A reader of regular files never waits for
-/// the writer of a FIFO; one that takes any input waits for it, as readers of pipes do.
+/// the writer of a FIFO; one that takes any input waits for it, as readers of pipes do. The
+/// string has room for `spare` more bytes after those of a file that kept its size.
 Result<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
-                                  InputKind kind = InputKind::kRegularFile);
+                                  InputKind kind = InputKind::kRegularFile, std::size_t spare = 0);
 
 /// Whether the bytes read so far from the start of a file suffice.
 using EnoughBytes = std::function<bool(std::string_view start)>;
@@ -52,8 +53,9 @@ Result<std::string> ReadFileStart(const std::filesystem::path& path, std::size_t
                                   const EnoughBytes& enough);
 
 /// Reads an open descriptor (standard input) to its end, up to `maxBytes`; fails as
-/// ReadFileBytes does, and with the system's reason for a closed descriptor or a directory.
-Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes);
+/// ReadFileBytes does, and with the system's reason for a closed descriptor or a directory;
+/// with room for `spare` more bytes as ReadFileBytes makes it.
+Result<std::string> ReadDescriptorBytes(int fd, std::size_t maxBytes, std::size_t spare = 0);
 
 /// Writes `bytes` to an open file descriptor; false on any failure (errno tells why).
 using ByteWriter = std::function<bool(int fd, std::string_view bytes)>;

@@ -1,6 +1,10 @@
 // The accumulators and the delivery text.
 #include "wizard/finish.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "core/text.h"
 
 namespace stubsmith {
@@ -74,6 +78,157 @@ std::string SourceAccumulator::TakeDeliveryText(FinishMode finishMode, Destinati
     std::string().swap(procedures_);
     TidyBlankLinesInPlace(text);
     return text;
+}
+
+namespace {
+
+// The bytes that the tidying's patterns are made of.
+bool IsBlank(char c) { return c == '\r' || c == '\n' || c == '\t'; }
+
+// Whether the tidying can change a run of blanks: only where it holds a line of a tab alone,
+// or two empty lines, between line breaks.
+bool MayTidy(std::string_view run) {
+    for (std::size_t i = 0; i + 3 <= run.size(); ++i) {
+        if (run[i] != '\n') continue;
+        if (run[i + 1] == '\t' && run[i + 2] == '\r') return true;
+        if (run[i + 1] == '\r' && i + 4 <= run.size() && run[i + 2] == '\n' && run[i + 3] == '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// TidyBlankLines over texts that come one after the other, handed on in pieces. Its patterns
+// are made of line breaks and tabs only, so each of its passes changes nothing but maximal
+// runs of those bytes, each run as if it stood alone: a pattern never crosses another byte,
+// and its replacement is a run of such bytes again. The runs are found from the carriage
+// returns (a run without one holds no pattern); a run that may hold a pattern is tidied by
+// the same passes, and everything else is copied as it is.
+class RunTidier {
+  public:
+    explicit RunTidier(const std::function<bool(std::string_view)>& write) : write_(write) {}
+
+    bool Feed(std::string_view text) {
+        std::size_t at = 0;
+        if (!run_.empty()) {
+            // The run that ended the text before goes on with this one's first bytes.
+            while (at < text.size() && IsBlank(text[at])) ++at;
+            run_.append(text.substr(0, at));
+            if (at == text.size()) return true;
+            EndRun();
+        }
+        std::size_t copied = at;  // what comes before is in out_
+        while (at < text.size()) {
+            const void* found = std::memchr(text.data() + at, '\r', text.size() - at);
+            std::size_t start =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                      : text.size();
+            std::size_t end = start;
+            while (start > at && IsBlank(text[start - 1])) --start;
+            while (end < text.size() && IsBlank(text[end])) ++end;
+            const std::string_view run = text.substr(start, end - start);
+            if (end == text.size()) {
+                // A run at the end may go on in the next text.
+                out_.append(text.substr(copied, start - copied));
+                run_.assign(run);
+                copied = end;
+                break;
+            }
+            if (run.size() >= 5 && MayTidy(run)) {  // 5: the shorter pattern's length
+                out_.append(text.substr(copied, start - copied));
+                run_.assign(run);
+                EndRun();
+                copied = end;
+            }
+            at = end;
+            if (out_.size() + (at - copied) >= kPiece) {
+                out_.append(text.substr(copied, at - copied));
+                copied = at;
+                if (!Flush()) return false;
+            }
+        }
+        out_.append(text.substr(copied, text.size() - copied));
+        return Flush();
+    }
+
+    /// A text that is tidied already and begins and ends with other bytes than line breaks
+    /// and tabs: the run before it ends.
+    bool FeedTidied(std::string_view text) {
+        EndRun();
+        out_.append(text);
+        return out_.size() < kPiece || Flush();
+    }
+
+    bool Finish() {
+        EndRun();
+        return Flush();
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    void EndRun() {
+        TidyBlankLinesInPlace(run_);
+        out_.append(run_);
+        run_.clear();
+    }
+
+    bool Flush() {
+        const bool written = out_.empty() || write_(out_);
+        out_.clear();
+        return written;
+    }
+
+    const std::function<bool(std::string_view)>& write_;
+    std::string run_;
+    std::string out_;
+};
+
+}  // namespace
+
+bool SourceAccumulator::WriteDeliveryText(
+    FinishMode finishMode, Destination destination,
+    const std::function<bool(std::string_view piece)>& write) const {
+    RunTidier tidier(write);
+    if (DeliversBodyOnly(finishMode, GeneratedBody(), declarations_, destination)) {
+        return tidier.Feed(GeneratedBody()) && tidier.Finish();
+    }
+    return tidier.Feed(declarations_) && tidier.Feed(procedures_) && tidier.Finish();
+}
+
+TidiedRun TidyRun(std::string_view procedures) {
+    TidiedRun run;
+    std::size_t begin = 0;
+    while (begin < procedures.size() && IsBlank(procedures[begin])) ++begin;
+    std::size_t end = procedures.size();
+    while (end > begin && IsBlank(procedures[end - 1])) --end;
+    run.head = procedures.substr(0, begin);
+    run.tail = procedures.substr(end);
+    // Between its ends every run of blanks is whole, and tidied as it is there.
+    run.body.reserve(end - begin);
+    const std::function<bool(std::string_view)> keep = [&run](std::string_view piece) {
+        run.body += piece;
+        return true;
+    };
+    RunTidier tidier(keep);
+    tidier.Feed(procedures.substr(begin, end - begin));
+    tidier.Finish();
+    return run;
+}
+
+bool WriteRunsDeliveryText(std::span<const std::string> declarations,
+                           std::span<const TidiedRun> runs,
+                           const std::function<bool(std::string_view piece)>& write) {
+    RunTidier tidier(write);
+    for (const std::string& each : declarations) {
+        if (!tidier.Feed(each)) return false;
+    }
+    for (const TidiedRun& run : runs) {
+        if (!tidier.Feed(run.head)) return false;
+        if (!run.body.empty() && !tidier.FeedTidied(run.body)) return false;
+        if (!tidier.Feed(run.tail)) return false;
+    }
+    return tidier.Finish();
 }
 
 void SourceAccumulator::Clear() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,12 @@ class SourceAccumulator {
     /// then empty: the Finish flow's delivery without a second copy of a large text.
     std::string TakeDeliveryText(FinishMode finishMode, Destination destination);
 
+    /// The delivery text, as DeliveryText gives it, handed to `write` in pieces, without a
+    /// copy of the whole: for a text that goes on to a file. Stops at the first piece that
+    /// `write` refuses, and returns whether every piece was taken.
+    bool WriteDeliveryText(FinishMode finishMode, Destination destination,
+                           const std::function<bool(std::string_view piece)>& write) const;
+
     /// Empties the accumulators after delivery.
     void Clear();
 
@@ -58,6 +65,24 @@ class SourceAccumulator {
     std::size_t bodyLength_ = 0;
     int count_ = 0;
 };
+
+/// The procedures' text of one run of a Finish whose procedures were generated in runs (on
+/// several threads), tidied as TidyBlankLines tidies it but for the line breaks and tabs that
+/// it begins and ends with, which may go on in the runs beside it: those are kept as they are.
+struct TidiedRun {
+    std::string head;
+    std::string body;
+    std::string tail;
+};
+TidiedRun TidyRun(std::string_view procedures);
+
+/// Writes what Finish delivers for many procedures generated in runs, in pieces, as one
+/// accumulator given all of them one after the other delivers it (the body-only text is for
+/// one procedure only): the declarations of every run, then the procedures of every run,
+/// tidied. Stops at the first piece that `write` refuses, and returns whether all were taken.
+bool WriteRunsDeliveryText(std::span<const std::string> declarations,
+                           std::span<const TidiedRun> runs,
+                           const std::function<bool(std::string_view piece)>& write);
 
 /// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs
 /// of three line breaks become two, twice over.

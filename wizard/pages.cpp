@@ -281,9 +281,14 @@ void ResetProcedure(WizardState& state) {
 }
 
 bool MissingValuesSwitchEnabled(std::string_view parameterText) {
-    const std::string text = "\n" + LowerCase1252(parameterText);
-    return text.find("\noptional ") != std::string::npos ||
-           text.find("\nparamarray ") != std::string::npos;
+    // A line that starts with either word, the first line too.
+    for (const std::string_view word :
+         {std::string_view("optional "), std::string_view("paramarray ")}) {
+        if (StartsWithIgnoringCase(parameterText, word)) return true;
+        const std::string line = "\n" + std::string(word);
+        if (FindIgnoringCase(parameterText, line) != std::string_view::npos) return true;
+    }
+    return false;
 }
 
 bool PropertyRefusesParameters(ProcType procType, std::string_view parameterText) {

@@ -1,6 +1,7 @@
 // The reserved words of Visual Basic.
 #include "wizard/reserved_words.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -204,12 +205,23 @@ constexpr std::array kReserved = std::to_array<Reserved>({
 }  // namespace
 
 bool IsReservedWord(std::string_view name, LanguageLevel level) {
-    if (name.empty() || name.size() > 32) return false;
-    const std::string lower = LowerCase1252(name);
-    for (const Reserved& reserved : kReserved) {
-        if (reserved.word == lower) return reserved.since <= static_cast<int>(level);
-    }
-    return false;
+    constexpr std::size_t kLongest = 32;
+    if (name.empty() || name.size() > kLongest) return false;
+    // Every name that a procedure declares is looked up: the words are sorted once.
+    static const std::array<Reserved, kReserved.size()> kSorted = [] {
+        std::array<Reserved, kReserved.size()> sorted = kReserved;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Reserved& a, const Reserved& b) { return a.word < b.word; });
+        return sorted;
+    }();
+    std::array<char, kLongest> buffer;
+    for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = LowerCase1252(name[i]);
+    const std::string_view lower(buffer.data(), name.size());
+    const auto found = std::lower_bound(
+        kSorted.begin(), kSorted.end(), lower,
+        [](const Reserved& reserved, std::string_view word) { return reserved.word < word; });
+    return found != kSorted.end() && found->word == lower &&
+           found->since <= static_cast<int>(level);
 }
 
 }  // namespace stubsmith

@@ -1,7 +1,9 @@
 // The warnings.
 #include "wizard/warnings.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "core/identifier.h"
 #include "core/text.h"
@@ -168,44 +170,73 @@ unsigned AccessorOfMember(MemberKind kind) {
     }
 }
 
-class Checker {
+}  // namespace
+
+class WarningChecker::Checker {
   public:
-    Checker(std::span<const WarnedProcedure> procedures, LanguageLevel level,
-            std::optional<std::string_view> moduleText)
-        : procedures_(procedures), level_(level) {
+    Checker(LanguageLevel level, std::optional<std::string_view> moduleText) : level_(level) {
         if (moduleText) {
             members_ = ModuleMembers(*moduleText);
             standardModule_ = IsStandardModule(*moduleText);
+            for (std::size_t i = 0; i < members_.size(); ++i) {
+                membersByName_[LowerCase1252(members_[i].name)].push_back(i);
+            }
         }
     }
 
-    std::vector<Warning> Run() {
-        for (std::size_t i = 0; i < procedures_.size(); ++i) {
-            index_ = i;
-            const ProcedureDescription& d = procedures_[i].description;
-            const ProcedureOutline& o = procedures_[i].outline;
-            Names(d, o);
-            Clashes(d);
-            Locals(o);
-            Order(o);
-            Dropped(o);
-            OptionalTypes(o);
-            Scope(d);
-            SixtyFourBit(d, o);
-            Constants(o);
-        }
-        return std::move(warnings_);
+    // The members of the module called `name` without regard to case, in the module's order.
+    const std::vector<std::size_t>& MembersCalled(std::string_view name) const {
+        static const std::vector<std::size_t> kNone;
+        const auto found = membersByName_.find(LowerCase1252(name));
+        return found == membersByName_.end() ? kNone : found->second;
+    }
+
+    // The procedure's name among the procedures before it; in the queue's order.
+    void QueueClash(const ProcedureDescription& d, std::size_t index, std::vector<Warning>& out);
+
+    LanguageLevel level_;
+    bool standardModule_ = false;
+    std::vector<ModuleMember> members_;
+    std::unordered_map<std::string, std::vector<std::size_t>> membersByName_;
+    // The procedures before the current one, by name in lower case: the first of each kind.
+    struct EarlierProcedure {
+        unsigned accessors;
+        std::size_t index;
+    };
+    std::unordered_map<std::string, std::vector<EarlierProcedure>> earlierByName_;
+};
+
+// One procedure's turn: the checks that depend on it alone, which any number of turns may make
+// at once.
+class WarningChecker::Turn {
+  public:
+    Turn(const Checker& shared, std::size_t index, std::vector<Warning>& out)
+        : shared_(shared), index_(index), out_(out) {}
+
+    // The warnings that come before a clash with the procedures before it, and after.
+    void Before(const ProcedureDescription& d, const ProcedureOutline& o) {
+        Names(d, o);
+        ModuleClash(d);
+    }
+    void After(const ProcedureDescription& d, const ProcedureOutline& o) {
+        Locals(o);
+        Order(o);
+        Dropped(o);
+        OptionalTypes(o);
+        Scope(d);
+        SixtyFourBit(d, o);
+        Constants(o);
+    }
+
+    void Warn(WarningField field, std::string message, int moduleLine = 0) {
+        out_.push_back({index_, field, std::move(message), moduleLine});
     }
 
   private:
-    void Warn(WarningField field, std::string message, int moduleLine = 0) {
-        warnings_.push_back({index_, field, std::move(message), moduleLine});
-    }
-
     // A reserved word where a name is declared.
     void Reserved(WarningField field, std::string_view what, std::string_view name) {
         const std::string_view base = BaseName(name);
-        if (!IsReservedWord(base, level_)) return;
+        if (!IsReservedWord(base, shared_.level_)) return;
         Warn(field, Quoted(base) + " is a reserved word of Visual Basic: " + std::string(what) +
                         " of that name does not compile");
     }
@@ -237,34 +268,19 @@ class Checker {
         }
     }
 
-    // The procedure's name in the module and among the procedures before it.
-    void Clashes(const ProcedureDescription& d) {
+    // The procedure's name in the module.
+    void ModuleClash(const ProcedureDescription& d) {
         const std::string_view name = TrimBlanks(d.procName);
         if (name.empty()) return;
         const unsigned accessors = AccessorsOf(d);
-        for (const ModuleMember& member : members_) {
-            if (!EqualsIgnoringCase(member.name, name)) continue;
+        for (const std::size_t index : shared_.MembersCalled(name)) {
+            const ModuleMember& member = shared_.members_[index];
             if (!stubsmith::Clashes(accessors, AccessorOfMember(member.kind))) continue;
             Warn(WarningField::kProcName,
                  "the module already has a " + std::string(MemberWord(member.kind)) + " " +
                      Quoted(member.name) + " (line " + std::to_string(member.line) +
                      "): the code does not compile",
                  member.line);
-            break;
-        }
-        for (std::size_t j = 0; j < index_; ++j) {
-            const ProcedureDescription& earlier = procedures_[j].description;
-            if (!EqualsIgnoringCase(TrimBlanks(earlier.procName), name)) continue;
-            const unsigned existing = AccessorsOf(earlier);
-            if (!stubsmith::Clashes(accessors, existing)) continue;
-            unsigned shared = accessors & existing;
-            if (shared == 0) shared = existing;
-            unsigned first = 1;
-            while ((shared & first) == 0) first <<= 1;
-            Warn(WarningField::kProcName, "procedure " + std::to_string(j + 1) +
-                                              " of this Finish is a " +
-                                              std::string(AccessorWord(first)) + " " +
-                                              Quoted(name) + " too: the code does not compile");
             break;
         }
     }
@@ -334,7 +350,7 @@ class Checker {
 
     // A typed Optional parameter: VB4's Optional parameters are Variants.
     void Dropped(const ProcedureOutline& o) {
-        if (LevelHas(level_, LanguageLevel::kVb6)) return;  // the type and default stay
+        if (LevelHas(shared_.level_, LanguageLevel::kVb6)) return;  // the type and default stay
         for (const OutlinedParameter& p : o.parameters) {
             if (p.form != ParameterForm::kOptional || p.typeText.empty()) continue;
             const std::string lower = LowerCase1252(TrimBlanks(p.typeText));
@@ -361,11 +377,10 @@ class Checker {
                 continue;
             }
             const std::string_view type = TypeWord(p.typeText);
-            if (type.empty() || !LevelHas(level_, LanguageLevel::kVb6)) continue;
-            for (const ModuleMember& member : members_) {
-                if (member.kind != MemberKind::kType || !EqualsIgnoringCase(member.name, type)) {
-                    continue;
-                }
+            if (type.empty() || !LevelHas(shared_.level_, LanguageLevel::kVb6)) continue;
+            for (const std::size_t index : shared_.MembersCalled(type)) {
+                const ModuleMember& member = shared_.members_[index];
+                if (member.kind != MemberKind::kType) continue;
                 Warn(WarningField::kParameterText,
                      "the Optional parameter " + name + " is of the user-defined type " +
                          Quoted(member.name) +
@@ -377,7 +392,9 @@ class Checker {
 
     // Friend, which only class and form modules know.
     void Scope(const ProcedureDescription& d) {
-        if (!d.isFriend || !standardModule_ || !LevelHas(level_, LanguageLevel::kVb6)) return;
+        if (!d.isFriend || !shared_.standardModule_ ||
+            !LevelHas(shared_.level_, LanguageLevel::kVb6))
+            return;
         Warn(WarningField::kProcName,
              "a standard module (.bas) has no Friend procedures: the code does not compile; "
              "Friend is for class and form modules");
@@ -385,7 +402,7 @@ class Checker {
 
     // LongLong, which only 64-bit hosts have.
     void SixtyFourBit(const ProcedureDescription& d, const ProcedureOutline& o) {
-        if (!LevelHas(level_, LanguageLevel::kVba7)) return;
+        if (!LevelHas(shared_.level_, LanguageLevel::kVba7)) return;
         const auto longLong = [](std::string_view typeText) {
             return EqualsIgnoringCase(TypeWord(typeText), "LongLong");
         };
@@ -413,37 +430,88 @@ class Checker {
 
     // Constants of enumerated values: valid names, and each its own.
     void Constants(const ProcedureOutline& o) {
+        // The first constant of each name, without regard to case.
+        std::unordered_map<std::string, std::size_t> first;
         for (std::size_t i = 0; i < o.constants.size(); ++i) {
             const OutlinedConstant& c = o.constants[i];
             Repaired(WarningField::kEnumValuesText, "the constant of the value " + Quoted(c.value),
                      c.name);
             Reserved(WarningField::kEnumValuesText, "a constant", c.name.written);
-            for (std::size_t j = 0; j < i; ++j) {
-                const OutlinedConstant& earlier = o.constants[j];
-                if (!EqualsIgnoringCase(earlier.name.written, c.name.written)) continue;
-                Warn(WarningField::kEnumValuesText,
-                     "the values " + Quoted(earlier.value) + " and " + Quoted(c.value) +
-                         " give the same constant " + Quoted(c.name.written) +
-                         " (names do not tell upper from lower case): the code does not "
-                         "compile");
-                break;
-            }
+            const auto [found, added] = first.try_emplace(LowerCase1252(c.name.written), i);
+            if (added) continue;
+            const OutlinedConstant& earlier = o.constants[found->second];
+            Warn(WarningField::kEnumValuesText,
+                 "the values " + Quoted(earlier.value) + " and " + Quoted(c.value) +
+                     " give the same constant " + Quoted(c.name.written) +
+                     " (names do not tell upper from lower case): the code does not compile");
         }
     }
 
-    std::span<const WarnedProcedure> procedures_;
-    LanguageLevel level_;
-    bool standardModule_ = false;
-    std::vector<ModuleMember> members_;
-    std::size_t index_ = 0;
-    std::vector<Warning> warnings_;
+    const Checker& shared_;
+    std::size_t index_;
+    std::vector<Warning>& out_;
 };
 
-}  // namespace
+void WarningChecker::Checker::QueueClash(const ProcedureDescription& d, std::size_t index,
+                                         std::vector<Warning>& out) {
+    const std::string_view name = TrimBlanks(d.procName);
+    if (name.empty()) return;
+    const unsigned accessors = AccessorsOf(d);
+    Turn turn(*this, index, out);
+    // The earliest procedure before this one that clashes: of each kind of procedure
+    // (a Sub, a Get and Let pair...) of each name only the first can be it.
+    std::vector<EarlierProcedure>& earlier = earlierByName_[LowerCase1252(name)];
+    const EarlierProcedure* clash = nullptr;
+    for (const EarlierProcedure& each : earlier) {
+        if (!stubsmith::Clashes(accessors, each.accessors)) continue;
+        if (clash == nullptr || each.index < clash->index) clash = &each;
+    }
+    if (clash != nullptr) {
+        unsigned shared = accessors & clash->accessors;
+        if (shared == 0) shared = clash->accessors;
+        unsigned first = 1;
+        while ((shared & first) == 0) first <<= 1;
+        turn.Warn(WarningField::kProcName, "procedure " + std::to_string(clash->index + 1) +
+                                               " of this Finish is a " +
+                                               std::string(AccessorWord(first)) + " " +
+                                               Quoted(name) + " too: the code does not compile");
+    }
+    if (std::none_of(earlier.begin(), earlier.end(),
+                     [accessors](const EarlierProcedure& e) { return e.accessors == accessors; })) {
+        earlier.push_back({accessors, index});
+    }
+}
+
+WarningChecker::WarningChecker(LanguageLevel level, std::optional<std::string_view> moduleText)
+    : checker_(std::make_unique<Checker>(level, moduleText)) {}
+
+WarningChecker::~WarningChecker() = default;
+
+void WarningChecker::Check(const WarnedProcedure& procedure, std::vector<Warning>& warnings) {
+    const std::size_t index = next_++;
+    Turn turn(*checker_, index, warnings);
+    turn.Before(procedure.description, procedure.outline);
+    checker_->QueueClash(procedure.description, index, warnings);
+    turn.After(procedure.description, procedure.outline);
+}
+
+void WarningChecker::CheckAlone(const WarnedProcedure& procedure, std::size_t index,
+                                std::vector<Warning>& before, std::vector<Warning>& after) const {
+    Turn(*checker_, index, before).Before(procedure.description, procedure.outline);
+    Turn(*checker_, index, after).After(procedure.description, procedure.outline);
+}
+
+void WarningChecker::CheckQueue(const ProcedureDescription& procedure,
+                                std::vector<Warning>& warnings) {
+    checker_->QueueClash(procedure, next_++, warnings);
+}
 
 std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, LanguageLevel level,
                               std::optional<std::string_view> moduleText) {
-    return Checker(procedures, level, moduleText).Run();
+    WarningChecker checker(level, moduleText);
+    std::vector<Warning> warnings;
+    for (const WarnedProcedure& procedure : procedures) checker.Check(procedure, warnings);
+    return warnings;
 }
 
 }  // namespace stubsmith

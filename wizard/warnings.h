@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,35 @@ struct Warning {
 struct WarnedProcedure {
     const ProcedureDescription& description;
     const ProcedureOutline& outline;
+};
+
+/// The warnings for procedures given one at a time, in the order Finish delivers them: what
+/// Warnings gives, while what each procedure declares is needed only for its own turn.
+class WarningChecker {
+  public:
+    WarningChecker(LanguageLevel level = LanguageLevel::kVb4,
+                   std::optional<std::string_view> moduleText = std::nullopt);
+    ~WarningChecker();
+    WarningChecker(const WarningChecker&) = delete;
+    WarningChecker& operator=(const WarningChecker&) = delete;
+
+    /// Appends the warnings of the next procedure to `warnings`.
+    void Check(const WarnedProcedure& procedure, std::vector<Warning>& warnings);
+
+    /// For procedures checked on several threads at once: what Check finds of the procedure
+    /// number `index` but a clash with a procedure before it, which only the queue's order can
+    /// find (CheckQueue): the warnings that go before such a clash, and those after it.
+    void CheckAlone(const WarnedProcedure& procedure, std::size_t index,
+                    std::vector<Warning>& before, std::vector<Warning>& after) const;
+    /// The clash of the next procedure with those before it, for procedures that CheckAlone
+    /// checks; called for each procedure in the queue's order.
+    void CheckQueue(const ProcedureDescription& procedure, std::vector<Warning>& warnings);
+
+  private:
+    class Checker;
+    class Turn;
+    std::unique_ptr<Checker> checker_;
+    std::size_t next_ = 0;  ///< the number of the next procedure
 };
 
 /// The warnings for `procedures` (in the order Finish delivers them), for code of the

@@ -10,6 +10,7 @@
 
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
+#include "wizard/finish.h"
 
 namespace stubsmith {
 namespace {
@@ -258,6 +259,57 @@ TEST(CliTest, FailingOutputIsAFailure) {
     std::ostringstream err;
     EXPECT_EQ(stubsmith::Run({"generate", "-"}, in, out, err, FixedEnvironment()), kExitFailure);
     EXPECT_EQ(err.str(), "stubsmith-cli: error: cannot write to standard output\n");
+}
+
+// A large batch is generated in runs on several threads; what comes out is what one
+// accumulator given the procedures one after the other delivers, and the messages and
+// warnings come in the queue's order.
+TEST(CliTest, ALargeBatchComesOutInTheQueuesOrder) {
+    constexpr int kCount = 1000;
+    const auto name = [](int i) {
+        if (i == 500) return std::string("Print");      // a reserved word
+        if (i == kCount - 1) return std::string("P3");  // the name of one before it
+        return "P" + std::to_string(i);
+    };
+    std::string json = R"({"procedures": [)";
+    for (int i = 0; i < kCount; ++i) {
+        json += (i > 0 ? ",\n" : "") + std::string(R"({"procName": ")") + name(i) + R"("})";
+    }
+    json += "]}";
+
+    // Texts whose blank lines the tidying changes, also across the procedures, declarations
+    // for some, and a message from some.
+    CliEnvironment environment = FixedEnvironment();
+    environment.generator = [](const ProcedureDescription& d, const WizardOptions&,
+                               const ClockFunction&) {
+        ProcedureTexts texts;
+        const int n = d.procName == "Print" ? 500 : std::stoi(d.procName.substr(1));
+        texts.procedureText = "Sub " + d.procName + "\r\n" + (n % 3 == 0 ? "\t\r\n\r\n" : "");
+        if (n % 7 == 0) texts.declarations = "Dim m" + d.procName + "\r\n\r\n\r\n";
+        if (n % 11 == 0) texts.notices.push_back({"made " + d.procName, MessageIcon::kExclamation});
+        return texts;
+    };
+    const RunResult result = RunCli({"generate", "-"}, json, environment);
+    EXPECT_EQ(result.status, kExitSuccess) << result.err;
+
+    SourceAccumulator one;
+    std::string messages;
+    for (int i = 0; i < kCount; ++i) {
+        ProcedureDescription d;
+        d.procName = name(i);
+        ProcedureTexts texts = environment.generator(d, WizardOptions{}, {});
+        for (const Notice& notice : texts.notices) {
+            messages += "stubsmith-cli: warning: " + notice.text + "\n";
+        }
+        one.Append(std::move(texts));
+    }
+    EXPECT_EQ(result.out, one.DeliveryText(FinishMode::kPlain, Destination::kClipboard));
+    EXPECT_EQ(result.err,
+              messages +
+                  "stubsmith-cli: warning: <stdin>:501:14: procedures[500].procName: \"Print\" is "
+                  "a reserved word of Visual Basic: a procedure of that name does not compile\n"
+                  "stubsmith-cli: warning: <stdin>:1000:14: procedures[999].procName: procedure 4 "
+                  "of this Finish is a Sub \"P3\" too: the code does not compile\n");
 }
 
 }  // namespace

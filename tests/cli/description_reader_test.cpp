@@ -98,6 +98,15 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
          [](ProcedureDescription& d) { d.parameterText = "a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n"; }},
         {"texts become Windows-1252", "\"remark\": \"\u20ac caf\u00e9 \\u00ff\"",
          [](ProcedureDescription& d) { d.remark = "\x80 caf\xe9 \xff"; }},
+        {"escapes are decoded", R"("remark": "\"\\\/\b\f\n\r\t \u00e9\u20AC a\u0000b")",
+         [](ProcedureDescription& d) {
+             d.remark = std::string("\"\\/\b\f\r\n\r\n\t \xe9\x80 a\0b", 17);
+         }},
+        {"keys may be written with escapes", R"("proc\u0054ype": 1, "\u0072emark": "x")",
+         [](ProcedureDescription& d) {
+             d.procType = ProcType::kFunction;
+             d.remark = "x";
+         }},
         {"first value as a number", R"("enumFirstValue": -3)",
          [](ProcedureDescription& d) { d.enumFirstValue = "-3"; }},
         {"first value text kept as typed", R"("enumFirstValue": " 5 apples")",
@@ -214,6 +223,25 @@ TEST(DescriptionReaderTest, ReadsTheClockTheModeAndTheQueueInOrder) {
     EXPECT_EQ(result->procedures[0].procName, "First");
     EXPECT_EQ(result->procedures[1].procName, "Second");
     EXPECT_EQ(result->procedures[1].procType, ProcType::kFunction);
+}
+
+TEST(DescriptionReaderTest, ReadsInPlaceAndLeavesTheTextAsItWas) {
+    const std::string written = R"({"procedures": [{"procName": "Calc"}]})";
+    for (const std::size_t room : {std::size_t{0}, kDescriptionPadding}) {
+        SCOPED_TRACE(room);
+        std::string json;
+        json.reserve(written.size() + room);
+        json = written;
+        const Result<GenerationRequest> result = ReadDescriptionInPlace(json, kAuthor);
+        ASSERT_TRUE(result.ok()) << result.error().message;
+        EXPECT_EQ(result->procedures.at(0), Calc());
+        EXPECT_EQ(json, written);
+    }
+    std::string broken = R"({"procedures": [}})";
+    const Result<GenerationRequest> refused = ReadDescriptionInPlace(broken, kAuthor);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "unexpected '}', expected a value");
+    EXPECT_EQ(broken, R"({"procedures": [}})");
 }
 
 TEST(DescriptionReaderTest, DefaultAuthorKeepsWhatWindows1252CanHold) {
@@ -409,6 +437,254 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
         EXPECT_EQ(result.error().message, row.message);
         EXPECT_EQ(result.error().line, row.line);
         EXPECT_EQ(result.error().column, row.column);
+    }
+}
+
+// Whatever the walk over the description meets, a text that is not JSON is refused for its
+// first syntax error, worded as the exact look at the text words it.
+TEST(DescriptionReaderTest, SyntaxErrorsAreWordedWhereverTheyStand) {
+    struct Row {
+        const char* name;
+        std::string json;
+        int line;
+        int column;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"trailing comma in the procedures", R"({"procedures": [{"procName": "A"},]})", 1, 35,
+         R"(trailing comma before ']')"},
+        {"trailing comma in a procedure", R"({"procedures": [{"procName": "A", "procType": 1,}]})",
+         1, 49, R"(trailing comma before '}')"},
+        {"trailing comma in the options",
+         R"({"options": {"IndentTabs": 1,}, "procedures": [{"procName": "A"}]})", 1, 30,
+         R"(trailing comma before '}')"},
+        {"leading zero in a kind", R"({"procedures": [{"procName": "A", "procType": 01}]})", 1, 48,
+         R"(a number must not start with 0)"},
+        {"leading zero in an option",
+         R"({"options": {"IndentTabs": 01}, "procedures": [{"procName": "A"}]})", 1, 29,
+         R"(a number must not start with 0)"},
+        {"number glued to a word", R"({"procedures": [{"procName": "A", "procType": 1x}]})", 1, 48,
+         R"(unexpected 'x', expected ',' or '}')"},
+        {"number glued to a string", R"({"procedures": [{"procName": "A", "procType": 1"a"}]})", 1,
+         48, R"(unexpected '"', expected ',' or '}')"},
+        {"bad escape in a text", R"({"procedures": [{"procName": "A", "remark": "a\qb"}]})", 1, 47,
+         R"(unknown escape \q)"},
+        {"bad escape in a key", R"({"procedures": [{"proc\qName": "A"}]})", 1, 23,
+         R"(unknown escape \q)"},
+        {"bad escape in the clock", R"({"now": "\z", "procedures": [{"procName": "A"}]})", 1, 10,
+         R"(unknown escape \z)"},
+        {"bad escape in a kind's name",
+         R"({"procedures": [{"procName": "A", "procType": "Fun\ction"}]})", 1, 51,
+         R"(unknown escape \c)"},
+        {"short unicode escape", R"({"procedures": [{"procName": "A", "remark": "\u12"}]})", 1, 50,
+         R"(\u must be followed by four hexadecimal digits)"},
+        {"lone high surrogate", R"({"procedures": [{"procName": "A", "remark": "\ud800x"}]})", 1,
+         46, R"(\u escape holds a high surrogate without a low one after it)"},
+        {"lone low surrogate", R"({"procedures": [{"procName": "A", "remark": "\udc00"}]})", 1, 46,
+         R"(\u escape holds a low surrogate without a high one before it)"},
+        {"raw tab in a text", "{\"procedures\": [{\"procName\": \"A\", \"remark\": \"a\tb\"}]}", 1,
+         47, R"(control character byte 0x09 in a string (write it as an escape))"},
+        {"invalid UTF-8 in a text",
+         "{\"procedures\": [{\"procName\": \"A\", \"remark\": \"a\xff"
+         "b\"}]}",
+         1, 47, R"(invalid UTF-8 in a string)"},
+        {"duplicate field", R"({"procedures": [{"procName": "A", "procType": 1, "procType": 2}]})",
+         1, 50, R"(duplicate key "procType")"},
+        {"duplicate field written with an escape",
+         R"({"procedures": [{"procName": "A", "procType": 1, "proc\u0054ype": 2}]})", 1, 50,
+         R"(duplicate key "procType")"},
+        {"duplicate option",
+         R"({"options": {"IndentTabs": 1, "IndentTabs": 2}, "procedures": [{"procName": "A"}]})", 1,
+         31, R"(duplicate key "IndentTabs")"},
+        {"duplicate remark line",
+         R"({"options": {"RemarkLines": {"1": "a", "1": "b"}}, "procedures": [{"procName": "A"}]})",
+         1, 40, R"(duplicate key "1")"},
+        {"duplicate top-level field", R"({"procedures": [{"procName": "A"}], "procedures": []})", 1,
+         37, R"(duplicate key "procedures")"},
+        {"duplicate key in a value",
+         R"({"procedures": [{"procName": "A", "procType": {"a": 1, "a": 2}}]})", 1, 56,
+         R"(duplicate key "a")"},
+        {"value after the object", R"({"procedures": [{"procName": "A"}]} x)", 1, 37,
+         R"(unexpected 'x' after the JSON value)"},
+        {"closing brace too many", R"({"procedures": [{"procName": "A"}]}})", 1, 36,
+         R"(unexpected '}' after the JSON value)"},
+        {"missing comma", R"({"procedures": [{"procName": "A", "procType": 1 "isStatic": true}]})",
+         1, 49, R"(unexpected '"', expected ',' or '}')"},
+        {"unclosed string", R"({"procedures": [{"procName": "A)", 1, 32,
+         R"(unexpected end of input in a string)"},
+        {"literal with a tail", R"({"procedures": [{"procName": "A", "isStatic": trueish}]})", 1,
+         47, R"(unexpected 't', expected a value)"},
+        {"literal glued to a string", R"({"procedures": [{"procName": "A", "isStatic": true"x"}]})",
+         1, 51, R"(unexpected '"', expected ',' or '}')"},
+        {"bracket of the wrong kind", R"({"procedures": [{"procName": "A"}}]})", 1, 34,
+         R"(unexpected '}', expected ',' or ']')"},
+        {"too deep",
+         std::string(R"({"procedures": [{"procName": "A", "remark": )") + std::string(201, '['), 1,
+         242, R"(arrays and objects nested deeper than 200 levels)"},
+        {"byte order mark then a syntax error",
+         "\xef\xbb\xbf"
+         "{\"procedures\": [{\"procName\": \"A\",}]}",
+         1, 37, R"(trailing comma before '}')"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<GenerationRequest> result = Read(row.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, row.message);
+        EXPECT_EQ(result.error().line, row.line);
+        EXPECT_EQ(result.error().column, row.column);
+    }
+}
+
+// The fault reported is the first in the reader's order, which is not the order written: the
+// syntax, the top level's keys, then its fields in a fixed order, and in a procedure its keys
+// before its values.
+TEST(DescriptionReaderTest, TheFirstFaultIsTheOneReported) {
+    struct Row {
+        const char* name;
+        std::string json;
+        int line;
+        int column;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"syntax error after a wrong value",
+         R"({"procedures": [{"procName": "A", "procType": 9}, {"procName": "B",}]})", 1, 68,
+         R"(trailing comma before '}')"},
+        {"syntax error after an unknown field",
+         R"({"procedure": [], "procedures": [{"procName": "A",}]})", 1, 51,
+         R"(trailing comma before '}')"},
+        {"unknown field after a wrong value",
+         R"({"procedures": [{"procName": "A", "procType": 9, "colour": 1}]})", 1, 50,
+         R"(procedures[0]: unknown field "colour")"},
+        {"unknown top-level field after the procedures",
+         R"({"procedures": [{"procName": "A", "procType": 9}], "colour": 1})", 1, 52,
+         R"(unknown field "colour")"},
+        {"clock before the procedures whatever the order",
+         R"({"procedures": [{"procName": "A", "procType": 9}], "now": "x"})", 1, 59,
+         R"(now: must be a local time written YYYY-MM-DDTHH:MM:SS)"},
+        {"mode before the procedures",
+         R"({"procedures": [{"procName": "A", "procType": 9}], "finishMode": 9})", 1, 66,
+         R"(finishMode: must be an integer from 0 to 7)"},
+        {"options before the mode",
+         R"({"finishMode": 9, "options": {"IndentTabs": -1}, "procedures": []})", 1, 45,
+         R"(options.IndentTabs: must be an integer from 0 to 32767)"},
+        {"second of two wrong values",
+         R"({"procedures": [{"procName": "A", "procType": 1, "returnType": 9, "traceMode": 9}]})",
+         1, 64,
+         R"(procedures[0].returnType: must be an integer from 0 to 3 or one of "Basic", "UserType", "Object", "Class")"},
+        {"unmappable character then a bad escape",
+         R"({"procedures": [{"procName": "A", "remark": "\u4e2d\q"}]})", 1, 52,
+         R"(unknown escape \q)"},
+        {"byte order mark then a fault",
+         "\xef\xbb\xbf"
+         "{\"procedures\": [{\"procName\": \"A\", \"procType\": 9}]}",
+         1, 50,
+         R"(procedures[0].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"escaped top-level key", R"({"proc\u0065dures": [{"procName": "A", "procType": 9}]})", 1,
+         52,
+         R"(procedures[0].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"escaped remark line key",
+         R"({"options": {"RemarkLines": {"\u0032": 1}}, "procedures": [{"procName": "A"}]})", 1, 40,
+         R"(options.RemarkLines.2: must be a string)"},
+        {"a huge exponent", R"({"procedures": [{"procName": "A", "procType": 1e999999}]})", 1, 47,
+         R"(procedures[0].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"second procedure on a later line",
+         "{\"procedures\": [\n  {\"procName\": \"A\"},\n  {\"procName\": \"B\", \"procType\": "
+         "7}\n]}",
+         3, 33,
+         R"(procedures[1].procType: must be an integer from 0 to 4 or one of "Sub", "Function", "Property", "ReadOnlyProperty", "WriteOnlyProperty")"},
+        {"deep but not too deep",
+         R"({"procedures": [{"procName": "A", "remark": )" + std::string(150, '[') +
+             std::string(150, ']') + R"(}]})",
+         1, 45, R"(procedures[0].remark: must be a string)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<GenerationRequest> result = Read(row.json);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, row.message);
+        EXPECT_EQ(result.error().line, row.line);
+        EXPECT_EQ(result.error().column, row.column);
+    }
+}
+
+// A large description's procedures are read in runs on several threads; what comes out is what
+// one walk over them gives: the procedures in order at their places, and the first fault of
+// the array, after a syntax error anywhere.
+TEST(DescriptionReaderTest, ManyProceduresAreReadAsOneWalkReadsThem) {
+    constexpr int kCount = 2000;  // some 280 KB: enough for several runs
+    const auto item = [](int i) {
+        return R"({"procName": "P)" + std::to_string(i) +
+               R"(", "procType": 1, "remark": "the procedure of number )" + std::to_string(i) +
+               R"( of the many, with a remark that makes it long enough\n\u00e9"})";
+    };
+    const auto description = [&](const std::function<std::string(int)>& at) {
+        std::string json = R"({"now": "2001-04-05T06:07:08", "procedures": [)";
+        for (int i = 0; i < kCount; ++i) json += (i > 0 ? ",\n  " : "") + at(i);
+        return json + "]}";
+    };
+    const std::string json = description(item);
+    ASSERT_GT(json.size(), 256u * 1024);
+    const Result<GenerationRequest> result = Read(json);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    ASSERT_EQ(result->procedures.size(), std::size_t{kCount});
+    for (const int i : {0, 1, 700, kCount - 1}) {
+        SCOPED_TRACE(i);
+        ProcedureDescription expected = Calc();
+        expected.procName = "P" + std::to_string(i);
+        expected.procType = ProcType::kFunction;
+        expected.returnTypeName = "Integer";
+        expected.remark = "the procedure of number " + std::to_string(i) +
+                          " of the many, with a remark that makes it long enough\r\n\xe9";
+        EXPECT_EQ(result->procedures[i], expected);
+        const std::size_t written = json.find(R"("P)" + std::to_string(i) + R"(", "procType")");
+        EXPECT_EQ(result->places[i].Of("procName"), written);
+        EXPECT_EQ(result->places[i].Of("procType"), json.find("1", written + 5));
+        EXPECT_EQ(result->places[i].Of("variableText"), json.rfind('{', written));
+    }
+
+    struct Row {
+        const char* name;
+        std::function<std::string(int)> item;
+        std::string marker;  // where the fault stands: its first occurrence
+        int line;
+        std::string message;
+    };
+    const auto replace = [&](int k, std::string with) {
+        return [=](int i) { return i == k ? with : item(i); };
+    };
+    const auto replaceTwo = [&](int k, std::string with, int l, std::string other) {
+        return [=](int i) { return i == k ? with : i == l ? other : item(i); };
+    };
+    const Row rows[] = {
+        {"a wrong kind in a late run", replace(1200, R"({"procName": "W", "procType": 9})"),
+         R"(9})", 1201, "procedures[1200].procType: must be an integer from 0 to 4 " + kKinds},
+        {"an unknown field after a wrong value",
+         replace(900, R"({"procName": "W", "procType": 9, "procNmae": 1})"), R"("procNmae")", 901,
+         "procedures[900]: unknown field \"procNmae\" (did you mean \"procName\"?)"},
+        {"an item that is no object", replaceTwo(1000, "1", 1100, R"({"procType": 9})"),
+         "1,\n  {\"procName\": \"P1001\"", 1001, "procedures[1000]: must be an object"},
+        {"a fault before an item that is no object",
+         replaceTwo(300, R"({"procName": "1st"})", 1000, "null"), R"("1st")", 301,
+         "procedures[300].procName: \"1st\" is not a valid identifier"},
+        {"a key twice", replace(800, R"({"procName": "A", "procName": "B"})"), R"("procName": "B")",
+         801, "duplicate key \"procName\""},
+        {"a syntax error after a fault",
+         replaceTwo(10, R"({"procName": "W", "procType": 9})", 1400, R"({"procName": "A",})"),
+         R"(,})", 1401, "trailing comma before '}'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string faulty = description(row.item);
+        const Result<GenerationRequest> refused = Read(faulty);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, row.message);
+        const std::size_t at = faulty.find(row.marker);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(refused.error().line, row.line);
+        EXPECT_EQ(refused.error().column, static_cast<int>(at - faulty.rfind('\n', at)) +
+                                              (row.message.starts_with("trailing") ? 1 : 0));
     }
 }
 

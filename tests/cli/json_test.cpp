@@ -1,14 +1,15 @@
-// Tests of the strict JSON reader: values, positions and syntax errors.
+// Tests of the exact look at JSON texts: places, numbers and syntax errors.
 #include "cli/json.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace stubsmith {
 namespace {
 
-TEST(JsonTest, RecordsThePositionOfEveryValueAndKey) {
+TEST(JsonTest, PlacesCountLinesAndBytes) {
     const std::string text =
         "{\n"
         "  \"name\": \"Calc\",\n"
@@ -16,75 +17,88 @@ TEST(JsonTest, RecordsThePositionOfEveryValueAndKey) {
         "    null, {\"x\": -2.5e3}],\n"
         "  \"\u00e9\": \"\"\n"
         "}";
-    const Result<JsonValue> parsed = ParseJson(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-    const JsonValue& root = *parsed;
-    EXPECT_EQ(root.position, (JsonPosition{1, 1}));
-    ASSERT_EQ(root.members.size(), 3u);
-
-    EXPECT_EQ(root.members[0].keyPosition, (JsonPosition{2, 3}));
-    EXPECT_EQ(root.members[0].value.position, (JsonPosition{2, 11}));
-    EXPECT_EQ(root.members[0].value.text, "Calc");
-
-    const JsonValue& list = root.members[1].value;
-    EXPECT_EQ(root.members[1].keyPosition, (JsonPosition{3, 2})) << "a tab is one column";
-    ASSERT_EQ(list.items.size(), 4u);
-    EXPECT_EQ(list.items[1].position, (JsonPosition{3, 14}));
-    EXPECT_TRUE(list.items[1].boolean);
-    EXPECT_EQ(list.items[2].position, (JsonPosition{4, 5})) << "CR LF ends one line";
-    EXPECT_EQ(list.items[2].kind, JsonKind::kNull);
-    const JsonMember& x = list.items[3].members.at(0);
-    EXPECT_EQ(x.keyPosition, (JsonPosition{4, 12}));
-    EXPECT_EQ(x.value.text, "-2.5e3");
-
-    EXPECT_EQ(root.members[2].key, "\u00e9");
-    EXPECT_EQ(root.members[2].value.position, (JsonPosition{5, 9})) << "columns count bytes";
-}
-
-TEST(JsonTest, DecodesEscapes) {
-    const Result<JsonValue> parsed =
-        ParseJson(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "a\u0000b"])");
-    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-    const auto& items = parsed->items;
-    EXPECT_EQ(items[0].text, "\"\\/\b\f\n\r\t");
-    EXPECT_EQ(items[1].text, "\u00e9\u20ac");
-    EXPECT_EQ(items[2].text, "\U0001F600");
-    EXPECT_EQ(items[3].text, std::string("a\0b", 3));
-}
-
-TEST(JsonTest, IntegersAreNumbersWithoutFractionThatFit) {
     struct Row {
-        const char* literal;
-        std::optional<std::int64_t> value;
+        const char* what;
+        std::size_t offset;
+        JsonPosition position;
     };
     const Row rows[] = {
-        {"0", 0},
-        {"-0", 0},
-        {"42", 42},
-        {"-9223372036854775808", INT64_MIN},
-        {"9223372036854775807", INT64_MAX},
-        {"9223372036854775808", std::nullopt},
-        {"1.0", std::nullopt},
-        {"1e2", std::nullopt},
+        {"the first byte", 0, {1, 1}},
+        {"a key on the second line", text.find("\"name"), {2, 3}},
+        {"its value", text.find("\"Calc"), {2, 11}},
+        {"a tab is one column", text.find("\"list"), {3, 2}},
+        {"a value after others", text.find("true"), {3, 14}},
+        {"CR LF ends one line", text.find("null"), {4, 5}},
+        {"a key in a nested object", text.find("\"x"), {4, 12}},
+        {"columns count bytes", text.find("\"\"\n}"), {5, 9}},
+        {"the end of the text", text.size(), {6, 2}},
+        {"past the end", text.size() + 10, {6, 2}},
+    };
+    const JsonLines lines(text);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(JsonPositionAt(text, row.offset), row.position);
+        EXPECT_EQ(lines.At(row.offset), row.position);
+    }
+    EXPECT_EQ(JsonLines("").At(0), (JsonPosition{1, 1}));
+    EXPECT_EQ(JsonLines("\n\n").At(2), (JsonPosition{3, 1}));
+}
+
+TEST(JsonTest, NumbersAreReadAsWritten) {
+    struct Row {
+        const char* token;
+        bool wellFormed;
+        std::optional<std::int64_t> integer;
+    };
+    const Row rows[] = {
+        {"0", true, 0},
+        {"-0", true, 0},
+        {"42", true, 42},
+        {"42 \t\r\n", true, 42},
+        {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775807", true, INT64_MAX},
+        {"9223372036854775808", true, std::nullopt},
+        {"1.0", true, std::nullopt},
+        {"1e2", true, std::nullopt},
+        {"-0.5E+10", true, std::nullopt},
+        {"01", false, std::nullopt},
+        {"-", false, std::nullopt},
+        {"1.", false, std::nullopt},
+        {"1e", false, std::nullopt},
+        {"+1", false, std::nullopt},
+        {".5", false, std::nullopt},
+        {"1x", false, std::nullopt},
+        {"1 2", false, std::nullopt},
+        {"1\"a\"", false, std::nullopt},
+        {"\"1\"", false, std::nullopt},
+        {"", false, std::nullopt},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.literal);
-        const Result<JsonValue> parsed = ParseJson(row.literal);
-        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-        EXPECT_EQ(parsed->Integer(), row.value);
+        SCOPED_TRACE(row.token);
+        const JsonNumber number = ReadJsonNumber(row.token);
+        EXPECT_EQ(number.wellFormed, row.wellFormed);
+        EXPECT_EQ(number.integer, row.integer);
     }
-    EXPECT_EQ(ParseJson("\"1\"")->Integer(), std::nullopt) << "a string is no number";
 }
 
 TEST(JsonTest, AcceptsWhatTheStandardAllows) {
     const char* rows[] = {
-        "\xEF\xBB\xBF{}",    "  [ ]  ", "\"top-level string\"", "-0.5E+10", "[[],{}]",
-        "{\"a\":{\"a\":1}}", "null\n",  "\"\\u00e9\"",          "1E-2",
+        "\xEF\xBB\xBF{}",
+        "  [ ]  ",
+        "\"top-level string\"",
+        "-0.5E+10",
+        "[[],{}]",
+        "{\"a\":{\"a\":1}}",
+        "null\n",
+        "\"\\u00e9\"",
+        "1E-2",
+        R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20AC", "\ud83d\ude00", "a\u0000b"])",
+        "{\"a\": 1, \"A\": 2, \"\\u0061b\": 3, \"ab\\u0000\": 4}",
     };
     for (const char* row : rows) {
         SCOPED_TRACE(row);
-        const Result<JsonValue> parsed = ParseJson(row);
-        EXPECT_TRUE(parsed.ok()) << parsed.error().message;
+        const std::optional<Error> error = FindJsonSyntaxError(row);
+        EXPECT_FALSE(error.has_value()) << error->message;
     }
 }
 
@@ -101,6 +115,16 @@ TEST(JsonTest, SyntaxErrorsNameTheirPlace) {
         {"trailing comma in an array", "[1,]", {1, 4}, "trailing comma before ']'"},
         {"trailing comma in an object", "{\"a\":1,\n}", {2, 1}, "trailing comma before '}'"},
         {"duplicate key", "{\"a\": 1,\n  \"a\": 2}", {2, 3}, "duplicate key \"a\""},
+        {"duplicate key written with an escape",
+         "{\"ab\": 1, \"\\u0061b\": 2}",
+         {1, 11},
+         "duplicate key \"ab\""},
+        {"duplicate key among many",
+         "{\"a0\":0,\"a1\":1,\"a2\":2,\"a3\":3,\"a4\":4,\"a5\":5,\"a6\":6,\"a7\":7,\"a8\":8,"
+         "\"a9\":9,\"b0\":0,\"b1\":1,\"b2\":2,\"b3\":3,\"b4\":4,\"b5\":5,\"b6\":6,\"b7\":7,"
+         "\"b8\":8,\"b9\":9,\"a3\":3}",
+         {1, 142},
+         "duplicate key \"a3\""},
         {"unquoted key", "{a: 1}", {1, 2}, "unexpected 'a', expected a key"},
         {"single quotes", "['x']", {1, 2}, "unexpected \"'\", expected a value"},
         {"missing colon", "{\"a\" 1}", {1, 6}, "unexpected '1', expected ':'"},
@@ -151,20 +175,20 @@ TEST(JsonTest, SyntaxErrorsNameTheirPlace) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Result<JsonValue> parsed = ParseJson(row.text);
-        ASSERT_FALSE(parsed.ok());
-        EXPECT_EQ((JsonPosition{parsed.error().line, parsed.error().column}), row.position);
-        EXPECT_EQ(parsed.error().message, row.message);
+        const std::optional<Error> error = FindJsonSyntaxError(row.text);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ((JsonPosition{error->line, error->column}), row.position);
+        EXPECT_EQ(error->message, row.message);
     }
 }
 
 TEST(JsonTest, NestingUpToTheLimitIsAccepted) {
     const std::string deepest = std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']');
-    EXPECT_TRUE(ParseJson(deepest).ok());
+    EXPECT_FALSE(FindJsonSyntaxError(deepest).has_value());
     std::string objects;
     for (int i = 0; i < kJsonMaxDepth; ++i) objects += "{\"a\":";
     objects += "1" + std::string(kJsonMaxDepth, '}');
-    EXPECT_TRUE(ParseJson(objects).ok());
+    EXPECT_FALSE(FindJsonSyntaxError(objects).has_value());
 }
 
 }  // namespace

@@ -503,7 +503,7 @@ check_package() {
     [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "Version: $(dpkg-deb -f "$deb" Version)"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6svg6; do
+    for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6svg6 libsimdjson14; do
         grep -q "\b$library (>= " <<<"$depends" || fail "Depends has no $library: $depends"
     done
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/generator/generator_fixture.h"
 
@@ -48,6 +49,86 @@ TEST(AccumulatorTest, BodyOnlyOnlyForTheClipboardAndWithoutDeclarations) {
     EXPECT_EQ(withDeclarations.DeliveryText(FinishMode::kBodyOnly | FinishMode::kKeepOpen,
                                             Destination::kClipboard),
               TidyBlankLines(texts.declarations + texts.procedureText));
+}
+
+// The delivery text written in pieces is the delivery text, whatever the pieces cut: runs of
+// line breaks and tab lines at the joins of the pieces, of the declarations and the
+// procedures, and of the reader's own pieces.
+TEST(AccumulatorTest, WritesTheDeliveryTextInPiecesAsItIs) {
+    const std::string_view bits[] = {"\r\n", "\r\n", "\r\n", "\t", "x", "\r", "\n", " "};
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        unsigned state = seed;
+        const auto text = [&state, &bits](std::size_t size) {
+            std::string out;
+            while (out.size() < size) {
+                state = state * 1103515245u + 12345u;
+                out += bits[(state >> 16) % std::size(bits)];
+            }
+            return out;
+        };
+        ProcedureTexts texts;
+        texts.declarations = text(seed * 1000);
+        texts.procedureText = text(200 * 1000 + seed);
+        SourceAccumulator acc;
+        acc.Append(texts);
+        for (const FinishMode mode : {FinishMode::kPlain, FinishMode::kBodyOnly}) {
+            std::string written;
+            std::size_t pieces = 0;
+            EXPECT_TRUE(
+                acc.WriteDeliveryText(mode, Destination::kClipboard, [&](std::string_view piece) {
+                    written += piece;
+                    ++pieces;
+                    return true;
+                }));
+            EXPECT_EQ(written, acc.DeliveryText(mode, Destination::kClipboard));
+            EXPECT_GT(pieces, 1u);
+        }
+    }
+    // A refused piece ends the writing.
+    SourceAccumulator acc;
+    acc.Append(Generate(Procedure("One", ProcType::kSub)));
+    int calls = 0;
+    EXPECT_FALSE(acc.WriteDeliveryText(FinishMode::kPlain, Destination::kClipboard,
+                                       [&calls](std::string_view) { return ++calls > 5; }));
+    EXPECT_EQ(calls, 1);
+}
+
+// Procedures generated in runs and tidied run by run deliver what one accumulator given them
+// all delivers, wherever the runs and their declarations cut the text: in the middle of runs
+// of line breaks and tabs too, or all of a run being such a run.
+TEST(AccumulatorTest, RunsTidiedOnTheirOwnDeliverWhatOneAccumulatorDelivers) {
+    const std::string_view bits[] = {"\r\n", "\r\n", "\r\n", "\t", "x", "\r", "\n"};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        unsigned state = seed;
+        const auto random = [&state](unsigned below) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % below;
+        };
+        SourceAccumulator one;
+        std::vector<std::string> declarations;
+        std::vector<TidiedRun> runs;
+        for (int run = 0; run < 12; ++run) {
+            SourceAccumulator part;
+            for (int procedure = 0; procedure < 3; ++procedure) {
+                ProcedureTexts texts;
+                const unsigned length = random(4) == 0 ? 1 : random(40);
+                for (unsigned i = 0; i < length; ++i) texts.procedureText += bits[random(7)];
+                if (random(3) == 0) texts.declarations = std::string(bits[random(7)]) + "\r\n";
+                one.Append(texts);
+                part.Append(std::move(texts));
+            }
+            declarations.push_back(part.GeneratedDeclarations());
+            runs.push_back(TidyRun(part.GeneratedProcedures()));
+        }
+        std::string written;
+        EXPECT_TRUE(WriteRunsDeliveryText(declarations, runs, [&written](std::string_view piece) {
+            written += piece;
+            return true;
+        }));
+        EXPECT_EQ(written, one.DeliveryText(FinishMode::kPlain, Destination::kClipboard));
+    }
 }
 
 TEST(TidyBlankLinesTest, Cases) {
