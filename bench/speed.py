@@ -7,8 +7,9 @@ side by side in the same run (the second, when given, is the build before a chan
   - a project of 100,000 components: `stubsmith-cli components` and `insert` into its last
     component, and the host's project window shown;
   - a batch of 20,000 and of 2,000 procedures through `stubsmith-cli generate`, with the peak
-    resident memory next to the sizes of the description and the code, and Python's
-    `json.load` of the same description as a yardstick;
+    resident memory next to the sizes of the description and the code (what the batch adds to
+    the program's own memory at most twice both), and Python's `json.load` of the same
+    description as a yardstick;
   - the wizard shown with its preview, next to a bare Qt dialog (bench/startup.py).
 
 Each case runs in fresh processes, --runs times (5 by default); the median counts.
@@ -232,19 +233,27 @@ def main(argv):
                 print(f"project of 100,000 components, host's project window: "
                       f"{f['open_ms']:7.1f} ms, memory +{f['growth_mb']:6.1f} MB  {verdict(ok)}")
             if "batch" in only:
+                # The bound of the peak is on what the batch adds to the program's own memory
+                # (the program and its libraries, read from a run of one procedure), which is
+                # more than the whole bound of the small batch (see bench/memory_peak.py).
+                one = os.path.join(scratch, "one.json")
+                with open(one, "w") as f:
+                    json.dump({"procedures": [{"procName": "A"}]}, f)
+                program = peak_of([cli, "generate", one])
                 for count, goal in ((20000, 0.15), (2000, 0.015)):
                     path = os.path.join(scratch, f"batch{count}.json")
                     if not os.path.exists(path):
                         with open(path, "w") as f:
                             json.dump(batch(count), f)
                     f = measure_batch(cli, path, runs)
-                    bound = 2 * (f["in"] + f["out"])
-                    ok = f["seconds"] <= goal and f["peak"] <= bound
+                    size = f["in"] + f["out"]
+                    ok = f["seconds"] <= goal and f["peak"] - program <= 2 * size
                     missed |= not ok
                     print(f"batch of {count:>6} procedures ({f['in'] / 1e6:5.1f} MB in, "
                           f"{f['out'] / 1e6:5.1f} MB out): {f['seconds'] * 1000:7.1f} ms, peak "
-                          f"{f['peak'] / 1e6:6.1f} MB ({f['peak'] / (f['in'] + f['out']):4.2f}x "
-                          f"in+out), json.load {json_load_seconds(path, runs) * 1000:6.1f} ms  "
+                          f"{f['peak'] / 1e6:6.1f} MB ({f['peak'] / size:4.2f}x in+out; the "
+                          f"program {program / 1e6:3.1f} MB and {(f['peak'] - program) / size:4.2f}x"
+                          f"), json.load {json_load_seconds(path, runs) * 1000:6.1f} ms  "
                           f"{verdict(ok)}")
             if "start" in only:
                 ratio, line = measure_start(os.path.join(bench, "bench_startup"), runs)

@@ -226,9 +226,8 @@ class WarningLines {
 // run of procedures, how many messages generation showed (on standard error), and the lines
 // of the warnings of its procedures.
 struct Generated {
-    SourceAccumulator accumulator;          // all procedures, when one thread generated them
-    std::vector<std::string> declarations;  // else each run's declarations
-    std::vector<TidiedRun> runs;            // and its procedures
+    SourceAccumulator accumulator;  // all procedures, when one thread generated them
+    std::vector<TidiedRun> runs;    // else each run's
     bool inRuns = false;
     int messages = 0;
     int warnings = 0;
@@ -243,8 +242,7 @@ constexpr std::size_t kMaxThreads = 8;
 // generation showed, and each one's warnings but a clash with a procedure before it, before
 // and after where that goes.
 struct GeneratedRun {
-    std::string declarations;
-    TidiedRun procedures;
+    TidiedRun texts;
     CollectingSink messages;
     std::vector<std::string> before;  // the lines of each procedure's warnings
     std::vector<std::string> after;
@@ -264,6 +262,7 @@ void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     const auto work = [&] {
+        std::size_t last = 0;  // how much procedure text the thread's last run made
         for (std::size_t r; !stop && (r = next++) < runs.size();) {
             GeneratedRun& run = runs[r];
             const std::size_t first = r * kRunLength;
@@ -274,6 +273,9 @@ void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
                 std::vector<Warning> before;
                 std::vector<Warning> after;
                 SourceAccumulator accumulator;
+                // Room for about as much as the thread's last run made: the text of a run
+                // must not grow by doubling.
+                accumulator.Reserve(last + last / 4);
                 for (std::size_t i = first; i < end; ++i) {
                     const ProcedureDescription& procedure = request.procedures[i];
                     ProcedureOutline outline;
@@ -287,8 +289,8 @@ void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
                     after.clear();
                 }
                 // The run is tidied here, but for the ends that go on in the runs beside it.
-                run.declarations = accumulator.GeneratedDeclarations();
-                run.procedures = TidyRun(accumulator.GeneratedProcedures());
+                last = accumulator.GeneratedProcedures().size();
+                run.texts = accumulator.TakeRun();
             } catch (...) {
                 run.failure = std::current_exception();
             }
@@ -371,8 +373,7 @@ Generated GenerateRequest(const CommandContext& context, const Description& desc
                      generated.warnings += run.warnings;
                      std::vector<std::string>().swap(run.before);
                      std::vector<std::string>().swap(run.after);
-                     generated.declarations.push_back(std::move(run.declarations));
-                     generated.runs.push_back(std::move(run.procedures));
+                     generated.runs.push_back(std::move(run.texts));
                  });
     generated.inRuns = true;
     generated.messages = counted.Count();
@@ -387,11 +388,10 @@ int WriteDelivery(const CommandContext& context, const Generated& generated,
         context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(context.out);
     };
-    const bool written =
-        generated.inRuns
-            ? WriteRunsDeliveryText(generated.declarations, generated.runs, write)
-            : generated.accumulator.WriteDeliveryText(FinishModeFromBits(request.finishMode),
-                                                      Destination::kClipboard, write);
+    const bool written = generated.inRuns ? WriteRunsDeliveryText(generated.runs, write)
+                                          : generated.accumulator.WriteDeliveryText(
+                                                FinishModeFromBits(request.finishMode),
+                                                Destination::kClipboard, write);
     context.out.flush();
     if (written && context.out) return kExitSuccess;
     PrintError(context.err, "cannot write to standard output");
@@ -668,11 +668,10 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     if (!generated.inRuns) {
         text = generated.accumulator.TakeDeliveryText(mode, Destination::kCodeWindow);
     } else {
-        WriteRunsDeliveryText(generated.declarations, generated.runs,
-                              [&text](std::string_view piece) {
-                                  text += piece;
-                                  return true;
-                              });
+        WriteRunsDeliveryText(generated.runs, [&text](std::string_view piece) {
+            text += piece;
+            return true;
+        });
     }
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {

@@ -375,9 +375,12 @@ class Walk {
 
     std::string_view Text() const { return text_; }
 
+    // A string is taken, not left for the parser to skip: its skipping takes a string that a
+    // colon follows for a key, and would read on past the value.
     Value Look(od::value& value) const {
         const od::json_type type = Take(value.type());
         const std::string_view token = value.raw_json_token();
+        if (type == od::json_type::string) Take(value.get_raw_json_string());
         return {value, type, token, Offset(token.data())};
     }
 
@@ -829,7 +832,9 @@ ItemRuns CollectItemRuns(const Walk& walk, od::array items) {
         const std::string_view text = Take(object.raw_json());
         std::vector<ItemRun>& runs = found.runs;
         if (runs.empty() || runs.back().text.size() >= kRunText) {
-            runs.push_back({found.count, text});
+            ItemRun& run = runs.emplace_back();
+            run.first = found.count;
+            run.text = text;
         } else {
             const char* const start = runs.back().text.data();
             runs.back().text = std::string_view(

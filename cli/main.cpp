@@ -9,6 +9,9 @@
 #include "system/file_io.h"
 
 int main(int argc, char** argv) {
+    // Large blocks (texts of a batch, which grow by doubling) go back to the system when they
+    // are freed: by default the threshold rises with every large block freed, and the smaller
+    // copies of a growing text stay resident.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     stubsmith::CliEnvironment environment;
     // Standard input is read as the descriptor it is, so a closed one or a directory says so.

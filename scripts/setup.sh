@@ -20,6 +20,7 @@ packages=(
     bash-completion zsh fish  # loading the completions in each shell
     dpkg-dev file binutils lintian   # building the Debian package and checking it
     patch                     # applying the diff of insert --dry-run
+    time                      # the peak memory of a run, for the benchmarks
     python3-jsonschema        # checking descriptions against their JSON Schema
 )
 

@@ -196,32 +196,54 @@ bool SourceAccumulator::WriteDeliveryText(
     return tidier.Feed(declarations_) && tidier.Feed(procedures_) && tidier.Finish();
 }
 
-TidiedRun TidyRun(std::string_view procedures) {
+TidiedRun SourceAccumulator::TakeRun() {
     TidiedRun run;
+    run.declarations = std::move(declarations_);
+    std::string& text = procedures_;
     std::size_t begin = 0;
-    while (begin < procedures.size() && IsBlank(procedures[begin])) ++begin;
-    std::size_t end = procedures.size();
-    while (end > begin && IsBlank(procedures[end - 1])) --end;
-    run.head = procedures.substr(0, begin);
-    run.tail = procedures.substr(end);
-    // Between its ends every run of blanks is whole, and tidied as it is there.
-    run.body.reserve(end - begin);
-    const std::function<bool(std::string_view)> keep = [&run](std::string_view piece) {
-        run.body += piece;
-        return true;
-    };
-    RunTidier tidier(keep);
-    tidier.Feed(procedures.substr(begin, end - begin));
-    tidier.Finish();
+    while (begin < text.size() && IsBlank(text[begin])) ++begin;
+    std::size_t end = text.size();
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    run.head = text.substr(0, begin);
+    run.tail = text.substr(end);
+    // Between its ends every run of blanks is whole, and tidied as it stands there; the
+    // tidying only shortens, so what is written never passes what is still to be read.
+    std::size_t write = 0;
+    std::size_t copied = begin;  // what comes before is written
+    std::string scratch;
+    for (std::size_t at = begin; at < end;) {
+        const void* found = std::memchr(text.data() + at, '\r', end - at);
+        if (found == nullptr) break;
+        std::size_t start = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t stop = start;
+        while (start > at && IsBlank(text[start - 1])) --start;
+        while (stop < end && IsBlank(text[stop])) ++stop;
+        const std::string_view blanks(text.data() + start, stop - start);
+        if (blanks.size() >= 5 && MayTidy(blanks)) {
+            scratch.assign(blanks);
+            TidyBlankLinesInPlace(scratch);
+            std::memmove(text.data() + write, text.data() + copied, start - copied);
+            write += start - copied;
+            std::memcpy(text.data() + write, scratch.data(), scratch.size());
+            write += scratch.size();
+            copied = stop;
+        }
+        at = stop;
+    }
+    std::memmove(text.data() + write, text.data() + copied, end - copied);
+    text.resize(write + (end - copied));
+    run.body = std::move(text);
+    Clear();
+    std::string().swap(procedures_);
+    std::string().swap(declarations_);
     return run;
 }
 
-bool WriteRunsDeliveryText(std::span<const std::string> declarations,
-                           std::span<const TidiedRun> runs,
+bool WriteRunsDeliveryText(std::span<const TidiedRun> runs,
                            const std::function<bool(std::string_view piece)>& write) {
     RunTidier tidier(write);
-    for (const std::string& each : declarations) {
-        if (!tidier.Feed(each)) return false;
+    for (const TidiedRun& run : runs) {
+        if (!tidier.Feed(run.declarations)) return false;
     }
     for (const TidiedRun& run : runs) {
         if (!tidier.Feed(run.head)) return false;

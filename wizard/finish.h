@@ -21,6 +21,17 @@ namespace stubsmith {
 using ProcedureGenerator = std::function<ProcedureTexts(
     const ProcedureDescription&, const WizardOptions&, const ClockFunction&)>;
 
+/// One run of a Finish whose procedures were generated in runs (on several threads), as
+/// SourceAccumulator::TakeRun takes it: its declarations, and its procedures' text tidied as
+/// TidyBlankLines tidies it but for the line breaks and tabs that it begins and ends with,
+/// which may go on in the runs beside it: those are kept as they are.
+struct TidiedRun {
+    std::string declarations;
+    std::string head;
+    std::string body;
+    std::string tail;
+};
+
 /// The output accumulators: they queue generated procedures until the Finish flow delivers.
 class SourceAccumulator {
   public:
@@ -52,6 +63,12 @@ class SourceAccumulator {
     /// Empties the accumulators after delivery.
     void Clear();
 
+    /// Makes room for about `bytes` of procedures at once, for a run of known size.
+    void Reserve(std::size_t bytes) { procedures_.reserve(bytes); }
+    /// The accumulators as one run of a Finish generated in runs (TidiedRun), taken out of
+    /// them, which are then empty; the procedures are tidied in place.
+    TidiedRun TakeRun();
+
     const std::string& GeneratedDeclarations() const { return declarations_; }
     const std::string& GeneratedProcedures() const { return procedures_; }
     /// The body-only text, kept while a single procedure is queued; empty otherwise.
@@ -66,22 +83,11 @@ class SourceAccumulator {
     int count_ = 0;
 };
 
-/// The procedures' text of one run of a Finish whose procedures were generated in runs (on
-/// several threads), tidied as TidyBlankLines tidies it but for the line breaks and tabs that
-/// it begins and ends with, which may go on in the runs beside it: those are kept as they are.
-struct TidiedRun {
-    std::string head;
-    std::string body;
-    std::string tail;
-};
-TidiedRun TidyRun(std::string_view procedures);
-
 /// Writes what Finish delivers for many procedures generated in runs, in pieces, as one
 /// accumulator given all of them one after the other delivers it (the body-only text is for
 /// one procedure only): the declarations of every run, then the procedures of every run,
 /// tidied. Stops at the first piece that `write` refuses, and returns whether all were taken.
-bool WriteRunsDeliveryText(std::span<const std::string> declarations,
-                           std::span<const TidiedRun> runs,
+bool WriteRunsDeliveryText(std::span<const TidiedRun> runs,
                            const std::function<bool(std::string_view piece)>& write);
 
 /// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs

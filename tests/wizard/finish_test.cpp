@@ -107,7 +107,6 @@ TEST(AccumulatorTest, RunsTidiedOnTheirOwnDeliverWhatOneAccumulatorDelivers) {
             return (state >> 16) % below;
         };
         SourceAccumulator one;
-        std::vector<std::string> declarations;
         std::vector<TidiedRun> runs;
         for (int run = 0; run < 12; ++run) {
             SourceAccumulator part;
@@ -119,11 +118,11 @@ TEST(AccumulatorTest, RunsTidiedOnTheirOwnDeliverWhatOneAccumulatorDelivers) {
                 one.Append(texts);
                 part.Append(std::move(texts));
             }
-            declarations.push_back(part.GeneratedDeclarations());
-            runs.push_back(TidyRun(part.GeneratedProcedures()));
+            runs.push_back(part.TakeRun());
+            EXPECT_EQ(part.GeneratedCount(), 0);
         }
         std::string written;
-        EXPECT_TRUE(WriteRunsDeliveryText(declarations, runs, [&written](std::string_view piece) {
+        EXPECT_TRUE(WriteRunsDeliveryText(runs, [&written](std::string_view piece) {
             written += piece;
             return true;
         }));
