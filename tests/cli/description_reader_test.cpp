@@ -278,19 +278,30 @@ TEST(DescriptionReaderTest, TemplatesReadTheDescriptionsClockElseTheOneGiven) {
     }
 }
 
+// A description that the reader refuses, and the message and place it must give.
+struct RefusalRow {
+    const char* name;
+    std::string json;
+    int line;
+    int column;
+    std::string message;
+};
+
+void ExpectRefused(const RefusalRow& row) {
+    SCOPED_TRACE(row.name);
+    const Result<GenerationRequest> result = Read(row.json);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, row.message);
+    EXPECT_EQ(result.error().line, row.line);
+    EXPECT_EQ(result.error().column, row.column);
+}
+
 // What a kind's message offers besides the numbers.
 const std::string kKinds =
     "or one of \"Sub\", \"Function\", \"Property\", \"ReadOnlyProperty\", \"WriteOnlyProperty\"";
 
 TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
-    struct Row {
-        const char* name;
-        std::string json;
-        int line;
-        int column;
-        std::string message;
-    };
-    const Row rows[] = {
+    const RefusalRow rows[] = {
         // The document and its top level.
         {"syntax error", R"({"procedures": [})", 1, 17, "unexpected '}', expected a value"},
         {"not an object", "[1]", 1, 1, "the description must be a JSON object"},
@@ -430,27 +441,13 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
          "procedures[0].parameterText: Property procedures can't accept Optional or ParamArray "
          "parameters"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Result<GenerationRequest> result = Read(row.json);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, row.message);
-        EXPECT_EQ(result.error().line, row.line);
-        EXPECT_EQ(result.error().column, row.column);
-    }
+    for (const RefusalRow& row : rows) ExpectRefused(row);
 }
 
 // Whatever the walk over the description meets, a text that is not JSON is refused for its
 // first syntax error, worded as the exact look at the text words it.
 TEST(DescriptionReaderTest, SyntaxErrorsAreWordedWhereverTheyStand) {
-    struct Row {
-        const char* name;
-        std::string json;
-        int line;
-        int column;
-        std::string message;
-    };
-    const Row rows[] = {
+    const RefusalRow rows[] = {
         {"trailing comma in the procedures", R"({"procedures": [{"procName": "A"},]})", 1, 35,
          R"(trailing comma before ']')"},
         {"trailing comma in a procedure", R"({"procedures": [{"procName": "A", "procType": 1,}]})",
@@ -548,28 +545,14 @@ TEST(DescriptionReaderTest, SyntaxErrorsAreWordedWhereverTheyStand) {
          "{\"procedures\": [{\"procName\": \"A\",}]}",
          1, 37, R"(trailing comma before '}')"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Result<GenerationRequest> result = Read(row.json);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, row.message);
-        EXPECT_EQ(result.error().line, row.line);
-        EXPECT_EQ(result.error().column, row.column);
-    }
+    for (const RefusalRow& row : rows) ExpectRefused(row);
 }
 
 // The fault reported is the first in the reader's order, which is not the order written: the
 // syntax, the top level's keys, then its fields in a fixed order, and in a procedure its keys
 // before its values.
 TEST(DescriptionReaderTest, TheFirstFaultIsTheOneReported) {
-    struct Row {
-        const char* name;
-        std::string json;
-        int line;
-        int column;
-        std::string message;
-    };
-    const Row rows[] = {
+    const RefusalRow rows[] = {
         {"syntax error after a wrong value",
          R"({"procedures": [{"procName": "A", "procType": 9}, {"procName": "B",}]})", 1, 68,
          R"(trailing comma before '}')"},
@@ -621,14 +604,7 @@ TEST(DescriptionReaderTest, TheFirstFaultIsTheOneReported) {
              std::string(150, ']') + R"(}]})",
          1, 45, R"(procedures[0].remark: must be a string)"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Result<GenerationRequest> result = Read(row.json);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, row.message);
-        EXPECT_EQ(result.error().line, row.line);
-        EXPECT_EQ(result.error().column, row.column);
-    }
+    for (const RefusalRow& row : rows) ExpectRefused(row);
 }
 
 // A large description's procedures are read in runs on several threads; what comes out is what
