@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <span>
 #include <thread>
@@ -198,6 +199,25 @@ bool IsPlain(char c) {
     return byte >= 0x20 && byte < 0x80 && c != '\\';
 }
 
+// The end of the run of plain bytes (IsPlain) that starts at `at`: eight bytes are looked at
+// at once, as texts are mostly plain.
+std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    while (at + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        // A byte of 0x80 or more, below 0x20, or a backslash (0x5C) ends the run.
+        const std::uint64_t control = (word - 0x20 * kOnes) & ~word;
+        const std::uint64_t backslash = word ^ (0x5C * kOnes);
+        const std::uint64_t isBackslash = (backslash - kOnes) & ~backslash;
+        if (((control | isBackslash) & kHighs) != 0 || (word & kHighs) != 0) break;
+        at += 8;
+    }
+    while (at < text.size() && IsPlain(text[at])) ++at;
+    return at;
+}
+
 // A string's content in UTF-8, its escapes decoded: keys, the clock, a file name.
 std::string DecodeUtf8String(std::string_view content) {
     std::string out;
@@ -246,7 +266,7 @@ std::string ReadText(const Value& value, const Path& path) {
     bool afterCr = false;
     for (std::size_t at = 0; at < content.size();) {
         const std::size_t start = at;
-        while (at < content.size() && IsPlain(content[at])) ++at;
+        at = PlainRunEnd(content, at);
         if (at > start) {
             text.append(content.data() + start, at - start);
             afterCr = false;

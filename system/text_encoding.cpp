@@ -137,7 +137,16 @@ std::string Utf8ToCp1252Replacing(std::string_view utf8, char replacement) {
 std::string Cp1252ToUtf8(std::string_view cp1252) {
     std::string out;
     out.reserve(cp1252.size());
-    for (char c : cp1252) AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(c)));
+    for (std::size_t at = 0; at < cp1252.size();) {
+        // ASCII is the same in both, a run at a time.
+        const std::size_t run = at;
+        while (at < cp1252.size() && static_cast<unsigned char>(cp1252[at]) < 0x80) ++at;
+        out.append(cp1252.substr(run, at - run));
+        if (at < cp1252.size()) {
+            AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(cp1252[at])));
+            ++at;
+        }
+    }
     return out;
 }
 

@@ -102,6 +102,14 @@ TEST(DescriptionReaderTest, ReadsFieldsAndFillsWhatThePagesWouldFill) {
          [](ProcedureDescription& d) {
              d.remark = std::string("\"\\/\b\f\r\n\r\n\t \xe9\x80 a\0b", 17);
          }},
+        {"long texts are read a run at a time up to each escape and character",
+         "\"remark\": \"abcdefghijklmnop\\nabcdefg\u00e9hijklmnopqrstuvw\\\\xyz012345678\x7f"
+         "9\"",
+         [](ProcedureDescription& d) {
+             d.remark =
+                 "abcdefghijklmnop\r\nabcdefg\xe9hijklmnopqrstuvw\\xyz012345678\x7f"
+                 "9";
+         }},
         {"keys may be written with escapes", R"("proc\u0054ype": 1, "\u0072emark": "x")",
          [](ProcedureDescription& d) {
              d.procType = ProcType::kFunction;
