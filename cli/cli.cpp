@@ -728,20 +728,59 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     return written == kExitSuccess ? kExitFailure : written;
 }
 
-// The components of a project, one name per line, as the project window lists them: for a
-// shell's completion of insert --component, among others.
-int Components(const CommandContext& context, std::span<const std::string> operands) {
+// The components of a project, as the project window lists them: for a shell's completion of
+// insert --component, among others. One name per line, every name read back one way: control
+// characters escaped and the backslash doubled. With -z each name as it is, in UTF-8, ended by
+// a NUL byte, for scripts and completions that must never take a name for something else.
+int Components(const CommandContext& context, std::span<const std::string> args) {
+    bool nulEnded = false;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "-z") {
+            nulEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return UsageError(context.err, "components: unknown option " + Argument(arg));
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.empty()) return UsageError(context.err, "components: missing P.vbp");
+    if (operands.size() > 1) {
+        return UsageError(context.err, "components: too many arguments; expected P.vbp");
+    }
     auto environment = std::make_shared<DiskEnvironment>();
     const Result<void> opened = environment->OpenProject(operands[0]);
     if (!opened.ok()) return Fail(context, operands[0], opened.error(), kExitUsage);
     std::string names;
     for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
         const std::string& name = each->ComponentName();
+        if (nulEnded) {
+            // No argument can hold a NUL byte: such a name could never be given back.
+            if (name.find('\0') != std::string::npos) continue;
+            names += Cp1252ToUtf8(name);
+            names += '\0';
+            continue;
+        }
         // Printable ASCII, as nearly every name is, reads alike in both and needs no escape.
         const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F &&
+                   c != '\\';
         });
-        names += plain ? name : OneLine(Cp1252ToUtf8(name));
+        if (plain) {
+            names += name;
+        } else {
+            // The escapes all begin with a backslash: a backslash of the name's own is doubled
+            // first, so that "a\\nb" and a name holding a line break print apart.
+            std::string doubled;
+            for (const char c : Cp1252ToUtf8(name)) {
+                doubled += c;
+                if (c == '\\') doubled += c;
+            }
+            names += OneLine(doubled);
+        }
         names += '\n';
     }
     return WriteOut(context, names);
@@ -870,10 +909,15 @@ constexpr Command kCommands[] = {
      "                   made, or replaced when it is the user's own regular file; anything\n"
      "                   else there makes the insertion fail\n",
      Insert},
-    {"components", "P.vbp", 1, "list the components of a project, one name per line",
+    {"components", "[-z] P.vbp", -1, "list the components of a project, one name per line",
      "Prints the names of the components of the project P.vbp, one per line, in the\n"
      "project's order, as the project window shows them: the names that insert --component\n"
-     "takes. A project file that cannot be read is bad input (exit status 2).\n",
+     "takes. A control character in a name is written as an escape (\\n, \\t, \\x1b...) and\n"
+     "a backslash as two, so that every line reads back as one name.\n"
+     "A project file that cannot be read is bad input (exit status 2).\n"
+     "  -z  each name as it is, in UTF-8, ended by a NUL byte instead of a line break,\n"
+     "      for scripts and shell completions (a name holding a NUL byte, which no\n"
+     "      argument can hold, is left out)\n",
      Components},
     {"options", "init [--force] [FILE] | show [FILE]", -1,
      "write the built-in options file, or show the options a file puts in effect",

@@ -8,7 +8,7 @@ _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --language --help" ;;
     insert) echo "--strict --language --allow-outside --dry-run --backup --project --component --module --help" ;;
-    components) echo "--help" ;;
+    components) echo "-z --help" ;;
     help) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--help" ;;
@@ -49,6 +49,21 @@ _stubsmith_cli_unquote() {
     printf '%s' "$word"
 }
 
+# Adds the components of the project whose names begin with the word, in any case, as names
+# are. The names come NUL-ended from `components -z` and are compared and offered by bash
+# itself, each quoted: a name is the project's author's text, and the shell never expands it
+# (compgen -W would run a "$(...)" written into one).
+_stubsmith_cli_components() {
+    local program=$1 project=$2 typed name quoted
+    typed=$(_stubsmith_cli_unquote "$3")
+    typed=${typed,,}
+    while IFS= read -r -d '' name; do
+        [[ ${name,,} == "$typed"* ]] || continue
+        printf -v quoted '%q' "$name"
+        COMPREPLY+=("$quoted")
+    done < <("$program" components -z -- "$project" 2>/dev/null)
+}
+
 # Completes the value of an option that takes one.
 _stubsmith_cli_value() {
     local option=$1 cur=$2 program=$3 project=$4
@@ -58,7 +73,7 @@ _stubsmith_cli_value() {
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
     --component)
         [[ -n $project ]] || return 0
-        COMPREPLY+=($(compgen -W "$("$program" components "$project" 2>/dev/null)" -- "$cur"))
+        _stubsmith_cli_components "$program" "$project" "$cur"
         ;;
     *) return 1 ;;
     esac

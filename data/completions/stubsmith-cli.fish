@@ -60,7 +60,11 @@ function __stubsmith_cli_components
     set project (string replace -r -- '^~/' $HOME/ $project)
     set -l program $tokens[1]
     command -q $program; or set program stubsmith-cli
-    command $program components $project 2>/dev/null
+    # NUL-ended names, each taken whole; fish quotes a match for the line and matches without
+    # regard to case. A name with a line break or a tab cannot be one line of matches.
+    for name in (command $program components -z -- $project 2>/dev/null | string split0)
+        string match -qr '[\n\t]' -- $name; or printf '%s\n' $name
+    end
 end
 
 complete -c stubsmith-cli -f
@@ -109,7 +113,9 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -k -a '(__stubsmith_cli_files json)'
 
-# components P.vbp
+# components [-z] P.vbp
+complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s z \
+    -d 'each name as it is, ended by a NUL byte'
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -k -a '(__stubsmith_cli_files vbp)'

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/cli/cli_runner.h"
@@ -45,6 +46,47 @@ TEST(ComponentsCommandTest, ListsTheNamesInTheProjectsOrder) {
         EXPECT_EQ(result.out, row.names);
         EXPECT_EQ(result.err, "");
     }
+}
+
+// A name is the project author's text: each line must read back as one name, and -z gives
+// each as it is, so that a completion never takes a name for something else.
+TEST(ComponentsCommandTest, EveryNameReadsBackOneWay) {
+    using namespace std::string_view_literals;
+    TemporaryDirectory dir;
+    struct Row {
+        std::string_view name;  // in the module's VB_Name, Windows-1252
+        std::string_view line;  // as a line of the list shows it
+        bool inNulForm;         // listed by -z, in UTF-8 as the line shows it unescaped
+        std::string_view utf8;
+    };
+    const Row rows[] = {
+        {"Plain", "Plain", true, "Plain"},
+        // A backslash of its own is doubled: the name written as an escape reads apart.
+        {"a\\x1b[0m", "a\\\\x1b[0m", true, "a\\x1b[0m"},
+        {"a\x1b[0m", "a\\x1b[0m", true, "a\x1b[0m"},
+        {"tab\there", "tab\\there", true, "tab\there"},
+        {"$(touch x)", "$(touch x)", true, "$(touch x)"},
+        {"caf\xE9", "caf\xC3\xA9", true, "caf\xC3\xA9"},
+        {"nul\0"sv, "nul\\x00", false, ""},  // no argument can hold it
+    };
+    std::string project = "Type=Exe\r\n";
+    std::string lines;
+    std::string nulEnded;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::string file = "M" + std::to_string(i) + ".bas";
+        WriteBytes(dir / file, "Attribute VB_Name = \"" + std::string(rows[i].name) +
+                                   "\"\r\nOption Explicit\r\n");
+        project += "Module=" + file + "\r\n";
+        lines += std::string(rows[i].line) + "\n";
+        if (rows[i].inNulForm) nulEnded += std::string(rows[i].utf8) + '\0';
+    }
+    WriteBytes(dir / "Names.vbp", project);
+    const RunResult listed = RunCli({"components", (dir / "Names.vbp").string()});
+    EXPECT_EQ(listed.status, kExitSuccess) << listed.err;
+    EXPECT_EQ(listed.out, lines);
+    const RunResult ended = RunCli({"components", "-z", "--", (dir / "Names.vbp").string()});
+    EXPECT_EQ(ended.status, kExitSuccess) << ended.err;
+    EXPECT_EQ(ended.out, nulEnded);
 }
 
 TEST(ComponentsCommandTest, AProjectThatCannotBeReadIsBadInput) {
@@ -90,8 +132,8 @@ TEST(ComponentsCommandTest, AProjectThatCannotBeReadIsBadInput) {
 TEST(ComponentsCommandTest, HelpAndAFailingOutput) {
     const RunResult help = RunCli({"components", "--help"});
     EXPECT_EQ(help.status, kExitSuccess);
-    EXPECT_TRUE(help.out.starts_with("Usage: stubsmith-cli components P.vbp\n\n")) << help.out;
-    EXPECT_NE(RunCli({"--help"}).out.find("\n  components P.vbp  "), std::string::npos);
+    EXPECT_TRUE(help.out.starts_with("Usage: stubsmith-cli components [-z] P.vbp\n\n")) << help.out;
+    EXPECT_NE(RunCli({"--help"}).out.find("\n  components [-z] P.vbp  "), std::string::npos);
 
     std::istringstream in;
     std::ostream out(nullptr);  // every write fails

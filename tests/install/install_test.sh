@@ -32,7 +32,7 @@ trap 'rm -rf "$scratch"' EXIT
 # Compares two lists of lines as sets; the name says what they are.
 same_lines() {
     local name=$1 expected=$2 actual=$3
-    if [[ $(sort -u <<<"$expected") != $(sort -u <<<"$actual") ]]; then
+    if [[ $(sort -u <<<"$expected") != "$(sort -u <<<"$actual")" ]]; then
         fail "$name"
         diff <(sort -u <<<"$expected") <(sort -u <<<"$actual") | sed 's/^/    /' >&2 || true
     fi
@@ -382,6 +382,19 @@ completion_folder() {
     echo notes >"$scratch/work/notes.txt"
 }
 
+# A project whose modules name themselves with words that a shell would expand or split.
+hostile_names=('$(touch ran1)' '`touch ran2`' 'Two Words' 'a\nb' '$HOME' "it's" MixedCase MIXED)
+hostile_project() {
+    local folder=$scratch/work/Hostile name i=0
+    mkdir -p "$folder"
+    printf 'Type=Exe\r\n' >"$folder/Hostile.vbp"
+    for name in "${hostile_names[@]}"; do
+        i=$((i + 1))
+        printf 'Attribute VB_Name = "%s"\r\nOption Explicit\r\n' "$name" >"$folder/M$i.bas"
+        printf 'Module=M%s.bas\r\n' "$i" >>"$folder/Hostile.vbp"
+    done
+}
+
 # Checks what `complete LINE` (the shell's matches, one per line) offers: the commands, the
 # options of every command, description and module files, and component names.
 check_completion() {
@@ -421,6 +434,23 @@ check_completion() {
     same_lines "$shell: no components without a project" "" \
         "$(offered "stubsmith-cli insert --component ")"
 
+    # Names are the project's author's text: offered whole and quoted for the line, never
+    # expanded by the shell, and matched without regard to case.
+    hostile_project
+    local line
+    line="stubsmith-cli insert --project Hostile/Hostile.vbp --component "
+    matches=$(offered "$line")
+    has_lines "$shell: hostile names offered as they are" "$(as_typed "${hostile_names[@]}")" \
+        "$matches"
+    [[ -z $(find "$scratch/work" -name 'ran*') ]] ||
+        fail "$shell: a component name ran a command: $(find "$scratch/work" -name 'ran*')"
+    same_lines "$shell: the components that begin with mixe, in any case" \
+        "$(as_typed MixedCase MIXED)" "$(offered "${line}mixe")"
+    same_lines "$shell: the components that begin with MOD, in any case" Module1 \
+        "$(offered "stubsmith-cli insert --project Inventory.vbp --component MOD")"
+    same_lines "$shell: the components that begin with a dollar" \
+        "$(as_typed '$(touch ran1)' '$HOME')" "$(offered "${line}\\\$")"
+
     local matches
     matches=$(offered "stubsmith-cli generate ")
     has_lines "$shell: descriptions and folders" "$(printf '%s\n' calc.json "my calc.json" Modules/)" \
@@ -457,6 +487,8 @@ check_bash() {
             printf "%s\n" "${COMPREPLY[@]}"' complete "$1")
     }
     [[ $(complete "stubsmith-cli ") ]] || fail "bash: the completion does not load"
+    # bash puts a match into the line as it is: the completion quotes it.
+    as_typed() { printf '%q\n' "$@"; }
     check_completion bash
 }
 
@@ -467,6 +499,8 @@ check_zsh() {
             "$PREFIX/share/zsh/vendor-completions" "$1" "$scratch/zcompdump") |
             sed "s|^|$(sed -n 's|.* \([^ ]*/\)[^ /]*$|\1|p' <<<"$1")|"
     }
+    # zsh quotes a match itself; the harness gives it back unquoted.
+    as_typed() { printf '%s\n' "$@"; }
     check_completion zsh
 }
 
@@ -476,6 +510,8 @@ check_fish() {
         (cd "$scratch/work" && "${shell_environment[@]}" fish -c 'complete -C $argv[1]' "$1") |
             cut -f1
     }
+    # fish quotes a match itself.
+    as_typed() { printf '%s\n' "$@"; }
     check_completion fish
 }
 

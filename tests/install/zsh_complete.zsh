@@ -12,12 +12,15 @@ local dir=$1 line=$2 dump=(-D)
 zpty shell zsh -f -i
 zpty -w shell "PS1= RPS1= PS2=; fpath=(${(q)dir} \$fpath); autoload -Uz compinit; compinit -u ${(q)dump}"
 # Every match that a function adds goes out on a line of its own after the byte 1 (which the
-# echo of these lines does not hold), and the end of the completion as that byte alone.
+# echo of these lines does not hold), and the end of the completion as that byte alone. A
+# match added with -Q (as _files adds them) is quoted already; any other is quoted here as
+# compadd quotes it for the line, so that the report below unquotes every match alike.
 zpty -w shell 'typeset -g mark=$'"'"'\x01'"'"
 zpty -w shell 'compadd() {
     if (( ${@[(I)-[OAD]]} )); then builtin compadd "$@"; return; fi
     local -a found
     builtin compadd -O found "$@"
+    (( ${@[(I)-Q*]} || ${@[(I)-[A-Za-z]*Q*]} )) || found=(${(q)found})
     (( $#found )) && print -rl -- $mark${^found}
     builtin compadd "$@"
 }'
