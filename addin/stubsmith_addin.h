@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "core/signal.h"
 #include "environment/class_registry.h"
 #include "environment/vb_environment.h"
 #include "system/application.h"
@@ -18,7 +19,6 @@
 #include "system/message_box.h"
 #include "system/screen.h"
 #include "toolkit/menu.h"
-#include "toolkit/signal.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith {

@@ -2,24 +2,21 @@
 #include "cli/cli.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <istream>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <sstream>
-#include <thread>
 
-#include "cli/description_format.h"
-#include "cli/description_reader.h"
-#include "cli/json.h"
+#include "core/messages.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
 #include "formats/unified_diff.h"
+#include "operations/batch.h"
+#include "operations/description_format.h"
+#include "operations/description_reader.h"
+#include "operations/json.h"
 #include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
@@ -30,7 +27,6 @@
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
 #include "wizard/warnings.h"
-#include "wizard/wizard_form.h"
 
 #ifndef STUBSMITH_VERSION
 #error "STUBSMITH_VERSION must be defined by the build"
@@ -172,24 +168,9 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
     return request;
 }
 
-// Passes messages on and counts them.
-class CountingSink final : public MessageSink {
-  public:
-    explicit CountingSink(MessageSink& next) : next_(next) {}
-    void ShowMessage(std::string_view text, MessageIcon icon) override {
-        ++count_;
-        next_.ShowMessage(text, icon);
-    }
-    int Count() const { return count_; }
-
-  private:
-    MessageSink& next_;
-    int count_ = 0;
-};
-
 // The lines of warnings on standard error: one for each, at the place of its field in the
 // description, or of its clash in the target module (`modulePath`). Made on any thread.
-class WarningLines {
+class WarningLines final : public WarningFormatter {
   public:
     WarningLines(const Description& description, const GenerationRequest& request,
                  std::string_view modulePath)
@@ -198,7 +179,8 @@ class WarningLines {
           shownName_(ShowPath(description.name)),
           shownModule_(ShowPath(modulePath)) {}
 
-    void Append(const Warning& warning, std::string& out) const {
+    using WarningFormatter::Append;
+    void Append(const Warning& warning, std::string& out) const override {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
                                   std::string(FieldNameOf(warning.field));
         std::string place;
@@ -211,9 +193,6 @@ class WarningLines {
         }
         out += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
     }
-    void Append(const std::vector<Warning>& warnings, std::string& out) const {
-        for (const Warning& warning : warnings) Append(warning, out);
-    }
 
   private:
     const Description& description_;
@@ -222,176 +201,25 @@ class WarningLines {
     std::string shownModule_;
 };
 
-// What generating a request gave: the accumulators that hold what Finish delivers, one per
-// run of procedures, how many messages generation showed (on standard error), and the lines
-// of the warnings of its procedures.
-struct Generated {
-    SourceAccumulator accumulator;  // all procedures, when one thread generated them
-    std::vector<TidiedRun> runs;    // else each run's
-    bool inRuns = false;
-    int messages = 0;
-    int warnings = 0;
-    std::string warningLines;
-};
-
-// How many procedures one thread generates at a time, and how few make it worth more threads.
-constexpr std::size_t kRunLength = 128;
-constexpr std::size_t kMaxThreads = 8;
-
-// One run of procedures generated on a thread of its own: their texts, the messages that
-// generation showed, and each one's warnings but a clash with a procedure before it, before
-// and after where that goes.
-struct GeneratedRun {
-    TidiedRun texts;
-    CollectingSink messages;
-    std::vector<std::string> before;  // the lines of each procedure's warnings
-    std::vector<std::string> after;
-    int warnings = 0;
-    std::exception_ptr failure;
-    bool done = false;
-};
-
-// Generates the runs of a large request on several threads, each run as the next free thread
-// takes it, while `consume` takes the runs in order as they are done.
-void GenerateRuns(const GenerationRequest& request, const ClockFunction& clock,
-                  const ProcedureGenerator& generator, const WarningChecker& checker,
-                  const WarningLines& lines, std::vector<GeneratedRun>& runs, std::size_t threads,
-                  const std::function<void(GeneratedRun& run, std::size_t first)>& consume) {
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    const auto work = [&] {
-        std::size_t last = 0;  // how much procedure text the thread's last run made
-        for (std::size_t r; !stop && (r = next++) < runs.size();) {
-            GeneratedRun& run = runs[r];
-            const std::size_t first = r * kRunLength;
-            const std::size_t end = std::min(first + kRunLength, request.procedures.size());
-            run.before.resize(end - first);
-            run.after.resize(end - first);
-            try {
-                std::vector<Warning> before;
-                std::vector<Warning> after;
-                SourceAccumulator accumulator;
-                // Room for about as much as the thread's last run made: the text of a run
-                // must not grow by doubling.
-                accumulator.Reserve(last + last / 4);
-                for (std::size_t i = first; i < end; ++i) {
-                    const ProcedureDescription& procedure = request.procedures[i];
-                    ProcedureOutline outline;
-                    accumulator.Generate(procedure, request.options, clock, run.messages, generator,
-                                         &outline);
-                    checker.CheckAlone({procedure, outline}, i, before, after);
-                    lines.Append(before, run.before[i - first]);
-                    lines.Append(after, run.after[i - first]);
-                    run.warnings += static_cast<int>(before.size() + after.size());
-                    before.clear();
-                    after.clear();
-                }
-                // The run is tidied here, but for the ends that go on in the runs beside it.
-                last = accumulator.GeneratedProcedures().size();
-                run.texts = accumulator.TakeRun();
-            } catch (...) {
-                run.failure = std::current_exception();
-            }
-            const std::lock_guard<std::mutex> lock(mutex);
-            run.done = true;
-            finished.notify_all();
-        }
-    };
-    std::vector<std::jthread> pool;
-    const auto halt = [&] {
-        stop = true;
-        pool.clear();  // joins
-    };
-    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
-    try {
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                finished.wait(lock, [&] { return runs[r].done; });
-            }
-            consume(runs[r], r * kRunLength);
-        }
-    } catch (...) {
-        halt();
-        throw;
-    }
-    halt();
-}
-
-// Generates the procedures of a request as Finish does, and finds the warnings of each right
-// after it, so that what a procedure declares is not kept beyond its turn; `moduleText` is the
-// text of the module that the code goes into, when there is one. A large request is generated
-// in runs on several threads: the procedures do not depend on each other, and the messages and
-// warnings are taken in the queue's order, so what comes out is what one thread makes.
-Generated GenerateRequest(const CommandContext& context, const Description& description,
-                          const GenerationRequest& request,
-                          std::optional<std::string_view> moduleText = std::nullopt,
-                          std::string_view modulePath = {}) {
+// Generates the procedures of a request as the batch does, its messages on standard error.
+GeneratedBatch GenerateRequest(const CommandContext& context, const Description& description,
+                               const GenerationRequest& request,
+                               std::optional<std::string_view> moduleText = std::nullopt,
+                               std::string_view modulePath = {}) {
     StreamMessageBoxService stream(context.err);
-    CountingSink counted(stream);
-    ClockFunction clock = context.environment.clock;
-    if (request.now) clock = [now = *request.now] { return now; };
-    Generated generated;
-    WarningChecker checker(LanguageLevelOfOption(request.options.LanguageLevel), moduleText);
     const WarningLines lines(description, request, modulePath);
-    const std::size_t count = request.procedures.size();
-    const std::size_t threads = std::min<std::size_t>(
-        {std::thread::hardware_concurrency(), kMaxThreads, count / kRunLength});
-    if (threads < 2) {
-        SourceAccumulator& accumulator = generated.accumulator;
-        std::vector<Warning> warnings;
-        for (const ProcedureDescription& procedure : request.procedures) {
-            ProcedureOutline outline;
-            accumulator.Generate(procedure, request.options, clock, counted,
-                                 context.environment.generator, &outline);
-            checker.Check({procedure, outline}, warnings);
-            lines.Append(warnings, generated.warningLines);
-            generated.warnings += static_cast<int>(warnings.size());
-            warnings.clear();
-        }
-        generated.messages = counted.Count();
-        return generated;
-    }
-    std::vector<GeneratedRun> runs((count + kRunLength - 1) / kRunLength);
-    std::vector<Warning> clashes;
-    GenerateRuns(request, clock, context.environment.generator, checker, lines, runs, threads,
-                 [&](GeneratedRun& run, std::size_t first) {
-                     for (const Notice& notice : run.messages.notices) {
-                         counted.ShowMessage(notice.text, notice.icon);
-                     }
-                     if (run.failure) std::rethrow_exception(run.failure);
-                     for (std::size_t i = 0; i < run.before.size(); ++i) {
-                         generated.warningLines += run.before[i];
-                         checker.CheckQueue(request.procedures[first + i], clashes);
-                         lines.Append(clashes, generated.warningLines);
-                         generated.warnings += static_cast<int>(clashes.size());
-                         clashes.clear();
-                         generated.warningLines += run.after[i];
-                     }
-                     generated.warnings += run.warnings;
-                     std::vector<std::string>().swap(run.before);
-                     std::vector<std::string>().swap(run.after);
-                     generated.runs.push_back(std::move(run.texts));
-                 });
-    generated.inRuns = true;
-    generated.messages = counted.Count();
-    return generated;
+    return GenerateBatch(request, stream, context.environment.clock, context.environment.generator,
+                         lines, moduleText);
 }
 
 // Writes what Finish delivers to standard output, in pieces as it is tidied; a failed write
 // is an error line, as for WriteOut.
-int WriteDelivery(const CommandContext& context, const Generated& generated,
+int WriteDelivery(const CommandContext& context, const GeneratedBatch& generated,
                   const GenerationRequest& request) {
-    const auto write = [&context](std::string_view piece) {
+    const bool written = WriteBatchDelivery(generated, request, [&context](std::string_view piece) {
         context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(context.out);
-    };
-    const bool written = generated.inRuns ? WriteRunsDeliveryText(generated.runs, write)
-                                          : generated.accumulator.WriteDeliveryText(
-                                                FinishModeFromBits(request.finishMode),
-                                                Destination::kClipboard, write);
+    });
     context.out.flush();
     if (written && context.out) return kExitSuccess;
     PrintError(context.err, "cannot write to standard output");
@@ -400,7 +228,7 @@ int WriteDelivery(const CommandContext& context, const Generated& generated,
 
 // Writes the lines of the warnings to standard error at once, and returns how many there
 // were: standard error writes whatever it is given at once, so not line by line.
-int PrintWarnings(const CommandContext& context, const Generated& generated) {
+int PrintWarnings(const CommandContext& context, const GeneratedBatch& generated) {
     context.err.write(generated.warningLines.data(),
                       static_cast<std::streamsize>(generated.warningLines.size()));
     return generated.warnings;
@@ -507,7 +335,7 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
     const Result<GenerationRequest> request =
         ReadRequest(context, operands[0], description, language);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
-    const Generated generated = GenerateRequest(context, description, *request);
+    const GeneratedBatch generated = GenerateRequest(context, description, *request);
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
     return WriteDelivery(context, generated, *request);
@@ -662,17 +490,9 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             moduleText = std::move(*read);
         }
     }
-    Generated generated = GenerateRequest(context, description, *request, moduleText, modulePath);
-    const FinishMode mode = FinishModeFromBits(request->finishMode);
-    std::string text;
-    if (!generated.inRuns) {
-        text = generated.accumulator.TakeDeliveryText(mode, Destination::kCodeWindow);
-    } else {
-        WriteRunsDeliveryText(generated.runs, [&text](std::string_view piece) {
-            text += piece;
-            return true;
-        });
-    }
+    GeneratedBatch generated =
+        GenerateRequest(context, description, *request, moduleText, modulePath);
+    std::string text = TakeBatchCodeWindowText(generated, *request);
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "cli/description_reader.h"
+#include "operations/description_reader.h"
 #include "system/file_io.h"
 
 int main(int argc, char** argv) {

@@ -2,8 +2,10 @@
 # names, and sees only their headers: stubsmith_layer() gives every layer an include directory
 # of its own, so an include of a higher layer's header, or of a lower one that it does not
 # depend on, does not compile. toolkit and system stand side by side on core; formats uses
-# system; environment uses formats and toolkit; nothing below wizard uses the generator.
-set(STUBSMITH_LAYERS core options generator toolkit system formats environment wizard addin cli gui)
+# system; environment uses formats; nothing below wizard uses the generator;
+# operations (what the faces share) stands above addin and below cli.
+set(STUBSMITH_LAYERS
+    core options generator toolkit system formats environment wizard addin operations cli gui)
 
 # Directories of C++ sources that are not layers but are formatted and checked alike.
 set(STUBSMITH_OTHER_SOURCE_DIRS tests bench fuzz)

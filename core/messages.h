@@ -25,6 +25,13 @@ inline constexpr std::string_view kMsgErrorSavingFile = "Error while saving file
 inline constexpr std::string_view kMsgOptionsSaved =
     "Current Options have been correctly save in SBW.INI file";
 
+/// The wizard's question before it closes with procedures queued or typed.
+inline constexpr std::string_view kExitQuestion = "Are you sure you wish to exit?";
+/// Delivery into the code window failed; the wizard adds kMsgCopiedInstead on its own line.
+inline constexpr std::string_view kMsgInsertFailed = "Unable to add to current code window.";
+inline constexpr std::string_view kMsgCopiedInstead =
+    "The code has been copied to the Clipboard instead.";
+
 /// The icon a message box carries.
 enum class MessageIcon { kNone, kExclamation, kInformation, kQuestion };
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/signal.h"
 #include "environment/vb_environment.h"
-#include "toolkit/signal.h"
 
 namespace stubsmith {
 

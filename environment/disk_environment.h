@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/signal.h"
 #include "environment/addin_menu.h"
 #include "environment/vb_environment.h"
 #include "formats/text_lines.h"
 #include "formats/vb_project_file.h"
-#include "toolkit/signal.h"
 
 namespace stubsmith {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/signal.h"
 #include "environment/class_registry.h"
 #include "environment/disk_environment.h"
 #include "system/application.h"
-#include "toolkit/signal.h"
 
 namespace stubsmith {
 

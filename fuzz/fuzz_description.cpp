@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/description_reader.h"
-#include "cli/json.h"
 #include "core/messages.h"
+#include "operations/description_reader.h"
+#include "operations/json.h"
 #include "wizard/finish.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/signal.h"
+#include "core/signal.h"
 
 namespace stubsmith {
 

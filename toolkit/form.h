@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/signal.h"
 #include "toolkit/controls.h"
 #include "toolkit/menu.h"
-#include "toolkit/signal.h"
 
 namespace stubsmith {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/signal.h"
+#include "core/signal.h"
 
 namespace stubsmith {
 

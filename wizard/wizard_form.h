@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/signal.h"
 #include "environment/vb_environment.h"
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
@@ -25,7 +26,6 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
-#include "toolkit/signal.h"
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
 #include "wizard/pages.h"
@@ -55,10 +55,6 @@ struct WizardServices {
 
 /// The texts and numbers of the form's design that other parts use.
 inline constexpr std::string_view kWizardTitle = "The Stubsmith";
-inline constexpr std::string_view kExitQuestion = "Are you sure you wish to exit?";
-inline constexpr std::string_view kMsgInsertFailed = "Unable to add to current code window.";
-inline constexpr std::string_view kMsgCopiedInstead =
-    "The code has been copied to the Clipboard instead.";
 /// The ten basic types and the 47 object classes of the return-type page, in order.
 extern const std::array<std::string_view, 10> kBasicTypes;
 extern const std::array<std::string_view, 47> kVBObjects;

@@ -1,13 +1,13 @@
 // The description format's tables and what is written from them: the named values a
 // description may give, the help, and the JSON Schema kept in the repository.
-#include "cli/description_format.h"
+#include "operations/description_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/description_reader.h"
+#include "operations/description_reader.h"
 #include "options/wizard_options.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/signal.h"
 #include "tests/support/scripted_popup_menu.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
-#include "toolkit/signal.h"
 
 namespace stubsmith {
 namespace {

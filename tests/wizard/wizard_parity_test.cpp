@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/description_reader.h"
+#include "operations/description_reader.h"
 #include "system/text_encoding.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/wizard/wizard_fixture.h"

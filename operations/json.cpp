@@ -1,5 +1,5 @@
 // The exact look at JSON texts.
-#include "cli/json.h"
+#include "operations/json.h"
 
 #include <algorithm>
 #include <charconv>

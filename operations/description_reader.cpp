@@ -1,22 +1,21 @@
 // The description reader: simdjson's on-demand parser walks the text once, and every value is
 // read straight from its text into the field it fills.
-#include "cli/description_reader.h"
+#include "operations/description_reader.h"
 
 #include <simdjson.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <span>
-#include <thread>
 #include <variant>
 
-#include "cli/description_format.h"
-#include "cli/json.h"
 #include "core/text.h"
+#include "operations/description_format.h"
+#include "operations/json.h"
+#include "operations/parallel_runs.h"
 #include "system/message_text.h"
 #include "system/text_encoding.h"
 #include "wizard/pages.h"
@@ -35,7 +34,7 @@ using PD = ProcedureDescription;
 // The walk meets two kinds of fault. A Fault is a description that is JSON but not a
 // description: it carries its message and its place, a byte offset. Malformed says that the
 // text stops being JSON where the walk stands (simdjson's error, or a check of ours); the
-// exact scanner of cli/json.h then finds the first syntax error and words it. Since a text
+// exact scanner of operations/json.h then finds the first syntax error and words it. Since a text
 // that is not JSON is refused for its syntax wherever the walk stopped, every fault is first
 // put to the scanner, and only a text that is JSON is refused for its first Fault.
 
@@ -788,15 +787,11 @@ std::vector<std::string_view> TopLevelFieldNames() {
 constexpr std::size_t kManyProceduresFrom = 256 * 1024;
 // A run of items takes items until it holds this much text.
 constexpr std::size_t kRunText = 64 * 1024;
-constexpr std::size_t kMaxThreads = 8;
 
-// A run of consecutive items of the array and how reading it went.
+// A run of consecutive items of the array.
 struct ItemRun {
     std::size_t first = 0;  // its first item's index
     std::string_view text;  // from its first item to the end of its last
-    std::optional<Fault> fault;
-    bool malformed = false;
-    std::exception_ptr failure;
 };
 
 // Reads the items of `run` into their places of the request, from a copy of their text
@@ -870,33 +865,11 @@ void ReadManyProcedures(const Walk& walk, ItemRuns& found, const Path& procedure
     std::vector<ItemRun>& runs = found.runs;
     request.procedures.resize(found.count);
     request.places.resize(found.count);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t r; (r = next++) < runs.size();) {
-            ItemRun& run = runs[r];
-            try {
-                ReadItemRun(walk, run, proceduresPath, context, request);
-            } catch (Fault& fault) {
-                run.fault = std::move(fault);
-            } catch (const Malformed&) {
-                run.malformed = true;
-            } catch (...) {
-                run.failure = std::current_exception();
-            }
-        }
-    };
-    {
-        const std::size_t threads = std::min<std::size_t>(
-            {std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads, runs.size()});
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-        work();
-    }  // the pool joins
-    for (ItemRun& run : runs) {
-        if (run.failure) std::rethrow_exception(run.failure);
-        if (run.malformed) throw Malformed{};
-        if (run.fault) throw std::move(*run.fault);
-    }
+    // The first fault of the runs in their order is thrown at its run's turn.
+    RunInParallel(
+        runs.size(), ParallelThreadLimit(),
+        [&](std::size_t r) { ReadItemRun(walk, runs[r], proceduresPath, context, request); },
+        [](std::size_t) {});
     if (found.notAnObject) throw std::move(*found.notAnObject);
 }
 

@@ -1,5 +1,5 @@
 // The tables of the description format, and the help and the schema written from them.
-#include "cli/description_format.h"
+#include "operations/description_format.h"
 
 #include <array>
 #include <cstdint>

@@ -10,17 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "cli/description_format.h"
 #include "core/language_level.h"
 #include "core/result.h"
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
+#include "operations/description_format.h"
 #include "options/wizard_options.h"
 
 namespace stubsmith {
 
 /// Where a procedure and each of its fields stand in the description, as byte offsets into its
-/// text, for messages about them: JsonPositionAt (cli/json.h) makes a line and a column of one.
+/// text, for messages about them: JsonPositionAt (operations/json.h) makes a line and a column of
+/// one.
 struct ProcedurePlaces {
     static constexpr std::uint32_t kAbsent = UINT32_MAX;
 

@@ -1,5 +1,5 @@
 // Tests of the exact look at JSON texts: places, numbers and syntax errors.
-#include "cli/json.h"
+#include "operations/json.h"
 
 #include <gtest/gtest.h>
 

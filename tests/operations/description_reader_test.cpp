@@ -1,5 +1,5 @@
 // Tests of the description reader: defaults, conversions, and every kind of refusal.
-#include "cli/description_reader.h"
+#include "operations/description_reader.h"
 
 #include <gtest/gtest.h>
 

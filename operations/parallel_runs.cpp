@@ -1,0 +1,74 @@
+// Parallel runs: a pool of threads for one piece of work, and the runs taken in order.
+#include "operations/parallel_runs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace stubsmith {
+
+namespace {
+
+std::atomic<std::size_t> limitSet{0};
+
+}  // namespace
+
+std::size_t ParallelThreadLimit() {
+    if (const std::size_t set = limitSet.load(); set > 0) return set;
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxParallelThreads);
+}
+
+void SetParallelThreadLimit(std::size_t threads) { limitSet = threads; }
+
+void RunInParallel(std::size_t count, std::size_t threads,
+                   const std::function<void(std::size_t run)>& work,
+                   const std::function<void(std::size_t run)>& consume) {
+    struct State {
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    std::vector<State> states(count);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto take = [&] {
+        for (std::size_t r; !stop && (r = next++) < count;) {
+            try {
+                work(r);
+            } catch (...) {
+                states[r].failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            states[r].done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::jthread> pool;
+    const auto halt = [&] {
+        stop = true;
+        pool.clear();  // joins
+    };
+    const std::size_t size = std::max<std::size_t>(1, std::min(threads, count));
+    for (std::size_t t = 0; t < size; ++t) pool.emplace_back(take);
+    try {
+        for (std::size_t r = 0; r < count; ++r) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                finished.wait(lock, [&] { return states[r].done; });
+            }
+            if (states[r].failure) std::rethrow_exception(states[r].failure);
+            consume(r);
+        }
+    } catch (...) {
+        halt();
+        throw;
+    }
+    halt();
+}
+
+}  // namespace stubsmith

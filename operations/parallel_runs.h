@@ -1,0 +1,31 @@
+// Work split into runs done on several threads, and taken back in order on the calling one:
+// the one way the batch and the description reader spread their work over the cores.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace stubsmith {
+
+/// The most threads that parallel runs use, whatever the machine has: beyond it the work
+/// waits on memory, not on the cores.
+inline constexpr std::size_t kMaxParallelThreads = 8;
+
+/// How many threads parallel runs may use: the machine's cores up to kMaxParallelThreads, or
+/// what SetParallelThreadLimit set. At least 1.
+std::size_t ParallelThreadLimit();
+
+/// Sets the limit of ParallelThreadLimit (0: back to the machine's), so that tests run the
+/// threaded paths on any machine, or one thread alone.
+void SetParallelThreadLimit(std::size_t threads);
+
+/// Does `work(r)` for every run r below `count` on up to `threads` threads of their own, each
+/// taking the next run not yet taken, while the calling thread calls `consume(r)` for each run
+/// in the order of r as soon as that run is done. What `work` throws is thrown from here at
+/// that run's turn, before its consume; when `consume` throws, no further run is started and
+/// the threads are joined before the exception goes on.
+void RunInParallel(std::size_t count, std::size_t threads,
+                   const std::function<void(std::size_t run)>& work,
+                   const std::function<void(std::size_t run)>& consume);
+
+}  // namespace stubsmith
