@@ -404,8 +404,8 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
             optionsEnded = true;
             continue;
         }
-        static constexpr std::string_view kFlags[] = {"--strict", "--allow-outside", "--dry-run",
-                                                      "--backup"};
+        static constexpr std::string_view kFlags[] = {"--strict", "--force", "--allow-outside",
+                                                      "--dry-run", "--backup"};
         if (std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
             target.flags.push_back(arg);
             continue;
@@ -485,6 +485,11 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     const Result<std::shared_ptr<DiskComponent>> found = environment->FindComponent(component);
     if (found.ok() && (*found)->ModuleFile()) {
         modulePath = (*found)->ModuleFile()->string();
+        // A project line may name any file: code goes only into a module, and anything else
+        // is bad input, refused before anything is generated.
+        if (!ModuleKindOfFile(modulePath)) {
+            return Fail(context, modulePath, Error(NotAModuleMessage()), kExitUsage);
+        }
         if (Result<std::string> read = ReadFileBytes(*(*found)->ModuleFile(), kModuleFileLimit);
             read.ok()) {
             moduleText = std::move(*read);
@@ -496,6 +501,15 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
+    }
+    // A name that the module or the queue has already keeps the module from compiling: the
+    // warning said which, and nothing is written unless the user insists.
+    if (generated.clashes > 0 && !HasFlag(target.flags, "--force")) {
+        PrintError(context.err, "insert: " + std::to_string(generated.clashes) +
+                                    (generated.clashes == 1 ? " clash" : " clashes") +
+                                    " of names would keep the module from compiling; nothing "
+                                    "was written (--force inserts anyway)");
+        return kExitUsage;
     }
     // A module outside the project's folder is written only with --allow-outside.
     const bool allowOutside = HasFlag(target.flags, "--allow-outside");
@@ -699,7 +713,8 @@ constexpr Command kCommands[] = {
      "                    6 VB5 and VB6, 7 VBA7; wins over the description's LanguageLevel\n",
      Generate},
     {"insert",
-     "[--strict] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp "
+     "[--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] "
+     "--project P.vbp "
      "--component NAME | --module FILE  DESCRIPTION.json",
      -1, "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
@@ -712,12 +727,19 @@ constexpr Command kCommands[] = {
      "exit status is 1.\n"
      "A project or module file that cannot be read is bad input (exit status 2).\n"
      "Warnings go to standard error as for generate, and a name the module has already\n"
-     "at its line in the module.\n"
+     "at its line in the module. A procedure that the module has already (a second\n"
+     "Function of a name, a Get beside a Get), or that the description gives twice, keeps\n"
+     "the module from compiling: insert refuses it (exit status 2, nothing written)\n"
+     "unless --force is given. A Let beside a Get compiles and stays a warning.\n"
+     "FILE, and a component's file, must be a module: .bas, .cls, .frm, .ctl, .pag,\n"
+     ".dob or .dsr, in any case; any other file is bad input (exit status 2).\n"
      "A module outside the project's folder (the git work tree that holds the project, or\n"
      "the project file's folder; a module FILE's own folder), links resolved, is written\n"
      "only with --allow-outside.\n"
      "  --strict         any message or warning is a failure: the module is left as it is,\n"
      "                   nothing is written, exit status 2\n"
+     "  --force          insert a procedure that clashes with one of the module or of\n"
+     "                   the description all the same (--strict still refuses it)\n"
      "  --language 4|6|7 the version of Visual Basic the code is for, as for generate\n"
      "  --allow-outside  write a module outside the project's folder too\n"
      "  --dry-run        change nothing: print to standard output the unified diff of what\n"

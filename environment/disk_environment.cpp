@@ -96,24 +96,6 @@ std::string BinaryPath(std::string_view writtenPath) {
     return std::string(writtenPath.substr(0, dot)).append(binary);
 }
 
-// The kind of component a module file holds, told by its extension as the environment tells
-// it; anything else is a standard module.
-ComponentKind ModuleKindOf(std::string_view extension) {
-    struct Pair {
-        std::string_view extension;
-        ComponentKind kind;
-    };
-    static constexpr Pair kPairs[] = {
-        {".cls", ComponentKind::kClass},        {".frm", ComponentKind::kForm},
-        {".ctl", ComponentKind::kUserControl},  {".pag", ComponentKind::kPropertyPage},
-        {".dob", ComponentKind::kUserDocument}, {".dsr", ComponentKind::kDesigner},
-    };
-    for (const Pair& pair : kPairs) {
-        if (EqualsIgnoringCase(extension, pair.extension)) return pair.kind;
-    }
-    return ComponentKind::kModule;
-}
-
 // The file's stem from a path written with either separator.
 std::string StemOf(std::string_view portablePath) {
     return fs::path(std::string(portablePath)).stem().string();
@@ -206,9 +188,12 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
         const Error& notFound = files_->notFound;
         return Error(ComponentName() + ": " + notFound.message, 0, 0, notFound.detail);
     }
+    const fs::path& module = *files_->module;
+    // Code goes only into a module: a project line may name any file (the project file
+    // itself, a text), and whatever it names would otherwise take the code.
+    if (!ModuleKindOfFile(module.string())) return NamingFile(module, Error(NotAModuleMessage()));
     Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
     if (!text.ok()) return NamingFile(path, std::move(text.error()));
-    const fs::path& module = *files_->module;
     insertion.component = ComponentName();
     insertion.file = module;
     if (text->empty()) return false;
@@ -402,6 +387,8 @@ std::vector<std::shared_ptr<DiskComponent>> DiskEnvironment::MakeComponents(
 }
 
 Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
+    const std::optional<ComponentKind> kind = ModuleKindOfFile(module.string());
+    if (!kind) return NamingFile(module, Error(NotAModuleMessage()));
     std::error_code ec;
     fs::path absolute = fs::absolute(module, ec);
     if (ec) absolute = module;
@@ -424,7 +411,7 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
     project->name_ = absolute.stem().string();
     project->components_ = MakeComponents(link, 1);
     DiskComponent& component = *project->components_.front();
-    component.kind_ = ModuleKindOf(absolute.extension().string());
+    component.kind_ = *kind;
     component.writtenPath_ = link->text;
     component.files_ = std::make_unique<DiskComponent::Files>();
     component.files_->module = absolute;

@@ -61,7 +61,9 @@ class DiskComponent final : public VBComponent {
     /// module. Fails, leaving the module as it was, when either cannot be read, the module's
     /// file was not found, the user may not write it (it has no write permission, or the
     /// replacement could not keep its owner and group), or the project is no longer open.
-    /// Nothing is written when the text is empty. With backups on (DiskEnvironment::SetBackups)
+    /// A module's file that is no module by its extension (ModuleKindOfFile: a project line
+    /// may name any file) is never written. Nothing is written when the text is empty. With
+    /// backups on (DiskEnvironment::SetBackups)
     /// the module's bytes as read under the lock are first written to FILE~ beside the file
     /// (WriteCopyAtomic), and the insertion fails, leaving both as they were, when that cannot
     /// be done. In a dry run (DiskEnvironment::SetDryRun) nothing is written: what

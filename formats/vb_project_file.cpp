@@ -92,6 +92,32 @@ std::string_view ComponentKey(ComponentKind kind) {
     return {};
 }
 
+std::optional<ComponentKind> ModuleKindOfFile(std::string_view path) {
+    struct Pair {
+        std::string_view extension;
+        ComponentKind kind;
+    };
+    static constexpr Pair kPairs[] = {
+        {".bas", ComponentKind::kModule},       {".cls", ComponentKind::kClass},
+        {".frm", ComponentKind::kForm},         {".ctl", ComponentKind::kUserControl},
+        {".pag", ComponentKind::kPropertyPage}, {".dob", ComponentKind::kUserDocument},
+        {".dsr", ComponentKind::kDesigner},
+    };
+    // The last step's extension, whichever separator the path is written with.
+    const std::size_t stepBegin = path.find_last_of("\\/") + 1;  // npos + 1 is 0
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot <= stepBegin) return std::nullopt;
+    const std::string_view extension = path.substr(dot);
+    for (const Pair& pair : kPairs) {
+        if (EqualsIgnoringCase(extension, pair.extension)) return pair.kind;
+    }
+    return std::nullopt;
+}
+
+std::string NotAModuleMessage() {
+    return "not a module file (a module is a " + std::string(kModuleExtensionsText) + " file)";
+}
+
 Result<ProjectFileView> ParseProjectFileView(std::string_view bytes) {
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         return NulError(bytes, nul);

@@ -32,6 +32,20 @@ enum class ComponentKind {
 /// The key that names `kind` in a project file, as the environment spells it ("Form").
 std::string_view ComponentKey(ComponentKind kind);
 
+/// The kind of component that a module file holds, told by its extension without regard to
+/// case as the environment tells it: .bas, .cls, .frm, .ctl, .pag, .dob or .dsr. None for any
+/// other file (a project file, a text, a file without an extension): no module is written
+/// there.
+std::optional<ComponentKind> ModuleKindOfFile(std::string_view path);
+
+/// The extensions that ModuleKindOfFile takes, as a message lists them.
+inline constexpr std::string_view kModuleExtensionsText =
+    ".bas, .cls, .frm, .ctl, .pag, .dob or .dsr";
+
+/// Why a file that ModuleKindOfFile does not take is refused: "not a module file (a module is
+/// a .bas, .cls, ... file)".
+std::string NotAModuleMessage();
+
 /// One file of a project.
 struct ProjectComponent {
     ComponentKind kind = ComponentKind::kModule;

@@ -11,6 +11,12 @@ namespace stubsmith {
 
 namespace {
 
+// How many of `warnings` are clashes that keep the module from compiling (Warning::clash).
+int ClashCount(const std::vector<Warning>& warnings) {
+    return static_cast<int>(std::count_if(warnings.begin(), warnings.end(),
+                                          [](const Warning& w) { return !w.clash.empty(); }));
+}
+
 // Passes messages on and counts them.
 class CountingSink final : public MessageSink {
   public:
@@ -35,6 +41,7 @@ struct GeneratedRun {
     std::vector<std::string> before;  // the lines of each procedure's warnings
     std::vector<std::string> after;
     int warnings = 0;
+    int clashes = 0;
     std::exception_ptr failure;
 };
 
@@ -60,6 +67,7 @@ GeneratedBatch GenerateBatch(const GenerationRequest& request, MessageSink& mess
             checker.Check({procedure, outline}, warnings);
             lines.Append(warnings, generated.warningLines);
             generated.warnings += static_cast<int>(warnings.size());
+            generated.clashes += ClashCount(warnings);
             warnings.clear();
         }
         generated.messages = counted.Count();
@@ -90,6 +98,7 @@ GeneratedBatch GenerateBatch(const GenerationRequest& request, MessageSink& mess
                 lines.Append(before, run.before[i - first]);
                 lines.Append(after, run.after[i - first]);
                 run.warnings += static_cast<int>(before.size() + after.size());
+                run.clashes += ClashCount(before) + ClashCount(after);
                 before.clear();
                 after.clear();
             }
@@ -112,10 +121,12 @@ GeneratedBatch GenerateBatch(const GenerationRequest& request, MessageSink& mess
             checker.CheckQueue(request.procedures[first + i], clashes);
             lines.Append(clashes, generated.warningLines);
             generated.warnings += static_cast<int>(clashes.size());
+            generated.clashes += ClashCount(clashes);
             clashes.clear();
             generated.warningLines += run.after[i];
         }
         generated.warnings += run.warnings;
+        generated.clashes += run.clashes;
         std::vector<std::string>().swap(run.before);
         std::vector<std::string>().swap(run.after);
         generated.runs.push_back(std::move(run.texts));

@@ -35,6 +35,8 @@ struct GeneratedBatch {
     bool inRuns = false;
     int messages = 0;
     int warnings = 0;
+    /// Of the warnings, the clashes that keep the module from compiling (Warning::clash).
+    int clashes = 0;
     std::string warningLines;
 };
 

@@ -228,8 +228,8 @@ class WarningChecker::Turn {
         Constants(o);
     }
 
-    void Warn(WarningField field, std::string message, int moduleLine = 0) {
-        out_.push_back({index_, field, std::move(message), moduleLine});
+    void Warn(WarningField field, std::string message, int moduleLine = 0, std::string clash = {}) {
+        out_.push_back({index_, field, std::move(message), moduleLine, std::move(clash)});
     }
 
   private:
@@ -280,7 +280,9 @@ class WarningChecker::Turn {
                  "the module already has a " + std::string(MemberWord(member.kind)) + " " +
                      Quoted(member.name) + " (line " + std::to_string(member.line) +
                      "): the code does not compile",
-                 member.line);
+                 member.line,
+                 "The module already has a " + std::string(MemberWord(member.kind)) + " " +
+                     member.name + " (line " + std::to_string(member.line) + ")");
             break;
         }
     }
@@ -471,10 +473,13 @@ void WarningChecker::Checker::QueueClash(const ProcedureDescription& d, std::siz
         if (shared == 0) shared = clash->accessors;
         unsigned first = 1;
         while ((shared & first) == 0) first <<= 1;
-        turn.Warn(WarningField::kProcName, "procedure " + std::to_string(clash->index + 1) +
-                                               " of this Finish is a " +
-                                               std::string(AccessorWord(first)) + " " +
-                                               Quoted(name) + " too: the code does not compile");
+        const std::string what = " of this Finish is a " + std::string(AccessorWord(first)) + " " +
+                                 std::string(name) + " too";
+        turn.Warn(WarningField::kProcName,
+                  "procedure " + std::to_string(clash->index + 1) + " of this Finish is a " +
+                      std::string(AccessorWord(first)) + " " + Quoted(name) +
+                      " too: the code does not compile",
+                  0, "Procedure " + std::to_string(clash->index + 1) + what);
     }
     if (std::none_of(earlier.begin(), earlier.end(),
                      [accessors](const EarlierProcedure& e) { return e.accessors == accessors; })) {
@@ -504,6 +509,13 @@ void WarningChecker::CheckAlone(const WarnedProcedure& procedure, std::size_t in
 void WarningChecker::CheckQueue(const ProcedureDescription& procedure,
                                 std::vector<Warning>& warnings) {
     checker_->QueueClash(procedure, next_++, warnings);
+}
+
+const Warning* FirstClash(std::span<const Warning> warnings) {
+    for (const Warning& warning : warnings) {
+        if (!warning.clash.empty()) return &warning;
+    }
+    return nullptr;
 }
 
 std::vector<Warning> Warnings(std::span<const WarnedProcedure> procedures, LanguageLevel level,

@@ -40,6 +40,12 @@ struct Warning {
     WarningField field = WarningField::kProcName;
     std::string message;  ///< Windows-1252; says what is wrong and what the code does
     int moduleLine = 0;   ///< for a name the target module has: its line there; else 0
+    /// For a clash of the procedure's name with a member of the target module or with a
+    /// procedure before it that keeps the module from compiling, which an insertion refuses
+    /// unless told otherwise (insert --force, the question at the wizard's Finish): the clash
+    /// as a sentence of its own, "The module already has a Function FormatPrice (line 30)";
+    /// empty for every other warning.
+    std::string clash;
 
     bool operator==(const Warning&) const = default;
 };
@@ -78,6 +84,10 @@ class WarningChecker {
     std::unique_ptr<Checker> checker_;
     std::size_t next_ = 0;  ///< the number of the next procedure
 };
+
+/// The first clash (a Warning::clash that is not empty) among `warnings`; null when there is
+/// none.
+const Warning* FirstClash(std::span<const Warning> warnings);
 
 /// The warnings for `procedures` (in the order Finish delivers them), for code of the
 /// language `level`, going into the module whose text is `moduleText` when there is one.

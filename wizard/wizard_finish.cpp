@@ -1,4 +1,5 @@
 // Finish and its variants, Add New and Save Settings.
+#include "system/text_encoding.h"
 #include "wizard/wizard_form.h"
 
 namespace stubsmith {
@@ -33,6 +34,12 @@ void frmRoutineWiz::mnuExitItem_Click(int index) {
 }
 
 bool frmRoutineWiz::FinishWizard() {
+    // A procedure that the module has already would keep it from compiling: asked before
+    // anything is generated, so that No leaves the wizard as it was.
+    if (state_.destination == Destination::kCodeWindow && !ConfirmClash()) {
+        state_.finishMode = FinishMode::kPlain;
+        return false;
+    }
     bool result = false;
     MakeSourceCode();
     const Destination destination = state_.destination;
@@ -41,10 +48,12 @@ bool frmRoutineWiz::FinishWizard() {
     queued_.clear();
     if (destination == Destination::kClipboard) {
         services_.clipboard->SetText(text);
-    } else if (!InsertIntoCodeModule(text)) {
-        services_.messages->ShowMessage(
-            std::string(kMsgInsertFailed) + "\r" + std::string(kMsgCopiedInstead),
-            MessageIcon::kNone);
+    } else if (const Result<void> inserted = InsertIntoCodeModule(text); !inserted.ok()) {
+        // The fixed two lines, and the reason as the command line gives it.
+        services_.messages->ShowMessage(std::string(kMsgInsertFailed) + "\r" +
+                                            std::string(kMsgCopiedInstead) + "\r" +
+                                            Utf8ToCp1252Replacing(inserted.error().Describe()),
+                                        MessageIcon::kNone);
         services_.clipboard->SetText(text);
     }
     const FinishMode mode = state_.finishMode;

@@ -279,10 +279,21 @@ std::string frmRoutineWiz::GetCodeModuleName() {
     return name.ok() ? *name : std::string();
 }
 
-bool frmRoutineWiz::InsertIntoCodeModule(std::string code) {
-    if (services_.application == nullptr) return false;
-    return DeliverToCodeModule(Environment(), *services_.application, options_, std::move(code))
-        .ok();
+Result<void> frmRoutineWiz::InsertIntoCodeModule(std::string code) {
+    if (services_.application == nullptr) return Error("the program has no application object");
+    return DeliverToCodeModule(Environment(), *services_.application, options_, std::move(code));
+}
+
+bool frmRoutineWiz::ConfirmClash() {
+    PreviewRequest request = MakePreviewRequest();
+    if (!request.module) return true;
+    request.mode = state_.finishMode;
+    const PreviewResult preview = MakePreview(request);
+    const Warning* clash = FirstClash(preview.warnings);
+    if (clash == nullptr) return true;
+    return services_.messages->Show(clash->clash + ". Insert anyway?",
+                                    MessageButtons::kYesNoDefaultNo,
+                                    MessageIcon::kExclamation) == MessageAnswer::kYes;
 }
 
 // --- Initial state --------------------------------------------------------------------------

@@ -217,8 +217,14 @@ class frmRoutineWiz {
     /// Generates the procedure on the pages into the accumulators.
     void MakeSourceCode();
     /// Puts `code` into the code module of the component selected in the environment, when
-    /// its code window is open; false on every failure, and no error escapes.
-    bool InsertIntoCodeModule(std::string code);
+    /// its code window is open; on every failure the reason (DeliverToCodeModule), and no
+    /// error escapes.
+    Result<void> InsertIntoCodeModule(std::string code);
+    /// Before Finish into a code window: when the procedures would clash with the module or
+    /// with each other so that the module does not compile, asks whether to insert anyway
+    /// ("The module already has a Function FormatPrice (line 30). Insert anyway?", No the
+    /// default). True when there is no such clash or the user says Yes.
+    bool ConfirmClash();
     /// The component whose code window would receive the text, or "" when there is none.
     std::string GetCodeModuleName();
     /// The remark banner for the procedure on the pages.

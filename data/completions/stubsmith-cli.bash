@@ -7,7 +7,7 @@
 _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --language --help" ;;
-    insert) echo "--strict --language --allow-outside --dry-run --backup --project --component --module --help" ;;
+    insert) echo "--strict --force --language --allow-outside --dry-run --backup --project --component --module --help" ;;
     components) echo "-z --help" ;;
     help) echo "--help" ;;
     "options init") echo "--force --help" ;;
@@ -69,7 +69,7 @@ _stubsmith_cli_value() {
     local option=$1 cur=$2 program=$3 project=$4
     case $option in
     --project) _stubsmith_cli_files "$cur" vbp ;;
-    --module) _stubsmith_cli_files "$cur" bas cls frm ctl dob pag ;;
+    --module) _stubsmith_cli_files "$cur" bas cls frm ctl pag dob dsr ;;
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
     --component)
         [[ -n $project ]] || return 0

@@ -92,11 +92,13 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
+# insert [--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l language -x \
     -a '4\tVB4 6\tVB5/VB6 7\tVBA7' -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l force \
+    -d 'insert a procedure that the module has already all the same'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l allow-outside \
     -d "write a module outside the project's folder too"
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l dry-run \
@@ -108,7 +110,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l project -x -k \
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l component -x \
     -a '(__stubsmith_cli_components)' -d 'the component whose module takes the code'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l module -x -k \
-    -a '(__stubsmith_cli_files bas cls frm ctl dob pag)' -d 'one module file without a project'
+    -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' -d 'one module file without a project'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -k -a '(__stubsmith_cli_files json)'

@@ -258,19 +258,23 @@ TEST_F(HostedAddInTest, AModuleThatCannotTakeTheTextGetsNothingAndTheClipboardGe
     struct Row {
         const char* name;
         std::function<void(const fs::path&)> fault;
+        std::string reason;  // the message's third line, after the module's path
     };
     const Row rows[] = {
-        {"the module is missing", [](const fs::path& module) { fs::remove(module); }},
+        {"the module is missing", [](const fs::path& module) { fs::remove(module); },
+         "cannot find \"MODULE1.BAS\""},
         {"a directory stands where the module should be",
          [](const fs::path& module) {
              fs::remove(module);
              fs::create_directory(module);
-         }},
+         },
+         "Is a directory"},
         {"a FIFO stands where the module should be",
          [](const fs::path& module) {
              fs::remove(module);
              ASSERT_EQ(::mkfifo(module.c_str(), 0600), 0);
-         }},
+         },
+         "not a regular file (a FIFO)"},
     };
     Connect();
     for (const Row& row : rows) {
@@ -282,13 +286,17 @@ TEST_F(HostedAddInTest, AModuleThatCannotTakeTheTextGetsNothingAndTheClipboardGe
         // The project is read again so that it finds the module as it is now.
         ASSERT_TRUE(session.OpenProject(Vbp()).ok());
         frmRoutineWiz& wizard = OpenWizardOnModule1();
-        EXPECT_FALSE(wizard.InsertIntoCodeModule("Private x As Long\r\n"));
+        EXPECT_FALSE(wizard.InsertIntoCodeModule("Private x As Long\r\n").ok());
         FillFunction(wizard, "Calc");
         const std::size_t shown = messages.Shown().size();
         FinishToCodeWindow(wizard);
         ASSERT_EQ(messages.Shown().size(), shown + 1);
-        EXPECT_EQ(messages.Shown().back().text,
-                  std::string(kMsgInsertFailed) + "\r" + std::string(kMsgCopiedInstead));
+        const std::string& text = messages.Shown().back().text;
+        const std::string lines =
+            std::string(kMsgInsertFailed) + "\r" + std::string(kMsgCopiedInstead) + "\r";
+        EXPECT_TRUE(text.starts_with(lines)) << text;
+        EXPECT_NE(text.find(row.reason, lines.size()), std::string::npos) << text;
+        EXPECT_EQ(text.find('\r', lines.size()), std::string::npos) << "three lines";
         EXPECT_EQ(clipboard.Text(),
                   "Public Function Calc() As Long\r\n\r\n\r\n\tCalc = result\r\n\r\nEnd "
                   "Function\r\n\r\n");

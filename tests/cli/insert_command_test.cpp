@@ -253,6 +253,106 @@ TEST_F(InsertCommandTest, AProjectOrModuleFileThatCannotBeReadIsBadInput) {
     }
 }
 
+TEST_F(InsertCommandTest, WritesOnlyIntoModulesOfTheKindsVisualBasicHas) {
+    // Every way to a file (--module, a project's line) takes only a module's extension, in any
+    // case; anything else is bad input, named with the kinds it takes, and nothing changes.
+    WriteBytes(project / "notes.txt", "Shopping list\r\n");
+    WriteBytes(project / "README.md", "# Inventory\n");
+    WriteBytes(project / "Makefile", "all:\n");
+    WriteBytes(project / "Odd.vbp",
+               "Type=Exe\r\nModule=Notes; notes.txt\r\n"
+               "Module=Self; Odd.vbp\r\nModule=Upper; UPPER.BAS\r\n"
+               "UserControl=Dial.CTL\r\n");
+    WriteBytes(project / "UPPER.BAS", "Attribute VB_Name = \"Upper\"\r\n");
+    WriteBytes(project / "Dial.CTL", "VERSION 5.00\r\nAttribute VB_Name = \"Dial\"\r\n");
+    const std::string dir = project.path().string() + "/";
+    const std::string odd = dir + "Odd.vbp";
+    struct Row {
+        const char* name;
+        std::vector<std::string> target;
+        std::string file;  // the file refused; empty: the insertion goes in
+    };
+    const Row rows[] = {
+        {"a project file as a module", {"--module", dir + "Inventory.vbp"}, "Inventory.vbp"},
+        {"a text", {"--module", dir + "notes.txt"}, "notes.txt"},
+        {"a README", {"--module", dir + "README.md"}, "README.md"},
+        {"no extension", {"--module", dir + "Makefile"}, "Makefile"},
+        {"a project's line naming a text", {"--project", odd, "--component", "Notes"}, "notes.txt"},
+        {"a project's line naming itself", {"--project", odd, "--component", "Self"}, "Odd.vbp"},
+        {"a module in upper case", {"--module", dir + "UPPER.BAS"}, ""},
+        {"a project's line to a module in upper case",
+         {"--project", odd, "--component", "Upper", "--force"},
+         ""},
+        {"a user control", {"--project", odd, "--component", "Dial"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string before = row.file.empty() ? "" : ReadBytes(project / row.file);
+        const RunResult result = Insert(row.target);
+        if (row.file.empty()) {
+            EXPECT_EQ(result.status, kExitSuccess) << result.err;
+            continue;
+        }
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "stubsmith-cli: error: " + dir + row.file +
+                                  ": not a module file (a module is a .bas, .cls, .frm, .ctl, "
+                                  ".pag, .dob or .dsr file)\n");
+        EXPECT_EQ(ReadBytes(project / row.file), before);
+    }
+    EXPECT_TRUE(home.Entries().empty());
+}
+
+TEST_F(InsertCommandTest, AProcedureTheModuleOrTheDescriptionHasAlreadyIsRefusedUnlessForced) {
+    // Module1 has a Sub Main (line 9); a clash that compiles (a Let beside a Get) goes in.
+    const fs::path module = project / "Modules" / "Module1.bas";
+    WriteBytes(project / "Modules" / "Module1.bas",
+               ReadBytes(module) + "\r\nPublic Property Get Colour() As Long\r\nEnd Property\r\n");
+    struct Row {
+        const char* name;
+        std::string procedures;
+        int clashes;  // 0: inserted without --force
+    };
+    const Row rows[] = {
+        {"a second Sub Main", R"({"procName": "main"})", 1},
+        {"a Function named like the Sub", R"({"procName": "Main", "procType": "Function"})", 1},
+        {"a Get where a Get is", R"({"procName": "colour", "procType": "ReadOnlyProperty"})", 1},
+        {"a Get and Let where a Get is", R"({"procName": "Colour", "procType": "Property"})", 1},
+        {"two procedures of one name in the description",
+         R"({"procName": "Twice"}, {"procName": "TWICE", "procType": 1})", 1},
+        {"a Let beside the Get", R"({"procName": "Colour", "procType": "WriteOnlyProperty"})", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string before = ReadBytes(module);
+        WriteBytes(project / "clash.json", R"({"procedures": [)" + row.procedures + "]}");
+        const std::vector<std::string> args = {
+            "insert",      "--project", (project / "Inventory.vbp").string(),
+            "--component", "Module1",   (project / "clash.json").string()};
+        const RunResult result = RunCli(args, "", environment);
+        if (row.clashes == 0) {
+            EXPECT_EQ(result.status, kExitSuccess) << result.err;
+            continue;
+        }
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("stubsmith-cli: warning: "), std::string::npos) << result.err;
+        EXPECT_TRUE(result.err.ends_with(
+            "stubsmith-cli: error: insert: 1 clash of names would keep the module from "
+            "compiling; nothing was written (--force inserts anyway)\n"))
+            << result.err;
+        EXPECT_EQ(ReadBytes(module), before);
+        std::vector<std::string> forced = args;
+        forced.insert(forced.begin() + 1, "--force");
+        const RunResult inserted = RunCli(forced, "", environment);
+        EXPECT_EQ(inserted.status, kExitSuccess) << inserted.err;
+        EXPECT_NE(ReadBytes(module), before);
+        EXPECT_NE(inserted.err.find("stubsmith-cli: warning: "), std::string::npos)
+            << "the warning still shows";
+        WriteBytes(module, before);
+    }
+}
+
 TEST_F(InsertCommandTest, BadUsageNamesWhatIsMissing) {
     struct Row {
         std::vector<std::string> args;
@@ -417,10 +517,12 @@ TEST_F(InsertCommandTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenAllowe
     // The shared module lies inside the work tree: written without asking.
     const RunResult shared = insert("Utils", false);
     EXPECT_EQ(shared.status, kExitSuccess) << shared.err;
-    // A module named directly has its folder for its root: a link out of it is asked about.
-    const RunResult direct = RunCli({"insert", "--module", (root / "repo/app/Linked.bas").string(),
-                                     (project / "level.json").string()},
-                                    "", environment);
+    // A module named directly has its folder for its root: a link out of it is asked about
+    // (the module has Level already from the loop above: --force lets the clash pass).
+    const RunResult direct =
+        RunCli({"insert", "--force", "--module", (root / "repo/app/Linked.bas").string(),
+                (project / "level.json").string()},
+               "", environment);
     EXPECT_EQ(direct.status, kExitFailure);
     EXPECT_NE(direct.err.find("--allow-outside writes it"), std::string::npos) << direct.err;
 }

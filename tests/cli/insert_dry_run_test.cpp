@@ -251,7 +251,14 @@ TEST_F(InsertDryRunTest, WarningsAndStrictActAsForTheInsertion) {
     EXPECT_EQ(dryStrict.err, strict.err);
     EXPECT_NE(strict.err.find("stubsmith-cli: warning: "), std::string::npos) << strict.err;
 
-    const RunResult dry = Insert({"--dry-run"});
+    // The clash refuses the dry run as it refuses the insertion; --force lets both go on.
+    const RunResult dryClash = Insert({"--dry-run"});
+    const RunResult clash = Insert({});
+    EXPECT_EQ(dryClash.status, kExitUsage);
+    EXPECT_EQ(dryClash.status, clash.status);
+    EXPECT_EQ(dryClash.out, "");
+    EXPECT_EQ(dryClash.err, clash.err);
+    const RunResult dry = Insert({"--dry-run", "--force"});
     EXPECT_EQ(dry.status, kExitSuccess);
     const std::string warnings = strict.err.substr(0, strict.err.rfind("stubsmith-cli: error:"));
     EXPECT_TRUE(dry.err.starts_with(warnings)) << dry.err;
@@ -273,9 +280,9 @@ TEST_F(InsertDryRunTest, ABackupHoldsTheBytesTheInsertionReplacedWithTheModulesM
 
     // The next one replaces the user's own backup; a dry run leaves it.
     ASSERT_EQ(::chmod(backup.c_str(), 0600), 0);
-    ASSERT_EQ(Insert({"--dry-run", "--backup"}).status, kExitSuccess);
+    ASSERT_EQ(Insert({"--dry-run", "--backup", "--force"}).status, kExitSuccess);
     EXPECT_EQ(ReadBytes(backup), original);
-    ASSERT_EQ(Insert({"--backup"}).status, kExitSuccess);
+    ASSERT_EQ(Insert({"--backup", "--force"}).status, kExitSuccess);
     EXPECT_EQ(ReadBytes(backup), once);
     EXPECT_EQ(fs::status(backup).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

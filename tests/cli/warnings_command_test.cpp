@@ -115,11 +115,31 @@ TEST_F(WarningsCommandTest, ANameTheModuleHasIsToldAtItsLineThere) {
         << refused.err;
     EXPECT_EQ(ReadBytes(module), before) << "--strict leaves the module as it was";
 
+    // A second Main keeps the module from compiling: refused unless forced.
     std::vector<std::string> plain = insert;
     plain.push_back(path);
-    const RunResult inserted = RunCli(plain, "", environment);
+    const RunResult clash = RunCli(plain, "", environment);
+    EXPECT_EQ(clash.status, kExitUsage);
+    EXPECT_EQ(clash.out, "");
+    EXPECT_EQ(clash.err, refused.err.substr(0, refused.err.find("stubsmith-cli: error:")) +
+                             "stubsmith-cli: error: insert: 1 clash of names would keep the "
+                             "module from compiling; nothing was written (--force inserts "
+                             "anyway)\n");
+    EXPECT_EQ(ReadBytes(module), before);
+
+    std::vector<std::string> forced = insert;
+    forced.insert(forced.begin() + 1, "--force");
+    forced.push_back(path);
+    const RunResult inserted = RunCli(forced, "", environment);
     EXPECT_EQ(inserted.status, kExitSuccess) << inserted.err;
-    EXPECT_NE(ReadBytes(module), before) << "without --strict a warning only warns";
+    EXPECT_NE(ReadBytes(module), before) << "--force inserts it all the same";
+
+    // --force lifts the refusal of a clash only: --strict still refuses every warning.
+    std::vector<std::string> both = strict;
+    both.insert(both.begin() + 1, "--force");
+    const std::string once = ReadBytes(module);
+    EXPECT_EQ(RunCli(both, "", environment).status, kExitUsage);
+    EXPECT_EQ(ReadBytes(module), once);
 }
 
 }  // namespace

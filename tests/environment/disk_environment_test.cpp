@@ -386,6 +386,48 @@ TEST_F(DiskEnvironmentTest, AFailedInsertionLeavesTheModuleAsItWas) {
     EXPECT_FALSE(fs::exists(dir / "Modules/Lost.bas"));
 }
 
+TEST_F(DiskEnvironmentTest, TakesOnlyModulesByTheirExtension) {
+    // The host reaches modules through the project's lines, the command line through them and
+    // through a file named alone: neither writes into a file that is no module.
+    WriteBytes(dir / "notes.txt", "Shopping list\r\n");
+    WriteBytes(dir / "Odd.vbp", "Type=Exe\r\nModule=Notes; NOTES.TXT\r\nModule=Self; odd.VBP\r\n");
+    for (const char* file : {"notes.txt", "Odd.vbp", "Inventory.vbp"}) {
+        SCOPED_TRACE(file);
+        const Result<void> opened = environment.OpenModule(dir / file);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().message,
+                  (dir / file).string() +
+                      ": not a module file (a module is a .bas, .cls, .frm, .ctl, .pag, .dob or "
+                      ".dsr file)");
+    }
+    ASSERT_TRUE(environment.OpenProject(dir / "Odd.vbp").ok());
+    for (const char* name : {"Notes", "Self"}) {
+        SCOPED_TRACE(name);
+        const std::string before = ReadBytes(*Component(name)->ModuleFile());
+        const Result<void> inserted = Component(name)->InsertFile(InsertFile());
+        ASSERT_FALSE(inserted.ok());
+        EXPECT_NE(inserted.error().message.find("not a module file"), std::string::npos);
+        EXPECT_FALSE(Component(name)->PreviewInsertFile(InsertFile()).ok());
+        EXPECT_EQ(ReadBytes(*Component(name)->ModuleFile()), before);
+    }
+    // Each kind, in any case.
+    for (const auto& [file, kind] :
+         {std::pair{"a.BAS", ComponentKind::kModule}, std::pair{"b.Cls", ComponentKind::kClass},
+          std::pair{"c.frm", ComponentKind::kForm}, std::pair{"d.CTL", ComponentKind::kUserControl},
+          std::pair{"e.pag", ComponentKind::kPropertyPage},
+          std::pair{"f.dob", ComponentKind::kUserDocument},
+          std::pair{"g.DSR", ComponentKind::kDesigner}}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ModuleKindOfFile(std::string("dir\\") + file), kind);
+        WriteBytes(dir / file, "Option Explicit\r\n");
+        ASSERT_TRUE(environment.OpenModule(dir / file).ok());
+        EXPECT_EQ(environment.Project()->ComponentList().front()->Kind(), kind);
+    }
+    for (const char* other : {"a.txt", "a.vbp", "bas", ".bas", "dir.bas/readme", "a.bas~"}) {
+        EXPECT_EQ(ModuleKindOfFile(other), std::nullopt) << other;
+    }
+}
+
 TEST_F(DiskEnvironmentTest, APreviewAndADryRunGoEveryStepOfAnInsertionButWriteNothing) {
     Open();
     const std::shared_ptr<DiskComponent> component = Component("Module1");

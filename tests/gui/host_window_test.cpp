@@ -213,9 +213,11 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
         QTest::keyClick(&box, Qt::Key_Return);
     });
     Press(Qt::Key_Return);
+    // The fixed two lines, and the reason as the command line gives it.
     EXPECT_EQ(shown,
               "Unable to add to current code window.\nThe code has been copied to the Clipboard "
-              "instead.");
+              "instead.\n" +
+                  QString::fromStdString(Module1().string()) + ": Is a directory");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
     EXPECT_TRUE(fs::is_directory(Module1()));
     EXPECT_FALSE(wizard.Loaded());
@@ -271,6 +273,74 @@ TEST_F(HostWindowTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenTheUserSa
             EXPECT_EQ(ReadBytes(outside), before);
             EXPECT_TRUE(fallback.startsWith("Unable to add to current code window."));
             EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+        }
+    }
+}
+
+TEST_F(HostWindowTest, FinishAsksBeforeItInsertsAProcedureTheModuleHasAlready) {
+    // Module1 has a Function Calc at line 15, and its file is a link out of the project's
+    // folder: the clash is asked about first, then the place.
+    test_support::TemporaryDirectory elsewhere;
+    const fs::path outside = fs::canonical(elsewhere.path()) / "Module1.bas";
+    test_support::WriteBytes(outside, ReadBytes(Module1()) +
+                                          "\r\n\r\nPublic Function Calc() As Long\r\n"
+                                          "End Function\r\n");
+    fs::remove(Module1());
+    fs::create_symlink(outside, Module1());
+    const std::string before = ReadBytes(outside);
+    ConnectInTheAddInManager();
+    OpenModule1();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No, the default");
+        frmRoutineWiz& wizard = WizardFromTheMenu();
+        Press(Qt::Key_W, Qt::AltModifier);
+        QStringList questions;
+        QStringList titles;
+        bool noByDefault = false;
+        bool exclamation = false;
+        WhenOpen([&](QWidget& box) {
+            auto& message = static_cast<QMessageBox&>(box);
+            questions << message.text();
+            titles << message.windowTitle();
+            noByDefault = message.defaultButton() == message.button(QMessageBox::No);
+            exclamation = message.icon() == QMessageBox::Warning;
+            if (!yes) {
+                QTest::keyClick(&box, Qt::Key_Return);
+                return;
+            }
+            // Yes: the question about the place follows, answered Yes too.
+            WhenOpen([&](QWidget& next) {
+                auto& place = static_cast<QMessageBox&>(next);
+                questions << place.text();
+                titles << place.windowTitle();
+                place.button(QMessageBox::Yes)->click();
+            });
+            message.button(QMessageBox::Yes)->click();
+        });
+        Press(Qt::Key_Return);  // Finish
+        ASSERT_FALSE(questions.isEmpty());
+        EXPECT_EQ(questions.front().toStdString(),
+                  "The module already has a Function Calc (line 15). Insert anyway?");
+        EXPECT_EQ(titles.front(), "The Stubsmith");
+        EXPECT_TRUE(noByDefault);
+        EXPECT_TRUE(exclamation);
+        if (!yes) {
+            EXPECT_EQ(questions.size(), 1) << "No asks nothing more";
+            EXPECT_TRUE(wizard.Loaded()) << "the wizard stays as it was";
+            EXPECT_TRUE(wizard.Controls().optCopyTo(1).Value());
+            EXPECT_EQ(ReadBytes(outside), before) << "nothing written";
+            // Leave the wizard without a trace: Esc asks, Yes exits.
+            WhenOpen([](QWidget& box) {
+                static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click();
+            });
+            Press(Qt::Key_Escape);
+            EXPECT_FALSE(wizard.Loaded());
+        } else {
+            ASSERT_EQ(questions.size(), 2);
+            EXPECT_TRUE(questions[1].endsWith("Write it anyway?")) << questions[1].toStdString();
+            EXPECT_EQ(titles[1], "Stubsmith Host");
+            EXPECT_FALSE(wizard.Loaded());
+            EXPECT_NE(ReadBytes(outside), before) << "written as the user said";
         }
     }
 }

@@ -98,7 +98,7 @@ TEST_F(CodeDeliveryTest, TheSelectedComponentWithAnOpenCodeWindowReceives) {
         fresh.h.Wizard().Load();
         row.set(fresh);
         EXPECT_EQ(fresh.h.Wizard().GetCodeModuleName(), row.receiver);
-        EXPECT_EQ(fresh.h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"),
+        EXPECT_EQ(fresh.h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n").ok(),
                   *row.receiver != '\0');
     }
     h.vbInstance.Clear();
@@ -112,7 +112,7 @@ TEST_F(CodeDeliveryTest, TheTextArrivesWithBlanksForTabsAndOneLineEnd) {
     h.Wizard().Load();
     project.Select({"Module1"});
     environment.OpenCodeWindow("Module1");
-    ASSERT_TRUE(h.Wizard().InsertIntoCodeModule("Sub A()\r\n\tx = 1\r\nEnd Sub"));
+    ASSERT_TRUE(h.Wizard().InsertIntoCodeModule("Sub A()\r\n\tx = 1\r\nEnd Sub").ok());
     MemoryComponent& module = Component("Module1");
     ASSERT_EQ(module.Inserted().size(), 1u);
     EXPECT_EQ(module.Inserted()[0], "Sub A()\r\n   x = 1\r\nEnd Sub\r\n");
@@ -136,7 +136,7 @@ TEST_F(CodeDeliveryTest, TheTextArrivesWithBlanksForTabsAndOneLineEnd) {
         SCOPED_TRACE(row.line);
         WriteBytes(h.Home() / "SBW.INI", std::string(row.line) + "\r\n");
         h.Wizard().LoadDefaults();
-        ASSERT_TRUE(h.Wizard().InsertIntoCodeModule("\tx\r\n"));
+        ASSERT_TRUE(h.Wizard().InsertIntoCodeModule("\tx\r\n").ok());
         EXPECT_EQ(module.Inserted().back(), row.inserted);
     }
 }
@@ -146,7 +146,7 @@ TEST_F(CodeDeliveryTest, EveryFailureIsFalseAndLeavesNothingBehind) {
     project.Select({"Module1"});
     environment.OpenCodeWindow("Module1");
     Component("Module1").refuseInsert = true;
-    EXPECT_FALSE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
+    EXPECT_FALSE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n").ok());
     EXPECT_TRUE(Left().empty());
     Component("Module1").refuseInsert = false;
 }
@@ -169,7 +169,7 @@ TEST_F(CodeDeliveryTest, AProgramDirectoryThatCannotTakeTheFileIsPassedOver) {
         blocked.Wizard().Load();
         project.Select({"Module1"});
         environment.OpenCodeWindow("Module1");
-        EXPECT_TRUE(blocked.Wizard().InsertIntoCodeModule("x\r\n"));
+        EXPECT_TRUE(blocked.Wizard().InsertIntoCodeModule("x\r\n").ok());
         EXPECT_EQ(Component("Module1").Inserted().back(), "x\r\n\r\n");
         if (*runtime) {
             EXPECT_TRUE(test_support::TemporaryDirectory::EntriesOf(elsewhere / runtime).empty());
@@ -218,7 +218,7 @@ TEST_F(CodeDeliveryTest, NothingPlantedInTheProgramsDirectoryIsEverTouched) {
     ASSERT_EQ(::mkfifo((h.Home() / ".stubsmith-insert-AAAAAA").c_str(), 0600), 0);
     WriteBytes(h.Home() / "left.txt", "left from before");
     const std::set<std::string> before = Left();
-    EXPECT_TRUE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
+    EXPECT_TRUE(h.Wizard().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n").ok());
     EXPECT_EQ(Component("Module1").Inserted().back(), "Sub A()\r\nEnd Sub\r\n\r\n");
     EXPECT_EQ(ReadBytes(victim), "keep me");
     EXPECT_EQ(Left(), before);

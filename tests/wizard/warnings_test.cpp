@@ -293,6 +293,50 @@ INSTANTIATE_TEST_SUITE_P(
               "\"Colour_a_b\""}}}),
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
+TEST(WarningsTest, AClashThatKeepsTheModuleFromCompilingSaysSoInASentence) {
+    // The sentence that the refusal of an insertion and the question at Finish are made of;
+    // every other warning has none.
+    const struct {
+        const char* name;
+        Row row;
+        std::vector<std::string> clashes;  // of each warning, in order
+    } rows[] = {
+        {"a Function the module has",
+         Row{"",
+             {P("rowcount", [](ProcedureDescription& d) { d.procType = ProcType::kFunction; })},
+             kModule,
+             {}},
+         {"The module already has a Function RowCount (line 5)"}},
+        {"a constant the module has",
+         Row{"", {P("Limit")}, kModule, {}},
+         {"The module already has a constant LIMIT (line 3)"}},
+        {"a Let beside a Get compiles",
+         Row{"",
+             {P("Colour",
+                [](ProcedureDescription& d) { d.procType = ProcType::kWriteOnlyProperty; })},
+             kModule,
+             {}},
+         {}},
+        {"the queue",
+         Row{"",
+             {P("Calc"),
+              P("CALC", [](ProcedureDescription& d) { d.procType = ProcType::kFunction; })},
+             std::nullopt,
+             {}},
+         {"Procedure 1 of this Finish is a Sub CALC too"}},
+        {"a reserved word is no clash", Row{"", {P("Print")}, kModule, {}}, {""}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<Warning> warnings = WarningsOf(row.row);
+        std::vector<std::string> clashes;
+        for (const Warning& w : warnings) clashes.push_back(w.clash);
+        EXPECT_EQ(clashes, row.clashes);
+        const Warning* first = FirstClash(warnings);
+        EXPECT_EQ(first != nullptr, !row.clashes.empty() && !row.clashes.front().empty());
+    }
+}
+
 TEST(WarningsTest, EachFieldHasItsPage) {
     EXPECT_EQ(PageOf(WarningField::kProcName), kPageName);
     EXPECT_EQ(PageOf(WarningField::kReturnTypeName), kPageReturnType);

@@ -665,7 +665,7 @@ TEST_F(FinishTest, ToTheCodeWindowAndItsFallback) {
     ASSERT_EQ(h.messages.Shown().size(), 1u);
     EXPECT_EQ(h.messages.Shown()[0].text,
               "Unable to add to current code window.\rThe code has been copied to the Clipboard "
-              "instead.");
+              "instead.\rthe code window of Module1 is not open");
     EXPECT_EQ(h.messages.Shown()[0].icon, MessageIcon::kNone);
     ASSERT_EQ(h.clipboard.History().size(), 1u);
     EXPECT_NE(h.clipboard.Text().find("\tCalc = result"), std::string::npos)

@@ -87,7 +87,7 @@ TEST_F(WizardPagesTest, NoEnvironmentNoClassesAndATypedClassStillWorks) {
     h.Show();
     EXPECT_EQ(C().cboClassObject.ListCount(), 0);
     EXPECT_EQ(W().GetCodeModuleName(), "");
-    EXPECT_FALSE(W().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n"));
+    EXPECT_FALSE(W().InsertIntoCodeModule("Sub A()\r\nEnd Sub\r\n").ok());
     C().optProcType(ProcType::kFunction).Click();
     Open(kPageReturnType);
     C().optReturnType(3).Click();
