@@ -109,7 +109,8 @@ void StubsmithServer::Register(ClassRegistry& registry) {
                        [this]() -> std::shared_ptr<AddInConnector> {
                            return std::make_shared<Connector>(Start(StartMode::kAutomation));
                        },
-                       [this](StartMode mode) { Start(mode); }});
+                       [this](StartMode mode) { Start(mode); },
+                       std::string(kConnectorDescription)});
 }
 
 std::shared_ptr<StubsmithProgram> StubsmithServer::Program() const {

@@ -25,6 +25,8 @@ namespace stubsmith {
 
 /// The programmatic identifier of the Connector class.
 inline constexpr std::string_view kConnectorProgId = "Stubsmith.Connector";
+/// The add-in's description, as the Add-In Manager lists it.
+inline constexpr std::string_view kConnectorDescription = "Stubsmith: procedure wizard";
 /// The add-in's item on the Add-Ins menu.
 inline constexpr std::string_view kAddInMenuCaption = "&Stubsmith";
 /// The sections of VB.INI that list add-ins.

@@ -14,6 +14,10 @@ install(TARGETS stubsmith stubsmith-cli
 
 install(FILES ${data}/${STUBSMITH_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
+# The types of .vbp and .vbg files, which the desktop entry opens: a file manager opens a
+# project in the host.
+install(FILES ${data}/${STUBSMITH_APP_ID}.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages COMPONENT program)
 install(FILES ${data}/${STUBSMITH_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/stubsmith.svg

@@ -23,7 +23,7 @@ inline constexpr std::string_view kMsgPropertyOptionalParameters =
 inline constexpr std::string_view kMsgErrorLoadingFile = "Error while loading file ";
 inline constexpr std::string_view kMsgErrorSavingFile = "Error while saving file ";
 inline constexpr std::string_view kMsgOptionsSaved =
-    "Current Options have been correctly save in SBW.INI file";
+    "Current Options have been correctly saved in SBW.INI file";
 
 /// The wizard's question before it closes with procedures queued or typed.
 inline constexpr std::string_view kExitQuestion = "Are you sure you wish to exit?";

@@ -35,6 +35,8 @@ struct RegisteredClass {
     /// The serving program's entry routine, run when the system starts the program, with the
     /// start mode it starts in.
     std::function<void(StartMode)> entryRoutine;
+    /// What the Add-In Manager lists the class as; empty: its programmatic identifier.
+    std::string description;
 };
 
 /// The classes registered on this system.

@@ -100,6 +100,12 @@ std::vector<AddInEntry> HostSession::AddIns() const {
     return entries;
 }
 
+std::string HostSession::Description(std::string_view progId) const {
+    const RegisteredClass* registered = registry_.Find(progId);
+    if (registered == nullptr || registered->description.empty()) return std::string(progId);
+    return registered->description;
+}
+
 Result<void> HostSession::SetConnected(std::string_view progId, bool connected) {
     if (registry_.Find(progId) == nullptr) {
         return Error(std::string(progId) + ": no class is registered under this name");

@@ -88,6 +88,9 @@ class HostSession {
     /// `progId` (nothing changes), when ConnectAddIn fails (the add-in stays unconnected and
     /// VB.INI as it was), or when VB.INI cannot be written (the connection stands as asked).
     Result<void> SetConnected(std::string_view progId, bool connected);
+    /// What the Add-In Manager shows for `progId`: the registered class's description, or
+    /// the identifier itself when it has none or none is registered.
+    std::string Description(std::string_view progId) const;
     /// Whether the add-in is connected now.
     bool IsConnected(std::string_view progId) const;
 

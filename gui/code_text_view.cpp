@@ -27,8 +27,6 @@ namespace {
 
 // The blank border around the text, as a text document keeps it.
 constexpr int kMargin = 4;
-// The background of the lines that an insertion added.
-const QColor kNewLineColour(0xFF, 0xF6, 0xC8);
 // The lines between two remembered states of the colouring: what is scanned, at most, to
 // colour a line that the user jumped to.
 constexpr std::size_t kStateStride = 1024;
@@ -250,13 +248,14 @@ void CodeTextView::LayOut(QTextLayout& layout, std::size_t n,
     option.setTabStopDistance(charWidth_ * static_cast<qreal>(LineIndex::kTabColumns));
     layout.setTextOption(option);
     if (spans != nullptr) {
+        const CodeColours colours = CodeColoursFor(palette());
         QList<QTextLayout::FormatRange> formats;
         formats.reserve(static_cast<qsizetype>(spans->size()));
         for (const VbSpan& span : *spans) {
             QTextLayout::FormatRange range;
             range.start = span.start;
             range.length = span.length;
-            range.format.setForeground(VbColour(span.style));
+            range.format.setForeground(VbColour(span.style, colours));
             formats.push_back(range);
         }
         layout.setFormats(formats);
@@ -382,7 +381,8 @@ void CodeTextView::paintEvent(QPaintEvent* event) {
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     const QBrush highlight = palette().brush(group, QPalette::Highlight);
     const QBrush highlightedText = palette().brush(group, QPalette::HighlightedText);
-    painter.setPen(palette().color(group, QPalette::Text));
+    const CodeColours colours = CodeColoursFor(palette());
+    painter.setPen(colours.text);
     const auto [from, to] = std::minmax(anchor_, caret_);
 
     VbLineState state{};
@@ -393,8 +393,10 @@ void CodeTextView::paintEvent(QPaintEvent* event) {
         const int top = kMargin + static_cast<int>(n - first) * lineHeight_;
         if (top > area.bottom()) break;
         if (std::binary_search(marked_.begin(), marked_.end(), n)) {
-            // From the border to near the edge, where a text document's whole-line mark ends.
-            painter.fillRect(QRect(kMargin, top, width - kMargin - 2, lineHeight_), kNewLineColour);
+            // A tint from the border to near the edge, where a text document's whole-line
+            // mark ends, and the bar in the margin that says it without colour vision.
+            painter.fillRect(QRect(kMargin, top, width - kMargin - 2, lineHeight_),
+                             colours.markFill);
         }
         const Coloured& coloured = ColouredLine(n, before);
         state = coloured.after;
@@ -417,6 +419,9 @@ void CodeTextView::paintEvent(QPaintEvent* event) {
             }
         }
         layout.draw(&painter, QPointF(left, top), selections);
+        if (std::binary_search(marked_.begin(), marked_.end(), n)) {
+            painter.fillRect(QRect(0, top, kMarkBarWidth, lineHeight_), colours.markBar);
+        }
         if (n == caret_.line && hasFocus()) {
             const qreal x = left + layout.lineAt(0).cursorToX(static_cast<int>(caret_.column));
             painter.fillRect(QRectF(x, top, 1, lineHeight_),

@@ -17,7 +17,6 @@
 
 #include "gui/control_widgets.h"
 #include "gui/text_bridge.h"
-#include "gui/vb_highlighter.h"
 #include "system/text_encoding.h"
 
 namespace stubsmith {
@@ -294,21 +293,14 @@ class MultiLineTextAdapter final : public TextBoxAdapter<QPlainTextEdit> {
 };
 
 // Code to read: read-only, fixed-pitch, coloured as Visual Basic, its marked lines shaded.
-class CodeViewAdapter final : public KindAdapter<CodeView, QPlainTextEdit> {
+class CodeViewAdapter final : public KindAdapter<CodeView, CodePreviewWidget> {
   public:
     CodeViewAdapter(CodeView& view, QWidget* parent, AdapterHost& host)
-        : KindAdapter(view, new QPlainTextEdit(parent), host) {
-        QPlainTextEdit& edit = *Widget();
-        edit.setReadOnly(true);
-        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        edit.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        new VbHighlighter(edit.document());
-    }
+        : KindAdapter(view, new CodePreviewWidget(parent), host) {}
 
     void Mirror(ControlChange change) override {
         if (change != ControlChange::kText) return;
-        QPlainTextEdit& edit = *Widget();
+        CodePreviewWidget& edit = *Widget();
         const QString text = ToDisplayLines(Model().Text());
         if (DocumentLines(edit) != text) {
             // The reader keeps the place they scrolled to while the code changes under it.
@@ -316,17 +308,9 @@ class CodeViewAdapter final : public KindAdapter<CodeView, QPlainTextEdit> {
             edit.setPlainText(text);
             edit.verticalScrollBar()->setValue(scrolled);
         }
-        QList<QTextEdit::ExtraSelection> marks;
-        for (const auto& [first, count] : Model().Marks()) {
-            for (int line = first; line < first + count; ++line) {
-                QTextEdit::ExtraSelection mark;
-                mark.format.setBackground(QColor(0xFF, 0xF6, 0xC8));
-                mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-                mark.cursor = QTextCursor(edit.document()->findBlockByNumber(line));
-                marks.push_back(mark);
-            }
-        }
-        edit.setExtraSelections(marks);
+        std::vector<std::pair<int, int>> marks;
+        for (const auto& [first, count] : Model().Marks()) marks.emplace_back(first, count);
+        edit.SetMarks(std::move(marks));
     }
 };
 

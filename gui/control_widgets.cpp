@@ -14,6 +14,7 @@
 #include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,8 +22,10 @@
 #include <tuple>
 #include <utility>
 
+#include "gui/code_colours.h"
 #include "gui/key_stroke.h"
 #include "gui/text_bridge.h"
+#include "gui/vb_highlighter.h"
 
 namespace stubsmith {
 
@@ -247,7 +250,8 @@ void PictureBoxWidget::paintEvent(QPaintEvent*) {
         int x = 0;
         for (const TextRun& run : line) {
             const QString text = ToQString(run.text);
-            painter.setPen(ModelColor(run.color));
+            // The design's black and blue, or the dark palette's text and link colours.
+            painter.setPen(PageTextColour(run.color, palette()));
             painter.drawText(x, y, text);
             x += metrics.horizontalAdvance(text);
         }
@@ -280,6 +284,65 @@ void PictureLabel::Draw() {
     setPixmap(file_.empty() ? QPixmap() : RenderSvg(file_, size(), drawnRatio_));
 }
 
+CodePreviewWidget::CodePreviewWidget(QWidget* parent)
+    : QPlainTextEdit(parent), highlighter_(new VbHighlighter(document(), palette())) {
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Tabs at four cells, as the code windows put them.
+    setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+void CodePreviewWidget::SetMarks(std::vector<std::pair<int, int>> marks) {
+    marks_ = std::move(marks);
+    ShowMarks();
+}
+
+void CodePreviewWidget::ShowMarks() {
+    const CodeColours colours = CodeColoursFor(palette());
+    QList<QTextEdit::ExtraSelection> selections;
+    for (const auto& [first, count] : marks_) {
+        for (int line = first; line < first + count; ++line) {
+            QTextEdit::ExtraSelection mark;
+            mark.format.setBackground(colours.markFill);
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            mark.cursor = QTextCursor(document()->findBlockByNumber(line));
+            selections.push_back(mark);
+        }
+    }
+    setExtraSelections(selections);
+    viewport()->update();
+}
+
+void CodePreviewWidget::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        highlighter_->SetPalette(palette());
+        ShowMarks();
+    } else if (event->type() == QEvent::FontChange) {
+        setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    }
+}
+
+void CodePreviewWidget::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (marks_.empty()) return;
+    // The bar stands in the document's margin, left of the text.
+    QPainter painter(viewport());
+    const QColor bar = CodeColoursFor(palette()).markBar;
+    const QPointF offset = contentOffset();
+    for (const auto& [first, count] : marks_) {
+        for (int line = first; line < first + count; ++line) {
+            const QTextBlock block = document()->findBlockByNumber(line);
+            if (!block.isValid()) continue;
+            const QRectF box = blockBoundingGeometry(block).translated(offset);
+            if (box.bottom() < 0 || box.top() > viewport()->height()) continue;
+            painter.fillRect(QRectF(0, box.top(), kMarkBarWidth, box.height()), bar);
+        }
+    }
+}
+
 LineWidget::LineWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -293,8 +356,15 @@ void LineWidget::SetLine(QPoint from, QPoint to, QColor color) {
 
 void LineWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The design's light and dark lines of a groove are the palette's, in a dark palette,
+    // where a white line would glare.
+    QColor colour = color_;
+    if (IsDarkPalette(palette())) {
+        if (colour == QColor(Qt::white)) colour = palette().color(QPalette::Light);
+        if (colour == QColor(0x80, 0x80, 0x80)) colour = palette().color(QPalette::Dark);
+    }
     // One pixel wide at any scale: through the middle of the pixels it covers.
-    painter.setPen(QPen(color_, 1));
+    painter.setPen(QPen(colour, 1));
     const QPointF middle(0.5, 0.5);
     painter.drawLine(QLineF(QPointF(from_) + middle, QPointF(to_) + middle));
 }

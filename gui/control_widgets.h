@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/controls.h"
@@ -131,6 +133,28 @@ class PictureLabel final : public QLabel {
     std::filesystem::path file_;
     QSize drawn_;
     qreal drawnRatio_ = 0;
+};
+
+class VbHighlighter;
+
+/// Code to read: read-only, fixed-pitch, coloured as Visual Basic in the palette's light or
+/// dark set, tabs at four cells, its marked lines (the new ones) tinted with a bar in the
+/// margin. It follows a change of the palette.
+class CodePreviewWidget final : public QPlainTextEdit {
+  public:
+    explicit CodePreviewWidget(QWidget* parent);
+    /// The marked lines: (first line, count) pairs, lines counted from 0.
+    void SetMarks(std::vector<std::pair<int, int>> marks);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void ShowMarks();
+
+    VbHighlighter* highlighter_;
+    std::vector<std::pair<int, int>> marks_;
 };
 
 /// A line one pixel wide between two points of the widget.

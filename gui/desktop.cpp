@@ -37,7 +37,7 @@ namespace {
 constexpr std::string_view kCliName = "stubsmith-cli";
 
 constexpr const char* kUsage =
-    "Usage: stubsmith [--foreground] [PROJECT.vbp]\n"
+    "Usage: stubsmith [--foreground] [QT-OPTION...] [PROJECT.vbp]\n"
     "       stubsmith --help | --version\n"
     "\n"
     "Without a project, starts the wizard by itself: it writes the skeleton of a classic\n"
@@ -50,8 +50,10 @@ constexpr const char* kUsage =
     "clipboard. After the wizard by itself, a copy of the program serves it in the\n"
     "background, and the terminal is free at once.\n"
     "\n"
-    "  --foreground   serve the clipboard in this process instead (as the host window\n"
-    "                 always does)\n"
+    "  --foreground   serve the clipboard in this process instead\n"
+    "\n"
+    "Qt's standard options are taken too: -platform NAME (offscreen, xcb, wayland...),\n"
+    "-style NAME, -stylesheet FILE, -reverse, and the others of every Qt program.\n"
     "\n"
     "Environment: STUBSMITH_HOME (the program's directory, where SBW.INI lives),\n"
     "STUBSMITH_WINDIR (where VB.INI lives), STUBSMITH_AUTHOR (the author's name).\n"
@@ -100,9 +102,17 @@ int UsageError(std::ostream& err, const std::string& message) {
 // the check, would wait for that.
 class DisplayCheck {
   public:
-    DisplayCheck() {
+    /// `platformOption`: the value of the command line's -platform, which Qt prefers to
+    /// QT_QPA_PLATFORM; empty when there is none.
+    explicit DisplayCheck(std::string_view platformOption = {}) {
         const char* platform = std::getenv("QT_QPA_PLATFORM");
-        if (platform != nullptr && *platform != '\0' && std::string_view(platform) != "xcb") {
+        if (!platformOption.empty()) platform = platformOption.data();
+        // The platform's name stands before its settings ("xcb:...").
+        const std::string_view name =
+            platform != nullptr
+                ? std::string_view(platform).substr(0, std::string_view(platform).find(':'))
+                : std::string_view();
+        if (!name.empty() && name != "xcb") {
             return;  // another platform says for itself what it lacks
         }
         const char* display = std::getenv("DISPLAY");
@@ -142,6 +152,67 @@ class DisplayCheck {
 #endif
 };
 
+// Qt's standard options, which QApplication takes out of the arguments itself: those that
+// take a value, and those that stand alone. Qt reads each with one dash or two.
+constexpr std::string_view kQtValueOptions[] = {"platform",
+                                                "platformpluginpath",
+                                                "platformtheme",
+                                                "plugin",
+                                                "style",
+                                                "stylesheet",
+                                                "session",
+                                                "display",
+                                                "geometry",
+                                                "qwindowgeometry",
+                                                "qwindowicon",
+                                                "qwindowtitle",
+                                                "name",
+                                                "title",
+                                                "qmljsdebugger",
+                                                "fn",
+                                                "font",
+                                                "bg",
+                                                "background",
+                                                "fg",
+                                                "foreground",
+                                                "btn",
+                                                "button",
+                                                "visual",
+                                                "ncols",
+                                                "cmap",
+                                                "im",
+                                                "inputstyle"};
+constexpr std::string_view kQtFlagOptions[] = {"reverse", "widgetcount", "nograb",
+                                               "dograb",  "sync",        "testability"};
+
+// The name of a Qt option in `arg` ("-style", "--style", "-style=fusion"), without its dashes
+// and value; empty when `arg` is none. `value` gets what follows '=', if anything.
+std::string_view QtOptionName(std::string_view arg, bool& takesValue,
+                              std::optional<std::string>& value) {
+    if (arg.size() < 2 || arg[0] != '-') return {};
+    std::string_view name = arg.substr(arg[1] == '-' ? 2 : 1);
+    const std::size_t equals = name.find('=');
+    if (equals != std::string_view::npos) {
+        value = std::string(name.substr(equals + 1));
+        name = name.substr(0, equals);
+    }
+    for (std::string_view option : kQtValueOptions) {
+        // -foreground is X11's colour option for Qt; --foreground is the program's own.
+        if (option == name && !(arg.rfind("--", 0) == 0 && name == "foreground")) {
+            takesValue = true;
+            return option;
+        }
+    }
+    for (std::string_view option : kQtFlagOptions) {
+        if (option == name && !value) {
+            takesValue = false;
+            return option;
+        }
+    }
+    value.reset();
+    return {};
+}
+
 }  // namespace
 
 int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
@@ -173,8 +244,24 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     std::vector<std::string> operands;
     bool optionsEnded = false;
     bool foreground = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
+    std::string platformOption;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool takesValue = false;
+        std::optional<std::string> value;
+        const std::string_view qtOption = optionsEnded || arg == "--foreground"
+                                              ? std::string_view()
+                                              : QtOptionName(arg, takesValue, value);
+        if (!qtOption.empty()) {
+            // Left in the arguments for QApplication, which takes it out.
+            if (takesValue && !value) {
+                if (i + 1 == args.size()) {
+                    return UsageError(err, "option '" + Shorten(arg) + "' needs a value");
+                }
+                value = args[++i];
+            }
+            if (qtOption == "platform") platformOption = *value;
+        } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--foreground") {
             foreground = true;
@@ -187,7 +274,7 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     if (operands.size() > 1) return UsageError(err, "too many arguments; expected PROJECT.vbp");
     // A project that cannot be opened is bad input, told before any window is tried, and
     // in a message box too when there is a display for one.
-    DisplayCheck display;
+    DisplayCheck display(platformOption);
     const std::optional<std::string>& noDisplay = display.Problem();
     if (!operands.empty()) {
         DiskEnvironment probe;

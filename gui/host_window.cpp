@@ -97,7 +97,11 @@ AddInManagerDialog::AddInManagerDialog(HostSession& session, MessageBoxService& 
     list_ = new QListWidget(this);
     label->setBuddy(list_);
     for (const AddInEntry& entry : session_.AddIns()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.progId), list_);
+        // The description reads; the identifier is what VB.INI keeps.
+        auto* item =
+            new QListWidgetItem(QString::fromStdString(session_.Description(entry.progId)), list_);
+        item->setData(Qt::UserRole, QString::fromStdString(entry.progId));
+        item->setToolTip(QString::fromStdString(entry.progId));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.connected ? Qt::Checked : Qt::Unchecked);
     }
@@ -118,7 +122,7 @@ void AddInManagerDialog::Apply() {
     std::string failures;
     for (int row = 0; row < list_->count(); ++row) {
         const QListWidgetItem* item = list_->item(row);
-        const std::string progId = item->text().toStdString();
+        const std::string progId = item->data(Qt::UserRole).toString().toStdString();
         const bool wanted = item->checkState() == Qt::Checked;
         if (session_.IsConnected(progId) == wanted) continue;
         if (Result<void> changed = session_.SetConnected(progId, wanted); !changed.ok()) {

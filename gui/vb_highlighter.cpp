@@ -1,6 +1,7 @@
 // Syntax colouring of Visual Basic code.
 #include "gui/vb_highlighter.h"
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -69,16 +70,20 @@ void Add(std::vector<VbSpan>& spans, qsizetype start, qsizetype length, VbStyle 
 
 }  // namespace
 
-QColor VbColour(VbStyle style) {
+QColor VbColour(VbStyle style, const CodeColours& colours) {
     switch (style) {
         case VbStyle::kKeyword:
-            return QColor(0x00, 0x00, 0x80);
+            return colours.keyword;
         case VbStyle::kComment:
-            return QColor(0x00, 0x80, 0x00);
+            return colours.comment;
         case VbStyle::kHeader:
-            return QColor(0x80, 0x80, 0x80);
+            return colours.header;
     }
-    return {};
+    return colours.text;
+}
+
+QColor VbColour(VbStyle style) {
+    return VbColour(style, CodeColoursFor(QGuiApplication::palette()));
 }
 
 bool IsVbKeyword(QStringView word) {
@@ -162,10 +167,24 @@ VbLineState VbStateAfter(std::string_view line, VbLineState state) {
     return BlockStateAfter(text, QStringView(text).trimmed(), state).value_or(VbLineState::kCode);
 }
 
-VbHighlighter::VbHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+VbHighlighter::VbHighlighter(QTextDocument* document, const QPalette& palette)
+    : QSyntaxHighlighter(document) {
+    const CodeColours colours = CodeColoursFor(palette);
     for (const VbStyle style : {VbStyle::kKeyword, VbStyle::kComment, VbStyle::kHeader}) {
-        formats_[static_cast<int>(style)].setForeground(VbColour(style));
+        formats_[static_cast<int>(style)].setForeground(VbColour(style, colours));
     }
+}
+
+void VbHighlighter::SetPalette(const QPalette& palette) {
+    const CodeColours colours = CodeColoursFor(palette);
+    bool changed = false;
+    for (const VbStyle style : {VbStyle::kKeyword, VbStyle::kComment, VbStyle::kHeader}) {
+        QTextCharFormat& format = formats_[static_cast<int>(style)];
+        if (format.foreground().color() == VbColour(style, colours)) continue;
+        format.setForeground(VbColour(style, colours));
+        changed = true;
+    }
+    if (changed) rehighlight();
 }
 
 void VbHighlighter::highlightBlock(const QString& text) {

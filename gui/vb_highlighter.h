@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QStringView>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
@@ -10,14 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/code_colours.h"
+
 namespace stubsmith {
 
-/// What a stretch of a line is: keywords are dark blue, comments (from an apostrophe outside
-/// a string, or a Rem statement) green, and the module's header lines (VERSION, the form's
-/// Begin ... End blocks, Attribute lines) grey. Strings and names keep the text colour.
+/// What a stretch of a line is: keywords are blue, comments (from an apostrophe outside a
+/// string, or a Rem statement) green, and the module's header lines (VERSION, the form's
+/// Begin ... End blocks, Attribute lines) grey, each in the shade of the palette's light or
+/// dark set (code_colours.h). Strings and names keep the text colour.
 enum class VbStyle : std::uint8_t { kKeyword, kComment, kHeader };
 
-/// The colour of a style.
+/// The colour of a style among `colours`.
+QColor VbColour(VbStyle style, const CodeColours& colours);
+/// The colour of a style in the application's palette.
 QColor VbColour(VbStyle style);
 
 /// A stretch [start, start + length) of a line's characters in one style.
@@ -47,7 +53,10 @@ bool IsVbKeyword(QStringView word);
 /// Applies the rules to a text document, block by block.
 class VbHighlighter final : public QSyntaxHighlighter {
   public:
-    explicit VbHighlighter(QTextDocument* document);
+    /// Colours `document` with the code colours of `palette`.
+    explicit VbHighlighter(QTextDocument* document, const QPalette& palette = QPalette());
+    /// Colours the document again with the code colours of another palette.
+    void SetPalette(const QPalette& palette);
 
   protected:
     void highlightBlock(const QString& text) override;

@@ -16,6 +16,7 @@ packages=(
     xdotool xclip             # driving and reading that X server from outside
     pkg-config libxcb1-dev    # asking the X server whether a clipboard manager runs
     desktop-file-utils appstream   # checking the installed desktop entry and metainfo
+    shared-mime-info          # update-mime-database: checking the installed MIME types
     man-db groff-base         # checking the manual pages
     bash-completion zsh fish  # loading the completions in each shell
     dpkg-dev file binutils lintian   # building the Debian package and checking it

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "formats/text_lines.h"
+#include "gui/code_colours.h"
 #include "gui/text_bridge.h"
 #include "gui/vb_highlighter.h"
 
@@ -317,7 +318,7 @@ TEST_F(CodeTextViewTest, MarksTheNewLinesAcrossTheView) {
     view.SetMarkedLines({1, 2});
     EXPECT_EQ(view.MarkedLines(), (std::vector<std::size_t>{1, 2}));
     image = view.viewport()->grab().toImage();
-    const QColor mark(0xFF, 0xF6, 0xC8);
+    const QColor mark = CodeColoursFor(view.palette()).markFill;
     const int right = view.viewport()->width() - 6;
     const auto marked = [&](std::size_t line) {
         const QPoint at(right, PointOf({line, 0}).y());
@@ -326,6 +327,15 @@ TEST_F(CodeTextViewTest, MarksTheNewLinesAcrossTheView) {
     EXPECT_FALSE(marked(0));
     EXPECT_TRUE(marked(1)) << "from edge to edge";
     EXPECT_TRUE(marked(2));
+    // And the bar in the margin, which says it without the colour.
+    const QColor bar = CodeColoursFor(view.palette()).markBar;
+    const auto barred = [&](std::size_t line) {
+        const QPoint at(1, PointOf({line, 0}).y());
+        return AnyPixel(QRect(at, at), [&](QColor c) { return c == bar; });
+    };
+    EXPECT_FALSE(barred(0));
+    EXPECT_TRUE(barred(1));
+    EXPECT_TRUE(barred(2));
     view.SetText("Option Explicit\r\n");
     EXPECT_TRUE(view.MarkedLines().empty()) << "a new text has no new lines";
 }

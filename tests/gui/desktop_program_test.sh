@@ -59,6 +59,25 @@ env -u WAYLAND_DISPLAY DISPLAY=:97 QT_QPA_PLATFORM= "$stubsmith" >/dev/null 2>"$
 grep -qF 'stubsmith: error: cannot open display ":97"; stubsmith-cli works without one' \
     "$work/err" || fail "no display answers: $(cat "$work/err")"
 
+# Qt's standard options are taken, with one dash or two, their values apart or after '=';
+# -platform reaches the display check: offscreen needs no DISPLAY, and the wizard then runs
+# (until the timeout ends it) instead of failing for want of a display.
+env -u DISPLAY QT_QPA_PLATFORM= "$stubsmith" -platform offscreen -style=fusion --reverse \
+    -stylesheet /dev/null --frob 2>"$work/err"
+[ $? -eq 2 ] && grep -qF "unknown option '--frob'" "$work/err" ||
+    fail "Qt's options before an unknown one: $(cat "$work/err")"
+env -u DISPLAY QT_QPA_PLATFORM= "$stubsmith" -platform 2>"$work/err"
+[ $? -eq 2 ] && grep -qF "option '-platform' needs a value" "$work/err" ||
+    fail "-platform without its value: $(cat "$work/err")"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 3 "$stubsmith" -platform offscreen \
+    >/dev/null 2>"$work/err"
+status=$?
+[ "$status" -eq 124 ] || fail "-platform offscreen without DISPLAY: status $status, $(cat "$work/err")"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$stubsmith" -platform xcb \
+    >/dev/null 2>"$work/err"
+[ $? -eq 1 ] && grep -qF "cannot open a display" "$work/err" ||
+    fail "-platform xcb over QT_QPA_PLATFORM=offscreen: $(cat "$work/err")"
+
 # The wizard by itself: a Sub named Calc, Next on every page, Finish. Fails when it does not
 # show.
 finish_calc() {

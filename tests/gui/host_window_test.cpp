@@ -65,7 +65,8 @@ class HostWindowTest : public DesktopTest {
             QTest::keyClick(list, Qt::Key_Return);  // OK, the default button
         });
         host.AddInManagerAction()->trigger();
-        EXPECT_EQ(listed, QStringList{"Stubsmith.Connector"});
+        // The add-in's description; VB.INI still gets its identifier (ConnectsFromTheManager).
+        EXPECT_EQ(listed, QStringList{"Stubsmith: procedure wizard"});
     }
     // The row of the project window that shows `component`; invalid when none does.
     QModelIndex Row(const QString& component) const {

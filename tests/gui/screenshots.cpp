@@ -21,6 +21,7 @@
 #include "gui/form_view.h"
 #include "gui/host_window.h"
 #include "gui/qt_message_box.h"
+#include "palettes.h"
 
 namespace fs = std::filesystem;
 using namespace stubsmith;
@@ -235,6 +236,43 @@ int main(int argc, char** argv) {
         wizard.Controls().chkPreview.Click();
         wizard.Controls().cmdWizard(4).Click();
         ok &= Save(&host, out / "host-after-insert.png");
+        host.close();
+        Settle();
+    }
+    {
+        // The same in a dark palette, as a desktop's dark style gives it: page 1, the preview
+        // of the code window with its new lines, and the code window after the insertion.
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(testing::DarkPalette());
+        fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory", work / "Dark",
+                 fs::copy_options::recursive);
+        HostSession session(desktop.registry, application);
+        session.Start();
+        QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+        HostWindow host(session, hostMessages);
+        host.resize(1000, 640);
+        ok &= host.OpenProject(work / "Dark" / "Inventory.vbp").ok();
+        ok &= session.SetConnected("Stubsmith.Connector", true).ok();
+        host.show();
+        host.ViewCode("Module1");
+        ok &= session.Select({"Module1"}).ok();
+        if (QMdiSubWindow* window = host.CodeWindow("Module1")) {
+            window->move(8, 8);
+            window->resize(620, 560);
+        }
+        session.ChooseMenuItem("&Stubsmith");
+        Settle();
+        frmRoutineWiz& wizard = server.Program()->RoutineWizard();
+        ok &= Save(windows.View()->Window(), out / "dark-wizard-page01.png");
+        std::set<int> none = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        ok &= TourPages(wizard, *windows.View(), out, 1, none);
+        wizard.Controls().optCopyTo(1).Click();
+        wizard.Controls().chkPreview.Click();
+        desktop.previews.Flush();
+        ok &= Save(windows.View()->Window(), out / "dark-wizard-preview-code-window.png");
+        wizard.Controls().chkPreview.Click();
+        wizard.Controls().cmdWizard(4).Click();
+        ok &= Save(&host, out / "dark-host-after-insert.png");
         host.close();
     }
     fs::remove_all(work);

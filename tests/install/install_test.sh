@@ -102,6 +102,7 @@ installed_files() {
 bin/stubsmith
 bin/stubsmith-cli
 share/applications/$app_id.desktop
+share/mime/packages/$app_id.xml
 share/metainfo/$app_id.metainfo.xml
 share/icons/hicolor/scalable/apps/$app_id.svg
 share/bash-completion/completions/stubsmith-cli
@@ -166,6 +167,19 @@ check_desktop() {
         fail "appstreamcli validate-tree failed"
     [[ $(grep -v '^$' <<<"$said") == "✔ Validation was successful." ]] ||
         fail "appstreamcli validate-tree: $said"
+
+    # The entry opens the types that the install adds: a database made from the installed
+    # package (as shared-mime-info's trigger makes it) knows .vbp and .vbg files by them.
+    local types mime=$scratch/mime type
+    types=$(sed -n 's/^MimeType=//p' "$entry")
+    [[ $types == "text/x-vb-project;text/x-vb-group;" ]] || fail "MimeType=$types"
+    mkdir -p "$mime/packages"
+    cp "$PREFIX/share/mime/packages/$app_id.xml" "$mime/packages/"
+    # It notes that the scratch folder is not among the ones searched: only its status counts.
+    said=$(update-mime-database "$mime" 2>&1) || fail "update-mime-database: $said"
+    for type in "text/x-vb-project:*.vbp" "text/x-vb-group:*.vbg"; do
+        cut -d: -f2- "$mime/globs2" | grep -qxF "$type" || fail "the database lacks $type"
+    done
 
     # The entry starts an installed program with the installed icon; the metainfo names the
     # entry, and its newest release is this version.

@@ -691,7 +691,7 @@ TEST_F(FinishTest, SaveSettingsWritesWhatTheNextLoadReads) {
     c.cmdSaveSettings.Click();
     ASSERT_EQ(h.messages.Shown().size(), 1u);
     EXPECT_EQ(h.messages.Shown()[0].text,
-              "Current Options have been correctly save in SBW.INI file");
+              "Current Options have been correctly saved in SBW.INI file");
     const std::string saved = ReadBytes(h.Home() / "SBW.INI");
     EXPECT_NE(saved.find("ErrorLabelTemplate=Err%P\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("PrivatePropTemplate=m%P\r\n"), std::string::npos);
