@@ -2,6 +2,7 @@
 // Internal to the generator.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,9 +110,28 @@ struct Generation {
     /// What the steps read from the description, recorded for whoever asked for it.
     ProcedureOutline* outline = nullptr;
 
+    // What a stub that the project dictates sets instead (generator/stub_procedures.h).
+    /// The declaration lines written in place of the generated one; empty: generated.
+    std::string_view declarationOverride;
+    /// The name of the value parameter of a Let or Set procedure.
+    std::string_view valueName = "newValue";
+    /// The private variable exists already: nothing goes to the declarations section.
+    bool variableDeclared = false;
+    /// The Get of a Variant variable tests IsObject to read it with Set or without.
+    bool variantVariable = false;
+    /// The body raises run-time error 445 instead of the skeleton (see docs/decisions.md).
+    bool notImplementedBody = false;
+
     bool Tracing() const { return d.traceMode != TraceMode::kNone; }
     /// The procedure of the given side, with everything that is its own.
     ProcedurePart Part(Accessor accessor) const;
 };
+
+/// MakeProcedureTexts with `adjust` run on the working values before any step: what a stub
+/// of generator/stub_procedures.h sets.
+ProcedureTexts MakeAdjustedTexts(const ProcedureDescription& description,
+                                 const WizardOptions& options, const ClockFunction& clock,
+                                 ProcedureOutline* outline,
+                                 const std::function<void(Generation&)>& adjust);
 
 }  // namespace stubsmith::detail

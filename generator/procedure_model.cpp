@@ -340,6 +340,12 @@ void NormaliseParameters(Generation& g) {
 
 /// The declaration line of `part`, and the empty line after it.
 void WriteDeclaration(VbWriter& w, const Generation& g, const ProcedurePart& part) {
+    if (!g.declarationOverride.empty()) {
+        w.Raw(g.declarationOverride);
+        w.Raw(kCrLf);
+        w.Raw(kCrLf);
+        return;
+    }
     if (part.accessor == Accessor::kRead) {
         w.PrintAtColumnOne(
             "$head$($parameters$)$as$\n\n",
@@ -368,7 +374,11 @@ void WriteProcedure(VbWriter& w, const Generation& g, const ProcedurePart& part,
         w.Raw(kCrLf);
     }
     w.Indent();
-    detail::WriteBody(w, g, part);
+    if (g.notImplementedBody) {
+        w.Print("Err.Raise 445 ' Object doesn't support this action\n");
+    } else {
+        detail::WriteBody(w, g, part);
+    }
     w.Outdent();
     w.EndBody();
     w.PrintAtColumnOne("\nEnd $kind$\n\n", {{"kind", g.kindWord}});
@@ -389,6 +399,13 @@ bool DeclaresOptionalOrParamArray(std::string_view parameterText) {
 ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
                                   const WizardOptions& options, const ClockFunction& clock,
                                   ProcedureOutline* outline) {
+    return detail::MakeAdjustedTexts(description, options, clock, outline, {});
+}
+
+ProcedureTexts detail::MakeAdjustedTexts(const ProcedureDescription& description,
+                                         const WizardOptions& options, const ClockFunction& clock,
+                                         ProcedureOutline* outline,
+                                         const std::function<void(Generation&)>& adjust) {
     // The order of work: values shared by every step, the parameter list and what each
     // parameter adds to the trace lists, the locals and the missing-value code, the
     // module-level declarations, the banner; then each procedure is written, its body in
@@ -396,6 +413,7 @@ ProcedureTexts MakeProcedureTexts(const ProcedureDescription& description,
     Generation g(description, options, clock);
     if (outline != nullptr) *outline = ProcedureOutline{};
     g.outline = outline;
+    if (adjust) adjust(g);
     ComputeWorkingValues(g);
     NormaliseParameters(g);
     detail::BuildTraceArguments(g);

@@ -100,7 +100,8 @@ void BuildPropertyDeclarations(Generation& g) {
         BuildEnumeration(g, w);
     }
     VbWriter w(g.declarations, g.indent);
-    if (IsProperty(d.procType) && d.usePrivateVariable && !d.privateVariableName.empty()) {
+    if (IsProperty(d.procType) && d.usePrivateVariable && !d.privateVariableName.empty() &&
+        !g.variableDeclared) {
         WritePrivateVariable(g, w);
         if (g.outline != nullptr) g.outline->privateVariable = d.privateVariableName;
     }
@@ -111,13 +112,22 @@ void WritePropertyStatements(VbWriter& w, const Generation& g, const ProcedurePa
     const ProcedureDescription& d = g.d;
     const bool reads = part.accessor == Accessor::kRead;
     const std::string_view set = g.isObjectType ? "Set " : "";
-    if (part.assignVariable) {
+    if (part.assignVariable && reads && g.variantVariable) {
+        // A Variant may hold an object, which only Set can read out of it.
+        w.Print(
+            "\nIf IsObject($variable$$arguments$) Then\n\tSet $name$ = $variable$$arguments$\n"
+            "Else\n\t$name$ = $variable$$arguments$\nEnd If\n\n",
+            {{"name", d.procName},
+             {"variable", d.privateVariableName},
+             {"arguments", g.argumentNames}});
+    } else if (part.assignVariable) {
         w.Print(reads ? "\n$set$$name$ = $variable$$arguments$\n\n"
-                      : "\n$set$$variable$$arguments$ = newValue\n\n",
+                      : "\n$set$$variable$$arguments$ = $value$\n\n",
                 {{"set", set},
                  {"name", d.procName},
                  {"variable", d.privateVariableName},
-                 {"arguments", g.argumentNames}});
+                 {"arguments", g.argumentNames},
+                 {"value", g.valueName}});
     }
     if (!part.selectCase) return;
 

@@ -112,7 +112,7 @@ void BuildTraceArguments(Generation& g) {
         g.traceArguments2.reserve(list.size() + separator.size() + 8);
         g.traceArguments2 = list;
         g.traceArguments2 += separator;
-        g.traceArguments2 += "newValue";
+        g.traceArguments2 += g.valueName;
     }
 }
 
