@@ -23,6 +23,9 @@ packages=(
     patch                     # applying the diff of insert --dry-run
     time                      # the peak memory of a run, for the benchmarks
     python3-jsonschema        # checking descriptions against their JSON Schema
+    zlib1g-dev                # the deflated entries of Office packages
+    python3-olefile python3-uno   # the two readings of office-vba-dump after an insertion
+    libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-impress-nogui   # (its LibreOffice one)
 )
 
 missing=()

@@ -1,0 +1,594 @@
+// Tests of the Office formats: the VBA compression, the compound file, the dir stream, the
+// package, over real documents that other people's programs wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "formats/compound_file.h"
+#include "formats/office_document.h"
+#include "formats/opc_package.h"
+#include "formats/ovba_compression.h"
+#include "formats/vba_project.h"
+#include "formats/zip_archive.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = STUBSMITH_OFFICE_FIXTURES;
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(kFixtures / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every document of the fixtures that holds a VBA project.
+std::vector<std::string> Documents() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kFixtures, ec)) {
+        if (entry.path().extension() != ".md") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+#define SKIP_WITHOUT_FIXTURES()                                                  \
+    if (!fs::is_directory(kFixtures)) {                                          \
+        GTEST_SKIP() << "the Office fixtures are not at " << kFixtures.string(); \
+    }
+
+// ---------------------------------------------------------------------------------------------
+// The compression.
+
+std::string Repeated(std::string_view piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+TEST(OvbaCompressionTest, TextsRoundTripExactly) {
+    std::mt19937 random(7);
+    std::string words;
+    static constexpr const char* kWords[] = {"Dim ", "As ",  "Long", "\r\n", "End Sub", "    ",
+                                             "If ",  "Then", "x",    "=",    "1"};
+    while (words.size() < 20000) words += kWords[random() % std::size(kWords)];
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"one byte", "A"},
+        {"a run", std::string(5000, 'a')},
+        {"exactly one chunk", std::string(4096, 'b')},
+        {"one chunk and one byte", std::string(4097, 'c')},
+        {"words", words},
+        {"words cut at a chunk", words.substr(0, 8192)},
+        {"a repeating pattern", Repeated("abcabd", 3000)},
+    };
+    for (const Row& row : rows) {
+        const std::string compressed = CompressContainer(row.text);
+        const Result<std::string> back = DecompressContainer(compressed);
+        ASSERT_TRUE(back.ok()) << row.name << ": " << back.error().Describe();
+        EXPECT_EQ(*back, row.text) << row.name;
+        EXPECT_EQ(CompressContainer(row.text), compressed) << row.name << ": not deterministic";
+        if (row.text.size() > 1000) {
+            EXPECT_LT(compressed.size(), row.text.size()) << row.name;
+        }
+    }
+}
+
+TEST(OvbaCompressionTest, RandomBytesComeBackWithRawChunksPadded) {
+    std::mt19937 random(11);
+    for (const std::size_t size : {1u, 100u, 4095u, 4096u, 9000u, 12288u}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        const Result<std::string> back = DecompressContainer(CompressContainer(bytes));
+        ASSERT_TRUE(back.ok()) << size;
+        // A chunk that does not shrink is stored raw, and a raw chunk holds 4096 bytes.
+        ASSERT_GE(back->size(), bytes.size()) << size;
+        EXPECT_EQ(back->substr(0, size), bytes) << size;
+        EXPECT_EQ(back->find_first_not_of('\0', size), std::string::npos) << size;
+    }
+}
+
+TEST(OvbaCompressionTest, RefusesWhatNoWriterMakes) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"no signature", std::string("\x02\x00\xB0", 3), "signature"},
+        {"empty", "", "signature"},
+        {"a cut header", std::string("\x01\x00", 2), "cut chunk header"},
+        {"a header without its signature", std::string("\x01\x00\x80\x00", 4), "signature"},
+        {"a chunk past the end", std::string("\x01\x10\xB0\x00", 4), "past the end"},
+        {"a copy before the chunk", std::string("\x01\x02\xB0\x01\x00\x00", 6), "before its chunk"},
+        {"a raw chunk too short",
+         std::string("\x01\x03\x30"
+                     "ABCD",
+                     7),
+         "raw chunk"},
+    };
+    for (const Row& row : rows) {
+        const Result<std::string> result = DecompressContainer(row.bytes);
+        ASSERT_FALSE(result.ok()) << row.name;
+        EXPECT_NE(result.error().message.find(row.message), std::string::npos)
+            << row.name << ": " << result.error().message;
+    }
+}
+
+TEST(OvbaCompressionTest, EveryModuleOfEveryFixtureRoundTrips) {
+    SKIP_WITHOUT_FIXTURES();
+    int modules = 0;
+    for (const std::string& name : Documents()) {
+        const std::string bytes = ReadFixture(name);
+        const Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+        ASSERT_TRUE(document.ok()) << name << ": " << document.error().Describe();
+        for (std::size_t i = 0; i < document->project.directory.modules.size(); ++i) {
+            const Result<std::string> source = DocumentModuleSource(*document, i);
+            ASSERT_TRUE(source.ok()) << name << ": " << source.error().Describe();
+            EXPECT_EQ(DecompressContainer(CompressContainer(*source)).value(), *source) << name;
+            ++modules;
+        }
+    }
+    EXPECT_EQ(modules, 108);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The compound file.
+
+void ExpectSameTree(const CompoundFile& a, std::size_t ai, const CompoundFile& b, std::size_t bi,
+                    const std::string& where) {
+    const CompoundEntry& x = a.entries[ai];
+    const CompoundEntry& y = b.entries[bi];
+    EXPECT_TRUE(x.name == y.name) << where;
+    EXPECT_EQ(x.type, y.type) << where;
+    EXPECT_EQ(x.classId, y.classId) << where;
+    EXPECT_EQ(x.stateBits, y.stateBits) << where;
+    EXPECT_EQ(x.created, y.created) << where;
+    EXPECT_EQ(x.modified, y.modified) << where;
+    EXPECT_TRUE(x.data == y.data) << where;
+    ASSERT_EQ(x.children.size(), y.children.size()) << where;
+    for (std::size_t i = 0; i < x.children.size(); ++i) {
+        ExpectSameTree(a, x.children[i], b, y.children[i], where + "/" + std::to_string(i));
+    }
+}
+
+TEST(CompoundFileTest, RewritingKeepsEveryStreamAndStorage) {
+    SKIP_WITHOUT_FIXTURES();
+    for (const std::string& name : Documents()) {
+        const std::string bytes = ReadFixture(name);
+        const Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+        ASSERT_TRUE(document.ok()) << name;
+        for (const std::uint16_t version : {std::uint16_t{3}, std::uint16_t{4}}) {
+            CompoundFile file = document->file;
+            file.majorVersion = version;
+            const std::string written = WriteCompoundFile(file);
+            const Result<CompoundFile> again = ReadCompoundFile(written);
+            ASSERT_TRUE(again.ok()) << name << " v" << version << ": " << again.error().Describe();
+            EXPECT_EQ(again->majorVersion, version);
+            ExpectSameTree(document->file, 0, *again, 0, name);
+            EXPECT_EQ(WriteCompoundFile(*again), written) << name << ": not deterministic";
+        }
+    }
+}
+
+TEST(CompoundFileTest, StreamsCrossTheMiniStreamThresholdBothWays) {
+    CompoundFile file;
+    file.entries.resize(4);
+    file.entries[0].type = CompoundEntryType::kRoot;
+    file.entries[0].name = u"Root Entry";
+    file.entries[0].children = {1, 2, 3};
+    file.entries[1].name = u"a";
+    file.entries[1].data = std::string(4095, 'x');
+    file.entries[2].name = u"bb";
+    file.entries[2].data = std::string(4096, 'y');
+    file.entries[3].name = u"ccc";
+    file.entries[3].data = std::string(200000, 'z');  // a FAT of several sectors
+    for (int round = 0; round < 2; ++round) {
+        const Result<CompoundFile> again = ReadCompoundFile(WriteCompoundFile(file));
+        ASSERT_TRUE(again.ok()) << again.error().Describe();
+        ExpectSameTree(file, 0, *again, 0, "round " + std::to_string(round));
+        std::swap(file.entries[1].data, file.entries[2].data);
+    }
+}
+
+TEST(CompoundFileTest, ManyEntriesAndALargeFileNeedTheDifat) {
+    CompoundFile file;
+    file.entries.resize(1);
+    file.entries[0].type = CompoundEntryType::kRoot;
+    file.entries[0].name = u"Root Entry";
+    // 109 FAT sectors of 512 bytes cover 7 MB; more needs DIFAT sectors.
+    for (int i = 0; i < 40; ++i) {
+        CompoundEntry stream;
+        stream.name = AsciiName("S" + std::to_string(i));
+        stream.data = std::string(i % 2 ? 400000 : 100, static_cast<char>('a' + i % 26));
+        file.entries[0].children.push_back(file.entries.size());
+        file.entries.push_back(std::move(stream));
+    }
+    std::sort(file.entries[0].children.begin(), file.entries[0].children.end(),
+              [&](std::size_t a, std::size_t b) {
+                  return CompareEntryNames(file.entries[a].name, file.entries[b].name) < 0;
+              });
+    const std::string written = WriteCompoundFile(file);
+    EXPECT_GT(written.size(), 109u * 128u * 512u);
+    const Result<CompoundFile> again = ReadCompoundFile(written);
+    ASSERT_TRUE(again.ok()) << again.error().Describe();
+    ExpectSameTree(file, 0, *again, 0, "root");
+}
+
+TEST(CompoundFileTest, RefusesBrokenFiles) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string good = ReadFixture("poi-simplemacro.xls");
+    const auto with = [&](std::size_t at, std::string_view bytes) {
+        std::string copy = good;
+        copy.replace(at, bytes.size(), bytes);
+        return copy;
+    };
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"too short", good.substr(0, 100)},
+        {"no signature", with(0, "XXXX")},
+        {"an unknown version", with(0x1A, std::string("\x05\x00", 2))},
+        {"a wrong sector size", with(0x1E, std::string("\x0A\x00", 2))},
+        {"a directory outside the file", with(0x30, std::string("\x00\x00\x01\x00", 4))},
+        {"too many FAT sectors", with(0x2C, std::string("\xFF\xFF\x00\x00", 4))},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(ReadCompoundFile(row.bytes).ok()) << row.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dir stream and the project.
+
+std::string DirOf(const std::string& fixture) {
+    const std::string bytes = ReadFixture(fixture);
+    const Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+    return document.ok() ? document->project.directory.bytes : std::string();
+}
+
+TEST(DirStreamTest, ReadsTheRecordsOfEveryFixture) {
+    SKIP_WITHOUT_FIXTURES();
+    struct Row {
+        const char* fixture;
+        std::uint16_t codePage;
+        std::size_t modules;
+    };
+    const Row rows[] = {
+        {"battleship.xlsm", 1251, 37},  {"calamine-cp932.xlsm", 932, 5},
+        {"poi-cyrillic.docm", 1251, 2}, {"poi-spanish.xls", 1252, 5},
+        {"vbaweb-blank.xlsm", 1252, 8}, {"poi-simplemacro.pptm", 1252, 1},
+    };
+    for (const Row& row : rows) {
+        const Result<VbaDirectory> dir = ReadDirStream(DirOf(row.fixture));
+        ASSERT_TRUE(dir.ok()) << row.fixture << ": " << dir.error().Describe();
+        EXPECT_EQ(dir->codePage, row.codePage) << row.fixture;
+        EXPECT_EQ(dir->modules.size(), row.modules) << row.fixture;
+    }
+}
+
+TEST(DirStreamTest, RefusesUnknownAndInconsistentRecords) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string dir = DirOf("poi-simplemacro.xlsm");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(ReadDirStream(dir).ok());
+    const std::size_t modules = dir.find(std::string("\x0F\x00\x02\x00\x00\x00", 6));
+    ASSERT_NE(modules, std::string::npos);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    std::string unknownReference = dir;
+    unknownReference.insert(modules, std::string("\x77\x00\x00\x00\x00\x00", 6));
+    std::string wrongSize = dir;
+    wrongSize[2] = 5;  // PROJECTSYSKIND's size
+    std::string trailing = dir + "x";
+    std::string noTerminator = dir.substr(0, dir.size() - 6);
+    std::string twice = dir;
+    const Row rows[] = {
+        {"an unknown record among the references", unknownReference, "unknown record 0x0077"},
+        {"a size that disagrees", wrongSize, "PROJECTSYSKIND"},
+        {"bytes after the terminator", trailing, "after its terminator"},
+        {"no terminator", noTerminator, "ends inside"},
+        {"cut in the middle", dir.substr(0, dir.size() / 2), "dir stream"},
+    };
+    for (const Row& row : rows) {
+        const Result<VbaDirectory> result = ReadDirStream(row.bytes);
+        ASSERT_FALSE(result.ok()) << row.name;
+        EXPECT_NE(result.error().message.find(row.message), std::string::npos)
+            << row.name << ": " << result.error().message;
+    }
+}
+
+TEST(VbaProjectTest, KindsProtectionAndSignaturesOfTheFixtures) {
+    SKIP_WITHOUT_FIXTURES();
+    struct Row {
+        const char* fixture;
+        const char* module;
+        VbaModuleKind kind;
+        bool locked;
+        bool isSigned;
+    };
+    const Row rows[] = {
+        {"progressbar-demo.xlsm", "ProgressForm", VbaModuleKind::kForm, false, false},
+        {"progressbar-demo.xlsm", "ProgressBar", VbaModuleKind::kClass, false, false},
+        {"battleship.xlsm", "GameSheet", VbaModuleKind::kDocument, false, false},
+        {"poi-simplemacro.doc", "Module1", VbaModuleKind::kStandard, false, false},
+        {"oletools-forms.docm", "UserFormTEST1", VbaModuleKind::kForm, false, false},
+        {"xlwings-locked.xlam", "Main", VbaModuleKind::kStandard, true, false},
+        {"xlsxwriter-signed.xlsm", "Module1", VbaModuleKind::kStandard, false, true},
+    };
+    for (const Row& row : rows) {
+        const std::string bytes = ReadFixture(row.fixture);
+        const Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+        ASSERT_TRUE(document.ok()) << row.fixture;
+        bool found = false;
+        for (const VbaModule& module : document->project.directory.modules) {
+            if (module.name != row.module) continue;
+            found = true;
+            EXPECT_EQ(module.kind, row.kind) << row.fixture << " " << row.module;
+        }
+        EXPECT_TRUE(found) << row.fixture << " " << row.module;
+        EXPECT_EQ(document->project.protection.Locked(), row.locked) << row.fixture;
+        EXPECT_EQ(document->Signed(), row.isSigned) << row.fixture;
+        EXPECT_EQ(CheckDocumentWritable(*document, false).ok(), !row.locked && !row.isSigned)
+            << row.fixture;
+    }
+}
+
+TEST(VbaProjectTest, ProtectionValuesDecrypt) {
+    // The example of the format's description: an unprotected, visible project.
+    struct Row {
+        const char* hex;
+        std::string data;
+    };
+    const Row rows[] = {
+        {"0705D8E3D8EDDBF1DBF1DBF1DBF1", std::string(4, '\0')},
+        {"0E0CD1ECDFF4E7F5E7F5E7", std::string(1, '\0')},
+        {"1517CAF1D6F9D7F9D706", std::string(1, '\xFF')},
+    };
+    for (const Row& row : rows) {
+        const Result<std::string> data = DecryptProjectValue(row.hex);
+        ASSERT_TRUE(data.ok()) << row.hex << ": " << data.error().Describe();
+        EXPECT_EQ(*data, row.data) << row.hex;
+    }
+    EXPECT_FALSE(DecryptProjectValue("0705D8E3D8EDDBF1DBF1DBF1DB").ok());  // cut
+    EXPECT_FALSE(DecryptProjectValue("ZZ05D8E3D8EDDBF1DBF1DBF1DBF1").ok());
+}
+
+TEST(VbaProjectTest, AnEditIsStoredAsSourceOnlyWithTheCachesDropped) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string bytes = ReadFixture("vbaweb-blank.xlsm");
+    Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+    ASSERT_TRUE(document.ok());
+    const std::size_t edited = 6;  // WebHelpers
+    ASSERT_EQ(document->project.directory.modules[edited].name, "WebHelpers");
+    const std::string before = DocumentModuleSource(*document, edited).value();
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < document->project.directory.modules.size(); ++i) {
+        others.push_back(DocumentModuleSource(*document, i).value());
+    }
+    const std::string source = before + "Sub Added()\r\nEnd Sub\r\n";
+    const Result<std::string> written = WriteOfficeDocument(*document, {{edited, source}}, false);
+    ASSERT_TRUE(written.ok());
+    const Result<OfficeDocument> again = ReadOfficeDocument(*written);
+    ASSERT_TRUE(again.ok()) << again.error().Describe();
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        EXPECT_EQ(DocumentModuleSource(*again, i).value(), i == edited ? source : others[i]) << i;
+        EXPECT_EQ(again->project.directory.modules[i].textOffset,
+                  i == edited ? 0u : document->project.directory.modules[i].textOffset);
+    }
+    const CompoundFile& file = again->file;
+    const std::size_t vba = again->project.vbaStorage;
+    const std::string& versioned = file.entries[*file.Child(vba, u"_VBA_PROJECT")].data;
+    ASSERT_EQ(versioned.size(), 7u);
+    EXPECT_EQ(versioned.substr(0, 5), std::string("\xCC\x61\xFF\xFF\x00", 5));
+    for (const std::size_t child : file.entries[vba].children) {
+        EXPECT_NE(file.entries[child].name.substr(0, 6), u"__SRP_");
+    }
+    // The module stream holds the compressed source alone.
+    const std::u16string& stream = again->project.directory.modules[edited].streamName;
+    EXPECT_EQ(file.entries[*file.Child(vba, stream)].data, CompressContainer(source));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The package.
+
+TEST(PackageTest, ANoChangeRewriteKeepsEveryOtherPartByteForByte) {
+    SKIP_WITHOUT_FIXTURES();
+    for (const std::string& name : Documents()) {
+        const std::string bytes = ReadFixture(name);
+        Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+        ASSERT_TRUE(document.ok()) << name;
+        if (!document->package) continue;
+        const Result<std::string> written = WriteOfficeDocument(*document, {}, false);
+        ASSERT_TRUE(written.ok()) << name;
+        const Result<ZipArchive> before = ReadZipArchive(bytes);
+        const Result<ZipArchive> after = ReadZipArchive(*written);
+        ASSERT_TRUE(before.ok() && after.ok()) << name;
+        ASSERT_EQ(before->entries.size(), after->entries.size()) << name;
+        for (std::size_t i = 0; i < before->entries.size(); ++i) {
+            const ZipEntry& a = before->entries[i];
+            const ZipEntry& b = after->entries[i];
+            EXPECT_EQ(a.name, b.name) << name;
+            if (a.name == document->projectPart) continue;
+            // The local record (header, data, descriptor) and the central record are the same
+            // bytes; only the offset in the central record may move.
+            EXPECT_EQ(
+                bytes.substr(a.localOffset, a.dataOffset - a.localOffset + a.compressedSize),
+                written->substr(b.localOffset, b.dataOffset - b.localOffset + b.compressedSize))
+                << name << " " << a.name;
+            std::string centralA = bytes.substr(a.centralOffset, a.centralSize);
+            std::string centralB = written->substr(b.centralOffset, b.centralSize);
+            centralA.replace(42, 4, 4, '\0');
+            centralB.replace(42, 4, 4, '\0');
+            EXPECT_EQ(centralA, centralB) << name << " " << a.name;
+        }
+        const Result<OfficeDocument> again = ReadOfficeDocument(*written);
+        ASSERT_TRUE(again.ok()) << name;
+        for (std::size_t i = 0; i < document->project.directory.modules.size(); ++i) {
+            EXPECT_EQ(DocumentModuleSource(*again, i).value(),
+                      DocumentModuleSource(*document, i).value());
+        }
+    }
+}
+
+TEST(PackageTest, RemovingTheSignatureTakesItsPartsRelationshipsAndContentTypes) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string bytes = ReadFixture("xlsxwriter-signed.xlsm");
+    Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+    ASSERT_TRUE(document.ok());
+    ASSERT_TRUE(document->Signed());
+    const Result<std::string> written = WriteOfficeDocument(*document, {}, true);
+    ASSERT_TRUE(written.ok()) << written.error().Describe();
+    const Result<OfficeDocument> again = ReadOfficeDocument(*written);
+    ASSERT_TRUE(again.ok()) << again.error().Describe();
+    EXPECT_FALSE(again->Signed());
+    EXPECT_TRUE(CheckDocumentWritable(*again, false).ok());
+    const ZipArchive& zip = again->archive;
+    EXPECT_EQ(zip.Find("xl/vbaProjectSignature.bin"), nullptr);
+    const std::string types = ReadZipEntry(zip, *zip.Find("[Content_Types].xml"), 1 << 20).value();
+    EXPECT_EQ(types.find("vbaProjectSignature"), std::string::npos);
+    EXPECT_TRUE(ReadXmlStartTags(types).ok());
+}
+
+TEST(PackageTest, RefusesWhatItCannotRead) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string good = ReadFixture("poi-simplemacro.xlsm");
+    const Result<ZipArchive> zip = ReadZipArchive(good);
+    ASSERT_TRUE(zip.ok());
+    const ZipEntry* rels = zip->Find("xl/_rels/workbook.xml.rels");
+    ASSERT_NE(rels, nullptr);
+    // A relationship part that cannot be read, made by breaking its bytes on disk (its CRC
+    // no longer matches) or its XML.
+    std::string damaged = good;
+    damaged[rels->dataOffset + 3] ^= 0x55;
+    std::string brokenXml = WriteZipArchive(
+        *zip, {{static_cast<std::size_t>(rels - zip->entries.data()), "<Relationships><x"}});
+    std::string noProject = WriteZipArchive(
+        *zip, {{static_cast<std::size_t>(rels - zip->entries.data()),
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                "relationships\"></Relationships>"}});
+    CompoundFile encrypted;
+    encrypted.entries.resize(3);
+    encrypted.entries[0].type = CompoundEntryType::kRoot;
+    encrypted.entries[0].name = u"Root Entry";
+    encrypted.entries[0].children = {1, 2};
+    encrypted.entries[1].name = u"EncryptionInfo";
+    encrypted.entries[1].data = "info";
+    encrypted.entries[2].name = u"EncryptedPackage";
+    encrypted.entries[2].data = "data";
+    std::sort(encrypted.entries[0].children.begin(), encrypted.entries[0].children.end(),
+              [&](std::size_t a, std::size_t b) {
+                  return CompareEntryNames(encrypted.entries[a].name, encrypted.entries[b].name) <
+                         0;
+              });
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"not a document", "hello", "not an Office document"},
+        {"a damaged relationship part", damaged, "workbook.xml.rels"},
+        {"a relationship part that is not XML", brokenXml, "cannot be read"},
+        {"no vbaProject relationship", noProject, "no VBA project"},
+        {"an encrypted package", WriteCompoundFile(encrypted), "encrypted"},
+        {"a cut package", good.substr(0, good.size() / 2), "package"},
+    };
+    for (const Row& row : rows) {
+        const Result<OfficeDocument> result = ReadOfficeDocument(row.bytes);
+        ASSERT_FALSE(result.ok()) << row.name;
+        EXPECT_NE(result.error().message.find(row.message), std::string::npos)
+            << row.name << ": " << result.error().message;
+    }
+}
+
+TEST(PackageTest, FindsTheProjectThroughRelationshipsNotByName) {
+    SKIP_WITHOUT_FIXTURES();
+    // The project part renamed, and the relationship pointing at the new name with ".." steps.
+    const std::string good = ReadFixture("poi-simplemacro.xlsm");
+    const Result<ZipArchive> zip = ReadZipArchive(good);
+    ASSERT_TRUE(zip.ok());
+    const ZipEntry* rels = zip->Find("xl/_rels/workbook.xml.rels");
+    std::string xml = ReadZipEntry(*zip, *rels, 1 << 20).value();
+    const std::size_t at = xml.find("Target=\"vbaProject.bin\"");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 23, "Target=\"../xl/./macros%20here.bin\"");
+    std::string renamed =
+        WriteZipArchive(*zip, {{static_cast<std::size_t>(rels - zip->entries.data()), xml}});
+    const std::size_t name = renamed.find("xl/vbaProject.bin");
+    ASSERT_NE(name, std::string::npos);
+    // Both the local and the central record name it: the same length keeps every offset.
+    for (std::size_t p = name; p != std::string::npos;
+         p = renamed.find("xl/vbaProject.bin", p + 1)) {
+        renamed.replace(p, 17, "xl/macros here.bi");
+    }
+    xml.replace(xml.find("macros%20here.bin"), 17, "macros%20here.bi");
+    renamed = WriteZipArchive(ReadZipArchive(renamed).value(),
+                              {{static_cast<std::size_t>(rels - zip->entries.data()), xml}});
+    const Result<OfficeDocument> document = ReadOfficeDocument(renamed);
+    ASSERT_TRUE(document.ok()) << document.error().Describe();
+    EXPECT_EQ(document->projectPart, "xl/macros here.bi");
+}
+
+TEST(OpcTest, ResolvesTargets) {
+    struct Row {
+        const char* source;
+        const char* target;
+        const char* part;
+    };
+    const Row rows[] = {
+        {"xl/workbook.xml", "vbaProject.bin", "xl/vbaProject.bin"},
+        {"xl/workbook.xml", "/xl/vbaProject.bin", "xl/vbaProject.bin"},
+        {"xl/workbook.xml", "../word/a.bin", "word/a.bin"},
+        {"xl/workbook.xml", "./a%20b.bin", "xl/a b.bin"},
+        {"", "xl/workbook.xml", "xl/workbook.xml"},
+        {"xl/workbook.xml", "../../a.bin", ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ResolveRelationshipTarget(row.source, row.target), row.part) << row.target;
+    }
+    EXPECT_EQ(RelationshipsPartOf("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+    EXPECT_EQ(RelationshipsPartOf(""), "_rels/.rels");
+}
+
+TEST(OpcTest, TheXmlReaderRefusesWhatItDoesNotRead) {
+    const char* const refused[] = {
+        "<!DOCTYPE x><a/>",
+        "<a><![CDATA[x]]></a>",
+        "<a b='&foo;'/>",
+        "<a></b>",
+        "<a>",
+        "<a/><b/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
+        "text<a/>",
+        "<a b=c/>",
+        "<a b='1' b='2'/>",
+    };
+    for (const char* xml : refused) EXPECT_FALSE(ReadXmlStartTags(xml).ok()) << xml;
+    const Result<std::vector<XmlTag>> tags = ReadXmlStartTags(
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><a x=\"&lt;&#65;&#x42;\"><b/></a>");
+    ASSERT_TRUE(tags.ok()) << tags.error().Describe();
+    ASSERT_EQ(tags->size(), 2u);
+    EXPECT_EQ(tags->front().Attribute("x").value(), "<AB");
+    EXPECT_EQ((*tags)[1].depth, 1);
+}
+
+}  // namespace
+}  // namespace stubsmith
