@@ -182,13 +182,13 @@ class WarningLines final : public WarningFormatter {
     using WarningFormatter::Append;
     void Append(const Warning& warning, std::string& out) const override {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
-                                  std::string(FieldNameOf(warning.field));
+                                  std::string(RowOf(warning.field).key);
         std::string place;
         if (warning.moduleLine > 0) {
             place = shownModule_ + ":" + std::to_string(warning.moduleLine) + ":1";
         } else {
-            const JsonPosition at = description_.lines.At(
-                request_.places.at(warning.procedure).Of(FieldNameOf(warning.field)));
+            const JsonPosition at =
+                description_.lines.At(request_.places.at(warning.procedure).Of(warning.field));
             place = shownName_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
         }
         out += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));

@@ -32,79 +32,79 @@ constexpr FieldKind kTruth = FieldKind::kTruth;
 constexpr FieldKind kNumber = FieldKind::kNumber;
 
 // clang-format off
-const ProcedureField kProcedureFields[] = {
-    {"procName", kText, 0, 0, &PD::procName, {}, "(required)",
+constexpr ProcedureField kProcedureFields[] = {
+    {Field::kProcName, kText, 0, 0, &PD::procName, {}, "(required)",
      "the procedure's name; a plain identifier"},
-    {"procType", kNumber, 0, 4, &SetKind<ProcType, &PD::procType>, kProcTypes, "0 (Sub)",
+    {Field::kProcType, kNumber, 0, 4, &SetKind<ProcType, &PD::procType>, kProcTypes, "0 (Sub)",
      "the kind: Sub, Function, Property (read-write: a Get, and a Let or Set), "
      "ReadOnlyProperty (a Get), WriteOnlyProperty (a Let or Set); a property takes no "
      "Optional or ParamArray parameters"},
-    {"returnType", kNumber, 0, 3, &SetKind<ReturnType, &PD::returnType>, kReturnTypes,
+    {Field::kReturnType, kNumber, 0, 3, &SetKind<ReturnType, &PD::returnType>, kReturnTypes,
      "0 (Basic)",
      "where the type of the result comes from: Basic (a basic type), UserType (a user-defined "
      "type), Object (a control or another Visual Basic object), Class (a class of the "
      "project); an object or a class makes a property's second procedure a Property Set"},
-    {"returnTypeName", kText, 0, 0, &PD::returnTypeName, {},
+    {Field::kReturnTypeName, kText, 0, 0, &PD::returnTypeName, {},
      "\"Integer\" for Basic, \"Object\" for Object, empty for UserType and Class",
      "the type's name; for UserType and Class a plain identifier"},
-    {"isPublic", kTruth, 0, 0, &PD::isPublic, {}, "true", "Public, else Private"},
-    {"isFriend", kTruth, 0, 0, &PD::isFriend, {}, "false",
+    {Field::kIsPublic, kTruth, 0, 0, &PD::isPublic, {}, "true", "Public, else Private"},
+    {Field::kIsFriend, kTruth, 0, 0, &PD::isFriend, {}, "false",
      "Friend, whatever isPublic says; needs the language level 6 or 7"},
-    {"isStatic", kTruth, 0, 0, &PD::isStatic, {}, "false", "all local variables Static"},
-    {"preventRecursion", kTruth, 0, 0, &PD::preventRecursion, {}, "false",
+    {Field::kIsStatic, kTruth, 0, 0, &PD::isStatic, {}, "false", "all local variables Static"},
+    {Field::kPreventRecursion, kTruth, 0, 0, &PD::preventRecursion, {}, "false",
      "a guard that returns at once from a call made while the procedure runs"},
-    {"parameterText", kText, 0, 0, &PD::parameterText, {}, "empty",
+    {Field::kParameterText, kText, 0, 0, &PD::parameterText, {}, "empty",
      "the parameters, one per line: \"ByVal a As Integer\", \"Optional b\", "
      "\"ParamArray rest\", \"n%\""},
-    {"processMissing", kTruth, 0, 0, &PD::processMissing, {}, "true",
+    {Field::kProcessMissing, kTruth, 0, 0, &PD::processMissing, {}, "true",
      "code for missing Optional values and for the items of a ParamArray"},
-    {"variableText", kText, 0, 0, &PD::variableText, {}, "empty",
+    {Field::kVariableText, kText, 0, 0, &PD::variableText, {}, "empty",
      "the local variables, one per line: \"x As Long\", \"Static n As Integer\""},
-    {"errorHandler", kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler>, kErrorHandlers,
+    {Field::kErrorHandler, kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler>, kErrorHandlers,
      "0 (None)",
      "the error handling of the first procedure: None, ResumeNext (On Error Resume Next), "
      "GoTo (On Error GoTo errorLabel, with an error handler section)"},
-    {"errorLabel", kText, 0, 0, &PD::errorLabel, {},
+    {Field::kErrorLabel, kText, 0, 0, &PD::errorLabel, {},
      "the option ErrorLabelTemplate for procName, when errorHandler is GoTo",
      "the error handler's label; then a plain identifier"},
-    {"errorHandler2", kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler2>,
+    {Field::kErrorHandler2, kNumber, 0, 2, &SetKind<ErrorHandling, &PD::errorHandler2>,
      kErrorHandlers, "0 (None)", "the same for the Let or Set procedure of a property"},
-    {"errorLabel2", kText, 0, 0, &PD::errorLabel2, {},
+    {Field::kErrorLabel2, kText, 0, 0, &PD::errorLabel2, {},
      "the option ErrorLabelTemplate for procName and \"Let\" or \"Set\" (procName alone for a "
      "write-only property), when errorHandler2 is GoTo",
      "the label of the Let or Set procedure's error handler; then a plain identifier"},
-    {"remarkPlacement", kNumber, 0, 2, &SetKind<RemarkPlacement, &PD::remarkPlacement>,
+    {Field::kRemarkPlacement, kNumber, 0, 2, &SetKind<RemarkPlacement, &PD::remarkPlacement>,
      kRemarkPlacements, "the option RemarkBanner",
      "the remark banner: None (the remark alone, after the first line), Before the "
      "declaration line, or After it"},
-    {"traceMode", kNumber, 0, 2, &SetKind<TraceMode, &PD::traceMode>, kTraceModes, "0 (None)",
+    {Field::kTraceMode, kNumber, 0, 2, &SetKind<TraceMode, &PD::traceMode>, kTraceModes, "0 (None)",
      "trace statements: None, DebugPrint (Debug.Print statements), Routine (calls of the "
      "option TraceRoutine)"},
-    {"traceEnter", kTruth, 0, 0, &PD::traceEnter, {}, "the option TraceEnter",
+    {Field::kTraceEnter, kTruth, 0, 0, &PD::traceEnter, {}, "the option TraceEnter",
      "trace the entry"},
-    {"traceExit", kTruth, 0, 0, &PD::traceExit, {}, "the option TraceExit", "trace the exit"},
-    {"traceErrors", kTruth, 0, 0, &PD::traceErrors, {}, "the option TraceErrors",
+    {Field::kTraceExit, kTruth, 0, 0, &PD::traceExit, {}, "the option TraceExit", "trace the exit"},
+    {Field::kTraceErrors, kTruth, 0, 0, &PD::traceErrors, {}, "the option TraceErrors",
      "trace the errors that the error handler takes"},
-    {"traceAsComment", kTruth, 0, 0, &PD::traceAsComment, {}, "the option TraceRem",
+    {Field::kTraceAsComment, kTruth, 0, 0, &PD::traceAsComment, {}, "the option TraceRem",
      "the trace statements commented out"},
-    {"traceInIfBlock", kTruth, 0, 0, &PD::traceInIfBlock, {}, "the option TraceIfBlock",
+    {Field::kTraceInIfBlock, kTruth, 0, 0, &PD::traceInIfBlock, {}, "the option TraceIfBlock",
      "the trace statements inside #If Trace Then ... #End If"},
-    {"usePrivateVariable", kTruth, 0, 0, &PD::usePrivateVariable, {}, "false",
+    {Field::kUsePrivateVariable, kTruth, 0, 0, &PD::usePrivateVariable, {}, "false",
      "back a property by a private member variable of the module"},
-    {"privateVariableName", kText, 0, 0, &PD::privateVariableName, {},
+    {Field::kPrivateVariableName, kText, 0, 0, &PD::privateVariableName, {},
      "the option PrivatePropTemplate for procName, when usePrivateVariable is set",
      "the private variable; then an identifier (a type character is allowed)"},
-    {"enumValuesText", kText, 0, 0, &PD::enumValuesText, {}, "empty",
+    {Field::kEnumValuesText, kText, 0, 0, &PD::enumValuesText, {}, "empty",
      "the values of an enumerated property (of type String or Variant, without parameters, "
      "backed by a private variable), one per line"},
-    {"enumUseConstants", kTruth, 0, 0, &PD::enumUseConstants, {}, "the option AddEnumConst",
+    {Field::kEnumUseConstants, kTruth, 0, 0, &PD::enumUseConstants, {}, "the option AddEnumConst",
      "a constant for each enumerated value"},
-    {"enumFirstValue", FieldKind::kTextOrInteger, 0, 0, &PD::enumFirstValue, {},
+    {Field::kEnumFirstValue, FieldKind::kTextOrInteger, 0, 0, &PD::enumFirstValue, {},
      "the option EnumFirstValue", "the number of the first enumerated value"},
-    {"enumCaseSensitive", kTruth, 0, 0, &PD::enumCaseSensitive, {}, "false",
+    {Field::kEnumCaseSensitive, kTruth, 0, 0, &PD::enumCaseSensitive, {}, "false",
      "match the enumerated values with regard to case"},
-    {"remark", kText, 0, 0, &PD::remark, {}, "empty", "the remark (%R of the banner)"},
-    {"addParamDescription", kTruth, 0, 0, &PD::addParamDescription, {},
+    {Field::kRemark, kText, 0, 0, &PD::remark, {}, "empty", "the remark (%R of the banner)"},
+    {Field::kAddParamDescription, kTruth, 0, 0, &PD::addParamDescription, {},
      "the option AddParamDescription",
      "the banner's parameter list (%L), with a line for each parameter"},
 };
@@ -327,6 +327,15 @@ std::string Properties(std::size_t count, std::string_view indent, Each each) {
 }
 
 }  // namespace
+
+// The rows stand in the order of Field, each at its field's place.
+constexpr bool RowsInOrder() {
+    for (std::size_t i = 0; i < std::size(kProcedureFields); ++i) {
+        if (IndexOf(kProcedureFields[i].field) != i) return false;
+    }
+    return std::size(kProcedureFields) == kFieldCount;
+}
+static_assert(RowsInOrder(), "kProcedureFields must have one row per Field, in its order");
 
 std::span<const ProcedureField, kProcedureFieldCount> ProcedureFields() { return kProcedureFields; }
 

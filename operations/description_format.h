@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "generator/procedure_model.h"
+#include "wizard/procedure_fields.h"
 
 namespace stubsmith {
 
@@ -24,9 +25,9 @@ enum class FieldKind {
 /// A number field holds one of the model's kinds; the setter converts the checked number.
 using NumberSetter = void (*)(ProcedureDescription&, int);
 
-/// One field of a procedure.
+/// One field of a procedure as a description writes it.
 struct ProcedureField {
-    std::string_view name;
+    Field field;
     FieldKind kind;
     int minValue;  ///< kNumber: the range
     int maxValue;
@@ -36,19 +37,18 @@ struct ProcedureField {
     std::span<const std::string_view> names = {};
     std::string_view defaultText = {};  ///< what the field is when it is left out
     std::string_view meaning = {};
+    std::string_view name = RowOf(field).key;  ///< the field's key, from its row
 };
 
 /// How many fields a procedure has.
-inline constexpr std::size_t kProcedureFieldCount = 30;
+inline constexpr std::size_t kProcedureFieldCount = kFieldCount;
 
-/// Every field of a procedure, in the order of the wizard's pages.
+/// Every field of a procedure, in the order of Field.
 std::span<const ProcedureField, kProcedureFieldCount> ProcedureFields();
 /// The field called `name` (case-sensitive); null for none.
 const ProcedureField* FindProcedureField(std::string_view name);
 /// The place of a field in ProcedureFields().
-inline std::size_t IndexOf(const ProcedureField& field) {
-    return static_cast<std::size_t>(&field - ProcedureFields().data());
-}
+constexpr std::size_t IndexOf(const ProcedureField& field) { return IndexOf(field.field); }
 
 /// The number that a named value stands for: "Function" for procType is 1.
 std::optional<int> NamedValue(const ProcedureField& field, std::string_view name);

@@ -479,52 +479,6 @@ void ApplyField(const ProcedureField& field, const Value& value, const Path& pat
     }
 }
 
-// The field of the description that a page's check names.
-std::string_view FieldName(PageField field) {
-    switch (field) {
-        case PageField::kProcName:
-            return "procName";
-        case PageField::kReturnTypeName:
-            return "returnTypeName";
-        case PageField::kParameterText:
-            return "parameterText";
-        case PageField::kErrorLabel:
-            return "errorLabel";
-        case PageField::kErrorLabel2:
-            return "errorLabel2";
-        case PageField::kPrivateVariableName:
-            return "privateVariableName";
-    }
-    return "";
-}
-
-// The field whose value makes a page check its box, pointed at when the box's own field is
-// absent; and the template that the page filled the box from.
-struct FieldOrigin {
-    std::string_view cause;
-    std::string_view templateOption;
-};
-
-FieldOrigin OriginOf(PageField field) {
-    switch (field) {
-        case PageField::kReturnTypeName:
-            return {"returnType", ""};
-        case PageField::kParameterText:
-            return {"procType", ""};
-        case PageField::kErrorLabel:
-            return {"errorHandler", "ErrorLabelTemplate"};
-        case PageField::kErrorLabel2:
-            return {"errorHandler2", "ErrorLabelTemplate"};
-        case PageField::kPrivateVariableName:
-            return {"usePrivateVariable", "PrivatePropTemplate"};
-        case PageField::kProcName:
-            break;
-    }
-    return {};
-}
-
-std::size_t FieldIndex(std::string_view name) { return IndexOf(*FindProcedureField(name)); }
-
 // What every procedure of one description shares: the options, the clock, and the
 // description the pages hold after loading with those options.
 struct ProcedureContext {
@@ -577,16 +531,16 @@ class ProcedureReader {
     }
 
   private:
-    bool Given(std::size_t index) const {
-        return places_.fields[index] != ProcedurePlaces::kAbsent;
+    bool Given(Field field) const {
+        return places_.fields[IndexOf(field)] != ProcedurePlaces::kAbsent;
     }
-    bool Given(std::string_view name) const { return Given(FieldIndex(name)); }
 
     // Where to point at for a field: its value, else the field it follows from, else the
     // procedure itself.
-    std::size_t OffsetOf(std::string_view name, std::string_view cause = {}) const {
-        if (Given(name)) return places_.fields[FieldIndex(name)];
-        if (!cause.empty() && Given(cause)) return places_.fields[FieldIndex(cause)];
+    std::size_t OffsetOf(Field field) const {
+        if (Given(field)) return places_.fields[IndexOf(field)];
+        const std::optional<Field> cause = RowOf(field).cause;
+        if (cause && Given(*cause)) return places_.fields[IndexOf(*cause)];
         return object_.offset;
     }
 
@@ -594,19 +548,17 @@ class ProcedureReader {
     // description leaves out: the return type's input as the form loads it, and the labels
     // and the private variable as their pages fill them in on entry, by the same rules.
     void FillAsThePages(PD& d) const {
-        static const std::size_t kReturnTypeName = FieldIndex("returnTypeName");
-        static const std::size_t kErrorLabel = FieldIndex("errorLabel");
-        static const std::size_t kErrorLabel2 = FieldIndex("errorLabel2");
-        static const std::size_t kPrivateVariableName = FieldIndex("privateVariableName");
-        if (!Given(kReturnTypeName)) d.returnTypeName = InitialReturnTypeName(d.returnType);
+        if (!Given(Field::kReturnTypeName)) d.returnTypeName = InitialReturnTypeName(d.returnType);
         struct Filled {
             int page;
             bool counts;
         };
         const Filled filled[] = {
-            {kPageErrorHandler, d.errorHandler == ErrorHandling::kGoTo && !Given(kErrorLabel)},
-            {kPageErrorHandler2, d.errorHandler2 == ErrorHandling::kGoTo && !Given(kErrorLabel2)},
-            {kPagePrivateVariable, d.usePrivateVariable && !Given(kPrivateVariableName)},
+            {kPageErrorHandler,
+             d.errorHandler == ErrorHandling::kGoTo && !Given(Field::kErrorLabel)},
+            {kPageErrorHandler2,
+             d.errorHandler2 == ErrorHandling::kGoTo && !Given(Field::kErrorLabel2)},
+            {kPagePrivateVariable, d.usePrivateVariable && !Given(Field::kPrivateVariableName)},
         };
         if (std::none_of(std::begin(filled), std::end(filled),
                          [](const Filled& page) { return page.counts; })) {
@@ -624,28 +576,26 @@ class ProcedureReader {
 
     // The checks of the wizard's pages, reported at the field they name.
     void CheckNames(const PD& d) const {
-        static const std::size_t kProcName = FieldIndex("procName");
-        if (!Given(kProcName)) {
-            Refuse(object_.offset, Path{&path_, "procName"},
+        if (!Given(Field::kProcName)) {
+            Refuse(object_.offset, Path{&path_, RowOf(Field::kProcName).key},
                    "missing; every procedure needs a name");
         }
         // The page offers Friend only where the language has it.
         if (d.isFriend && !FriendOffered(LanguageLevelOfOption(context_.options.LanguageLevel))) {
-            Refuse(OffsetOf("isFriend"), Path{&path_, "isFriend"},
+            Refuse(OffsetOf(Field::kIsFriend), Path{&path_, RowOf(Field::kIsFriend).key},
                    "Friend needs the language level 6 or 7 (options.LanguageLevel, or "
                    "--language)");
         }
         const std::optional<PageFault> fault = CheckDescription(d);
         if (!fault) return;
-        const std::string_view field = FieldName(fault->field);
-        const FieldOrigin origin = OriginOf(fault->field);
-        const Path path{&path_, field};
-        const std::size_t at = OffsetOf(field, origin.cause);
+        const FieldRow& row = RowOf(fault->field);
+        const Path path{&path_, row.key};
+        const std::size_t at = OffsetOf(row.field);
         // A name the page made from a template says so.
         const std::string made =
-            Given(field) || origin.templateOption.empty()
+            Given(row.field) || row.templateOption.empty()
                 ? std::string()
-                : " (made from options." + std::string(origin.templateOption) + ")";
+                : " (made from options." + std::string(row.templateOption) + ")";
         switch (fault->kind) {
             case PageFault::Kind::kPropertyParameters:
                 Refuse(at, path, fault->message);
@@ -653,27 +603,8 @@ class ProcedureReader {
                 Refuse(at, path, "must not be empty" + made);
             case PageFault::Kind::kInvalidName:
                 Refuse(at, path,
-                       Quote(Cp1252ToUtf8(FieldText(d, fault->field))) +
-                           " is not a valid identifier" + made);
+                       Quote(Cp1252ToUtf8(d.*row.text)) + " is not a valid identifier" + made);
         }
-    }
-
-    static const std::string& FieldText(const PD& d, PageField field) {
-        switch (field) {
-            case PageField::kProcName:
-                return d.procName;
-            case PageField::kReturnTypeName:
-                return d.returnTypeName;
-            case PageField::kParameterText:
-                return d.parameterText;
-            case PageField::kErrorLabel:
-                return d.errorLabel;
-            case PageField::kErrorLabel2:
-                return d.errorLabel2;
-            case PageField::kPrivateVariableName:
-                return d.privateVariableName;
-        }
-        return d.procName;
     }
 
     const Walk& walk_;
@@ -1075,12 +1006,9 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
 
 }  // namespace
 
-std::size_t ProcedurePlaces::Of(std::string_view field) const {
-    if (const ProcedureField* known = FindProcedureField(field)) {
-        const std::uint32_t at = fields[IndexOf(*known)];
-        if (at != kAbsent) return at;
-    }
-    return object;
+std::size_t ProcedurePlaces::Of(Field field) const {
+    const std::uint32_t at = fields[IndexOf(field)];
+    return at != kAbsent ? at : object;
 }
 
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,

@@ -26,13 +26,13 @@ struct ProcedurePlaces {
     static constexpr std::uint32_t kAbsent = UINT32_MAX;
 
     std::uint32_t object = 0;  ///< the procedure's object
-    /// The value of each field, by its place in ProcedureFields(); kAbsent when not given.
-    std::array<std::uint32_t, kProcedureFieldCount> fields;
+    /// The value of each field, by IndexOf(Field); kAbsent when not given.
+    std::array<std::uint32_t, kFieldCount> fields;
 
     ProcedurePlaces() { fields.fill(kAbsent); }
 
     /// The offset of the value of `field`; the procedure's own when it is not given.
-    std::size_t Of(std::string_view field) const;
+    std::size_t Of(Field field) const;
 };
 
 /// Everything one run of the generator needs.

@@ -410,7 +410,7 @@ bool BodyOnlyOffered(const WizardState& state, int generatedCount) {
 namespace {
 
 // The identifier check in Report mode, on a copy: the box keeps what the user typed.
-std::optional<PageFault> CheckName(int page, PageField field, const std::string& text,
+std::optional<PageFault> CheckName(int page, Field field, const std::string& text,
                                    SuffixMode suffixMode) {
     std::string name = text;
     CollectingSink messages;
@@ -429,33 +429,31 @@ std::optional<PageFault> CheckName(int page, PageField field, const std::string&
 std::optional<PageFault> CheckPage(int page, const ProcedureDescription& d) {
     switch (page) {
         case kPageName:
-            return CheckName(page, PageField::kProcName, d.procName, SuffixMode::kNone);
+            return CheckName(page, Field::kProcName, d.procName, SuffixMode::kNone);
         case kPageReturnType:
             if (d.returnType == ReturnType::kUserType || d.returnType == ReturnType::kClass) {
-                return CheckName(page, PageField::kReturnTypeName, d.returnTypeName,
-                                 SuffixMode::kNone);
+                return CheckName(page, Field::kReturnTypeName, d.returnTypeName, SuffixMode::kNone);
             }
             return std::nullopt;
         case kPageParameters:
             if (PropertyRefusesParameters(d.procType, d.parameterText)) {
-                return PageFault{page, PageField::kParameterText,
-                                 PageFault::Kind::kPropertyParameters, "",
-                                 std::string(kMsgPropertyOptionalParameters)};
+                return PageFault{page, Field::kParameterText, PageFault::Kind::kPropertyParameters,
+                                 "", std::string(kMsgPropertyOptionalParameters)};
             }
             return std::nullopt;
         case kPageErrorHandler:
             if (d.errorHandler == ErrorHandling::kGoTo) {
-                return CheckName(page, PageField::kErrorLabel, d.errorLabel, SuffixMode::kNone);
+                return CheckName(page, Field::kErrorLabel, d.errorLabel, SuffixMode::kNone);
             }
             return std::nullopt;
         case kPageErrorHandler2:
             if (d.errorHandler2 == ErrorHandling::kGoTo) {
-                return CheckName(page, PageField::kErrorLabel2, d.errorLabel2, SuffixMode::kNone);
+                return CheckName(page, Field::kErrorLabel2, d.errorLabel2, SuffixMode::kNone);
             }
             return std::nullopt;
         case kPagePrivateVariable:
             if (d.usePrivateVariable) {
-                return CheckName(page, PageField::kPrivateVariableName, d.privateVariableName,
+                return CheckName(page, Field::kPrivateVariableName, d.privateVariableName,
                                  SuffixMode::kTypeSuffix);
             }
             return std::nullopt;

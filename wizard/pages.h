@@ -16,6 +16,7 @@
 #include "generator/text_helpers.h"
 #include "options/wizard_options.h"
 #include "wizard/options_store.h"
+#include "wizard/procedure_fields.h"
 #include "wizard/wizard_state.h"
 
 namespace stubsmith {
@@ -85,16 +86,6 @@ void StepBack(WizardState& state, const WizardOptions& options);
 /// in): Next stays disabled then.
 bool PageIsIncomplete(const WizardState& state, int page);
 
-/// The field of a description that a page checks.
-enum class PageField {
-    kProcName,
-    kReturnTypeName,
-    kParameterText,
-    kErrorLabel,
-    kErrorLabel2,
-    kPrivateVariableName,
-};
-
 /// Why a page refuses a description.
 struct PageFault {
     enum class Kind {
@@ -103,7 +94,7 @@ struct PageFault {
         kPropertyParameters,  ///< Optional or ParamArray in a property
     };
     int page = 0;
-    PageField field = PageField::kProcName;
+    Field field = Field::kProcName;  ///< the field that the page checks
     Kind kind = Kind::kInvalidName;
     std::string name;     ///< the refused name, trimmed; empty for kPropertyParameters
     std::string message;  ///< the fixed message the page shows

@@ -11,42 +11,6 @@
 
 namespace stubsmith {
 
-int PageOf(WarningField field) {
-    switch (field) {
-        case WarningField::kProcName:
-            return 1;
-        case WarningField::kReturnTypeName:
-            return 2;
-        case WarningField::kParameterText:
-            return 4;
-        case WarningField::kVariableText:
-            return 8;
-        case WarningField::kPrivateVariableName:
-            return 9;
-        case WarningField::kEnumValuesText:
-            return 10;
-    }
-    return 1;
-}
-
-std::string_view FieldNameOf(WarningField field) {
-    switch (field) {
-        case WarningField::kProcName:
-            return "procName";
-        case WarningField::kReturnTypeName:
-            return "returnTypeName";
-        case WarningField::kParameterText:
-            return "parameterText";
-        case WarningField::kVariableText:
-            return "variableText";
-        case WarningField::kPrivateVariableName:
-            return "privateVariableName";
-        case WarningField::kEnumValuesText:
-            return "enumValuesText";
-    }
-    return {};
-}
-
 namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -228,20 +192,20 @@ class WarningChecker::Turn {
         Constants(o);
     }
 
-    void Warn(WarningField field, std::string message, int moduleLine = 0, std::string clash = {}) {
+    void Warn(Field field, std::string message, int moduleLine = 0, std::string clash = {}) {
         out_.push_back({index_, field, std::move(message), moduleLine, std::move(clash)});
     }
 
   private:
     // A reserved word where a name is declared.
-    void Reserved(WarningField field, std::string_view what, std::string_view name) {
+    void Reserved(Field field, std::string_view what, std::string_view name) {
         const std::string_view base = BaseName(name);
         if (!IsReservedWord(base, shared_.level_)) return;
         Warn(field, Quoted(base) + " is a reserved word of Visual Basic: " + std::string(what) +
                         " of that name does not compile");
     }
     // A name the code repairs.
-    void Repaired(WarningField field, std::string_view what, const OutlinedName& name) {
+    void Repaired(Field field, std::string_view what, const OutlinedName& name) {
         if (name.typed == name.written || name.typed.empty()) return;
         if (name.written.empty()) {
             Warn(field, Quoted(name.typed) + " is not a valid name for " + std::string(what) +
@@ -253,18 +217,17 @@ class WarningChecker::Turn {
     }
 
     void Names(const ProcedureDescription& d, const ProcedureOutline& o) {
-        Reserved(WarningField::kProcName, "a procedure", TrimBlanks(d.procName));
+        Reserved(Field::kProcName, "a procedure", TrimBlanks(d.procName));
         for (const OutlinedParameter& p : o.parameters) {
-            Repaired(WarningField::kParameterText, "a parameter", p.name);
-            Reserved(WarningField::kParameterText, "a parameter", p.name.written);
+            Repaired(Field::kParameterText, "a parameter", p.name);
+            Reserved(Field::kParameterText, "a parameter", p.name.written);
         }
         for (const OutlinedLocal& local : o.locals) {
-            Repaired(WarningField::kVariableText, "a local variable", local.name);
-            Reserved(WarningField::kVariableText, "a local variable", local.name.written);
+            Repaired(Field::kVariableText, "a local variable", local.name);
+            Reserved(Field::kVariableText, "a local variable", local.name.written);
         }
         if (!o.privateVariable.empty()) {
-            Reserved(WarningField::kPrivateVariableName, "a variable",
-                     TrimBlanks(o.privateVariable));
+            Reserved(Field::kPrivateVariableName, "a variable", TrimBlanks(o.privateVariable));
         }
     }
 
@@ -276,7 +239,7 @@ class WarningChecker::Turn {
         for (const std::size_t index : shared_.MembersCalled(name)) {
             const ModuleMember& member = shared_.members_[index];
             if (!stubsmith::Clashes(accessors, AccessorOfMember(member.kind))) continue;
-            Warn(WarningField::kProcName,
+            Warn(Field::kProcName,
                  "the module already has a " + std::string(MemberWord(member.kind)) + " " +
                      Quoted(member.name) + " (line " + std::to_string(member.line) +
                      "): the code does not compile",
@@ -294,14 +257,14 @@ class WarningChecker::Turn {
             if (base.empty()) continue;
             for (const OutlinedParameter& p : o.parameters) {
                 if (EqualsIgnoringCase(BaseName(p.name.written), base)) {
-                    Warn(WarningField::kVariableText,
+                    Warn(Field::kVariableText,
                          "the local variable " + Quoted(base) +
                              " is also a parameter: the code does not compile");
                 }
             }
             for (const std::string& madeUp : o.madeUpLocals) {
                 if (!EqualsIgnoringCase(madeUp, base)) continue;
-                Warn(WarningField::kVariableText,
+                Warn(Field::kVariableText,
                      "the local variable " + Quoted(base) +
                          (madeUp == "i" ? " is also the index of the ParamArray's loop"
                                         : " is also the recursion guard's flag") +
@@ -309,7 +272,7 @@ class WarningChecker::Turn {
             }
             if (!o.privateVariable.empty() &&
                 EqualsIgnoringCase(BaseName(TrimBlanks(o.privateVariable)), base)) {
-                Warn(WarningField::kVariableText,
+                Warn(Field::kVariableText,
                      "the local variable " + Quoted(base) +
                          " hides the private variable of the property, which the code reads "
                          "and assigns");
@@ -325,7 +288,7 @@ class WarningChecker::Turn {
             const OutlinedParameter& p = o.parameters[i];
             if (p.form == ParameterForm::kOptional && optional == nullptr) optional = &p;
             if (p.form == ParameterForm::kRequired && optional != nullptr && !orderWarned) {
-                Warn(WarningField::kParameterText,
+                Warn(Field::kParameterText,
                      "the required parameter " + Quoted(BaseName(p.name.written)) +
                          " follows the Optional parameter " +
                          Quoted(BaseName(optional->name.written)) +
@@ -334,17 +297,16 @@ class WarningChecker::Turn {
             }
             if (p.form != ParameterForm::kParamArray) continue;
             if (i + 1 != o.parameters.size()) {
-                Warn(WarningField::kParameterText,
+                Warn(Field::kParameterText,
                      "the ParamArray " + Quoted(BaseName(p.name.written)) +
                          " is not the last parameter: a ParamArray must be last");
             }
             for (const OutlinedParameter& other : o.parameters) {
                 if (other.form != ParameterForm::kOptional) continue;
-                Warn(WarningField::kParameterText, "the ParamArray " +
-                                                       Quoted(BaseName(p.name.written)) +
-                                                       " goes with the Optional parameter " +
-                                                       Quoted(BaseName(other.name.written)) +
-                                                       ": a procedure may have one or the other");
+                Warn(Field::kParameterText, "the ParamArray " + Quoted(BaseName(p.name.written)) +
+                                                " goes with the Optional parameter " +
+                                                Quoted(BaseName(other.name.written)) +
+                                                ": a procedure may have one or the other");
                 break;
             }
         }
@@ -357,7 +319,7 @@ class WarningChecker::Turn {
             if (p.form != ParameterForm::kOptional || p.typeText.empty()) continue;
             const std::string lower = LowerCase1252(TrimBlanks(p.typeText));
             if (lower == "as variant") continue;
-            Warn(WarningField::kParameterText,
+            Warn(Field::kParameterText,
                  "the Optional parameter " + Quoted(BaseName(p.name.written)) + " is declared " +
                      Quoted(p.written) + ": an Optional parameter is a " +
                      "Variant in VB4 code, and " + Quoted(std::string(TrimBlanks(p.typeText))) +
@@ -372,7 +334,7 @@ class WarningChecker::Turn {
             if (p.form != ParameterForm::kOptional) continue;
             const std::string name = Quoted(BaseName(p.name.written));
             if (p.array) {
-                Warn(WarningField::kParameterText,
+                Warn(Field::kParameterText,
                      "the Optional parameter " + name +
                          " is an array: Visual Basic refuses it (\"Invalid optional parameter "
                          "type\")");
@@ -383,7 +345,7 @@ class WarningChecker::Turn {
             for (const std::size_t index : shared_.MembersCalled(type)) {
                 const ModuleMember& member = shared_.members_[index];
                 if (member.kind != MemberKind::kType) continue;
-                Warn(WarningField::kParameterText,
+                Warn(Field::kParameterText,
                      "the Optional parameter " + name + " is of the user-defined type " +
                          Quoted(member.name) +
                          ": Visual Basic refuses it (\"Invalid optional parameter type\")");
@@ -397,7 +359,7 @@ class WarningChecker::Turn {
         if (!d.isFriend || !shared_.standardModule_ ||
             !LevelHas(shared_.level_, LanguageLevel::kVb6))
             return;
-        Warn(WarningField::kProcName,
+        Warn(Field::kProcName,
              "a standard module (.bas) has no Friend procedures: the code does not compile; "
              "Friend is for class and form modules");
     }
@@ -411,21 +373,21 @@ class WarningChecker::Turn {
         const std::string note = ": LongLong compiles only in 64-bit hosts (LongPtr in both)";
         if (d.procType != ProcType::kSub && d.returnType == ReturnType::kBasic &&
             EqualsIgnoringCase(TrimBlanks(d.returnTypeName), "LongLong")) {
-            Warn(WarningField::kReturnTypeName, "the procedure returns a LongLong" + note);
+            Warn(Field::kReturnTypeName, "the procedure returns a LongLong" + note);
         }
         for (const OutlinedParameter& p : o.parameters) {
             if (longLong(p.typeText) || p.name.typed.ends_with('^') ||
                 p.name.typed.ends_with("^()")) {
-                Warn(WarningField::kParameterText,
+                Warn(Field::kParameterText,
                      "the parameter " + Quoted(BaseName(p.name.written)) + " is a LongLong" + note);
             }
         }
         for (const OutlinedLocal& local : o.locals) {
             const std::string_view name = TrimBlanks(local.name.typed);
             if (longLong(local.typeText) || name.ends_with('^') || name.ends_with("^()")) {
-                Warn(WarningField::kVariableText, "the local variable " +
-                                                      Quoted(BaseName(local.name.written)) +
-                                                      " is a LongLong" + note);
+                Warn(Field::kVariableText, "the local variable " +
+                                               Quoted(BaseName(local.name.written)) +
+                                               " is a LongLong" + note);
             }
         }
     }
@@ -436,13 +398,13 @@ class WarningChecker::Turn {
         std::unordered_map<std::string, std::size_t> first;
         for (std::size_t i = 0; i < o.constants.size(); ++i) {
             const OutlinedConstant& c = o.constants[i];
-            Repaired(WarningField::kEnumValuesText, "the constant of the value " + Quoted(c.value),
+            Repaired(Field::kEnumValuesText, "the constant of the value " + Quoted(c.value),
                      c.name);
-            Reserved(WarningField::kEnumValuesText, "a constant", c.name.written);
+            Reserved(Field::kEnumValuesText, "a constant", c.name.written);
             const auto [found, added] = first.try_emplace(LowerCase1252(c.name.written), i);
             if (added) continue;
             const OutlinedConstant& earlier = o.constants[found->second];
-            Warn(WarningField::kEnumValuesText,
+            Warn(Field::kEnumValuesText,
                  "the values " + Quoted(earlier.value) + " and " + Quoted(c.value) +
                      " give the same constant " + Quoted(c.name.written) +
                      " (names do not tell upper from lower case): the code does not compile");
@@ -475,7 +437,7 @@ void WarningChecker::Checker::QueueClash(const ProcedureDescription& d, std::siz
         while ((shared & first) == 0) first <<= 1;
         const std::string what = " of this Finish is a " + std::string(AccessorWord(first)) + " " +
                                  std::string(name) + " too";
-        turn.Warn(WarningField::kProcName,
+        turn.Warn(Field::kProcName,
                   "procedure " + std::to_string(clash->index + 1) + " of this Finish is a " +
                       std::string(AccessorWord(first)) + " " + Quoted(name) +
                       " too: the code does not compile",

@@ -15,31 +15,17 @@
 
 #include "generator/procedure_model.h"
 #include "generator/procedure_outline.h"
+#include "wizard/procedure_fields.h"
 #include "wizard/reserved_words.h"
 
 namespace stubsmith {
 
-/// The field of a procedure that a warning is about.
-enum class WarningField {
-    kProcName,
-    kReturnTypeName,
-    kParameterText,
-    kVariableText,
-    kPrivateVariableName,
-    kEnumValuesText,
-};
-
-/// The page that shows a field.
-int PageOf(WarningField field);
-/// The field's name in a description ("parameterText").
-std::string_view FieldNameOf(WarningField field);
-
 /// One warning.
 struct Warning {
-    std::size_t procedure = 0;  ///< which procedure: the queued ones first, the pages' last
-    WarningField field = WarningField::kProcName;
-    std::string message;  ///< Windows-1252; says what is wrong and what the code does
-    int moduleLine = 0;   ///< for a name the target module has: its line there; else 0
+    std::size_t procedure = 0;       ///< which procedure: the queued ones first, the pages' last
+    Field field = Field::kProcName;  ///< the field it is about (its row has a label)
+    std::string message;             ///< Windows-1252; says what is wrong and what the code does
+    int moduleLine = 0;              ///< for a name the target module has: its line there; else 0
     /// For a clash of the procedure's name with a member of the target module or with a
     /// procedure before it that keeps the module from compiling, which an insertion refuses
     /// unless told otherwise (insert --force, the question at the wizard's Finish): the clash

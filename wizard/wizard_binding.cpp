@@ -62,46 +62,67 @@ void PutReturnInput(S& s, std::string text) {
     s.SetReturnTypeInput(category, std::move(text));
 }
 
-// A text of the procedure, by its field.
-template <auto field>
-constexpr ControlBinding Text(int page, std::string_view name) {
-    return {page, Kind::kText, name, 1, &GetText<field>, &PutText<field>};
+// A text of the procedure, by its member and its field.
+template <auto member>
+constexpr ControlBinding Text(Field field) {
+    const FieldRow& row = RowOf(field);
+    return {row.page,         Kind::kText, row.control, 1,    &GetText<member>,
+            &PutText<member>, nullptr,     nullptr,     field};
 }
 // A switch of the procedure that a check box holds as 0 or 1.
-template <auto field>
-constexpr ControlBinding Switch(int page, std::string_view name) {
-    return {page, Kind::kCheck, name, 1, nullptr, nullptr, &GetSwitch<field>, &PutSwitch<field>};
+template <auto member>
+constexpr ControlBinding Switch(Field field) {
+    const FieldRow& row = RowOf(field);
+    return {row.page, Kind::kCheck,       row.control,        1,    nullptr,
+            nullptr,  &GetSwitch<member>, &PutSwitch<member>, field};
 }
 // A check box that starts from an option.
 template <OptionCheck check>
-constexpr ControlBinding FromOption(int page, std::string_view name) {
-    return {page,
+constexpr ControlBinding FromOption(Field field) {
+    const FieldRow& row = RowOf(field);
+    return {row.page,
             Kind::kCheck,
-            name,
+            row.control,
             1,
             nullptr,
             nullptr,
             &GetOptionCheck<check>,
-            &PutOptionCheck<check>};
+            &PutOptionCheck<check>,
+            field};
 }
 // An array of option buttons that selects one value of an enumeration of the procedure.
-template <auto field>
-constexpr ControlBinding Choice(int page, std::string_view name, int count) {
-    return {
-        page, Kind::kOptions, name, count, nullptr, nullptr, &GetChoice<field>, &PutChoice<field>};
+template <auto member>
+constexpr ControlBinding Choice(Field field, int count) {
+    const FieldRow& row = RowOf(field);
+    return {row.page, Kind::kOptions,     row.control,        count, nullptr,
+            nullptr,  &GetChoice<member>, &PutChoice<member>, field};
 }
-// The input of a return-type category.
+// An array of option buttons whose value is read and written by the functions given.
+constexpr ControlBinding Options(Field field, int count, int (*value)(const S&),
+                                 void (*setValue)(S&, int)) {
+    const FieldRow& row = RowOf(field);
+    return {row.page, Kind::kOptions, row.control, count, nullptr, nullptr, value, setValue, field};
+}
+// The input of a return-type category: it holds returnTypeName while the category is chosen.
 template <ReturnType category>
-constexpr ControlBinding ReturnInput(Kind kind, std::string_view name) {
-    return {kPageReturnType, kind, name, 1, &GetReturnInput<category>, &PutReturnInput<category>};
+constexpr ControlBinding ReturnInput(Kind kind) {
+    return {RowOf(Field::kReturnTypeName).page,
+            kind,
+            kReturnTypeInputs[static_cast<std::size_t>(category)],
+            1,
+            &GetReturnInput<category>,
+            &PutReturnInput<category>,
+            nullptr,
+            nullptr,
+            Field::kReturnTypeName};
 }
 
 using PD = ProcedureDescription;
 
 const ControlBinding kBindings[] = {
     // Page 1: name and kind.
-    Text<&PD::procName>(kPageName, "txtProcName"),
-    Choice<&PD::procType>(kPageName, "optProcType", 5),
+    Text<&PD::procName>(Field::kProcName),
+    Choice<&PD::procType>(Field::kProcType, 5),
     ControlBinding{kPageName, Kind::kList, "cboLanguage", 1,
                    [](const S& s) { return std::string(LanguageLevelName(s.languageLevel)); },
                    [](S& s, std::string text) {
@@ -110,14 +131,14 @@ const ControlBinding kBindings[] = {
                        }
                    }},
     // Page 2: return type; each category's input beside its option.
-    ControlBinding{kPageReturnType, Kind::kOptions, "optReturnType", 4, nullptr, nullptr,
-                   [](const S& s) { return Index(s.procedure.returnType); },
-                   [](S& s, int v) { s.SelectReturnType(static_cast<ReturnType>(v)); }},
-    ReturnInput<ReturnType::kBasic>(Kind::kList, "cboBasicType"),
-    ReturnInput<ReturnType::kUserType>(Kind::kText, "txtUDT"),
-    ReturnInput<ReturnType::kVBObject>(Kind::kList, "cboVBObject"),
-    ReturnInput<ReturnType::kClass>(Kind::kText, "cboClassObject"),
-    // Page 3: scope and switches.
+    Options(
+        Field::kReturnType, 4, [](const S& s) { return Index(s.procedure.returnType); },
+        [](S& s, int v) { s.SelectReturnType(static_cast<ReturnType>(v)); }),
+    ReturnInput<ReturnType::kBasic>(Kind::kList),
+    ReturnInput<ReturnType::kUserType>(Kind::kText),
+    ReturnInput<ReturnType::kVBObject>(Kind::kList),
+    ReturnInput<ReturnType::kClass>(Kind::kText),
+    // Page 3: scope and switches; the scope holds isPublic and isFriend.
     ControlBinding{kPageScope, Kind::kOptions, "optScope", 3, nullptr, nullptr,
                    [](const S& s) {
                        return s.procedure.isFriend ? 2 : s.procedure.isPublic ? 0 : 1;
@@ -126,42 +147,43 @@ const ControlBinding kBindings[] = {
                        s.procedure.isFriend = v == 2;
                        if (v != 2) s.procedure.isPublic = v == 0;
                    }},
-    Switch<&PD::isStatic>(kPageScope, "chkStatic"),
-    Switch<&PD::preventRecursion>(kPageScope, "chkPreventRecorsive"),
+    Switch<&PD::isStatic>(Field::kIsStatic),
+    Switch<&PD::preventRecursion>(Field::kPreventRecursion),
     // Page 4: parameters.
-    Text<&PD::parameterText>(kPageParameters, "txtParameters"),
-    Switch<&PD::processMissing>(kPageParameters, "chkMissingValues"),
+    Text<&PD::parameterText>(Field::kParameterText),
+    Switch<&PD::processMissing>(Field::kProcessMissing),
     // Page 5: remark banner.
-    Text<&PD::remark>(kPageRemark, "txtRemark"),
-    FromOption<OptionCheck::kParamDescription>(kPageRemark, "chkParamDescription"),
-    ControlBinding{
-        kPageRemark, Kind::kOptions, "optRemark", 3, nullptr, nullptr,
+    Text<&PD::remark>(Field::kRemark),
+    FromOption<OptionCheck::kParamDescription>(Field::kAddParamDescription),
+    Options(
+        Field::kRemarkPlacement, 3,
         [](const S& s) { return s.remarkBanner >= 0 && s.remarkBanner <= 2 ? s.remarkBanner : -1; },
-        [](S& s, int v) { s.SetRemarkBanner(v); }},
+        [](S& s, int v) { s.SetRemarkBanner(v); }),
     // Pages 6 and 7: error handlers.
-    Choice<&PD::errorHandler>(kPageErrorHandler, "optErrorHandler", 3),
-    Text<&PD::errorLabel>(kPageErrorHandler, "txtErrorHandlerLabel"),
-    Choice<&PD::errorHandler2>(kPageErrorHandler2, "optErrorHandler2", 3),
-    Text<&PD::errorLabel2>(kPageErrorHandler2, "txtErrorHandlerLabel2"),
+    Choice<&PD::errorHandler>(Field::kErrorHandler, 3),
+    Text<&PD::errorLabel>(Field::kErrorLabel),
+    Choice<&PD::errorHandler2>(Field::kErrorHandler2, 3),
+    Text<&PD::errorLabel2>(Field::kErrorLabel2),
     // Page 8: local variables.
-    Text<&PD::variableText>(kPageLocals, "txtVariables"),
+    Text<&PD::variableText>(Field::kVariableText),
     // Page 9: private member variable.
-    ControlBinding{kPagePrivateVariable, Kind::kOptions, "optPrivateVar", 2, nullptr, nullptr,
-                   [](const S& s) { return s.procedure.usePrivateVariable ? 1 : 0; },
-                   [](S& s, int v) { s.procedure.usePrivateVariable = v == 1; }},
-    Text<&PD::privateVariableName>(kPagePrivateVariable, "txtPrivateVar"),
+    Options(
+        Field::kUsePrivateVariable, 2,
+        [](const S& s) { return s.procedure.usePrivateVariable ? 1 : 0; },
+        [](S& s, int v) { s.procedure.usePrivateVariable = v == 1; }),
+    Text<&PD::privateVariableName>(Field::kPrivateVariableName),
     // Page 10: enumerated values.
-    Text<&PD::enumValuesText>(kPageEnumValues, "txtEnumValues"),
-    Switch<&PD::enumCaseSensitive>(kPageEnumValues, "chkCaseSensitive"),
-    FromOption<OptionCheck::kEnumConst>(kPageEnumValues, "chkEnumConst"),
-    Text<&PD::enumFirstValue>(kPageEnumValues, "txtFirstValue"),
+    Text<&PD::enumValuesText>(Field::kEnumValuesText),
+    Switch<&PD::enumCaseSensitive>(Field::kEnumCaseSensitive),
+    FromOption<OptionCheck::kEnumConst>(Field::kEnumUseConstants),
+    Text<&PD::enumFirstValue>(Field::kEnumFirstValue),
     // Page 11: trace statements.
-    Choice<&PD::traceMode>(kPageTrace, "optTrace", 3),
-    FromOption<OptionCheck::kTraceEnter>(kPageTrace, "chkTraceEnter"),
-    FromOption<OptionCheck::kTraceExit>(kPageTrace, "chkTraceExit"),
-    FromOption<OptionCheck::kTraceErrors>(kPageTrace, "chkTraceErrors"),
-    FromOption<OptionCheck::kTraceRem>(kPageTrace, "chkTraceRem"),
-    FromOption<OptionCheck::kTraceIfBlock>(kPageTrace, "chkTraceDebug"),
+    Choice<&PD::traceMode>(Field::kTraceMode, 3),
+    FromOption<OptionCheck::kTraceEnter>(Field::kTraceEnter),
+    FromOption<OptionCheck::kTraceExit>(Field::kTraceExit),
+    FromOption<OptionCheck::kTraceErrors>(Field::kTraceErrors),
+    FromOption<OptionCheck::kTraceRem>(Field::kTraceAsComment),
+    FromOption<OptionCheck::kTraceIfBlock>(Field::kTraceInIfBlock),
     // Page 12: destination.
     ControlBinding{kPageDestination, Kind::kOptions, "optCopyTo", 2, nullptr, nullptr,
                    [](const S& s) { return Index(s.destination); },

@@ -4,10 +4,12 @@
 // pages through it as a user would.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "wizard/procedure_fields.h"
 #include "wizard/wizard_state.h"
 
 namespace stubsmith {
@@ -30,6 +32,10 @@ struct ControlBinding {
     /// The value in the state (kCheck and kOptions).
     int (*value)(const WizardState& state) = nullptr;
     void (*setValue)(WizardState& state, int value) = nullptr;
+    /// The field of the procedure that it holds, whose row gives its page and its name; none
+    /// for a control that holds no field (the language, the destination) or several (the
+    /// scope).
+    std::optional<Field> field = std::nullopt;
 };
 
 /// Every input control of the wizard, page by page in the order of the page's tab order.

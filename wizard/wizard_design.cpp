@@ -44,9 +44,18 @@ constexpr int kLineGap = 225;  // a line of the explanation
 // Where a page's controls start: below its explanation of `lines` lines.
 constexpr int Below(int lines) { return lines * kLineGap + 120; }
 
-// The pictures of the design, by page (1 to 12); empty for a page without one.
-constexpr std::array<std::string_view, 12> kPagePictures = {
-    "page01", "", "", "", "page05", "page06", "", "page08", "", "", "page11", "page12"};
+// The pictures of the design, by page; empty for a page without one.
+struct PagePicture {
+    WizardPage page;
+    std::string_view picture;
+};
+constexpr PagePicture kPagePictures[] = {
+    {kPageName, "page01"},   {kPageRemark, "page05"}, {kPageErrorHandler, "page06"},
+    {kPageLocals, "page08"}, {kPageTrace, "page11"},  {kPageDestination, "page12"},
+};
+
+// The page of the form itself, in the design rows: the buttons, the preview.
+constexpr int kOnForm = 0;
 
 // How a control deviates from its kind's defaults.
 enum class Style {
@@ -64,7 +73,7 @@ enum class Style {
 struct DesignRow {
     std::string_view control;
     int index;  // within its control array; -1 for a single control
-    int page;   // 1 to 12; 0 for the form
+    int page;   // a WizardPage; kOnForm for the form
     std::string_view container;
     Rect rect;
     std::string_view caption;
@@ -82,108 +91,108 @@ constexpr int CategoryTop(int category) { return Below(2) + 240 + 480 * category
 // clang-format off
 constexpr DesignRow kDesign[] = {
     // Page 1: the name, and the kind in an untitled frame (two columns).
-    {"txtProcName", -1, 1, "", {0, Below(7), 3615, kField}, "", true},
-    {"fraProcType", -1, 1, "", {0, Below(7) + 480, kPageWidth, 1230}, "", false},
-    {"optProcType", 0, 1, "fraProcType", {240, 240, 2160, kRow}, "&Sub", true},
-    {"optProcType", 1, 1, "fraProcType", {240, 540, 2160, kRow}, "F&unction", true},
-    {"optProcType", 2, 1, "fraProcType", {2640, 240, 2400, kRow}, "&Property", true},
-    {"optProcType", 3, 1, "fraProcType", {2640, 540, 2400, kRow}, "&Read-only Property", true},
-    {"optProcType", 4, 1, "fraProcType", {2640, 840, 2400, kRow}, "&Write-only Property", true},
+    {"txtProcName", -1, kPageName, "", {0, Below(7), 3615, kField}, "", true},
+    {"fraProcType", -1, kPageName, "", {0, Below(7) + 480, kPageWidth, 1230}, "", false},
+    {"optProcType", 0, kPageName, "fraProcType", {240, 240, 2160, kRow}, "&Sub", true},
+    {"optProcType", 1, kPageName, "fraProcType", {240, 540, 2160, kRow}, "F&unction", true},
+    {"optProcType", 2, kPageName, "fraProcType", {2640, 240, 2400, kRow}, "&Property", true},
+    {"optProcType", 3, kPageName, "fraProcType", {2640, 540, 2400, kRow}, "&Read-only Property", true},
+    {"optProcType", 4, kPageName, "fraProcType", {2640, 840, 2400, kRow}, "&Write-only Property", true},
     // The language, in the frame's free corner, last in the page's tab order.
-    {"lblLanguage", -1, 1, "fraProcType", {240, 870, 900, kRow}, "&Language:", true},
-    {"cboLanguage", -1, 1, "fraProcType", {1140, 825, 1380, kField}, "", true, Style::kList},
+    {"lblLanguage", -1, kPageName, "fraProcType", {240, 870, 900, kRow}, "&Language:", true},
+    {"cboLanguage", -1, kPageName, "fraProcType", {1140, 825, 1380, kField}, "", true, Style::kList},
     // Page 2: the return type; each category's input to the right of its option.
-    {"optReturnType", 0, 2, "", {0, CategoryTop(0) + 15, 2055, kRow}, "Basic &Data type", true},
-    {"cboBasicType", -1, 2, "", {2160, CategoryTop(0), 2655, kField}, "", true, Style::kList},
-    {"optReturnType", 1, 2, "", {0, CategoryTop(1) + 15, 2055, kRow}, "&User Defined Type", true},
-    {"txtUDT", -1, 2, "", {2160, CategoryTop(1), 2655, kField}, "", true},
-    {"optReturnType", 2, 2, "", {0, CategoryTop(2) + 15, 2055, kRow}, "VB &Object", true},
-    {"cboVBObject", -1, 2, "", {2160, CategoryTop(2), 2655, kField}, "", true, Style::kList},
-    {"optReturnType", 3, 2, "", {0, CategoryTop(3) + 15, 2055, kRow}, "&Class object", true},
-    {"cboClassObject", -1, 2, "", {2160, CategoryTop(3), 2655, kField},
+    {"optReturnType", 0, kPageReturnType, "", {0, CategoryTop(0) + 15, 2055, kRow}, "Basic &Data type", true},
+    {"cboBasicType", -1, kPageReturnType, "", {2160, CategoryTop(0), 2655, kField}, "", true, Style::kList},
+    {"optReturnType", 1, kPageReturnType, "", {0, CategoryTop(1) + 15, 2055, kRow}, "&User Defined Type", true},
+    {"txtUDT", -1, kPageReturnType, "", {2160, CategoryTop(1), 2655, kField}, "", true},
+    {"optReturnType", 2, kPageReturnType, "", {0, CategoryTop(2) + 15, 2055, kRow}, "VB &Object", true},
+    {"cboVBObject", -1, kPageReturnType, "", {2160, CategoryTop(2), 2655, kField}, "", true, Style::kList},
+    {"optReturnType", 3, kPageReturnType, "", {0, CategoryTop(3) + 15, 2055, kRow}, "&Class object", true},
+    {"cboClassObject", -1, kPageReturnType, "", {2160, CategoryTop(3), 2655, kField},
      "", true, Style::kEditableList},
     // Page 3: scope, and the two switches, each group in an untitled frame.
-    {"fraScope", -1, 3, "", {0, Below(5), kPageWidth, 765}, "", false},
-    {"optScope", 0, 3, "fraScope", {240, 270, 2160, kRow}, "&Public", true},
-    {"optScope", 1, 3, "fraScope", {2640, 270, 1320, kRow}, "Pri&vate", true},
+    {"fraScope", -1, kPageScope, "", {0, Below(5), kPageWidth, 765}, "", false},
+    {"optScope", 0, kPageScope, "fraScope", {240, 270, 2160, kRow}, "&Public", true},
+    {"optScope", 1, kPageScope, "fraScope", {2640, 270, 1320, kRow}, "Pri&vate", true},
     // Shown from VB5 on.
-    {"optScope", 2, 3, "fraScope", {4080, 270, 1080, kRow}, "Fr&iend", true},
-    {"fraSwitches", -1, 3, "", {0, Below(5) + 885, kPageWidth, 1005}, "", false},
-    {"chkStatic", -1, 3, "fraSwitches", {240, 270, 4800, kRow},
+    {"optScope", 2, kPageScope, "fraScope", {4080, 270, 1080, kRow}, "Fr&iend", true},
+    {"fraSwitches", -1, kPageScope, "", {0, Below(5) + 885, kPageWidth, 1005}, "", false},
+    {"chkStatic", -1, kPageScope, "fraSwitches", {240, 270, 4800, kRow},
      "All variables declared as &Static", true},
-    {"chkPreventRecorsive", -1, 3, "fraSwitches", {240, 600, 4800, kRow},
+    {"chkPreventRecorsive", -1, kPageScope, "fraSwitches", {240, 600, 4800, kRow},
      "Prevent &Recursive calls", true},
     // Page 4: the parameters, the keyword button at the box's top right, the switch below.
-    {"txtParameters", -1, 4, "", {0, Below(7), 2865, 1440}, "", true, Style::kLines},
-    {"cmdKeywords", -1, 4, "", {2985, Below(7), 1455, 345}, "&Keyword List", true},
-    {"chkMissingValues", -1, 4, "", {0, Below(7) + 1500, 2865, kRow},
+    {"txtParameters", -1, kPageParameters, "", {0, Below(7), 2865, 1440}, "", true, Style::kLines},
+    {"cmdKeywords", -1, kPageParameters, "", {2985, Below(7), 1455, 345}, "&Keyword List", true},
+    {"chkMissingValues", -1, kPageParameters, "", {0, Below(7) + 1500, 2865, kRow},
      "Process &Missing Values", true},
     // Page 5: the remark, the parameter template switch, the placement below them.
-    {"txtRemark", -1, 5, "", {0, Below(3), kPageWidth, 1020}, "", true, Style::kLinesVertical},
-    {"chkParamDescription", -1, 5, "", {0, Below(3) + 1110, kPageWidth, kRow},
+    {"txtRemark", -1, kPageRemark, "", {0, Below(3), kPageWidth, 1020}, "", true, Style::kLinesVertical},
+    {"chkParamDescription", -1, kPageRemark, "", {0, Below(3) + 1110, kPageWidth, kRow},
      "Add &Parameter description template", true},
-    {"optRemark", 0, 5, "", {0, Below(3) + 1485, kPageWidth, kRow},
+    {"optRemark", 0, kPageRemark, "", {0, Below(3) + 1485, kPageWidth, kRow},
      "&1. Do not add remark banner", true},
-    {"optRemark", 1, 5, "", {0, Below(3) + 1815, kPageWidth, kRow},
+    {"optRemark", 1, kPageRemark, "", {0, Below(3) + 1815, kPageWidth, kRow},
      "&2. Add remarks Before the first line of the routine", true},
-    {"optRemark", 2, 5, "", {0, Below(3) + 2145, kPageWidth, kRow},
+    {"optRemark", 2, kPageRemark, "", {0, Below(3) + 2145, kPageWidth, kRow},
      "&3. Add remarks After the first line of the routine", true},
     // Pages 6 and 7: the error handlers, the label to the right of "On Error Goto".
-    {"optErrorHandler", 0, 6, "", {0, HandlerTop(2, 0), 3600, kRow}, "&1. No error handler", true},
-    {"optErrorHandler", 1, 6, "", {0, HandlerTop(2, 1), 3600, kRow},
+    {"optErrorHandler", 0, kPageErrorHandler, "", {0, HandlerTop(2, 0), 3600, kRow}, "&1. No error handler", true},
+    {"optErrorHandler", 1, kPageErrorHandler, "", {0, HandlerTop(2, 1), 3600, kRow},
      "&2. On Error Resume Next", true},
-    {"optErrorHandler", 2, 6, "", {0, HandlerTop(2, 2), 1935, kRow}, "&3. On Error Goto", true},
-    {"txtErrorHandlerLabel", -1, 6, "", {2040, HandlerTop(2, 2) - 15, 2775, kField}, "", true},
-    {"optErrorHandler2", 0, 7, "", {0, HandlerTop(5, 0), 3600, kRow}, "&1. No error handler", true},
-    {"optErrorHandler2", 1, 7, "", {0, HandlerTop(5, 1), 3600, kRow},
+    {"optErrorHandler", 2, kPageErrorHandler, "", {0, HandlerTop(2, 2), 1935, kRow}, "&3. On Error Goto", true},
+    {"txtErrorHandlerLabel", -1, kPageErrorHandler, "", {2040, HandlerTop(2, 2) - 15, 2775, kField}, "", true},
+    {"optErrorHandler2", 0, kPageErrorHandler2, "", {0, HandlerTop(5, 0), 3600, kRow}, "&1. No error handler", true},
+    {"optErrorHandler2", 1, kPageErrorHandler2, "", {0, HandlerTop(5, 1), 3600, kRow},
      "&2. On Error Resume Next", true},
-    {"optErrorHandler2", 2, 7, "", {0, HandlerTop(5, 2), 1935, kRow}, "&3. On Error Goto", true},
-    {"txtErrorHandlerLabel2", -1, 7, "", {2040, HandlerTop(5, 2) - 15, 2775, kField}, "", true},
+    {"optErrorHandler2", 2, kPageErrorHandler2, "", {0, HandlerTop(5, 2), 1935, kRow}, "&3. On Error Goto", true},
+    {"txtErrorHandlerLabel2", -1, kPageErrorHandler2, "", {2040, HandlerTop(5, 2) - 15, 2775, kField}, "", true},
     // Page 8: the local variables and their keyword button.
-    {"txtVariables", -1, 8, "", {0, Below(7), 2865, 1590}, "", true, Style::kLines},
-    {"cmdKeywords2", -1, 8, "", {2985, Below(7), 1455, 345}, "&Keyword List", true},
+    {"txtVariables", -1, kPageLocals, "", {0, Below(7), 2865, 1590}, "", true, Style::kLines},
+    {"cmdKeywords2", -1, kPageLocals, "", {2985, Below(7), 1455, 345}, "&Keyword List", true},
     // Page 9: the private member variable, its name to the right of "Yes".
-    {"optPrivateVar", 0, 9, "", {0, Below(5) + 120, 1200, kRow}, "&No", true},
-    {"optPrivateVar", 1, 9, "", {0, Below(5) + 510, 1200, kRow}, "&Yes", true},
-    {"txtPrivateVar", -1, 9, "", {1320, Below(5) + 495, 2775, kField}, "", true},
+    {"optPrivateVar", 0, kPagePrivateVariable, "", {0, Below(5) + 120, 1200, kRow}, "&No", true},
+    {"optPrivateVar", 1, kPagePrivateVariable, "", {0, Below(5) + 510, 1200, kRow}, "&Yes", true},
+    {"txtPrivateVar", -1, kPagePrivateVariable, "", {1320, Below(5) + 495, 2775, kField}, "", true},
     // Page 10: the values, and to their right the switches and the first value.
-    {"txtEnumValues", -1, 10, "", {0, Below(7), 2865, 1755}, "", true, Style::kLines},
-    {"chkCaseSensitive", -1, 10, "", {3000, Below(7), 2245, kRow}, "&Case-sensitive values", true},
-    {"chkEnumConst", -1, 10, "", {3000, Below(7) + 360, 2245, kRow},
+    {"txtEnumValues", -1, kPageEnumValues, "", {0, Below(7), 2865, 1755}, "", true, Style::kLines},
+    {"chkCaseSensitive", -1, kPageEnumValues, "", {3000, Below(7), 2245, kRow}, "&Case-sensitive values", true},
+    {"chkEnumConst", -1, kPageEnumValues, "", {3000, Below(7) + 360, 2245, kRow},
      "Use &Symbolic constants", true},
-    {"Label1", -1, 10, "", {3000, Below(7) + 780, 1275, kRow}, "First &Value is", true},
-    {"txtFirstValue", -1, 10, "", {4320, Below(7) + 735, 540, kField},
+    {"Label1", -1, kPageEnumValues, "", {3000, Below(7) + 780, 1275, kRow}, "First &Value is", true},
+    {"txtFirstValue", -1, kPageEnumValues, "", {4320, Below(7) + 735, 540, kField},
      "", true, Style::kRightAligned},
     // Page 11: the trace mode, then the five switches in two columns.
-    {"optTrace", 0, 11, "", {0, Below(6), kPageWidth, kRow},
+    {"optTrace", 0, kPageTrace, "", {0, Below(6), kPageWidth, kRow},
      "&1. Do not add trace information", true},
-    {"optTrace", 1, 11, "", {0, Below(6) + 300, kPageWidth, kRow},
+    {"optTrace", 1, kPageTrace, "", {0, Below(6) + 300, kPageWidth, kRow},
      "&2. Add Debug.Print statements", true},
-    {"optTrace", 2, 11, "", {0, Below(6) + 600, kPageWidth, kRow},
+    {"optTrace", 2, kPageTrace, "", {0, Below(6) + 600, kPageWidth, kRow},
      "&3. Add calls to user-defined Trace procedure", true},
-    {"chkTraceEnter", -1, 11, "", {240, kSwitches, 2280, kRow}, "&4. Trace Enter", true},
-    {"chkTraceExit", -1, 11, "", {240, kSwitches + 300, 2280, kRow}, "&5. Trace Exit", true},
-    {"chkTraceErrors", -1, 11, "", {240, kSwitches + 600, 2280, kRow}, "&6. Trace Errors", true},
-    {"chkTraceRem", -1, 11, "", {2640, kSwitches, 2600, kRow}, "&7. Insert as comment", true},
-    {"chkTraceDebug", -1, 11, "", {2640, kSwitches + 300, 2600, kRow},
+    {"chkTraceEnter", -1, kPageTrace, "", {240, kSwitches, 2280, kRow}, "&4. Trace Enter", true},
+    {"chkTraceExit", -1, kPageTrace, "", {240, kSwitches + 300, 2280, kRow}, "&5. Trace Exit", true},
+    {"chkTraceErrors", -1, kPageTrace, "", {240, kSwitches + 600, 2280, kRow}, "&6. Trace Errors", true},
+    {"chkTraceRem", -1, kPageTrace, "", {2640, kSwitches, 2600, kRow}, "&7. Insert as comment", true},
+    {"chkTraceDebug", -1, kPageTrace, "", {2640, kSwitches + 300, 2600, kRow},
      "&8. Enclose in #If block", true},
     // Page 12: the destination in its frame, and the two buttons beside it.
-    {"fraCopyTo", -1, 12, "", {0, Below(5), 3015, 1005}, "Copy To ", false},
-    {"optCopyTo", 0, 12, "fraCopyTo", {240, 300, 2655, kRow}, "&Clipboard", true},
-    {"optCopyTo", 1, 12, "fraCopyTo", {240, 615, 2655, kRow}, "Current Code &Window", true},
-    {"cmdAddNew", -1, 12, "", {3255, Below(5) + 90, 1575, 345}, "&Add New", true},
-    {"cmdSaveSettings", -1, 12, "", {3255, Below(5) + 540, 1575, 345}, "&Save Settings", true},
+    {"fraCopyTo", -1, kPageDestination, "", {0, Below(5), 3015, 1005}, "Copy To ", false},
+    {"optCopyTo", 0, kPageDestination, "fraCopyTo", {240, 300, 2655, kRow}, "&Clipboard", true},
+    {"optCopyTo", 1, kPageDestination, "fraCopyTo", {240, 615, 2655, kRow}, "Current Code &Window", true},
+    {"cmdAddNew", -1, kPageDestination, "", {3255, Below(5) + 90, 1575, 345}, "&Add New", true},
+    {"cmdSaveSettings", -1, kPageDestination, "", {3255, Below(5) + 540, 1575, 345}, "&Save Settings", true},
     // The wizard buttons, left to right.
-    {"cmdWizard", 0, 0, "", {1725, kButtonTop, kButtonWidth, kButtonHeight}, "?", true},
-    {"cmdWizard", 1, 0, "", {2775, kButtonTop, kButtonWidth, kButtonHeight}, "E&xit", true},
-    {"cmdWizard", 2, 0, "", {3975, kButtonTop, kButtonWidth, kButtonHeight}, "&Back", true},
-    {"cmdWizard", 3, 0, "", {4950, kButtonTop, kButtonWidth, kButtonHeight}, "&Next", true},
-    {"cmdWizard", 4, 0, "", {6150, kButtonTop, kButtonWidth, kButtonHeight}, "&Finish", true},
+    {"cmdWizard", 0, kOnForm, "", {1725, kButtonTop, kButtonWidth, kButtonHeight}, "?", true},
+    {"cmdWizard", 1, kOnForm, "", {2775, kButtonTop, kButtonWidth, kButtonHeight}, "E&xit", true},
+    {"cmdWizard", 2, kOnForm, "", {3975, kButtonTop, kButtonWidth, kButtonHeight}, "&Back", true},
+    {"cmdWizard", 3, kOnForm, "", {4950, kButtonTop, kButtonWidth, kButtonHeight}, "&Next", true},
+    {"cmdWizard", 4, kOnForm, "", {6150, kButtonTop, kButtonWidth, kButtonHeight}, "&Finish", true},
     // The preview: its switch left of the buttons, where the pictures' column ends; the
     // preview and the warnings find their place when they are shown.
-    {"chkPreview", -1, 0, "", {120, kButtonTop + 15, 1485, kRow}, "Pr&eview", true},
-    {"txtPreview", -1, 0, "", {kFormWidth, kPageTop, 0, 0}, "", true},
-    {"lstWarnings", -1, 0, "", {kFormWidth, kPageTop, 0, 0}, "", true},
+    {"chkPreview", -1, kOnForm, "", {120, kButtonTop + 15, 1485, kRow}, "Pr&eview", true},
+    {"txtPreview", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "", true},
+    {"lstWarnings", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "", true},
 };
 // clang-format on
 
@@ -235,7 +244,7 @@ ExplanationLine Plain(std::string_view text) { return {{ExplanationRun{text}}}; 
 
 const std::vector<Explanation>& Explanations() {
     static const std::vector<Explanation> explanations = {
-        {1,
+        {kPageName,
          {{{ExplanationRun{"Welcome to "}, ExplanationRun{kWizardTitle, kBlue},
             ExplanationRun{"."}}},
           Plain(""),
@@ -244,31 +253,31 @@ const std::vector<Explanation>& Explanations() {
           Plain(""),
           Plain("Please enter the name of your"),
           Plain("procedure and select its type. ")}},
-        {2,
+        {kPageReturnType,
          {Plain("Please select the type of the value"),
           Plain("returned by this function or property.")}},
-        {3,
+        {kPageScope,
          {Plain("Please select the scope of visibility of the"),
           Plain("new routine and if their variables are Static by default."), Plain(""),
           Plain("You can also decide if you wish to prevent"),
           Plain("recursive calls to this routine.")}},
-        {4,
+        {kPageParameters,
          {Plain("You may now specify which arguments are passed to"),
           Plain("the routine. Type each parameter on a separate line, "),
           Plain("adding auxiliary keywords (e.g. Optional or As Integer) at will."), Plain(""),
           Plain("You may also automatically insert these auxiliary keywords"),
           Plain("by clicking on the Keyword List button or by pressing the"),
           Plain("CTRL key plus the hotkey associated to each keyword.")}},
-        {5,
+        {kPageRemark,
          {Plain("You may add a remark for the purpose of this routine,"),
           Plain("and have the Wizard automatically add other information,"),
           Plain("such as author name and creation date.")}},
-        {6,
+        {kPageErrorHandler,
          {Plain("You may have this Wizard automatically add a"),
           {{ExplanationRun{"generic error handler to the "},
             ExplanationRun{"Property Get ", kBlack, When::kProperty},
             ExplanationRun{"routine."}}}}},
-        {7,
+        {kPageErrorHandler2,
          {Plain(""),
           Plain(""),
           Plain(""),
@@ -276,19 +285,19 @@ const std::vector<Explanation>& Explanations() {
           {{ExplanationRun{"generic error handler to the "}, ExplanationRun{"Property "},
             ExplanationRun{"Let", kBlack, When::kLet}, ExplanationRun{"Set", kBlack, When::kSet},
             ExplanationRun{" routine."}}}}},
-        {8,
+        {kPageLocals,
          {Plain("You may now specify which local variables should be"),
           Plain("declared on top of the routine. Type each variable on a"),
           Plain("separate line, adding 'As' clauses at will."), Plain(""),
           Plain("You may also automatically insert clauses by clicking"),
           Plain("on the Keyword List button or by pressing the CTRL key"),
           Plain("plus the hotkey associated to each keyword.")}},
-        {9,
+        {kPagePrivateVariable,
          {Plain("You can create a Private variable and generate"),
           Plain("the code that assigns or returns this variable when"),
           Plain("the Property Let or Get procedure is called."), Plain(""),
           Plain("Do you wish to create this Private variable?")}},
-        {10,
+        {kPageEnumValues,
          {Plain("This wizard can automatically create all the code"),
           {{ExplanationRun{"that deals with "}, ExplanationRun{"\"enumerated\""},
             ExplanationRun{" properties, that return"}}},
@@ -297,13 +306,13 @@ const std::vector<Explanation>& Explanations() {
           Plain("If you wish to make this property an enumerated property"),
           Plain("write all possible string values in this textbox."),
           Plain("")}},
-        {11,
+        {kPageTrace,
          {Plain("You may add tracing information to this routine."), Plain(""),
           Plain("If you select Yes this wizard will add statements at the"),
           Plain("beginning and end of the procedure that will print various"),
           Plain("information to the Debug window when the procedure is"),
           Plain("entered or exited, or when an error occurs.")}},
-        {12,
+        {kPageDestination,
          {Plain("Your routine is completed."), Plain(""),
           Plain("Click the Finish button to generate its source code"),
           Plain("or click the Add New button to create another routine."), Plain("")}},
@@ -349,13 +358,16 @@ WizardControls::WizardControls()
     form.SetKeyPreview(true);
 
     // The pages and their pictures stand on the form; the layout puts them in their place.
-    for (int n = 0; n < 12; ++n) {
-        PictureBox& page = picPage(n);
-        page.SetGeometry({kPageLeft, kPageTop, kPageWidth, kPageHeight});
-        page.SetTabStop(false);
-        Image& slide = imgSlide(n);
+    for (int page = kPageName; page <= kLastPage; ++page) {
+        PictureBox& box = Page(page);
+        box.SetGeometry({kPageLeft, kPageTop, kPageWidth, kPageHeight});
+        box.SetTabStop(false);
+        Image& slide = Slide(page);
         slide.SetGeometry({200, kPageTop, kPictureWidth, kPageHeight});
-        slide.SetPicture(std::string(kPagePictures[static_cast<std::size_t>(n)]));
+        slide.SetPicture("");
+    }
+    for (const PagePicture& picture : kPagePictures) {
+        Slide(picture.page).SetPicture(std::string(picture.picture));
     }
     // The separator above the buttons: a dark line and a light one below it.
     wizLine(0).SetEnds(0, 3870, kFormWidth, 3870);
@@ -366,7 +378,7 @@ WizardControls::WizardControls()
     int tabIndex = 0;
     for (const DesignRow& row : kDesign) {
         Control* control = form.Find(row.control, row.index);
-        Control* container = row.page == 0 ? nullptr : &picPage(row.page - 1);
+        Control* container = row.page == kOnForm ? nullptr : &Page(row.page);
         if (!row.container.empty()) container = form.Find(row.container);
         control->SetContainer(container);
         control->SetGeometry(row.rect);

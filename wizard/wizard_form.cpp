@@ -33,7 +33,7 @@ void frmRoutineWiz::Load() {
     if (Loaded()) return;
     controls_ = std::make_unique<WizardControls>();
     if (!services_.pictures) {
-        for (int n = 0; n < 12; ++n) Controls().imgSlide(n).SetPicture("");
+        for (int page = kPageName; page <= kLastPage; ++page) Controls().Slide(page).SetPicture("");
     }
     WireHandlers();
     InitWizardLayout();
@@ -125,44 +125,75 @@ void frmRoutineWiz::WriteControls() {
 void frmRoutineWiz::WireHandlers() {
     WizardControls& c = Controls();
     Form& form = c.form;
+    // The handlers that do more than put a control's value into the state, by the control
+    // (the first button of an option array); they run after the state has it.
+    const std::pair<const Control*, std::function<void(int)>> more[] = {
+        {&c.txtProcName, [this](int) { UpdateButtons(); }},
+        {&c.cboLanguage, [this](int) { cboLanguage_Click(); }},
+        {&c.optReturnType(0), [this](int index) { optReturnType_Click(index); }},
+        {&c.txtUDT, [this](int) { UpdateButtons(); }},
+        {&c.cboClassObject, [this](int) { UpdateButtons(); }},
+        {&c.txtParameters, [this](int) { txtParameters_Change(); }},
+        {&c.optRemark(0), [this](int index) { optRemark_Click(index); }},
+        {&c.optErrorHandler(0),
+         [this](int index) { ErrorHandlerRule(index, Controls().txtErrorHandlerLabel); }},
+        {&c.txtErrorHandlerLabel, [this](int) { UpdateButtons(); }},
+        {&c.optErrorHandler2(0),
+         [this](int index) { ErrorHandlerRule(index, Controls().txtErrorHandlerLabel2); }},
+        {&c.txtErrorHandlerLabel2, [this](int) { UpdateButtons(); }},
+        {&c.optPrivateVar(0), [this](int index) { optPrivateVar_Click(index); }},
+        {&c.txtPrivateVar, [this](int) { UpdateButtons(); }},
+        {&c.txtFirstValue, [this](int) { txtFirstValue_Change(); }},
+        {&c.optTrace(0), [this](int index) { optTrace_Click(index); }},
+    };
     // Whatever a control comes to hold, from the user or from code, goes to the state first;
     // then the control's own handler runs.
-    const auto text = [&](std::string_view name, std::function<void()> then = {}) {
-        const ControlBinding& binding = *FindBinding(name);
-        Control& control = *form.Find(name);
-        if (control.Kind() == ControlKind::kComboBox) {
-            auto& box = static_cast<ComboBox&>(control);
-            const auto take = [this, &binding, &box, then] {
-                binding.setText(state_, box.Text());
-                if (then) then();
-            };
-            if (binding.kind == ControlBinding::Kind::kList) {
-                box.onClick = take;
-            } else {
-                box.onChange = take;
+    for (const ControlBinding& binding : WizardBindings()) {
+        const bool array = binding.kind == ControlBinding::Kind::kOptions;
+        Control& control = *form.Find(binding.name, array ? 0 : -1);
+        std::function<void(int)> then;
+        for (const auto& [bound, handler] : more) {
+            if (bound == &control) then = handler;
+        }
+        switch (binding.kind) {
+            case ControlBinding::Kind::kText:
+            case ControlBinding::Kind::kList: {
+                if (control.Kind() == ControlKind::kComboBox) {
+                    auto& box = static_cast<ComboBox&>(control);
+                    const auto take = [this, &binding, &box, then] {
+                        binding.setText(state_, box.Text());
+                        if (then) then(0);
+                    };
+                    if (binding.kind == ControlBinding::Kind::kList) {
+                        box.onClick = take;
+                    } else {
+                        box.onChange = take;
+                    }
+                    break;
+                }
+                auto& box = static_cast<TextBox&>(control);
+                box.onChange = [this, &binding, &box, then] {
+                    binding.setText(state_, box.Text());
+                    if (then) then(0);
+                };
+                break;
             }
-            return;
+            case ControlBinding::Kind::kCheck: {
+                auto& box = static_cast<CheckBox&>(control);
+                box.onClick = [this, &binding, &box] { binding.setValue(state_, box.Value()); };
+                break;
+            }
+            case ControlBinding::Kind::kOptions:
+                for (int i = 0; i < binding.count; ++i) {
+                    Bound<OptionButton>(form, binding, i).onClick = [this, &binding,
+                                                                     then](int index) {
+                        binding.setValue(state_, index);
+                        if (then) then(index);
+                    };
+                }
+                break;
         }
-        auto& box = static_cast<TextBox&>(control);
-        box.onChange = [this, &binding, &box, then] {
-            binding.setText(state_, box.Text());
-            if (then) then();
-        };
-    };
-    const auto check = [&](std::string_view name) {
-        const ControlBinding& binding = *FindBinding(name);
-        auto& box = Bound<CheckBox>(form, binding);
-        box.onClick = [this, &binding, &box] { binding.setValue(state_, box.Value()); };
-    };
-    const auto options = [&](std::string_view name, std::function<void(int)> then = {}) {
-        const ControlBinding& binding = *FindBinding(name);
-        for (int i = 0; i < binding.count; ++i) {
-            Bound<OptionButton>(form, binding, i).onClick = [this, &binding, then](int index) {
-                binding.setValue(state_, index);
-                if (then) then(index);
-            };
-        }
-    };
+    }
 
     c.form.onActivate = [this] { Form_Activate(); };
     c.form.onKeyDown = [this](int& keyCode, int shift) { Form_KeyDown(keyCode, shift); };
@@ -173,22 +204,7 @@ void frmRoutineWiz::WireHandlers() {
         };
         c.cmdWizard(i).onPressCancelled = [this, i] { cmdWizard_PressCancelled(i); };
     }
-    // Pages 1 to 3.
-    text("txtProcName", [this] { UpdateButtons(); });
-    options("optProcType");
-    text("cboLanguage", [this] { cboLanguage_Click(); });
-    options("optReturnType", [this](int index) { optReturnType_Click(index); });
-    text("cboBasicType");
-    text("txtUDT", [this] { UpdateButtons(); });
-    text("cboVBObject");
-    text("cboClassObject", [this] { UpdateButtons(); });
-    options("optScope");
-    check("chkStatic");
-    check("chkPreventRecorsive");
-    // Pages 4 and 8.
-    text("txtParameters", [this] { txtParameters_Change(); });
-    check("chkMissingValues");
-    text("txtVariables");
+    // The keyword lists of pages 4 and 8, and the first value's keys on page 10.
     c.cmdKeywords.onClick = [this] { cmdKeywords_Click(); };
     c.cmdKeywords2.onClick = [this] { cmdKeywords2_Click(); };
     c.mnuKeywords.onClick = [this](int index) { mnuKeyItem_Click(index); };
@@ -198,30 +214,8 @@ void frmRoutineWiz::WireHandlers() {
     c.txtVariables.onKeyPress = [this](KeyPressEvent& event) {
         KeywordHotkey(Controls().txtVariables, event, kFirstLocalKeyword, false);
     };
-    // Pages 5 to 11.
-    text("txtRemark");
-    check("chkParamDescription");
-    options("optRemark", [this](int index) { optRemark_Click(index); });
-    options("optErrorHandler",
-            [this](int index) { ErrorHandlerRule(index, Controls().txtErrorHandlerLabel); });
-    text("txtErrorHandlerLabel", [this] { UpdateButtons(); });
-    options("optErrorHandler2",
-            [this](int index) { ErrorHandlerRule(index, Controls().txtErrorHandlerLabel2); });
-    text("txtErrorHandlerLabel2", [this] { UpdateButtons(); });
-    options("optPrivateVar", [this](int index) { optPrivateVar_Click(index); });
-    text("txtPrivateVar", [this] { UpdateButtons(); });
-    text("txtEnumValues");
-    check("chkCaseSensitive");
-    check("chkEnumConst");
-    text("txtFirstValue", [this] { txtFirstValue_Change(); });
     c.txtFirstValue.onKeyPress = [this](KeyPressEvent& event) { txtFirstValue_KeyPress(event); };
-    options("optTrace", [this](int index) { optTrace_Click(index); });
-    for (std::string_view name :
-         {"chkTraceEnter", "chkTraceExit", "chkTraceErrors", "chkTraceRem", "chkTraceDebug"}) {
-        check(name);
-    }
     // Page 12 and Finish.
-    options("optCopyTo");
     c.mnuExit.onClick = [this](int index) { mnuExitItem_Click(index); };
     c.chkPreview.onClick = [this] { chkPreview_Click(); };
     c.lstWarnings.onClick = [this](int index) { GoToWarning(index); };
@@ -513,25 +507,6 @@ constexpr int kPreviewHeight = 2640;
 constexpr int kWarningsHeight = 900;
 constexpr int kMargin = 105;
 
-// A field as the warning list names it.
-std::string_view FieldLabel(WarningField field) {
-    switch (field) {
-        case WarningField::kProcName:
-            return "Name";
-        case WarningField::kReturnTypeName:
-            return "Return type";
-        case WarningField::kParameterText:
-            return "Parameters";
-        case WarningField::kVariableText:
-            return "Local variables";
-        case WarningField::kPrivateVariableName:
-            return "Private variable";
-        case WarningField::kEnumValuesText:
-            return "Enumerated values";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::optional<std::string> frmRoutineWiz::TargetModuleText() const {
@@ -592,7 +567,7 @@ void frmRoutineWiz::ShowPreview(PreviewResult result) {
         if (warning.procedure != queued_.size()) {
             line = "Procedure " + std::to_string(warning.procedure + 1) + ", ";
         }
-        line += std::string(FieldLabel(warning.field)) + ": " + warning.message;
+        line += std::string(RowOf(warning.field).label) + ": " + warning.message;
         lines.push_back(std::move(line));
     }
     c.lstWarnings.SetList(std::move(lines));
@@ -638,7 +613,7 @@ void frmRoutineWiz::GoToWarning(int index) {
     const Warning warning = preview_.warnings[static_cast<std::size_t>(index)];
     // A queued procedure's fields are on no page any more.
     if (warning.procedure != queued_.size()) return;
-    const int target = PageOf(warning.field);
+    const int target = RowOf(warning.field).page;
     // Back to an earlier page; Next to a later one, as far as the pages' checks let it go.
     while (state_.currentPage > target) {
         const int before = state_.currentPage;
@@ -651,12 +626,10 @@ void frmRoutineWiz::GoToWarning(int index) {
         if (!Loaded() || state_.currentPage == before) return;
     }
     if (state_.currentPage != target) return;
-    WizardControls& c = Controls();
-    Control* types[] = {&c.cboBasicType, &c.txtUDT, &c.cboVBObject, &c.cboClassObject};
-    Control* fields[] = {&c.txtProcName,   types[static_cast<int>(state_.procedure.returnType)],
-                         &c.txtParameters, &c.txtVariables,
-                         &c.txtPrivateVar, &c.txtEnumValues};
-    c.form.SetFocus(*fields[static_cast<int>(warning.field)]);
+    Form& form = Window();
+    if (Control* control = form.Find(ControlOf(warning.field, state_.procedure.returnType))) {
+        form.SetFocus(*control);
+    }
 }
 
 }  // namespace stubsmith

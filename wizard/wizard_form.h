@@ -92,8 +92,8 @@ struct WizardControls {
 
     Form form;
     ControlArray<CommandButton> cmdWizard{form, "cmdWizard", 5};  ///< ?, Exit, Back, Next, Finish
-    ControlArray<PictureBox> picPage{form, "picPage", 12};
-    ControlArray<Image> imgSlide{form, "imgSlide", 12};
+    ControlArray<PictureBox> picPage{form, "picPage", kLastPage};
+    ControlArray<Image> imgSlide{form, "imgSlide", kLastPage};
     ControlArray<Line> wizLine{form, "wizLine", 2};
 
     // Page 1: name and kind.
@@ -163,6 +163,8 @@ struct WizardControls {
 
     CommandButton& Button(WizardButton button) const { return cmdWizard(button); }
     PictureBox& Page(int page) const { return picPage(page - 1); }
+    /// The picture beside `page`.
+    Image& Slide(int page) const { return imgSlide(page - 1); }
     /// Shows beside each keyword the Ctrl key that inserts it in the box whose hotkeys start
     /// at `firstItem`, by the captions the items have now.
     void ShowKeywordHotkeys(int firstItem);

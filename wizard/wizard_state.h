@@ -27,7 +27,7 @@ enum WizardPage : int {
     kPageTrace = 11,
     kPageDestination = 12,  ///< destination, Add New, Save Settings
 };
-inline constexpr int kLastPage = 12;
+inline constexpr int kLastPage = kPageDestination;
 
 /// The five buttons below the pages, in the order of the control array cmdWizard.
 enum class WizardButton : int { kHelp = 0, kExit = 1, kBack = 2, kNext = 3, kFinish = 4 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ TEST(DescriptionFormatTest, TheSchemaInTheRepositoryIsTheOneTheTablesWrite) {
         ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" / "description.schema.json");
     EXPECT_EQ(kept, DescriptionSchema())
         << "write it anew: build/bin/stubsmith-cli help schema > data/description.schema.json";
+}
+
+TEST(DescriptionFormatTest, EveryFieldHasExactlyOneRowUnderItsKey) {
+    std::map<Field, int> rows;
+    for (const ProcedureField& field : ProcedureFields()) {
+        ++rows[field.field];
+        EXPECT_EQ(field.name, RowOf(field.field).key);
+        EXPECT_EQ(FindProcedureField(field.name), &field);
+        // The pages check a name as the description holds it.
+        if (const auto text = RowOf(field.field).text) {
+            EXPECT_EQ(std::get<std::string ProcedureDescription::*>(field.member), text);
+        }
+    }
+    for (const FieldRow& row : kFieldRows) EXPECT_EQ(rows[row.field], 1) << row.key;
 }
 
 TEST(DescriptionFormatTest, NamedValuesReadAsTheirNumbers) {

@@ -645,9 +645,9 @@ TEST(DescriptionReaderTest, ManyProceduresAreReadAsOneWalkReadsThem) {
                           " of the many, with a remark that makes it long enough\r\n\xe9";
         EXPECT_EQ(result->procedures[i], expected);
         const std::size_t written = json.find(R"("P)" + std::to_string(i) + R"(", "procType")");
-        EXPECT_EQ(result->places[i].Of("procName"), written);
-        EXPECT_EQ(result->places[i].Of("procType"), json.find("1", written + 5));
-        EXPECT_EQ(result->places[i].Of("variableText"), json.rfind('{', written));
+        EXPECT_EQ(result->places[i].Of(Field::kProcName), written);
+        EXPECT_EQ(result->places[i].Of(Field::kProcType), json.find("1", written + 5));
+        EXPECT_EQ(result->places[i].Of(Field::kVariableText), json.rfind('{', written));
     }
 
     struct Row {

@@ -117,14 +117,14 @@ TEST(PagesTest, EachPageChecksItsOwnField) {
         {"blanks around a name are trimmed", kPageName,
          [](ProcedureDescription& d) { d.procName = "  Calc "; }, std::nullopt},
         {"a name with a blank", kPageName, [](ProcedureDescription& d) { d.procName = "My Proc"; },
-         PageFault{1, PageField::kProcName, PageFault::Kind::kInvalidName, "My Proc",
+         PageFault{1, Field::kProcName, PageFault::Kind::kInvalidName, "My Proc",
                    "\"My Proc\" is not a valid VB identificator"}},
         {"a name of blanks", kPageName, [](ProcedureDescription& d) { d.procName = "   "; },
-         PageFault{1, PageField::kProcName, PageFault::Kind::kEmptyName, "",
+         PageFault{1, Field::kProcName, PageFault::Kind::kEmptyName, "",
                    "Please type a valid VB identificator"}},
         {"a suffix on the procedure name", kPageName,
          [](ProcedureDescription& d) { d.procName = "Name$"; },
-         PageFault{1, PageField::kProcName, PageFault::Kind::kInvalidName, "Name$",
+         PageFault{1, Field::kProcName, PageFault::Kind::kInvalidName, "Name$",
                    "\"Name$\" is not a valid VB identificator"}},
         {"a basic type is not a name", kPageReturnType,
          [](ProcedureDescription& d) { d.returnTypeName = "String * 10"; }, std::nullopt},
@@ -133,21 +133,21 @@ TEST(PagesTest, EachPageChecksItsOwnField) {
              d.returnType = ReturnType::kUserType;
              d.returnTypeName = "1Point";
          },
-         PageFault{2, PageField::kReturnTypeName, PageFault::Kind::kInvalidName, "1Point",
+         PageFault{2, Field::kReturnTypeName, PageFault::Kind::kInvalidName, "1Point",
                    "\"1Point\" is not a valid VB identificator"}},
         {"a class too", kPageReturnType,
          [](ProcedureDescription& d) {
              d.returnType = ReturnType::kClass;
              d.returnTypeName = "";
          },
-         PageFault{2, PageField::kReturnTypeName, PageFault::Kind::kEmptyName, "",
+         PageFault{2, Field::kReturnTypeName, PageFault::Kind::kEmptyName, "",
                    "Please type a valid VB identificator"}},
         {"Optional in a property", kPageParameters,
          [](ProcedureDescription& d) {
              d.procType = ProcType::kReadOnlyProperty;
              d.parameterText = "ByVal Optional x";
          },
-         PageFault{4, PageField::kParameterText, PageFault::Kind::kPropertyParameters, "",
+         PageFault{4, Field::kParameterText, PageFault::Kind::kPropertyParameters, "",
                    "Property procedures can't accept Optional or ParamArray parameters"}},
         {"a label only with Goto", kPageErrorHandler,
          [](ProcedureDescription& d) {
@@ -160,14 +160,14 @@ TEST(PagesTest, EachPageChecksItsOwnField) {
              d.errorHandler = ErrorHandling::kGoTo;
              d.errorLabel = "bad label";
          },
-         PageFault{6, PageField::kErrorLabel, PageFault::Kind::kInvalidName, "bad label",
+         PageFault{6, Field::kErrorLabel, PageFault::Kind::kInvalidName, "bad label",
                    "\"bad label\" is not a valid VB identificator"}},
         {"the second Goto label", kPageErrorHandler2,
          [](ProcedureDescription& d) {
              d.errorHandler2 = ErrorHandling::kGoTo;
              d.errorLabel2 = "";
          },
-         PageFault{7, PageField::kErrorLabel2, PageFault::Kind::kEmptyName, "",
+         PageFault{7, Field::kErrorLabel2, PageFault::Kind::kEmptyName, "",
                    "Please type a valid VB identificator"}},
         {"a private array variable", kPagePrivateVariable,
          [](ProcedureDescription& d) {
@@ -180,7 +180,7 @@ TEST(PagesTest, EachPageChecksItsOwnField) {
              d.usePrivateVariable = true;
              d.privateVariableName = "m_Arr$()";
          },
-         PageFault{9, PageField::kPrivateVariableName, PageFault::Kind::kInvalidName, "m_Arr$()",
+         PageFault{9, Field::kPrivateVariableName, PageFault::Kind::kInvalidName, "m_Arr$()",
                    "\"m_Arr$()\" is not a valid VB identificator"}},
         {"pages without checks", kPageRemark,
          [](ProcedureDescription& d) { d.procName = "My Proc"; }, std::nullopt},

@@ -15,7 +15,7 @@ namespace {
 
 struct Expected {
     std::size_t procedure;
-    WarningField field;
+    Field field;
     std::string says;  // a part of the message
 };
 
@@ -74,7 +74,7 @@ TEST_P(WarningsTest, SaysWhatWouldNotCompile) {
     }
 }
 
-using F = WarningField;
+using F = Field;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WarningsTest,
@@ -338,12 +338,12 @@ TEST(WarningsTest, AClashThatKeepsTheModuleFromCompilingSaysSoInASentence) {
 }
 
 TEST(WarningsTest, EachFieldHasItsPage) {
-    EXPECT_EQ(PageOf(WarningField::kProcName), kPageName);
-    EXPECT_EQ(PageOf(WarningField::kReturnTypeName), kPageReturnType);
-    EXPECT_EQ(PageOf(WarningField::kParameterText), kPageParameters);
-    EXPECT_EQ(PageOf(WarningField::kVariableText), kPageLocals);
-    EXPECT_EQ(PageOf(WarningField::kPrivateVariableName), kPagePrivateVariable);
-    EXPECT_EQ(PageOf(WarningField::kEnumValuesText), kPageEnumValues);
+    EXPECT_EQ(RowOf(Field::kProcName).page, kPageName);
+    EXPECT_EQ(RowOf(Field::kReturnTypeName).page, kPageReturnType);
+    EXPECT_EQ(RowOf(Field::kParameterText).page, kPageParameters);
+    EXPECT_EQ(RowOf(Field::kVariableText).page, kPageLocals);
+    EXPECT_EQ(RowOf(Field::kPrivateVariableName).page, kPagePrivateVariable);
+    EXPECT_EQ(RowOf(Field::kEnumValuesText).page, kPageEnumValues);
 }
 
 }  // namespace
