@@ -697,6 +697,15 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
 
 int Help(const CommandContext& context, std::span<const std::string> args);
 
+int LanguageServer(const CommandContext& context, std::span<const std::string> args) {
+    if (!context.environment.languageServer) {
+        PrintError(context.err, "this program has no language server");
+        return kExitFailure;
+    }
+    if (!args.empty()) return UsageError(context.err, "lsp: takes no arguments");
+    return context.environment.languageServer(args);
+}
+
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
@@ -770,6 +779,13 @@ constexpr Command kCommands[] = {
      "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when a line\n"
      "stops the reading, and with 2 when the file cannot be read at all.\n",
      Options},
+    {"lsp", "", -1, "serve the Language Server Protocol on standard input and output",
+     "Runs the language server (LSP 3.17, messages with Content-Length headers on standard\n"
+     "input and output) for editors: code actions that write skeletons into the modules of\n"
+     "VB projects. Start it from the editor, not by hand; the README says how for each\n"
+     "editor. Lines about input it cannot read go to standard error. Exit status 0 after the\n"
+     "client's shutdown and exit, else 1.\n",
+     LanguageServer},
     {"help", "[COMMAND | description | schema]", -1,
      "show the help, a command's, or the description format and its JSON Schema",
      "Without a topic, prints what --help prints; with a command, the command's help.\n"

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,12 @@ struct CliEnvironment {
     std::function<std::string()> programDirectory;
     /// Reads standard input to its end within a limit; empty: the input stream of Run.
     std::function<Result<std::string>(std::size_t maxBytes)> readStandardInput;
+    /// The faces that the program starts but that live beside the command line, each given
+    /// the arguments after its command and returning the exit status: `lsp` (the language
+    /// server) and `mcp` (the tools for coding agents). Empty: the command says that this
+    /// program has no such face.
+    std::function<int(std::span<const std::string> args)> languageServer;
+    std::function<int(std::span<const std::string> args)> agentServer;
 };
 
 /// Runs the command line with `args` (the arguments after the program name) and returns the

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "lsp/language_server.h"
 #include "operations/description_reader.h"
 #include "system/file_io.h"
 
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
     // Standard input is read as the descriptor it is, so a closed one or a directory says so.
     environment.readStandardInput = [](std::size_t limit) {
         return stubsmith::ReadDescriptorBytes(STDIN_FILENO, limit, stubsmith::kDescriptionPadding);
+    };
+    environment.languageServer = [](std::span<const std::string>) {
+        stubsmith::DescriptorInput input(STDIN_FILENO);
+        stubsmith::DescriptorOutput output(STDOUT_FILENO);
+        stubsmith::LanguageServerEnvironment server;
+        server.version = STUBSMITH_VERSION;
+        return stubsmith::RunLanguageServer(input, output, std::cerr, server);
     };
     return stubsmith::Run({argv + 1, argv + argc}, std::cin, std::cout, std::cerr, environment);
 }

@@ -3,9 +3,11 @@
 # of its own, so an include of a higher layer's header, or of a lower one that it does not
 # depend on, does not compile. toolkit and system stand side by side on core; formats uses
 # system; environment uses formats; nothing below wizard uses the generator;
-# operations (what the faces share) stands above addin and below cli.
+# operations (what the faces share) stands above addin and below cli; lsp (the language server
+# and the agent tools) stands beside cli, on operations.
 set(STUBSMITH_LAYERS
-    core options generator toolkit system formats environment wizard addin operations cli gui)
+    core options generator toolkit system formats environment wizard addin operations cli lsp
+    gui)
 
 # Directories of C++ sources that are not layers but are formatted and checked alike.
 set(STUBSMITH_OTHER_SOURCE_DIRS tests bench fuzz)

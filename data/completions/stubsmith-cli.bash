@@ -9,6 +9,7 @@ _stubsmith_cli_options() {
     generate) echo "--strict --language --help" ;;
     insert) echo "--strict --force --language --allow-outside --dry-run --backup --project --component --module --help" ;;
     components) echo "-z --help" ;;
+    lsp) echo "--help" ;;
     help) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--help" ;;
@@ -139,8 +140,8 @@ _stubsmith_cli() {
         return 0
     fi
     case $command in
-    "") COMPREPLY=($(compgen -W "generate insert components options help" -- "$cur")) ;;
-    help) COMPREPLY=($(compgen -W "generate insert components options help description schema" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "generate insert components lsp options help" -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "generate insert components lsp options help description schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp ;;

@@ -76,6 +76,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a insert \
     -d 'insert the code into a module of a project, or into one module file'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
     -d 'list the components of a project, one name per line'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a lsp \
+    -d 'serve the Language Server Protocol on standard input and output'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
     -d 'write the built-in options file, or show the options a file puts in effect'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a help \
@@ -122,6 +124,10 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -k -a '(__stubsmith_cli_files vbp)'
 
+# lsp
+complete -c stubsmith-cli -n '__stubsmith_cli_using lsp' -s h -l help \
+    -d 'show the help of the command'
+
 # options init [--force] [FILE] | show [FILE]
 complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a init \
     -d 'write the built-in options file'
@@ -137,7 +143,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F
 
 # help [COMMAND | description | schema]
-complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert components options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert components lsp options help'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a description \
     -d 'every field of a description'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a schema \
