@@ -11,8 +11,8 @@
 #include <unordered_map>
 
 #include "lsp/file_uri.h"
-#include "operations/json_value.h"
 #include "lsp/text_document.h"
+#include "operations/json_value.h"
 
 namespace stubsmith {
 

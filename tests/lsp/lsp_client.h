@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "operations/json_value.h"
 #include "lsp/language_server.h"
 #include "lsp/message_stream.h"
+#include "operations/json_value.h"
 
 namespace stubsmith::test_support {
 
