@@ -7,15 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <span>
-#include <variant>
 
 #include "core/text.h"
 #include "operations/description_format.h"
 #include "operations/json.h"
 #include "operations/parallel_runs.h"
+#include "operations/procedure_reader.h"
 #include "system/message_text.h"
 #include "system/text_encoding.h"
 #include "wizard/pages.h"
@@ -24,60 +23,17 @@ namespace stubsmith {
 
 static_assert(kDescriptionPadding >= simdjson::SIMDJSON_PADDING);
 
-namespace {
-
-namespace od = simdjson::ondemand;
-using PD = ProcedureDescription;
+// The walk's pieces that the procedure reader shares (operations/description_walk.h).
+namespace walk {
 
 // --- Faults ---------------------------------------------------------------------------------
-//
-// The walk meets two kinds of fault. A Fault is a description that is JSON but not a
-// description: it carries its message and its place, a byte offset. Malformed says that the
-// text stops being JSON where the walk stands (simdjson's error, or a check of ours); the
-// exact scanner of operations/json.h then finds the first syntax error and words it. Since a text
-// that is not JSON is refused for its syntax wherever the walk stopped, every fault is first
-// put to the scanner, and only a text that is JSON is refused for its first Fault.
 
-struct Fault {
-    std::size_t offset;
-    std::string message;
-};
-
-struct Malformed {};
-
-// The path of a value in messages ("procedures[3].procType"), put together only when a
-// message needs it.
-struct Path {
-    const Path* parent = nullptr;
-    std::string_view name;  // a member's name; empty for an item of an array
-    std::size_t index = 0;  // an item's index
-
-    std::string Text() const {
-        if (parent == nullptr) return std::string(name);
-        std::string text = parent->Text();
-        if (name.empty()) return text + "[" + std::to_string(index) + "]";
-        return text.empty() ? std::string(name) : text + "." + std::string(name);
-    }
-};
-
-[[noreturn]] void Refuse(std::size_t at, const Path& path, const std::string& message) {
-    const std::string text = path.Text();
-    throw Fault{at, text.empty() ? message : text + ": " + message};
-}
-
-template <typename T>
-T Take(simdjson::simdjson_result<T>&& result) {
-    T value;
-    if (std::move(result).get(value) != simdjson::SUCCESS) throw Malformed{};
-    return value;
-}
-
-// Quotes a user's text for a one-line message: cut to a readable length, escaped.
-std::string Quote(std::string_view utf8) { return QuoteText(utf8); }
+namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Edit distance without regard to case, for the "did you mean" hint.
+}  // namespace
+
 std::size_t Distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -94,165 +50,7 @@ std::size_t Distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-template <typename Names>
-std::string Suggestion(std::string_view name, const Names& candidates) {
-    if (name.size() > 64) return "";
-    std::string_view best;
-    std::size_t bestDistance = 3;
-    for (std::string_view candidate : candidates) {
-        const std::size_t d = Distance(name, candidate);
-        if (d < bestDistance) {
-            best = candidate;
-            bestDistance = d;
-        }
-    }
-    return best.empty() ? "" : " (did you mean \"" + std::string(best) + "\"?)";
-}
-
-// --- Strings as written ---------------------------------------------------------------------
-
-unsigned HexDigit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-    return 16;
-}
-
-bool HexQuad(std::string_view text, std::size_t at, unsigned& value) {
-    if (text.size() < at + 4) return false;
-    value = 0;
-    for (std::size_t i = at; i < at + 4; ++i) {
-        const unsigned digit = HexDigit(text[i]);
-        if (digit > 15) return false;
-        value = value * 16 + digit;
-    }
-    return true;
-}
-
-// Decodes the escape at `at` of a string's content (at its backslash) and moves past it;
-// false for one that JSON does not have.
-bool DecodeEscape(std::string_view content, std::size_t& at, char32_t& decoded) {
-    if (at + 1 >= content.size()) return false;
-    const char c = content[at + 1];
-    at += 2;
-    switch (c) {
-        case '"':
-        case '\\':
-        case '/':
-            decoded = static_cast<unsigned char>(c);
-            return true;
-        case 'b':
-            decoded = '\b';
-            return true;
-        case 'f':
-            decoded = '\f';
-            return true;
-        case 'n':
-            decoded = '\n';
-            return true;
-        case 'r':
-            decoded = '\r';
-            return true;
-        case 't':
-            decoded = '\t';
-            return true;
-        case 'u':
-            break;
-        default:
-            return false;
-    }
-    unsigned first = 0;
-    if (!HexQuad(content, at, first)) return false;
-    at += 4;
-    if (first >= 0xDC00 && first <= 0xDFFF) return false;
-    if (first < 0xD800 || first > 0xDBFF) {
-        decoded = first;
-        return true;
-    }
-    unsigned second = 0;
-    if (content.substr(at, 2) != "\\u" || !HexQuad(content, at + 2, second)) return false;
-    if (second < 0xDC00 || second > 0xDFFF) return false;
-    at += 6;
-    decoded = 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
-    return true;
-}
-
-// Decodes one character of a string's content at `at`, a byte that needs a closer look (an
-// escape, or the start of a multi-byte character), and moves past it. A raw control
-// character cannot be in a string, and the parser has checked the text's UTF-8 already;
-// both are checked again all the same.
-char32_t DecodeSpecial(std::string_view content, std::size_t& at) {
-    char32_t c = 0;
-    if (content[at] == '\\') {
-        if (!DecodeEscape(content, at, c)) throw Malformed{};
-        return c;
-    }
-    if (static_cast<unsigned char>(content[at]) < 0x20) throw Malformed{};
-    const std::optional<char32_t> decoded = DecodeUtf8(content, at);
-    if (!decoded) throw Malformed{};
-    return *decoded;
-}
-
-bool IsPlain(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '\\';
-}
-
-// The end of the run of plain bytes (IsPlain) that starts at `at`: eight bytes are looked at
-// at once, as texts are mostly plain.
-std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    while (at + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        // A byte of 0x80 or more, below 0x20, or a backslash (0x5C) ends the run.
-        const std::uint64_t control = (word - 0x20 * kOnes) & ~word;
-        const std::uint64_t backslash = word ^ (0x5C * kOnes);
-        const std::uint64_t isBackslash = (backslash - kOnes) & ~backslash;
-        if (((control | isBackslash) & kHighs) != 0 || (word & kHighs) != 0) break;
-        at += 8;
-    }
-    while (at < text.size() && IsPlain(text[at])) ++at;
-    return at;
-}
-
-// A string's content in UTF-8, its escapes decoded: keys, the clock, a file name.
-std::string DecodeUtf8String(std::string_view content) {
-    std::string out;
-    out.reserve(content.size());
-    for (std::size_t at = 0; at < content.size();) {
-        const std::size_t start = at;
-        while (at < content.size() && IsPlain(content[at])) ++at;
-        out.append(content.substr(start, at - start));
-        if (at < content.size()) AppendUtf8(out, DecodeSpecial(content, at));
-    }
-    return out;
-}
-
-// The content of a string token ("..." and the white space up to the next structural
-// character): between its quotes, escapes as written.
-std::string_view StringContent(std::string_view token) {
-    const std::size_t close = token.rfind('"');
-    if (token.empty() || token[0] != '"' || close == 0 || close == std::string_view::npos) {
-        throw Malformed{};
-    }
-    return token.substr(1, close - 1);
-}
-
 // --- Values ---------------------------------------------------------------------------------
-
-// One value met on the walk: its kind, its text from its first character up to the next
-// structural one, and where it stands.
-struct Value {
-    od::value& value;
-    od::json_type type;
-    std::string_view token;
-    std::size_t offset;
-
-    bool IsString() const { return type == od::json_type::string; }
-    std::string Utf8() const { return DecodeUtf8String(StringContent(token)); }
-};
 
 // A text as the core holds it: Windows-1252, with CR LF between lines. Multi-line boxes hold
 // CR LF between lines; a JSON author writes "\n", and a CR or an LF alone is a line break
@@ -265,7 +63,7 @@ std::string ReadText(const Value& value, const Path& path) {
     bool afterCr = false;
     for (std::size_t at = 0; at < content.size();) {
         const std::size_t start = at;
-        at = PlainRunEnd(content, at);
+        at = JsonPlainRunEnd(content, at);
         if (at > start) {
             text.append(content.data() + start, at - start);
             afterCr = false;
@@ -385,40 +183,6 @@ LocalTime ReadTime(const Value& value, const Path& path) {
 
 // --- Objects --------------------------------------------------------------------------------
 
-// The walk over one text: where its bytes are, for the offsets of what it meets.
-class Walk {
-  public:
-    /// A walk over `text`; a walk over a piece of a description that stands in a text of its
-    /// own counts offsets from `start`, the place of the text's first byte in the description.
-    explicit Walk(std::string_view text, std::size_t start = 0) : text_(text), start_(start) {}
-
-    std::string_view Text() const { return text_; }
-
-    // A string is taken, not left for the parser to skip: its skipping takes a string that a
-    // colon follows for a key, and would read on past the value.
-    Value Look(od::value& value) const {
-        const od::json_type type = Take(value.type());
-        const std::string_view token = value.raw_json_token();
-        if (type == od::json_type::string) Take(value.get_raw_json_string());
-        return {value, type, token, Offset(token.data())};
-    }
-
-    std::size_t Offset(const char* at) const {
-        return start_ + static_cast<std::size_t>(at - text_.data());
-    }
-
-  private:
-    std::string_view text_;
-    std::size_t start_;
-};
-
-// One member of an object: its key, decoded, where its opening quote stands, and its value.
-struct Member {
-    std::string_view key;
-    std::size_t keyOffset;
-    Value value;
-};
-
 // Takes the member that `field` starts. A key is read from the text between its quotes,
 // which end before the colon that stands before the value; one with escapes is decoded into
 // `scratch`.
@@ -439,180 +203,12 @@ Member TakeMember(const Walk& walk, od::field& field, std::string& scratch) {
     return {key, walk.Offset(open - 1), value};
 }
 
-// --- Procedures -----------------------------------------------------------------------------
+}  // namespace walk
 
-std::vector<std::string_view> ProcedureFieldNames() {
-    std::vector<std::string_view> names;
-    for (const ProcedureField& field : ProcedureFields()) names.push_back(field.name);
-    return names;
-}
+namespace {
 
-// A number field: an integer in its range, or one of its names (case-sensitive).
-int ReadKind(const Value& value, const Path& path, const ProcedureField& field) {
-    if (value.IsString() && !field.names.empty()) {
-        const std::string name = value.Utf8();
-        if (const std::optional<int> named = NamedValue(field, name)) return *named;
-        Refuse(value.offset, path,
-               "must be " + AcceptedText(field) + Suggestion(name, field.names));
-    }
-    const std::optional<std::int64_t> n = Integer(value);
-    if (!n || *n < field.minValue || *n > field.maxValue) {
-        Refuse(value.offset, path, "must be " + AcceptedText(field));
-    }
-    return static_cast<int>(*n);
-}
-
-void ApplyField(const ProcedureField& field, const Value& value, const Path& path, PD& d) {
-    switch (field.kind) {
-        case FieldKind::kText:
-            d.*std::get<std::string PD::*>(field.member) = ReadText(value, path);
-            break;
-        case FieldKind::kTextOrInteger:
-            d.*std::get<std::string PD::*>(field.member) = ReadTextOrInteger(value, path);
-            break;
-        case FieldKind::kNumber:
-            std::get<NumberSetter>(field.member)(d, ReadKind(value, path, field));
-            break;
-        case FieldKind::kTruth:
-            d.*std::get<bool PD::*>(field.member) = ReadTruth(value, path);
-            break;
-    }
-}
-
-// What every procedure of one description shares: the options, the clock, and the
-// description the pages hold after loading with those options.
-struct ProcedureContext {
-    const WizardOptions& options;
-    const ClockFunction& clock;
-    PD afterLoad;
-};
-
-// Reads one procedure's object and checks it as the pages would: first that every field is
-// known, then the fields in the order written, then the pages' checks.
-class ProcedureReader {
-  public:
-    ProcedureReader(const Walk& walk, const Value& object, const Path& path,
-                    const ProcedureContext& context, ProcedurePlaces& places)
-        : walk_(walk), object_(object), path_(path), context_(context), places_(places) {}
-
-    PD Read() {
-        if (object_.type != od::json_type::object)
-            Refuse(object_.offset, path_, "must be an object");
-        static const std::vector<std::string_view> kNames = ProcedureFieldNames();
-        places_.object = static_cast<std::uint32_t>(object_.offset);
-        PD d = context_.afterLoad;
-        // A field that cannot be read is reported after the object's last key, unless a key
-        // that is no field comes first: that is the fault of the whole object.
-        std::optional<Fault> unreadable;
-        od::object object = Take(object_.value.get_object());
-        std::string scratch;
-        for (auto each : object) {
-            od::field field = Take(std::move(each));
-            const Member member = TakeMember(walk_, field, scratch);
-            const ProcedureField* known = FindProcedureField(member.key);
-            if (!known) {
-                Refuse(member.keyOffset, path_,
-                       "unknown field " + Quote(member.key) + Suggestion(member.key, kNames));
-            }
-            const std::size_t index = IndexOf(*known);
-            if (places_.fields[index] != ProcedurePlaces::kAbsent) throw Malformed{};  // twice
-            places_.fields[index] = static_cast<std::uint32_t>(member.value.offset);
-            if (unreadable) continue;
-            try {
-                ApplyField(*known, member.value, Path{&path_, known->name}, d);
-            } catch (Fault& fault) {
-                unreadable = std::move(fault);
-            }
-        }
-        if (unreadable) throw std::move(*unreadable);
-        FillAsThePages(d);
-        CheckNames(d);
-        return d;
-    }
-
-  private:
-    bool Given(Field field) const {
-        return places_.fields[IndexOf(field)] != ProcedurePlaces::kAbsent;
-    }
-
-    // Where to point at for a field: its value, else the field it follows from, else the
-    // procedure itself.
-    std::size_t OffsetOf(Field field) const {
-        if (Given(field)) return places_.fields[IndexOf(field)];
-        const std::optional<Field> cause = RowOf(field).cause;
-        if (cause && Given(*cause)) return places_.fields[IndexOf(*cause)];
-        return object_.offset;
-    }
-
-    // What the wizard's pages fill in before the user sees them, for the fields the
-    // description leaves out: the return type's input as the form loads it, and the labels
-    // and the private variable as their pages fill them in on entry, by the same rules.
-    void FillAsThePages(PD& d) const {
-        if (!Given(Field::kReturnTypeName)) d.returnTypeName = InitialReturnTypeName(d.returnType);
-        struct Filled {
-            int page;
-            bool counts;
-        };
-        const Filled filled[] = {
-            {kPageErrorHandler,
-             d.errorHandler == ErrorHandling::kGoTo && !Given(Field::kErrorLabel)},
-            {kPageErrorHandler2,
-             d.errorHandler2 == ErrorHandling::kGoTo && !Given(Field::kErrorLabel2)},
-            {kPagePrivateVariable, d.usePrivateVariable && !Given(Field::kPrivateVariableName)},
-        };
-        if (std::none_of(std::begin(filled), std::end(filled),
-                         [](const Filled& page) { return page.counts; })) {
-            return;
-        }
-        WizardState state;
-        state.procedure = std::move(d);
-        const TemplateContext context{state.procedure.procName, context_.options.AuthorName,
-                                      context_.clock};
-        for (const Filled& page : filled) {
-            if (page.counts) PreparePage(state, page.page, context_.options, context);
-        }
-        d = std::move(state.procedure);
-    }
-
-    // The checks of the wizard's pages, reported at the field they name.
-    void CheckNames(const PD& d) const {
-        if (!Given(Field::kProcName)) {
-            Refuse(object_.offset, Path{&path_, RowOf(Field::kProcName).key},
-                   "missing; every procedure needs a name");
-        }
-        // The page offers Friend only where the language has it.
-        if (d.isFriend && !FriendOffered(LanguageLevelOfOption(context_.options.LanguageLevel))) {
-            Refuse(OffsetOf(Field::kIsFriend), Path{&path_, RowOf(Field::kIsFriend).key},
-                   "Friend needs the language level 6 or 7 (options.LanguageLevel, or "
-                   "--language)");
-        }
-        const std::optional<PageFault> fault = CheckDescription(d);
-        if (!fault) return;
-        const FieldRow& row = RowOf(fault->field);
-        const Path path{&path_, row.key};
-        const std::size_t at = OffsetOf(row.field);
-        // A name the page made from a template says so.
-        const std::string made =
-            Given(row.field) || row.templateOption.empty()
-                ? std::string()
-                : " (made from options." + std::string(row.templateOption) + ")";
-        switch (fault->kind) {
-            case PageFault::Kind::kPropertyParameters:
-                Refuse(at, path, fault->message);
-            case PageFault::Kind::kEmptyName:
-                Refuse(at, path, "must not be empty" + made);
-            case PageFault::Kind::kInvalidName:
-                Refuse(at, path,
-                       Quote(Cp1252ToUtf8(d.*row.text)) + " is not a valid identifier" + made);
-        }
-    }
-
-    const Walk& walk_;
-    const Value& object_;
-    const Path& path_;
-    const ProcedureContext& context_;
-    ProcedurePlaces& places_;
-};
+using namespace walk;
+using PD = ProcedureDescription;
 
 // --- Options --------------------------------------------------------------------------------
 
@@ -749,7 +345,7 @@ void ReadItemRun(const Walk& walk, ItemRun& run, const Path& proceduresPath,
         const Value value = own.Look(item);
         const Path path{&proceduresPath, {}, index};
         request.procedures.at(index) =
-            ProcedureReader(own, value, path, context, request.places.at(index)).Read();
+            ReadProcedure(own, value, path, context, request.places.at(index));
         ++index;
     }
 }
@@ -965,8 +561,7 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
             const Value value = walk.Look(item);
             const Path path{&proceduresPath, {}, index++};
             ProcedurePlaces places;
-            request.procedures.push_back(
-                ProcedureReader(walk, value, path, context, places).Read());
+            request.procedures.push_back(ReadProcedure(walk, value, path, context, places));
             request.places.push_back(places);
         }
     }
