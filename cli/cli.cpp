@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <chrono>
 #include <istream>
 #include <new>
 #include <optional>
@@ -372,6 +373,7 @@ struct InsertTarget {
     std::string component;
     std::string module;
     std::string description;
+    std::string lockWait;            // seconds, as given
     std::vector<std::string> flags;  // the options without a value
     std::optional<LanguageLevel> language;
 };
@@ -391,7 +393,8 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
     };
     static constexpr Option kOptions[] = {{"--project", &InsertTarget::project},
                                           {"--component", &InsertTarget::component},
-                                          {"--module", &InsertTarget::module}};
+                                          {"--module", &InsertTarget::module},
+                                          {"--lock-wait", &InsertTarget::lockWait}};
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -459,11 +462,65 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
     return kExitSuccess;
 }
 
+// "10", "0.5": a number of seconds, as --lock-wait and STUBSMITH_LOCK_WAIT give it, in
+// milliseconds; none for anything else (at most a day).
+std::optional<std::chrono::milliseconds> ReadSeconds(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.empty() || whole.size() > 5 || !digits(whole) || !digits(fraction) ||
+        (whole.empty() && fraction.empty()) ||
+        (dot != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    long long ms = 0;
+    for (const char c : whole) ms = ms * 10 + (c - '0');
+    ms *= 1000;
+    long long scale = 100;
+    for (const char c : fraction.substr(0, 3)) {
+        ms += (c - '0') * scale;
+        scale /= 10;
+    }
+    if (ms > 86400LL * 1000) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
+constexpr std::string_view kLockWaitVariable = "STUBSMITH_LOCK_WAIT";
+
 int Insert(const CommandContext& context, std::span<const std::string> args) {
     InsertTarget target;
     if (const int status = ReadInsertArguments(context, args, target); status != kExitSuccess) {
         return status;
     }
+    // Anyone who may read the module can hold its lock: the wait has a bound, and says so.
+    LockWait lockWait;
+    if (!target.lockWait.empty()) {
+        const std::optional<std::chrono::milliseconds> bound = ReadSeconds(target.lockWait);
+        if (!bound) {
+            return UsageError(context.err,
+                              "insert: --lock-wait takes a number of seconds (such "
+                              "as 10 or 0.5), not " +
+                                  Argument(target.lockWait));
+        }
+        lockWait.bound = *bound;
+    } else if (const std::optional<std::string> given =
+                   SystemEnvironment(std::string(kLockWaitVariable));
+               given && !given->empty()) {
+        if (const std::optional<std::chrono::milliseconds> bound = ReadSeconds(*given)) {
+            lockWait.bound = *bound;
+        } else {
+            PrintWarning(context.err, std::string(kLockWaitVariable) + "=" + *given +
+                                          " is not a number of seconds; waiting at most 10 s");
+        }
+    }
+    lockWait.waiting = [&context](const std::filesystem::path& locked) {
+        context.err << kCliName << ": waiting for the lock on " << ShowPath(locked.string())
+                    << " (held by another process)\n";
+        context.err.flush();
+    };
     auto environment = std::make_shared<DiskEnvironment>();
     const std::string& file = target.module.empty() ? target.project : target.module;
     const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
@@ -519,6 +576,7 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         return allowOutside;
     });
     environment->SetBackups(HasFlag(target.flags, "--backup"));
+    environment->SetLockWait(lockWait);
     // A dry run goes the whole way of an insertion, every check included, up to the write.
     const bool dryRun = HasFlag(target.flags, "--dry-run");
     std::optional<ModuleInsertion> previewed;
@@ -723,7 +781,7 @@ constexpr Command kCommands[] = {
      Generate},
     {"insert",
      "[--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] "
-     "--project P.vbp "
+     "[--lock-wait SECONDS] --project P.vbp "
      "--component NAME | --module FILE  DESCRIPTION.json",
      -1, "insert the code into a module of a project, or into one module file",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
@@ -758,7 +816,12 @@ constexpr Command kCommands[] = {
      "                   and exit with the status insert would have\n"
      "  --backup         first keep the module's bytes in FILE~ beside its file, which is\n"
      "                   made, or replaced when it is the user's own regular file; anything\n"
-     "                   else there makes the insertion fail\n",
+     "                   else there makes the insertion fail\n"
+     "  --lock-wait SECONDS\n"
+     "                   how long to wait for the module's lock while another process holds\n"
+     "                   it (anyone who may read the module can), saying so on standard\n"
+     "                   error; then the insertion fails. 10 s unless STUBSMITH_LOCK_WAIT\n"
+     "                   gives another number of seconds\n",
      Insert},
     {"components", "[-z] P.vbp", -1, "list the components of a project, one name per line",
      "Prints the names of the components of the project P.vbp, one per line, in the\n"

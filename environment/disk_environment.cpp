@@ -23,6 +23,7 @@ struct DiskEnvironmentNotices {
     DiskEnvironment::OutsideConsent consent;
     DiskEnvironment::DryRun dryRun;
     bool backups = false;
+    std::optional<LockWait> lockWait;
 };
 
 // What the components and the project share with the environment that opened them. An add-in
@@ -94,6 +95,19 @@ std::string BinaryPath(std::string_view writtenPath) {
     const std::string_view binary = BinaryExtension(writtenPath.substr(dot));
     if (binary.empty()) return {};
     return std::string(writtenPath.substr(0, dot)).append(binary);
+}
+
+// A module whose path, links resolved, runs through a .git folder, or that is a .git file, is
+// among git's own files: a procedure appended to .git/config breaks the repository.
+Result<void> CheckNotInGitFolder(const std::string& component, const fs::path& resolved) {
+    for (const fs::path& step : resolved) {
+        if (EqualsIgnoringCase(step.string(), ".git")) {
+            return Error(component + ": " + resolved.string() +
+                         " is among git's own files (in a .git folder, or a .git file), which "
+                         "are never written");
+        }
+    }
+    return {};
 }
 
 // The file's stem from a path written with either separator.
@@ -200,13 +214,19 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
     const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
     // A project from someone else must not make the program write outside it: a module there
     // (a path of many "..\" steps, a link out of the folder) is written only when the user
-    // agrees.
-    if (const fs::path final = ResolvedPath(module); !IsInsideFolder(link_->root, final)) {
+    // agrees, and never one among git's own files.
+    const fs::path final = ResolvedPath(module);
+    if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), final); !allowed.ok()) {
+        return allowed.error();
+    }
+    std::optional<fs::path> agreedOutside;
+    if (!IsInsideFolder(link_->root, final)) {
         const bool agreed =
             notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
         if (!agreed) {
             return Error(ComponentName() + " is outside the project's folder: " + final.string());
         }
+        agreedOutside = final;
     }
     const bool backups = notices != nullptr && notices->backups;
     // The bytes that the insertion replaces, as read under its lock: the backup must hold
@@ -237,8 +257,20 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
     };
     UpdateOptions options;
     options.checkOnly = !write;
+    if (notices != nullptr) options.lockWait = notices->lockWait;
     options.beforeReplace = [&](const LockedFile& locked) -> Result<void> {
         insertion.file = locked.path;
+        // The checks above looked at the name before the lock was held: whoever owns the
+        // project's folder (or merely may read the module, and so lock it) may have swapped
+        // the module for a link meanwhile. What counts is the file that is locked now.
+        const fs::path now = ResolvedPath(locked.path);
+        if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), now); !allowed.ok()) {
+            return allowed;
+        }
+        if (!IsInsideFolder(link_->root, now) && now != agreedOutside) {
+            return Error(ComponentName() + " is outside the project's folder: " + now.string() +
+                         " (it was changed to lead there while the insertion waited for its lock)");
+        }
         if (!backups) return {};
         // Beside the file that is written, which lies where the module may be written.
         fs::path backup = locked.path;
@@ -328,6 +360,10 @@ Signal<const ModuleInsertion&>& DiskEnvironment::ModuleWritten() { return notice
 void DiskEnvironment::SetDryRun(DryRun dryRun) { notices_->dryRun = std::move(dryRun); }
 
 void DiskEnvironment::SetBackups(bool backups) { notices_->backups = backups; }
+
+void DiskEnvironment::SetLockWait(std::optional<LockWait> wait) {
+    notices_->lockWait = std::move(wait);
+}
 
 void DiskEnvironment::Emit() const {
     const std::shared_ptr<DiskEnvironmentNotices> keep = notices_;

@@ -18,6 +18,7 @@
 #include "environment/vb_environment.h"
 #include "formats/text_lines.h"
 #include "formats/vb_project_file.h"
+#include "system/file_io.h"
 
 namespace stubsmith {
 
@@ -176,6 +177,9 @@ class DiskEnvironment final : public VBEnvironment {
     /// Whether an insertion first keeps the module's bytes in FILE~ beside its file (see
     /// DiskComponent::InsertFile); off unless turned on.
     void SetBackups(bool backups);
+    /// How insertions wait for a module's lock that another process holds; none (the
+    /// default): as SetLockWait says for the whole process.
+    void SetLockWait(std::optional<LockWait> wait);
     /// The home directory, which is never a project's root; $HOME unless told otherwise.
     void SetHomeDirectory(std::filesystem::path home) { home_ = std::move(home); }
 

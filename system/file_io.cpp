@@ -1,7 +1,6 @@
 // File reading within a bound, and atomic writing, on POSIX systems.
 #include "system/file_io.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -11,11 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,41 @@ class Descriptor {
     int fd_;
 };
 
+// Opens the regular file at `path` with `flags`, and nothing else: the type is known before
+// anything is opened for reading or writing, since merely opening some devices does something
+// (a watchdog arms, a serial line raises its signals, a tape rewinds). A descriptor that only
+// names the file (O_PATH, links followed unless `flags` holds O_NOFOLLOW) tells the type, and
+// the file it names is then opened through /proc, so that nothing can be swapped in between;
+// never as the controlling terminal. The error is the system's reason, or "not a regular file
+// (a character device)".
+Result<int> OpenRegularFile(const fs::path& path, int flags) {
+    Descriptor named(::open(path.c_str(), O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW)));
+    if (named.get() < 0) return Error(Reason(errno));
+    struct stat info {};
+    if (::fstat(named.get(), &info) != 0) return Error(Reason(errno));
+    if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
+    if (!S_ISREG(info.st_mode)) {
+        return Error("not a regular file (" + DescribeFileType(info.st_mode) + ")");
+    }
+    const int open = (flags & ~O_NOFOLLOW) | O_NOCTTY | O_CLOEXEC;
+    const std::string self = "/proc/self/fd/" + std::to_string(named.get());
+    int fd = ::open(self.c_str(), open);
+    if (fd < 0 && errno == ENOENT) {
+        // Without /proc: the name opened again, and the file it gives checked to be the same
+        // regular file, which a device swapped in meanwhile is not.
+        fd = ::open(path.c_str(), open | O_NONBLOCK);
+        if (fd < 0) return Error(Reason(errno));
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev ||
+            opened.st_ino != info.st_ino) {
+            ::close(fd);
+            return Error(path.string() + " changed while it was being opened");
+        }
+    }
+    if (fd < 0) return Error(Reason(errno));
+    return fd;
+}
+
 Result<std::string> ReadOpenDescriptor(int fd, std::size_t maxBytes, std::size_t expected,
                                        std::size_t spare = 0) {
     std::string bytes;
@@ -85,6 +122,34 @@ fs::path DirectoryOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
+// "user ann", or the number when the account has no name.
+std::string UserText(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd account{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &account, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr) {
+        return std::string("user ") + found->pw_name;
+    }
+    return "user " + std::to_string(uid);
+}
+
+// The program follows links itself, so the kernel's guard for shared folders
+// (fs.protected_symlinks) never applies to it: it keeps that rule itself. In a folder that
+// everyone may write and that has the sticky bit (as /tmp), a link is followed only when this
+// user owns it or the folder's owner does; anyone else's could lead a write to this user's
+// files.
+Result<void> MayFollowLink(const fs::path& link, const struct stat& info) {
+    if (info.st_uid == ::geteuid()) return {};
+    struct stat folder {};
+    if (::stat(DirectoryOf(link).c_str(), &folder) != 0) return {};
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!shared || info.st_uid == folder.st_uid) return {};
+    return Error(link.string() + " is a link that " + UserText(info.st_uid) +
+                 " made in the shared folder " + DirectoryOf(link).string() +
+                 ", which is not followed (only links of this user or of the folder's owner are)");
+}
+
 // Follows symbolic links from `path` to the file the write goes to: the path itself when
 // nothing is there, else the end of its chain of links, which must be a regular file.
 Result<fs::path> FinalTarget(const fs::path& path) {
@@ -98,6 +163,9 @@ Result<fs::path> FinalTarget(const fs::path& path) {
                          ", which does not exist; only a regular file is replaced");
         }
         if (S_ISLNK(info.st_mode)) {
+            if (Result<void> followed = MayFollowLink(current, info); !followed.ok()) {
+                return followed.error();
+            }
             std::error_code ec;
             const fs::path target = fs::read_symlink(current, ec);
             if (ec) return Error(current.string() + ": " + ec.message());
@@ -124,42 +192,54 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// Temporary files are named ".NAME.XXXXXX" beside the file they become.
-std::string TemporaryPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".";
+// Temporary files are named ".stubsmith-HASH-N" beside the file they become: HASH is 16 hex
+// digits of a hash of the target's name and N one of kTemporarySlots slots. The name has one
+// length whatever the target's (a target of 255 bytes, the most a name may have, gets one
+// too), and the temporaries a killed writer left behind are found by their names alone, never
+// by listing a folder that may hold 100,000 files. A live writer holds the first free slot;
+// when every slot is taken the name ends in random letters instead, which no sweep finds.
+std::string TemporaryStem(const fs::path& target) {
+    // FNV-1a: only spreads the names of one folder over the slots; a clash costs nothing but
+    // another slot.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : target.filename().string()) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string stem = ".stubsmith-";
+    for (int shift = 60; shift >= 0; shift -= 4) stem += kHex[(hash >> shift) & 0xF];
+    return stem + "-";
 }
 
-bool IsTemporaryName(const std::string& name, const std::string& prefix) {
-    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+fs::path TemporaryName(const fs::path& directory, const fs::path& target, int slot) {
+    return directory / (TemporaryStem(target) +
+                        (slot < kTemporarySlots ? std::to_string(slot) : RandomSuffix()));
 }
 
 // Removes temporary files of `target` that a writer left behind when it was killed. A live
 // writer holds a lock on its temporary file for as long as the file has a name, so a file
-// whose lock can be taken is stale. Only the user's own regular files are touched.
+// whose lock can be taken is stale. Only the user's own regular files are touched, and each is
+// opened only once it is known to be one (another user may have put anything at the name).
 void RemoveStaleTemporaries(const fs::path& directory, const fs::path& target) {
-    const std::string prefix = TemporaryPrefix(target);
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> candidates;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (IsTemporaryName(name, prefix)) candidates.push_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : candidates) {
-        const fs::path path = directory / name;
-        Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (fd.get() < 0) continue;
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        const fs::path path = TemporaryName(directory, target, slot);
+        Descriptor named(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (named.get() < 0) continue;
         struct stat opened {};
-        if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        if (::fstat(named.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
             opened.st_uid != ::geteuid()) {
             continue;
         }
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a live writer's file
+        Result<int> fd = OpenRegularFile(fs::path("/proc/self/fd") / std::to_string(named.get()),
+                                         O_RDONLY | O_NONBLOCK);
+        if (!fd.ok()) continue;
+        const Descriptor held(*fd);
+        if (::flock(held.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a live writer's file
         // The name must still be the file that was locked.
-        struct stat named {};
-        if (::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino) {
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+            now.st_ino == opened.st_ino) {
             ::unlink(path.c_str());
         }
     }
@@ -199,8 +279,8 @@ bool OpenAnonymous(Temporary& temporary, const fs::path& directory) {
 // Gives the anonymous temporary file a name, through its entry in /proc.
 bool NameAnonymous(Temporary& temporary, const fs::path& directory, const fs::path& target) {
     const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd.get());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name = directory / (TemporaryPrefix(target) + RandomSuffix());
+    for (int attempt = 0; attempt < kTemporarySlots + 100; ++attempt) {
+        const fs::path name = TemporaryName(directory, target, attempt);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary.name = name;
             return true;
@@ -212,8 +292,8 @@ bool NameAnonymous(Temporary& temporary, const fs::path& directory, const fs::pa
 
 // A named temporary file, created so that it never follows or replaces anything there.
 Result<void> OpenNamed(Temporary& temporary, const fs::path& directory, const fs::path& target) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name = directory / (TemporaryPrefix(target) + RandomSuffix());
+    for (int attempt = 0; attempt < kTemporarySlots + 100; ++attempt) {
+        const fs::path name = TemporaryName(directory, target, attempt);
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
@@ -274,15 +354,62 @@ std::string OwnerText(uid_t uid, gid_t gid) {
     return "user " + userName + " and group " + groupName;
 }
 
-// Waits for the exclusive lock on `fd`. Where the file system lends no locks, the update goes
-// on without one, as every update did before locks were taken.
-Result<void> WaitForLock(int fd, const fs::path& shown) {
-    while (::flock(fd, LOCK_EX) != 0) {
+// "10 s", "1.5 s": a wait as a message names it.
+std::string SecondsText(std::chrono::milliseconds wait) {
+    const long long ms = wait.count();
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+        while (fraction.back() == '0') fraction.pop_back();
+        text += "." + fraction;
+    }
+    return text + " s";
+}
+
+std::mutex lockWaitMutex;
+LockWait lockWaitDefault;
+
+// Takes the exclusive lock on `fd`. Anyone who may read the file can hold a lock on it, so the
+// update never waits without a word or without end: a first try that finds the lock held is
+// told to `wait.waiting`, and the tries go on, `wait.pause` between them, until the lock is
+// free, the pause gives up (the user cancelled) or `wait.bound` has passed. Where the file
+// system lends no locks, the update goes on without one, as every update did before locks
+// were taken.
+Result<void> WaitForLock(int fd, const fs::path& shown, const LockWait& wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    std::chrono::milliseconds step{10};
+    for (bool told = false;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
         if (errno == EINTR) continue;
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF) return {};
-        return Error("cannot lock " + shown.string() + ": " + Reason(errno));
+        if (errno != EWOULDBLOCK) {
+            return Error("cannot lock " + shown.string() + ": " + Reason(errno));
+        }
+        if (!told) {
+            told = true;
+            if (wait.waiting) wait.waiting(shown);
+        }
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (waited >= wait.bound) {
+            return Error("the lock on " + shown.string() +
+                         " is held by another process; gave up waiting after " +
+                         SecondsText(wait.bound));
+        }
+        const std::chrono::milliseconds pause = std::min(step, wait.bound - waited);
+        const bool goOn =
+            wait.pause ? wait.pause(pause) : (std::this_thread::sleep_for(pause), true);
+        if (!goOn) return Error("the wait for the lock on " + shown.string() + " was cancelled");
+        step = std::min(step * 2, std::chrono::milliseconds(100));
     }
-    return {};
+}
+
+// The wait that an update makes: its own, else the process's.
+LockWait LockWaitOf(const UpdateOptions& options) {
+    if (options.lockWait) return *options.lockWait;
+    const std::lock_guard<std::mutex> guard(lockWaitMutex);
+    return lockWaitDefault;
 }
 
 // What a write of a target needs besides its bytes.
@@ -460,9 +587,15 @@ Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, In
     // A file that must be regular is opened without waiting: a FIFO without a writer must
     // not hold the program for ever. A pipe the user names as input waits for its writer,
     // as any reader of a pipe does.
-    const int wait = kind == InputKind::kRegularFile ? O_NONBLOCK : 0;
-    Descriptor fd(::open(path.c_str(), O_RDONLY | wait | O_CLOEXEC));
-    if (fd.get() < 0) return Error(Reason(errno));
+    Descriptor fd;
+    if (kind == InputKind::kRegularFile) {
+        Result<int> opened = OpenRegularFile(path, O_RDONLY | O_NONBLOCK);
+        if (!opened.ok()) return opened.error();
+        fd.Reset(*opened);
+    } else {
+        fd.Reset(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        if (fd.get() < 0) return Error(Reason(errno));
+    }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return Error(Reason(errno));
     if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
@@ -479,14 +612,9 @@ Result<std::string> ReadFileBytes(const fs::path& path, std::size_t maxBytes, In
 
 Result<std::string> ReadFileStart(const fs::path& path, std::size_t maxBytes,
                                   const EnoughBytes& enough) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return Error(Reason(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return Error(Reason(errno));
-    if (S_ISDIR(info.st_mode)) return Error(Reason(EISDIR));
-    if (!S_ISREG(info.st_mode)) {
-        return Error("not a regular file (" + DescribeFileType(info.st_mode) + ")");
-    }
+    Result<int> opened = OpenRegularFile(path, O_RDONLY | O_NONBLOCK);
+    if (!opened.ok()) return opened.error();
+    const Descriptor fd(*opened);
     std::string bytes;
     // Each piece is as large as all before it, so that asking `enough` again after every
     // piece reads each byte a bounded number of times.
@@ -574,10 +702,13 @@ Result<void> WriteCopyAtomic(const fs::path& path, std::string_view bytes, unsig
     if (!path.has_filename()) return Error(path.string() + ": not a file name");
     Result<bool> there = InspectCopyTarget(path);
     if (!there.ok()) return there.error();
-    // The rename replaces the name itself, never what a link there would lead to; a new file is
+    // A copy is this user's own new file: it keeps the permission bits but never the set-user-ID,
+    // set-group-ID or sticky bits, as cp does when it cannot keep the owner (a set-user-ID copy
+    // of another user's program, owned by root, would run as root). The rename replaces the
+    // name itself, never what a link there would lead to; a new file is
     // linked to its name, which fails when anything has come to stand there meanwhile.
     const TargetWrite write{.mode = *there ? WriteMode::kReplace : WriteMode::kCreateNew,
-                            .permissions = static_cast<mode_t>(permissions & 07777)};
+                            .permissions = static_cast<mode_t>(permissions & 0777)};
     return WriteTarget(path, bytes, write, steps);
 }
 
@@ -610,7 +741,8 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
                 return Error("cannot open the directory " + directory.string() + ": " +
                              Reason(errno));
             }
-            if (Result<void> locked = WaitForLock(held.get(), directory); !locked.ok()) {
+            if (Result<void> locked = WaitForLock(held.get(), directory, LockWaitOf(options));
+                !locked.ok()) {
                 return locked;
             }
             if (struct stat now{}; ::lstat(target.c_str(), &now) == 0) continue;
@@ -619,10 +751,16 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
             return WriteTarget(target, *made, {.update = &options}, steps);
         }
         if (Result<void> allowed = CheckReplaceable(target, named); !allowed.ok()) return allowed;
-        // Opened for writing because network file systems lend an exclusive lock only then.
-        Descriptor held(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (held.get() < 0) return Error(target.string() + ": " + Reason(errno));
-        if (Result<void> locked = WaitForLock(held.get(), target); !locked.ok()) return locked;
+        // Opened for writing because network file systems lend an exclusive lock only then;
+        // and only once it is known to be a regular file, which a device swapped in since the
+        // look above is not.
+        Result<int> openedFile = OpenRegularFile(target, O_RDWR | O_NONBLOCK);
+        if (!openedFile.ok()) return Error(target.string() + ": " + openedFile.error().message);
+        Descriptor held(*openedFile);
+        if (Result<void> locked = WaitForLock(held.get(), target, LockWaitOf(options));
+            !locked.ok()) {
+            return locked;
+        }
         struct stat opened {};
         if (::fstat(held.get(), &opened) != 0) return Error(target.string() + ": " + Reason(errno));
         if (!S_ISREG(opened.st_mode)) {
@@ -649,6 +787,15 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
         return WriteTarget(*again, *made, {.original = &opened, .update = &options}, steps);
     }
     return Error(path.string() + ": the file kept being replaced while waiting to update it");
+}
+
+fs::path TemporaryFileName(const fs::path& target, int slot) {
+    return TemporaryName(DirectoryOf(target), target, slot);
+}
+
+void SetLockWait(LockWait wait) {
+    const std::lock_guard<std::mutex> guard(lockWaitMutex);
+    lockWaitDefault = std::move(wait);
 }
 
 bool FileExists(const fs::path& path) {

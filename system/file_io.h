@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,9 @@ enum class InputKind {
 /// "1 MiB" or "4096 bytes": a limit as messages write it.
 std::string LimitText(std::size_t bytes);
 
-/// Reads every byte of the file at `path`, up to `maxBytes`. Fails, with the system's reason
+/// Reads every byte of the file at `path`, up to `maxBytes`. A regular file is opened only once
+/// it is known to be one (opening some devices does something), and no file is opened as a
+/// controlling terminal. Fails, with the system's reason
 /// or the rule broken as the message, when the file cannot be opened or read, is not a
 /// regular file and `kind` asks for one ("not a regular file (a FIFO)"), or holds more than
 /// `maxBytes` ("larger than the limit of 1 MiB"). A reader of regular files never waits for
@@ -90,24 +94,39 @@ enum class WriteMode {
 /// replaces, and then renamed over the file (kReplace) or linked to the name (kCreateNew, which
 /// fails when the name exists, with no window between the test and the creation).
 ///
-/// A symbolic link is followed to the file it names, which is replaced; the link stays. The
+/// A symbolic link is followed to the file it names, which is replaced; the link stays. A link
+/// in a folder that everyone may write and that has the sticky bit (as /tmp) is followed only
+/// when this user or the folder's owner owns it, the rule that the kernel's
+/// fs.protected_symlinks keeps for the programs that let it follow links. The
 /// write is refused, and nothing changes, when the final target exists and is not a regular
 /// file (a device, a FIFO, a socket, a directory) or when a link points nowhere; the error
 /// names the target. A regular file is replaced only when the user may write it as a file
 /// (its access rights, ACLs included, for the effective ids) and it has some write permission
 /// bit, even for a privileged user; and only when the replacement can keep its owner and
 /// group (a colleague's group-writable file cannot be replaced by another member of the
-/// group, whose new file would be their own). Temporary files that an earlier writer left behind
-/// when it was killed are removed, but never one that a live writer holds. On failure the temporary
+/// group, whose new file would be their own). The temporary file's name has one length whatever
+/// the file's (".stubsmith-" and a hash of its name), so that a file of any name the file
+/// system takes can be written. Temporary files that an earlier writer left behind when it was
+/// killed are removed, found by their names (the folder is never listed), but never one that a
+/// live writer holds. On failure the temporary
 /// file is removed, the original is left as it was, and the error's message names the step that
 /// failed and the reason.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                              WriteMode mode = WriteMode::kReplace,
                              const AtomicWriteSteps& steps = {});
 
+/// How many temporary files of one file may have names that a sweep finds.
+inline constexpr int kTemporarySlots = 8;
+
+/// The name of the temporary file that a write of `target` gives slot `slot` (from 0; past
+/// kTemporarySlots a name ending in random letters) in its folder: ".stubsmith-", 16 hex digits
+/// of a hash of the target's name, "-" and the slot.
+std::filesystem::path TemporaryFileName(const std::filesystem::path& target, int slot);
+
 /// Writes `bytes` to `path` atomically, as WriteFileAtomic does, as a copy of another file with
-/// that file's permission bits `permissions` (07777 at most): as a new file, or in place of the
-/// user's own regular file (see CheckCopyTarget). Anything else at the name is refused and left
+/// that file's permission bits `permissions` but for the set-user-ID, set-group-ID and sticky
+/// bits, which a copy owned by this user never keeps (0777 at most): as a new file, or in place of
+/// the user's own regular file (see CheckCopyTarget). Anything else at the name is refused and left
 /// as it was.
 Result<void> WriteCopyAtomic(const std::filesystem::path& path, std::string_view bytes,
                              unsigned permissions, const AtomicWriteSteps& steps = {});
@@ -135,6 +154,27 @@ struct LockedFile {
     unsigned permissions = 0;
 };
 
+/// The longest that an update waits for a file's lock unless told otherwise.
+inline constexpr std::chrono::milliseconds kDefaultLockWait{10000};
+
+/// How an update waits for the lock of a file that another process holds (anyone who may read
+/// the file can hold one).
+struct LockWait {
+    /// The longest wait; past it the update fails: "the lock on FILE is held by another
+    /// process; gave up waiting after 10 s".
+    std::chrono::milliseconds bound = kDefaultLockWait;
+    /// Told once, when the first try finds the lock held, with the file; none: nobody is told.
+    std::function<void(const std::filesystem::path& file)> waiting;
+    /// Waits that long between two tries; false gives up at once ("the wait for the lock on
+    /// FILE was cancelled"), as a user's Cancel does. None: the thread sleeps. A window's
+    /// thread runs its events here instead, so that it never waits in the kernel.
+    std::function<bool(std::chrono::milliseconds pause)> pause;
+};
+
+/// The wait of every update that names none of its own (UpdateOptions::lockWait), for the
+/// whole process: a front end sets it once, at its start.
+void SetLockWait(LockWait wait);
+
 /// How a locked update goes on once `change` has made the new bytes.
 struct UpdateOptions {
     /// Called under the lock once the new file is ready to take the old one's place (written,
@@ -147,6 +187,8 @@ struct UpdateOptions {
     /// anonymous file that is never named; where the file system has none, only that the
     /// folder may be written).
     bool checkOnly = false;
+    /// How to wait for the lock; none: as SetLockWait said.
+    std::optional<LockWait> lockWait;
 };
 
 /// Replaces the file at `path` with what `change` makes of its current bytes (at most
@@ -155,9 +197,11 @@ struct UpdateOptions {
 /// itself: after taking it the update checks that the name still leads to the locked file
 /// (a writer before it may have renamed its own over it) and starts again when it does not,
 /// so nothing is left beside the file. A missing file is created (kCreate) under a lock on
-/// its directory. The write is WriteFileAtomic's, with its rules for links, special files,
+/// its directory. The lock is waited for as `options.lockWait` (else SetLockWait) says, within
+/// a bound. The write is WriteFileAtomic's, with its rules for links, special files,
 /// permissions and ownership; where the file system lends no locks the update goes on
-/// without one. `change` is called once, with the lock held.
+/// without one. `change` is called once, with the lock held. The file is opened only once it
+/// is known to be a regular file, and never as a controlling terminal.
 Result<void> UpdateFileAtomic(const std::filesystem::path& path, std::size_t maxBytes,
                               MissingFile missing, const FileChange& change,
                               const AtomicWriteSteps& steps = {},

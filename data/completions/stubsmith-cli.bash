@@ -7,7 +7,7 @@
 _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --language --help" ;;
-    insert) echo "--strict --force --language --allow-outside --dry-run --backup --project --component --module --help" ;;
+    insert) echo "--strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     components) echo "-z --help" ;;
     lsp) echo "--help" ;;
     help) echo "--help" ;;
@@ -72,6 +72,7 @@ _stubsmith_cli_value() {
     --project) _stubsmith_cli_files "$cur" vbp ;;
     --module) _stubsmith_cli_files "$cur" bas cls frm ctl pag dob dsr ;;
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
+    --lock-wait) COMPREPLY+=($(compgen -W "1 10 60" -- "$cur")) ;;
     --component)
         [[ -n $project ]] || return 0
         _stubsmith_cli_components "$program" "$project" "$cur"
@@ -115,7 +116,7 @@ _stubsmith_cli() {
         elif [[ -z $ended && $word == --*=* ]]; then
             :
         elif [[ -z $ended && $word == -* ]]; then
-            case $word in --project | --component | --module | --language) pending=$word ;; esac
+            case $word in --project | --component | --module | --language | --lock-wait) pending=$word ;; esac
         elif [[ -z $command ]]; then
             command=$word
         elif [[ $command == options ]]; then

@@ -17,7 +17,7 @@ function __stubsmith_cli_command
             set -a words $token
         else if test "$token" = --
             set ended 1
-        else if contains -- $token --project --component --module --language
+        else if contains -- $token --project --component --module --language --lock-wait
             set value 1
         else if not string match -q -- '-*' $token
             set -a words $token
@@ -94,7 +94,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
+# insert [--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l language -x \
@@ -107,6 +107,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l dry-run \
     -d 'change nothing: print the diff of what the insertion would do'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l backup \
     -d "first keep the module's bytes in FILE~ beside it"
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l lock-wait -x -a '1 10 60' \
+    -d "how long to wait for the module's lock"
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l project -x -k \
     -a '(__stubsmith_cli_files vbp)' -d 'the project file'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l component -x \

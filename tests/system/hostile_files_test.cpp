@@ -380,21 +380,58 @@ TEST(CreateNewTest, OfManyRacingWritersExactlyOneWins) {
 
 TEST(TemporaryFilesTest, StaleOnesAreRemovedButNotThoseInUse) {
     TemporaryDirectory dir;
-    WriteBytes(dir / "SBW.INI", "old");
-    WriteBytes(dir / ".SBW.INI.abc123", "left by a killed writer");
-    WriteBytes(dir / ".SBW.INI.xyz789", "a live writer's");
-    WriteBytes(dir / ".SBW.INI.toolong", "not ours: the name has another shape");
-    WriteBytes(dir / ".OTHER.INI.abc123", "another file's");
+    const fs::path file = dir / "SBW.INI";
+    const auto name = [&](const fs::path& target, int slot) {
+        return TemporaryFileName(target, slot).filename().string();
+    };
+    WriteBytes(file, "old");
+    WriteBytes(dir / name(file, 0), "left by a killed writer");
+    WriteBytes(dir / name(file, 1), "a live writer's");
+    WriteBytes(dir / name(file, kTemporarySlots - 1), "left by a killed writer too");
+    WriteBytes(dir / (name(file, 0) + "x"), "not ours: the name has another shape");
+    WriteBytes(dir / name(dir / "OTHER.INI", 0), "another file's");
     // A live writer holds its temporary file locked.
-    const int held = ::open((dir / ".SBW.INI.xyz789").c_str(), O_RDONLY);
+    const int held = ::open((dir / name(file, 1)).c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    ASSERT_TRUE(WriteFileAtomic(dir / "SBW.INI", "new").ok());
+    ASSERT_TRUE(WriteFileAtomic(file, "new").ok());
     ::close(held);
-    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"SBW.INI", ".SBW.INI.xyz789",
-                                                    ".SBW.INI.toolong", ".OTHER.INI.abc123"}));
-    EXPECT_EQ(ReadBytes(dir / "SBW.INI"), "new");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"SBW.INI", name(file, 1), name(file, 0) + "x",
+                                                    name(dir / "OTHER.INI", 0)}));
+    EXPECT_EQ(ReadBytes(file), "new");
+}
+
+// The temporary file's name has one length whatever the target's: a file whose name has the
+// most bytes that the file system takes is written, backed up where FILE~ still fits, and a
+// dry run foretells exactly that.
+TEST(TemporaryFilesTest, TheirNamesHaveOneLengthWhateverTheTargets) {
+    TemporaryDirectory dir;
+    for (const std::size_t length :
+         {std::size_t{1}, std::size_t{200}, std::size_t{248}, std::size_t{254}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const fs::path file = dir / std::string(length, 'm');
+        EXPECT_LE(TemporaryFileName(file, kTemporarySlots - 1).filename().string().size(), 40u);
+        for (const bool anonymous : {true, false}) {
+            const AtomicWriteSteps steps{.anonymousTemporary = anonymous};
+            ASSERT_TRUE(WriteFileAtomic(file, "text", WriteMode::kReplace, steps).ok());
+            const Result<void> updated = UpdateFileAtomic(
+                file, kModuleFileLimit, MissingFile::kFail,
+                [](std::string current) -> Result<std::string> { return current + "more\n"; },
+                steps);
+            EXPECT_TRUE(updated.ok()) << updated.error().message;
+        }
+        fs::path backup = file;
+        backup += "~";
+        const Result<void> checked = CheckCopyTarget(backup);
+        const Result<void> copied = WriteCopyAtomic(backup, "old", 0644);
+        EXPECT_EQ(checked.ok(), copied.ok()) << "the check foretells the copy";
+        EXPECT_EQ(copied.ok(), length < 255);
+        std::error_code ignored;
+        fs::remove(backup, ignored);  // a name too long for the file system is never there
+        fs::remove(file);
+        EXPECT_TRUE(dir.Entries().empty());
+    }
 }
 
 TEST(TemporaryFilesTest, KilledWritersLeaveTheFileWholeAndNothingBehind) {
@@ -495,20 +532,6 @@ TEST(LockedUpdateTest, MissingFilesAreMadeOnceByWritersAtTheSameTime) {
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"VB.INI"});
 }
 
-// Whether /proc/locks shows process `pid` waiting for a lock on the file `inode`.
-bool WaitsForLock(pid_t pid, ino_t inode) {
-    std::ifstream locks("/proc/locks");
-    const std::string owner = " " + std::to_string(pid) + " ";
-    const std::string file = ":" + std::to_string(inode) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && line.find(owner) != std::string::npos &&
-            line.find(file) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(LockedUpdateTest, AWriterKilledWhileItHoldsTheLockLosesOnlyItsOwnChange) {
     // The first writer is killed between its read and its rename, with the second writer
     // waiting for the lock: the second then goes on from the file as it was, and nothing of
@@ -532,18 +555,27 @@ TEST(LockedUpdateTest, AWriterKilledWhileItHoldsTheLockLosesOnlyItsOwnChange) {
     ASSERT_EQ(::read(inside[0], &signal, 1), 1) << "the first writer never got the lock";
     struct stat locked {};
     ASSERT_EQ(::stat(file.c_str(), &locked), 0);
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
     const pid_t second = ::fork();
     ASSERT_GE(second, 0);
     if (second == 0) {
-        _exit(UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail, AddLine("second")).ok()
+        // The second writer says when it finds the lock held, and then waits for it.
+        UpdateOptions options;
+        LockWait wait;
+        wait.bound = std::chrono::minutes(5);
+        wait.waiting = [&](const fs::path&) { (void)!::write(told[1], "w", 1); };
+        options.lockWait = wait;
+        _exit(UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail, AddLine("second"), {},
+                               options)
+                      .ok()
                   ? 0
                   : 1);
     }
-    // Waiting for the second writer to queue up is no timed assertion: it must end up there.
-    bool waits = false;
-    for (int i = 0; i < 2000 && !(waits = WaitsForLock(second, locked.st_ino)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ::close(told[1]);
+    char word = 0;
+    const bool waits = ::read(told[0], &word, 1) == 1 && word == 'w';
+    ::close(told[0]);
     EXPECT_TRUE(waits) << "the second writer does not wait for the lock";
     EXPECT_EQ(ReadBytes(file), "original\n");
     ::kill(first, SIGKILL);
