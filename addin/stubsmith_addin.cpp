@@ -8,17 +8,9 @@
 namespace stubsmith {
 
 StubsmithProgram::StubsmithProgram(ProgramServices services) : services_(std::move(services)) {
-    WizardServices wizard;
-    wizard.application = services_.application;
-    wizard.messages = services_.messages;
-    wizard.clipboard = services_.clipboard;
-    wizard.popups = services_.popups;
-    wizard.help = services_.help;
-    wizard.screen = services_.screen;
+    // The wizard uses the program's services, and the program's own VBInstance.
+    WizardServices wizard = services_;
     wizard.vbInstance = &vbInstance_;
-    wizard.clock = services_.clock;
-    wizard.pictures = services_.pictures;
-    wizard.previews = services_.previews;
     wizard_ = std::make_unique<frmRoutineWiz>(std::move(wizard));
 }
 

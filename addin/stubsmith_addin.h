@@ -33,18 +33,10 @@ inline constexpr std::string_view kAddInMenuCaption = "&Stubsmith";
 inline constexpr std::array<std::string_view, 2> kAddInSections = {"Add-Ins32", "Add-Ins16"};
 
 /// What the program reaches the outside through, apart from the environment, which it is
-/// handed when it is connected. Every pointer must outlive the program.
-struct ProgramServices {
-    Application* application = nullptr;
-    MessageBoxService* messages = nullptr;
-    ClipboardService* clipboard = nullptr;
-    PopupMenuService* popups = nullptr;
-    HelpService* help = nullptr;
-    ScreenService* screen = nullptr;
-    ClockFunction clock;
-    bool pictures = true;
-    PreviewScheduler* previews = nullptr;
-};
+/// handed when it is connected: the wizard's services, which the program hands on to its
+/// form with its own VBInstance (the `vbInstance` given is not used). Every pointer must
+/// outlive the program.
+using ProgramServices = WizardServices;
 
 /// One run of the program, from its start to its end: the program-wide VBInstance, the
 /// start mode, and the wizard form with its form-level values.

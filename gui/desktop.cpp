@@ -213,38 +213,41 @@ std::string_view QtOptionName(std::string_view arg, bool& takesValue,
     return {};
 }
 
-}  // namespace
+// What the command line asks of the desktop program: a status when it is answered already
+// (help, the version, a usage error), else what to run.
+struct DesktopRequest {
+    std::optional<int> status;
+    bool serveClipboard = false;  ///< be the copy that keeps the clipboard
+    bool foreground = false;      ///< keep the clipboard in this process
+    std::string platformOption;   ///< the value of Qt's -platform; empty for none
+    std::optional<std::string> project;
+};
 
-int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
-               const DesktopHooks& hooks) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+// Reads the arguments after the program's name; help and the version are written here.
+DesktopRequest ReadArguments(const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err) {
+    DesktopRequest request;
     // Help and the version need no display.
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             out << kUsage;
-            return out ? 0 : 1;
+            request.status = out ? 0 : 1;
+            return request;
         }
         if (arg == "--version") {
             out << kDesktopName << " " << STUBSMITH_VERSION << "\n";
-            return out ? 0 : 1;
+            request.status = out ? 0 : 1;
+            return request;
         }
     }
     // A copy of the program that keeps the clipboard in the background, as the wizard by
     // itself starts it: never by a user, so it is not in the usage.
     if (args.size() == 1 && args[0] == kServeClipboardOption) {
-        DisplayCheck display;
-        if (const std::optional<std::string>& noDisplay = display.Problem()) {
-            PrintError(err, *noDisplay);
-            return 1;
-        }
-        // The copy may serve the clipboard for long: its check keeps no connection meanwhile.
-        display.Close();
-        return ServeClipboard(argc, argv);
+        request.serveClipboard = true;
+        return request;
     }
     std::vector<std::string> operands;
     bool optionsEnded = false;
-    bool foreground = false;
-    std::string platformOption;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool takesValue = false;
@@ -256,35 +259,119 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
             // Left in the arguments for QApplication, which takes it out.
             if (takesValue && !value) {
                 if (i + 1 == args.size()) {
-                    return UsageError(err, "option '" + Shorten(arg) + "' needs a value");
+                    request.status = UsageError(err, "option '" + Shorten(arg) + "' needs a value");
+                    return request;
                 }
                 value = args[++i];
             }
-            if (qtOption == "platform") platformOption = *value;
+            if (qtOption == "platform") request.platformOption = *value;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg == "--foreground") {
-            foreground = true;
+            request.foreground = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return UsageError(err, "unknown option '" + Shorten(arg) + "'");
+            request.status = UsageError(err, "unknown option '" + Shorten(arg) + "'");
+            return request;
         } else {
             operands.push_back(arg);
         }
     }
-    if (operands.size() > 1) return UsageError(err, "too many arguments; expected PROJECT.vbp");
+    if (operands.size() > 1) {
+        request.status = UsageError(err, "too many arguments; expected PROJECT.vbp");
+    } else if (!operands.empty()) {
+        request.project = operands[0];
+    }
+    return request;
+}
+
+// Shows `window`'s first paint to the caller's hook, if any.
+using WatchWindow = std::function<void(QWidget* window)>;
+
+// The wizard started by itself: the program lives as long as it is loaded, and a help window
+// left open goes with it.
+int RunWizardAlone(DesktopProgram& desktop, bool foreground, const WatchWindow& watch) {
+    QtHelpService& help = desktop.help;
+    WizardWindows& windows = desktop.windows;
+    windows.onUnloaded = [&help](StartMode mode) {
+        if (mode != StartMode::kStandalone) return;
+        help.Close();
+        QCoreApplication::exit(0);
+    };
+    const std::shared_ptr<StubsmithProgram> program = desktop.server.Start(StartMode::kStandalone);
+    if (windows.View() == nullptr) return 1;
+    watch(windows.View()->Window());
+    const int status = QApplication::exec();
+    program->End();
+    // The text on the clipboard stays there, served by a copy of the program in the
+    // background, so that the terminal that started the wizard is free again.
+    if (!foreground) {
+        KeepClipboardInBackground();
+        return status;
+    }
+    KeepClipboard();
+    return status;
+}
+
+// The host window over `project`, with the add-ins of the registry connected.
+int RunHost(DesktopProgram& desktop, Application& application, const std::string& project,
+            std::ostream& err, const WatchWindow& watch) {
+    HostSession session(desktop.registry, application);
+    QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+    HostWindow host(session, hostMessages);
+    host.onClosed = [] { QCoreApplication::exit(0); };
+    std::string failures;
+    for (const Error& error : session.Start()) {
+        failures += (failures.empty() ? "" : "\r\n") + Utf8ToCp1252Replacing(error.Describe());
+    }
+    if (!failures.empty()) {
+        hostMessages.Show("Some add-ins could not be connected:\r\n" + failures,
+                          MessageButtons::kOk, MessageIcon::kExclamation);
+    }
+    const Result<void> opened = host.OpenProject(project);
+    if (!opened.ok()) {
+        PrintError(err, FormatError(project, opened.error()));
+        session.Close();
+        return 2;
+    }
+    host.show();
+    watch(&host);
+    const int status = QApplication::exec();
+    session.Close();
+    // Text copied to the clipboard stays there after the windows have gone.
+    KeepClipboard();
+    return status;
+}
+
+}  // namespace
+
+int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
+               const DesktopHooks& hooks) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const DesktopRequest request = ReadArguments(args, out, err);
+    if (request.status) return *request.status;
+    if (request.serveClipboard) {
+        DisplayCheck display;
+        if (const std::optional<std::string>& noDisplay = display.Problem()) {
+            PrintError(err, *noDisplay);
+            return 1;
+        }
+        // The copy may serve the clipboard for long: its check keeps no connection meanwhile.
+        display.Close();
+        return ServeClipboard(argc, argv);
+    }
     // A project that cannot be opened is bad input, told before any window is tried, and
     // in a message box too when there is a display for one.
-    DisplayCheck display(platformOption);
+    DisplayCheck display(request.platformOption);
     const std::optional<std::string>& noDisplay = display.Problem();
-    if (!operands.empty()) {
+    if (request.project) {
         DiskEnvironment probe;
-        if (const Result<void> opened = probe.OpenProject(operands[0]); !opened.ok()) {
-            PrintError(err, FormatError(operands[0], opened.error()));
+        if (const Result<void> opened = probe.OpenProject(*request.project); !opened.ok()) {
+            PrintError(err, FormatError(*request.project, opened.error()));
             if (!noDisplay) {
                 QApplication qt(argc, argv);
                 QtMessageBoxService messages(nullptr, "Stubsmith Host");
-                messages.Show(ProjectOpenFailure(operands[0], opened.error()), MessageButtons::kOk,
-                              MessageIcon::kExclamation);
+                messages.Show(ProjectOpenFailure(*request.project, opened.error()),
+                              MessageButtons::kOk, MessageIcon::kExclamation);
             }
             return 2;
         }
@@ -308,63 +395,14 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     SetProgramIcon(settings);
     Application application;
     DesktopProgram desktop(application, {}, settings);
-    StubsmithServer& server = desktop.server;
-    WizardWindows& windows = desktop.windows;
     std::unique_ptr<FirstPaint> firstPaint;
-    const auto watch = [&](QWidget* window) {
+    const WatchWindow watch = [&](QWidget* window) {
         if (hooks.firstShown && window != nullptr) {
             firstPaint = std::make_unique<FirstPaint>(window, hooks.firstShown);
         }
     };
-
-    int status = 0;
-    if (operands.empty()) {
-        // Started by itself: the wizard at once; the program lives as long as it is loaded,
-        // and a help window left open goes with it.
-        QtHelpService& help = desktop.help;
-        windows.onUnloaded = [&help](StartMode mode) {
-            if (mode != StartMode::kStandalone) return;
-            help.Close();
-            QCoreApplication::exit(0);
-        };
-        const std::shared_ptr<StubsmithProgram> program = server.Start(StartMode::kStandalone);
-        if (windows.View() == nullptr) return 1;
-        watch(windows.View()->Window());
-        status = qt.exec();
-        program->End();
-        // The text on the clipboard stays there, served by a copy of the program in the
-        // background, so that the terminal that started the wizard is free again.
-        if (!foreground) {
-            KeepClipboardInBackground();
-            return status;
-        }
-    } else {
-        HostSession session(desktop.registry, application);
-        QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
-        HostWindow host(session, hostMessages);
-        host.onClosed = [] { QCoreApplication::exit(0); };
-        std::string failures;
-        for (const Error& error : session.Start()) {
-            failures += (failures.empty() ? "" : "\r\n") + Utf8ToCp1252Replacing(error.Describe());
-        }
-        if (!failures.empty()) {
-            hostMessages.Show("Some add-ins could not be connected:\r\n" + failures,
-                              MessageButtons::kOk, MessageIcon::kExclamation);
-        }
-        const Result<void> opened = host.OpenProject(operands[0]);
-        if (!opened.ok()) {
-            PrintError(err, FormatError(operands[0], opened.error()));
-            session.Close();
-            return 2;
-        }
-        host.show();
-        watch(&host);
-        status = qt.exec();
-        session.Close();
-    }
-    // Text copied to the clipboard stays there after the windows have gone.
-    KeepClipboard();
-    return status;
+    return request.project ? RunHost(desktop, application, *request.project, err, watch)
+                           : RunWizardAlone(desktop, request.foreground, watch);
 }
 
 }  // namespace stubsmith

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,71 @@ TEST(DescriptionFormatTest, EveryFieldHasExactlyOneRowUnderItsKey) {
         }
     }
     for (const FieldRow& row : kFieldRows) EXPECT_EQ(rows[row.field], 1) << row.key;
+}
+
+// The keys in the first column of the table under `heading` of the README ("| `a`, `b` |").
+std::multiset<std::string> ReadmeTableKeys(std::string_view heading) {
+    const std::string readme = ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "README.md");
+    std::multiset<std::string> keys;
+    std::size_t at = readme.find("\n" + std::string(heading) + "\n");
+    if (at == std::string::npos) return keys;
+    at = readme.find("\n|", at);
+    std::istringstream lines(readme.substr(at + 1));
+    for (std::string line; std::getline(lines, line) && line.starts_with("|");) {
+        const std::string cell = line.substr(1, line.find('|', 1) - 1);
+        for (std::size_t open = cell.find('`'); open != std::string::npos;) {
+            const std::size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            keys.insert(cell.substr(open + 1, close - open - 1));
+            open = cell.find('`', close + 1);
+        }
+    }
+    return keys;
+}
+
+TEST(DescriptionFormatTest, TheReadmesTablesListEveryFieldOnce) {
+    std::multiset<std::string> procedures;
+    for (const ProcedureField& field : ProcedureFields()) procedures.emplace(field.name);
+    EXPECT_EQ(ReadmeTableKeys("### Procedures"), procedures);
+    std::multiset<std::string> top;
+    for (const TopLevelField& field : TopLevelFields()) top.emplace(field.name);
+    EXPECT_EQ(ReadmeTableKeys("### Top level"), top);
+    std::multiset<std::string> options{std::string(kRemarkLinesKey), std::string(kAuthorNameKey)};
+    for (const OptionKey& key : OptionKeys()) options.emplace(key.name);
+    EXPECT_EQ(ReadmeTableKeys("### Options"), options);
+}
+
+TEST(DescriptionFormatTest, TheManualPageNamesEveryFieldOfAProcedure) {
+    const std::string page = ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" /
+                                       "man" / "stubsmith-cli.1.in");
+    const std::size_t start = page.find("\n.B procedures\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string part = page.substr(start, page.find("\n.PP", start) - start);
+    // The words that the part sets in bold: a .BR line alternates bold and roman arguments,
+    // each a word or a quoted text (.BR a ", " b " and " c .).
+    std::set<std::string> named;
+    std::istringstream lines(part);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(".BR ")) continue;
+        std::vector<std::string> arguments;
+        for (std::size_t at = 4; at < line.size();) {
+            if (line[at] == ' ') {
+                ++at;
+            } else if (line[at] == '"') {
+                const std::size_t close = line.find('"', at + 1);
+                arguments.push_back(line.substr(at + 1, close - at - 1));
+                at = close == std::string::npos ? line.size() : close + 1;
+            } else {
+                const std::size_t end = std::min(line.find(' ', at), line.size());
+                arguments.push_back(line.substr(at, end - at));
+                at = end;
+            }
+        }
+        for (std::size_t i = 0; i < arguments.size(); i += 2) named.insert(arguments[i]);
+    }
+    std::set<std::string> fields;
+    for (const ProcedureField& field : ProcedureFields()) fields.emplace(field.name);
+    EXPECT_EQ(named, fields);
 }
 
 TEST(DescriptionFormatTest, NamedValuesReadAsTheirNumbers) {
