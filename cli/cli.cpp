@@ -356,15 +356,33 @@ Application CliApplication(const CliEnvironment& environment) {
 }
 
 // The module's path as a diff names it: from the current directory, with "/" between its
-// steps, so that patch -p1 run here finds it.
-std::string DiffPath(const std::filesystem::path& file) {
+// steps, so that patch -p1 run here finds it; `from` is empty then. From a folder below the
+// module's, where a name would begin with "../" (which neither patch nor git apply takes), it
+// is named from the nearest folder above that holds it, and `from` names that folder.
+struct DiffNaming {
+    std::string path;
+    std::filesystem::path from;
+};
+
+DiffNaming DiffPath(const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
-    if (!error) {
-        const std::filesystem::path relative = std::filesystem::relative(file, here, error);
-        if (!error && !relative.empty()) return relative.generic_string();
+    if (error) return {file.generic_string(), {}};
+    const std::filesystem::path relative = std::filesystem::relative(file, here, error);
+    if (error || relative.empty()) return {file.generic_string(), {}};
+    std::filesystem::path from = here;
+    std::filesystem::path rest;
+    bool leading = true;
+    for (const std::filesystem::path& step : relative) {
+        if (leading && step == "..") {
+            from = from.parent_path();
+            continue;
+        }
+        leading = false;
+        rest /= step;
     }
-    return file.generic_string();
+    if (from == here) return {relative.generic_string(), {}};
+    return {rest.generic_string(), from};
 }
 
 // What "insert" is told where to put the code, and how.
@@ -598,8 +616,15 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         if (dryRun) {
             context.err << OneLine("Would insert into " + where) << '\n';
             if (!previewed) return kExitSuccess;
+            const DiffNaming naming = DiffPath(previewed->file);
+            if (!naming.from.empty()) {
+                context.err << kCliName << ": note: "
+                            << OneLine("the diff names the module from " + naming.from.string() +
+                                       ": run patch -p1 there")
+                            << '\n';
+            }
             return WriteOut(context, InsertionDiff(previewed->before, previewed->after,
-                                                   previewed->inserted, DiffPath(previewed->file)));
+                                                   previewed->inserted, naming.path));
         }
         // A report, not output: standard output carries only code, so a lost standard output
         // cannot make a done insertion look failed.
@@ -811,7 +836,9 @@ constexpr Command kCommands[] = {
      "  --allow-outside  write a module outside the project's folder too\n"
      "  --dry-run        change nothing: print to standard output the unified diff of what\n"
      "                   the insertion would do to the module, named from the current\n"
-     "                   directory (patch -p1 applies it there); when the insertion would\n"
+     "                   directory (patch -p1 applies it there; from a folder below the\n"
+     "                   module's, from the nearest folder above that holds it, which a\n"
+     "                   note on standard error names); when the insertion would\n"
      "                   fail, say why with nothing on standard output, not even the code,\n"
      "                   and exit with the status insert would have\n"
      "  --backup         first keep the module's bytes in FILE~ beside its file, which is\n"

@@ -155,6 +155,9 @@ std::string DiffFileName(std::string_view prefix, std::string_view name) {
         quoted |= byte < 0x20 || byte == 0x7F || c == '"' || c == '\\';
         blank |= c == ' ';
     }
+    // A blank at either end is cut by patch, which then patches another file ("M.bas " becomes
+    // "M.bas"): such a name is quoted too, which patch and git apply both read whole.
+    quoted |= !name.empty() && (name.front() == ' ' || name.back() == ' ');
     if (!quoted) return blank ? whole + "\t" : whole;
     std::string out = "\"";
     for (const char c : whole) {

@@ -15,8 +15,8 @@ inline constexpr std::size_t kDiffContextLines = 3;
 
 /// The file name in a diff's header after `prefix` ("a/", "b/"): as it is, but written in
 /// double quotes with C escapes when it holds a control character, a double quote or a
-/// backslash, and followed by a tab when it holds a blank, so that patch and git apply read
-/// it whole.
+/// backslash, or starts or ends with a blank, and otherwise followed by a tab when it holds a
+/// blank, so that patch and git apply read it whole. Bytes above 127 stay as they are.
 std::string DiffFileName(std::string_view prefix, std::string_view name);
 
 /// The unified diff that turns `before` into `after`, where `after` is `before` with the bytes

@@ -20,7 +20,9 @@ packages=(
     man-db groff-base         # checking the manual pages
     bash-completion zsh fish  # loading the completions in each shell
     dpkg-dev file binutils lintian   # building the Debian package and checking it
-    patch                     # applying the diff of insert --dry-run
+    patch git                 # applying the diff of insert --dry-run, with both tools
+    strace                    # watching which system calls an insertion makes
+    passwd                    # useradd, for the test that needs a password entry
     time                      # the peak memory of a run, for the benchmarks
     python3-jsonschema        # checking descriptions against their JSON Schema
     zlib1g-dev                # the deflated entries of Office packages

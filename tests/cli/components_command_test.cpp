@@ -1,6 +1,8 @@
 // Tests of "components": a project's component names, one per line, as the project window
 // lists them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "tests/cli/cli_runner.h"
+#include "tests/support/open_watch.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -87,6 +90,29 @@ TEST(ComponentsCommandTest, EveryNameReadsBackOneWay) {
     const RunResult ended = RunCli({"components", "-z", "--", (dir / "Names.vbp").string()});
     EXPECT_EQ(ended.status, kExitSuccess) << ended.err;
     EXPECT_EQ(ended.out, nulEnded);
+}
+
+// The completions run this on each Tab, in projects from anyone: a project line naming a
+// device or a FIFO must not open it (opening some devices does something).
+TEST(ComponentsCommandTest, AFileThatIsNotRegularIsNeverOpened) {
+    TemporaryDirectory dir;
+    ASSERT_EQ(::mkfifo((dir / "Pipe.bas").c_str(), 0666), 0);
+    const bool device = ::mknod((dir / "Null.bas").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    WriteBytes(dir / "Real.bas", "Attribute VB_Name = \"Real\"\r\n");
+    WriteBytes(dir / "P.vbp",
+               "Type=Exe\r\nModule=Pipe.bas\r\nModule=Null.bas\r\nModule=Real.bas\r\n");
+    test_support::OpenWatch watch;
+    ASSERT_TRUE(watch.Watch(dir / "Pipe.bas"));
+    if (device) {
+        ASSERT_TRUE(watch.Watch(dir / "Null.bas"));
+    }
+    for (const char* form : {"-z", "--"}) {
+        const RunResult result = RunCli({"components", form, (dir / "P.vbp").string()});
+        EXPECT_EQ(result.status, kExitSuccess) << result.err;
+        EXPECT_NE(result.out.find("Real"), std::string::npos);
+    }
+    EXPECT_EQ(watch.Opens(), 0);
+    if (!device) GTEST_SKIP() << "no device node could be made; the FIFO was checked";
 }
 
 TEST(ComponentsCommandTest, AProjectThatCannotBeReadIsBadInput) {

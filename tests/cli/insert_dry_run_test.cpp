@@ -355,6 +355,126 @@ TEST_F(InsertDryRunTest, WhatStandsAtTheBackupsNameIsNeverReplaced) {
     EXPECT_EQ(ReadBytes(root.path() / "elsewhere.txt"), "kept");
 }
 
+// What patch and git apply make of the dry run's diff, each in a copy of `folder`, with the
+// module at `file` (from `folder`): the module's bytes in each copy.
+std::pair<std::string, std::string> Applied(const fs::path& folder, const std::string& file,
+                                            const std::string& diff, const fs::path& scratch) {
+    WriteBytes(scratch / "dry-run.diff", diff);
+    std::pair<std::string, std::string> bytes;
+    for (const bool git : {false, true}) {
+        const fs::path copy = scratch / (git ? "by-git" : "by-patch");
+        fs::remove_all(copy);
+        fs::copy(folder, copy, fs::copy_options::recursive);
+        const std::vector<std::string> tool =
+            git ? std::vector<std::string>{"git", "apply", "-p1"}
+                : std::vector<std::string>{"patch", "-p1", "--batch", "--no-backup-if-mismatch"};
+        const test_support::ProgramRun run =
+            test_support::RunProgram(tool, copy, scratch / "dry-run.diff");
+        EXPECT_EQ(run.status, 0) << tool[0] << ": " << run.out;
+        (git ? bytes.second : bytes.first) = ReadBytes(copy / file);
+    }
+    return bytes;
+}
+
+// Names that patch or git apply would read otherwise (a blank at an end, which they cut, and
+// then patch the file beside), and a dry run from a folder below the module's, whose name
+// would begin with "../": both tools make of the module what the insertion writes, and the
+// file beside stays as it was.
+TEST_F(InsertDryRunTest, PatchAndGitApplyReadTheNamesWhereverItRuns) {
+    fs::create_directories(Project() / "Modules/deeper");
+    struct Row {
+        const char* name;
+        std::vector<std::string> target;  // the options that name the module
+        fs::path runIn;
+        fs::path patchIn;  // where the diff is applied
+        std::string file;  // the module, from there
+        bool noted;        // a note says where to run patch
+    };
+    const std::string module = ReadBytes(Module());
+    // A module's own name cannot end with a blank (".bas " is no module's extension); a
+    // folder's can.
+    fs::create_directories(Project() / "Mods ");
+    WriteBytes(Project() / "Mods /M.bas", module);
+    WriteBytes(Project() / " M.bas", module);
+    WriteBytes(Project() / "M.bas", module);
+    const Row rows[] = {
+        {"a blank at the start", {"--module", " M.bas"}, Project(), Project(), " M.bas", false},
+        {"a folder's name ending with a blank",
+         {"--module", "Mods /M.bas"},
+         Project(),
+         Project(),
+         "Mods /M.bas",
+         false},
+        {"run from a folder below the module's",
+         {"--project", "../../Inventory.vbp", "--component", "Module1"},
+         Project() / "Modules/deeper",
+         Project() / "Modules",
+         "Module1.bas",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = {"insert", "--dry-run"};
+        args.insert(args.end(), row.target.begin(), row.target.end());
+        args.push_back((Project() / "level.json").string());
+        RunResult dry;
+        {
+            const InDirectory here(row.runIn);
+            dry = RunCli(args, "", environment);
+        }
+        ASSERT_EQ(dry.status, kExitSuccess) << dry.err;
+        EXPECT_EQ(
+            dry.err.find("stubsmith-cli: note: the diff names the module from " +
+                         row.patchIn.string() + ": run patch -p1 there\n") != std::string::npos,
+            row.noted)
+            << dry.err;
+        const auto [byPatch, byGit] = Applied(row.patchIn, row.file, dry.out, root.path());
+        args.erase(args.begin() + 1);
+        RunResult real;
+        {
+            const InDirectory here(row.runIn);
+            real = RunCli(args, "", environment);
+        }
+        ASSERT_EQ(real.status, kExitSuccess) << real.err;
+        const std::string inserted = ReadBytes(row.patchIn / row.file);
+        EXPECT_NE(inserted, module);
+        EXPECT_EQ(byPatch, inserted);
+        EXPECT_EQ(byGit, inserted);
+        if (row.patchIn == Project()) {
+            EXPECT_EQ(ReadBytes(root.path() / "by-patch/M.bas"), module) << "the file beside";
+        }
+    }
+}
+
+// A module may have any name that the file system takes (up to 255 bytes), and the dry run
+// foretells exactly what the insertion does: its backup NAME~ can be made up to 254 bytes.
+TEST_F(InsertDryRunTest, AModuleOfAnyNameLengthIsInsertedAndItsBackupForetold) {
+    const std::string module = ReadBytes(Module());
+    for (const std::size_t length :
+         {std::size_t{247}, std::size_t{248}, std::size_t{254}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'm') + ".bas";
+        WriteBytes(Project() / name, module);
+        for (const bool backup : {false, true}) {
+            SCOPED_TRACE(backup ? "with --backup" : "without a backup");
+            const bool can = !backup || length < 255;
+            std::vector<std::string> options = {"--module", name};
+            if (backup) options.push_back("--backup");
+            options.push_back("--dry-run");
+            const RunResult dry = Insert(options);
+            EXPECT_EQ(dry.status, can ? kExitSuccess : kExitFailure) << dry.err;
+            options.pop_back();
+            const RunResult real = Insert(options);
+            EXPECT_EQ(real.status, can ? kExitSuccess : kExitFailure) << real.err;
+            EXPECT_EQ(ReadBytes(Project() / name) != module, can);
+            WriteBytes(Project() / name, module);
+        }
+        fs::remove(Project() / name);
+        std::error_code ignored;
+        fs::remove(Project() / (name + "~"), ignored);
+    }
+}
+
 TEST(InsertBackupAsSecondUserTest, AnotherUsersFileAtTheBackupsNameIsNeverReplaced) {
     // In a folder that the second user may write, root's file at the backup's name could be
     // renamed over; anyone may even write it. It is still not the user's own.

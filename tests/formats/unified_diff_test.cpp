@@ -125,6 +125,9 @@ TEST(UnifiedDiffTest, NamesFilesSoThatPatchReadsThemWhole) {
         {"a double quote and a backslash", "a\"b\\c.bas", "\"a/a\\\"b\\\\c.bas\""},
         {"a tab, a line break and another control character", "t\tn\ne\x1b.bas",
          "\"a/t\\tn\\ne\\033.bas\""},
+        // patch cuts a blank at either end, and would patch the file beside it.
+        {"a blank at the end: quoted", "M.bas ", "\"a/M.bas \""},
+        {"a blank at the start: quoted", " M.bas", "\"a/ M.bas\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
