@@ -6,13 +6,16 @@ output, the peak resident memory of the run, and how it compares with its bound:
   - a very large output: the peak at most `--limit` (3 by default) times the output;
   - a batch: what the run adds to the memory of the program itself at most 2 x (description
     + output): its peak less the peak of a run on a description of one procedure (the program
-    and its libraries, some 5 MB, more than the whole bound of a small batch).
+    and its libraries, some 5 MB, more than the whole bound of a small batch). Besides the
+    batches of bench/speed.py, batches of small procedures ({"procName": "Pn"}): 2,000,
+    200,000, and with --largest as many as the largest description the reader takes holds
+    (64 MiB, some 2.6 million procedures), whose memory must follow their text.
 
 A peak above its bound, or a run that fails, is a failure (exit status 1). The peak is the
 one GNU time measures (/usr/bin/time), which starts the run from a small process of its own:
 one started from Python would count Python's own memory.
 
-    bench/memory_peak.py build-rel/bin/stubsmith-cli [--limit 3]
+    bench/memory_peak.py build-rel/bin/stubsmith-cli [--limit 3] [--largest]
 """
 import json
 import os
@@ -24,7 +27,22 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from speed import batch  # noqa: E402  the batch that bench/speed.py times
 
 
-def cases(limit, program_peak):
+# The largest description the reader takes (kDescriptionLimit).
+DESCRIPTION_LIMIT = 64 * 1024 * 1024
+
+
+def small_procedures(count):
+    """A batch of `count` procedures that give only their names."""
+    return {"procedures": [{"procName": f"P{i}"} for i in range(count)]}
+
+
+def largest_small_procedures():
+    """As many small procedures as fit the largest description, written as json.dump does."""
+    each = len(', {"procName": "P1000000"}')
+    return small_procedures((DESCRIPTION_LIMIT - 64) // each)
+
+
+def cases(limit, program_peak, largest=False):
     """(name, description, bound): the bound of the peak for the sizes of input and output."""
     variables = "\n".join(f"v{i}" for i in range(10000))
     by_output = lambda size_in, size_out: limit * size_out  # noqa: E731
@@ -45,6 +63,11 @@ def cases(limit, program_peak):
            by_output)
     for count in (20000, 2000):
         yield (f"batch of {count:,} procedures", batch(count), by_batch)
+    for count in (2000, 200000):
+        yield (f"batch of {count:,} small procedures", small_procedures(count), by_batch)
+    if largest:
+        yield ("the largest description of small procedures", largest_small_procedures(),
+               by_batch)
 
 
 def run(program, description, directory):
@@ -76,7 +99,7 @@ def main(argv):
         print(f"the program itself (one procedure): exit {status}  peak "
               f"{program_peak / 1e6:.1f} MB")
         failed = status != 0
-        for name, description, bound_of in cases(limit, program_peak):
+        for name, description, bound_of in cases(limit, program_peak, "--largest" in argv):
             status, size_in, size_out, peak = run(program, description, directory)
             bound = bound_of(size_in, size_out)
             verdict = "ok" if status == 0 and peak <= bound else "TOO MUCH"

@@ -4,6 +4,11 @@ the same machine in the same run, and reports the wizard's resident memory. The 
 two alternate, several times each (--runs, 15 by default), and the median counts. A ratio
 above the limit (1.5 by default) is a failure (exit status 1).
 
+"Shown" is what a user waits for: from the moment the process is started to the end of the
+first paint of its window (the wizard's with its page, and its preview with --preview), which
+the program reads on the system's monotonic clock and prints. The end of the process, which
+takes the windows down, is not part of it; the whole run is reported beside it.
+
     bench/startup.py build-rel/bench/bench_startup [--limit 1.5] [--runs N] [--preview]
 
 Without a display the programs run on Qt's offscreen platform. With --preview the wizard
@@ -18,10 +23,16 @@ import time
 
 
 def run(program, args, env):
-    start = time.perf_counter()
+    """Seconds from the start to the window painted, seconds of the whole run, and the rest of
+    what the program printed (its memory)."""
+    start = time.monotonic_ns()
     out = subprocess.run([program, *args], env=env, check=True, capture_output=True,
                          text=True, timeout=60).stdout
-    return time.perf_counter() - start, out.strip()
+    end = time.monotonic_ns()
+    shown, _, memory = out.strip().partition(" ")
+    if not shown.startswith("shown="):
+        raise RuntimeError(f"{program} {' '.join(args)} printed {out!r}")
+    return (int(shown[len("shown="):]) - start) / 1e9, (end - start) / 1e9, memory
 
 
 def main(argv):
@@ -53,19 +64,24 @@ def main(argv):
         # One run of each first, so that neither pays for a cold disk cache.
         run(program, [], env)
         run(program, ["--bare"], env)
-        wizard, bare, memory = [], [], ""
+        wizard, bare, wizard_whole, bare_whole, memory = [], [], [], [], ""
         for _ in range(runs):
-            seconds, memory = run(program, [], env)
+            seconds, whole, memory = run(program, [], env)
             wizard.append(seconds)
-            seconds, _ = run(program, ["--bare"], env)
+            wizard_whole.append(whole)
+            seconds, whole, _ = run(program, ["--bare"], env)
             bare.append(seconds)
+            bare_whole.append(whole)
     t_wizard, t_bare = statistics.median(wizard), statistics.median(bare)
     ratio = t_wizard / t_bare
+    whole_wizard, whole_bare = statistics.median(wizard_whole), statistics.median(bare_whole)
     verdict = "ok" if ratio <= limit else "TOO SLOW"
     platform = env.get("QT_QPA_PLATFORM") or "xcb"
     shown = ", preview shown" if preview else ""
     print(f"start to shown ({platform}{shown}, median of {runs}): wizard {t_wizard * 1000:7.1f} ms, "
           f"bare dialog {t_bare * 1000:7.1f} ms, ratio {ratio:4.2f}  {verdict}")
+    print(f"whole run, to the end of the process: wizard {whole_wizard * 1000:7.1f} ms, bare dialog "
+          f"{whole_bare * 1000:7.1f} ms, ratio {whole_wizard / whole_bare:4.2f}")
     print(f"wizard shown, memory: {memory}")
     return 1 if ratio > limit else 0
 

@@ -1,7 +1,8 @@
 // Start-up of the desktop program, measured from outside by bench/startup.py: this program
 // starts the wizard by itself exactly as `stubsmith` does, and ends as soon as the wizard's
-// window has been painted, printing its resident memory at that moment. With --bare it shows
-// a bare Qt dialog of the same size instead, the yardstick of the same machine.
+// window has been painted, printing the moment of that paint on the system's monotonic clock
+// (which bench/startup.py reads too) and its resident memory then. With --bare it shows a bare
+// Qt dialog of the same size instead, the yardstick of the same machine.
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,6 +20,13 @@
 #include "gui/desktop.h"
 
 namespace {
+
+// The monotonic clock in nanoseconds, as Python's time.monotonic_ns() reads it.
+long long MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 // VmRSS and VmHWM of this process, in kB, as one line.
 std::string Memory() {
@@ -32,13 +41,16 @@ std::string Memory() {
     return out;
 }
 
+// The moment the window had been painted, then VmRSS and VmHWM of this process in kB.
+std::string Shown() { return "shown=" + std::to_string(MonotonicNanoseconds()) + " " + Memory(); }
+
 class QuitOnPaint final : public QObject {
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
             QTimer::singleShot(0, [] {
-                std::cout << Memory() << "\n";
+                std::cout << Shown() << "\n";
                 QCoreApplication::exit(0);
             });
         }
@@ -72,7 +84,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return Bare(argc, argv);
     stubsmith::DesktopHooks hooks;
     hooks.firstShown = [](QWidget*) {
-        std::cout << Memory() << "\n";
+        std::cout << Shown() << "\n";
         // The program's end unloads the wizard without its Exit question.
         QCoreApplication::exit(0);
     };
