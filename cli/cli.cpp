@@ -117,18 +117,20 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
     return text + ": " + error.detail;
 }
 
-// A description as read: its name in messages, and the lines of its text, for the places of
-// its fields that warnings name; the text itself goes once it is read.
+// A description as read: its name in messages, and its text, for the places of its fields
+// that warnings name.
 struct Description {
     std::string name;
-    JsonLines lines;
+    std::string text;
 };
 
-// Reads the description named by `source` ("-": standard input) into `description`. A failure
-// is bad input.
+// Reads the description named by `source` ("-": standard input) into `description`, its
+// procedures into `batch` run by run when one is given, else into the request. A failure is
+// bad input.
 Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
                                       Description& description,
-                                      std::optional<LanguageLevel> language) {
+                                      std::optional<LanguageLevel> language,
+                                      BatchGeneration* batch = nullptr) {
     const bool fromStdin = source == "-";
     description.name = fromStdin ? std::string(kStdinName) : source;
 
@@ -164,8 +166,10 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         return {};
     };
     Result<GenerationRequest> request =
-        ReadDescriptionInPlace(json, author, environment.clock, loadOptions, language);
-    if (request.ok()) description.lines = JsonLines(json);
+        batch != nullptr
+            ? ReadDescriptionRuns(json, *batch, author, environment.clock, loadOptions, language)
+            : ReadDescriptionInPlace(json, author, environment.clock, loadOptions, language);
+    if (request.ok()) description.text = std::move(json);
     return request;
 }
 
@@ -173,31 +177,22 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
 // description, or of its clash in the target module (`modulePath`). Made on any thread.
 class WarningLines final : public WarningFormatter {
   public:
-    WarningLines(const Description& description, const GenerationRequest& request,
-                 std::string_view modulePath)
-        : description_(description),
-          request_(request),
-          shownName_(ShowPath(description.name)),
-          shownModule_(ShowPath(modulePath)) {}
+    WarningLines(const Description& description, std::string_view modulePath)
+        : shownName_(ShowPath(description.name)), shownModule_(ShowPath(modulePath)) {}
 
-    using WarningFormatter::Append;
-    void Append(const Warning& warning, std::string& out) const override {
+    void Append(const Warning& warning, const JsonPosition& at, std::string& out) const override {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
                                   std::string(RowOf(warning.field).key);
         std::string place;
         if (warning.moduleLine > 0) {
             place = shownModule_ + ":" + std::to_string(warning.moduleLine) + ":1";
         } else {
-            const JsonPosition at =
-                description_.lines.At(request_.places.at(warning.procedure).Of(warning.field));
             place = shownName_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
         }
         out += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
     }
 
   private:
-    const Description& description_;
-    const GenerationRequest& request_;
     std::string shownName_;
     std::string shownModule_;
 };
@@ -208,9 +203,9 @@ GeneratedBatch GenerateRequest(const CommandContext& context, const Description&
                                std::optional<std::string_view> moduleText = std::nullopt,
                                std::string_view modulePath = {}) {
     StreamMessageBoxService stream(context.err);
-    const WarningLines lines(description, request, modulePath);
+    const WarningLines lines(description, modulePath);
     return GenerateBatch(request, stream, context.environment.clock, context.environment.generator,
-                         lines, moduleText);
+                         lines, moduleText, description.text);
 }
 
 // Writes what Finish delivers to standard output, in pieces as it is tidied; a failed write
@@ -230,9 +225,17 @@ int WriteDelivery(const CommandContext& context, const GeneratedBatch& generated
 // Writes the lines of the warnings to standard error at once, and returns how many there
 // were: standard error writes whatever it is given at once, so not line by line.
 int PrintWarnings(const CommandContext& context, const GeneratedBatch& generated) {
-    context.err.write(generated.warningLines.data(),
-                      static_cast<std::streamsize>(generated.warningLines.size()));
+    for (const std::string& lines : generated.warningLines) {
+        context.err.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    }
     return generated.warnings;
+}
+
+// The end of a command whose process ends with it: what it leaves in memory goes back to the
+// system with the process, at once, not block by block.
+int Ended(const CommandContext& context, int status) {
+    if (context.environment.endProcess) context.environment.endProcess(status);
+    return status;
 }
 
 // With --strict any warning refuses the command: nothing is written.
@@ -333,13 +336,19 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
                                                           "DESCRIPTION.json");
     }
     Description description;
+    // The procedures are generated run by run as they are read.
+    BatchGeneration batch(context.environment.clock, context.environment.generator);
     const Result<GenerationRequest> request =
-        ReadRequest(context, operands[0], description, language);
+        ReadRequest(context, operands[0], description, language, &batch);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
-    const GeneratedBatch generated = GenerateRequest(context, description, *request);
+    StreamMessageBoxService stream(context.err);
+    const GeneratedBatch generated =
+        batch.Finish(description.text, stream, WarningLines(description, {}));
     const int warnings = generated.messages + PrintWarnings(context, generated);
-    if (HasFlag(flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
-    return WriteDelivery(context, generated, *request);
+    if (HasFlag(flags, "--strict") && warnings > 0) {
+        return Ended(context, StrictRefusal(context, warnings));
+    }
+    return Ended(context, WriteDelivery(context, generated, *request));
 }
 
 // The program's own application object, with the program's directory that the command

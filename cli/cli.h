@@ -42,6 +42,9 @@ struct CliEnvironment {
     /// program has no such face.
     std::function<int(std::span<const std::string> args)> languageServer;
     std::function<int(std::span<const std::string> args)> agentServer;
+    /// Ends the process with the exit status of a command whose work is done and written,
+    /// without freeing what it holds; empty: Run returns as usual.
+    std::function<void(int status)> endProcess;
 };
 
 /// Runs the command line with `args` (the arguments after the program name) and returns the

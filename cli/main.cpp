@@ -2,6 +2,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -25,6 +27,14 @@ int main(int argc, char** argv) {
         stubsmith::LanguageServerEnvironment server;
         server.version = STUBSMITH_VERSION;
         return stubsmith::RunLanguageServer(input, output, std::cerr, server);
+    };
+    // A large batch leaves hundreds of thousands of blocks behind: the process ends without
+    // freeing them one by one, once its output is out.
+    environment.endProcess = [](int status) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
     };
     return stubsmith::Run({argv + 1, argv + argc}, std::cin, std::cout, std::cerr, environment);
 }

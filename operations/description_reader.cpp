@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <span>
@@ -461,6 +462,14 @@ class TopLevel {
         return member;
     }
 
+    // Whether the description has the member called `name`.
+    bool Has(std::string_view name) const {
+        const auto& names = TopLevelFields();
+        const auto it = std::find_if(names.begin(), names.end(),
+                                     [name](const TopLevelField& f) { return f.name == name; });
+        return ordinals_.at(static_cast<std::size_t>(it - names.begin())) >= 0;
+    }
+
     // The runs of the items of a large array of procedures, as the first pass found them.
     std::optional<ItemRuns>& Items() { return items_; }
 
@@ -501,15 +510,10 @@ void ApplyOptionsFile(const Walk& walk, const Value& value, GenerationRequest& r
     }
 }
 
-GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::size_t rootOffset,
-                              std::string_view defaultAuthorName, const ClockFunction& systemClock,
-                              const OptionsFileLoader& load,
-                              std::optional<LanguageLevel> language) {
-    if (Take(document.type()) != od::json_type::object) {
-        Refuse(rootOffset, Path{}, "the description must be a JSON object");
-    }
-    TopLevel top(document, walk);
-    top.Survey();
+// The top level up to the procedures, in the order that reading it takes: the options file
+// over the built-in defaults, then the description's own options.
+GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view defaultAuthorName,
+                           const OptionsFileLoader& load, std::optional<LanguageLevel> language) {
     // The schema's address is for editors.
     if (const std::optional<Member> schema = top.Find("$schema")) {
         if (!schema->value.IsString()) {
@@ -539,6 +543,49 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
             static_cast<int>(ReadInteger(mode->value, Path{nullptr, "finishMode"}, 0, 7));
         top.Next();
     }
+    return request;
+}
+
+// How many procedures go to a consumer at a time, read one after the other.
+constexpr std::size_t kHandedOnRun = 128;
+
+// Hands the procedures read into `request` on to `consumer`, in runs on several threads when
+// there are many, and takes them out of the request.
+void HandOn(GenerationRequest& request, ProcedureRunConsumer& consumer) {
+    const std::size_t count = request.procedures.size();
+    const std::span<const PD> procedures(request.procedures);
+    const std::span<const ProcedurePlaces> places(request.places);
+    const std::size_t threads = std::min(ParallelThreadLimit(), count / kHandedOnRun);
+    if (threads < 2) {
+        consumer.Begin(request, 0);
+        consumer.Consume({0, procedures, places});
+    } else {
+        const std::size_t runs = (count + kHandedOnRun - 1) / kHandedOnRun;
+        consumer.Begin(request, runs);
+        RunInParallel(
+            runs, threads,
+            [&](std::size_t r) {
+                const std::size_t first = r * kHandedOnRun;
+                const std::size_t length = std::min(kHandedOnRun, count - first);
+                consumer.Consume(
+                    {r, procedures.subspan(first, length), places.subspan(first, length)});
+            },
+            [](std::size_t) {});
+    }
+    std::vector<PD>().swap(request.procedures);
+    std::vector<ProcedurePlaces>().swap(request.places);
+}
+
+GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::size_t rootOffset,
+                              std::string_view defaultAuthorName, const ClockFunction& systemClock,
+                              const OptionsFileLoader& load, std::optional<LanguageLevel> language,
+                              ProcedureRunConsumer* consumer) {
+    if (Take(document.type()) != od::json_type::object) {
+        Refuse(rootOffset, Path{}, "the description must be a JSON object");
+    }
+    TopLevel top(document, walk);
+    top.Survey();
+    GenerationRequest request = ReadHead(top, walk, defaultAuthorName, load, language);
 
     const Path proceduresPath{nullptr, "procedures"};
     const std::optional<Member> procedures = top.Find("procedures");
@@ -551,32 +598,277 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
     ClockFunction clock = systemClock;
     if (request.now) clock = [now = *request.now] { return now; };
     const ProcedureContext context{request.options, clock, DescriptionAfterLoad(request.options)};
+    std::size_t count = 0;
     if (std::optional<ItemRuns>& many = top.Items()) {
         ReadManyProcedures(walk, *many, proceduresPath, context, request);
+        count = request.procedures.size();
+        if (consumer != nullptr) HandOn(request, *consumer);
     } else {
+        // Handed on as they are read, a run at a time, when there is a consumer.
+        if (consumer != nullptr) consumer->Begin(request, 0);
+        std::vector<PD> run;
+        std::vector<ProcedurePlaces> runPlaces;
+        std::vector<PD>& into = consumer != nullptr ? run : request.procedures;
+        std::vector<ProcedurePlaces>& placesInto = consumer != nullptr ? runPlaces : request.places;
+        const auto handOn = [&] {
+            consumer->Consume({0, run, runPlaces});
+            run.clear();
+            runPlaces.clear();
+        };
         od::array items = Take(list.value.get_array());
-        std::size_t index = 0;
         for (auto each : items) {
             od::value item = Take(std::move(each));
             const Value value = walk.Look(item);
-            const Path path{&proceduresPath, {}, index++};
+            const Path path{&proceduresPath, {}, count++};
             ProcedurePlaces places;
-            request.procedures.push_back(ReadProcedure(walk, value, path, context, places));
-            request.places.push_back(places);
+            into.push_back(ReadProcedure(walk, value, path, context, places));
+            placesInto.push_back(places);
+            if (consumer != nullptr && run.size() == kHandedOnRun) handOn();
         }
+        if (consumer != nullptr && !run.empty()) handOn();
     }
-    if (request.procedures.empty()) Refuse(list.offset, proceduresPath, emptyList);
+    if (count == 0) Refuse(list.offset, proceduresPath, emptyList);
     // Nothing is read after the procedures: the walk ends here.
     return request;
+}
+
+// --- Many procedures, without a walk over the whole text first ------------------------------
+//
+// A large description is mostly its array of procedures, and that array is mostly the last
+// member of the top level. Its text is then cut into runs of about kRunText at places that
+// look like the start of an item ("}", ",", "{" with white space between), and each run is
+// read on a thread of its own as an array of its own, with one parser for each thread; the
+// rest of the top level, with an empty array in the place of the procedures, is read on the
+// calling thread. When every run's array holds objects and nothing else, every cut was
+// between two items, and what is read is what one walk over the whole text reads. Anything
+// else (a cut inside a string, a fault, a text of another shape, an options file to read)
+// leaves it to the reading of the whole text, which finds and words the first fault.
+
+// Steps over the string whose opening quote is at `at`; npos when it does not end.
+std::size_t SkipString(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size();) {
+        const std::size_t stop = text.find_first_of("\"\\", i);
+        if (stop == std::string_view::npos) return stop;
+        if (text[stop] == '"') return stop + 1;
+        i = stop + 2;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && IsJsonSpace(text[at])) ++at;
+    return at;
+}
+
+// Steps over the value at `at`, up to the comma or the brace after it.
+std::size_t SkipValue(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (std::size_t i = at; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            i = SkipString(text, i);
+            if (i == std::string_view::npos || depth == 0) return i;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return i;
+            if (--depth == 0) return i + 1;
+        } else if (c == ',' && depth == 0) {
+            return i;
+        }
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// Where the top level's array of procedures opens, from a look at the members before it;
+// npos when the text is not an object with such a member.
+std::size_t FindProceduresArray(std::string_view text, std::size_t at) {
+    at = SkipSpace(text, at);
+    if (at >= text.size() || text[at] != '{') return std::string_view::npos;
+    ++at;
+    while (true) {
+        at = SkipSpace(text, at);
+        if (at >= text.size() || text[at] != '"') return std::string_view::npos;
+        const std::size_t end = SkipString(text, at);
+        if (end == std::string_view::npos) return end;
+        const std::string_view key = text.substr(at + 1, end - at - 2);
+        at = SkipSpace(text, end);
+        if (at >= text.size() || text[at] != ':') return std::string_view::npos;
+        at = SkipSpace(text, at + 1);
+        if (key == "procedures") {
+            return at < text.size() && text[at] == '[' ? at : std::string_view::npos;
+        }
+        at = SkipValue(text, at);
+        if (at == std::string_view::npos) return at;
+        at = SkipSpace(text, at);
+        if (at >= text.size() || text[at] != ',') return std::string_view::npos;
+        ++at;
+    }
+}
+
+// Where the array that closes the top level closes: the text ends "] }" and white space.
+std::size_t FindLastArrayEnd(std::string_view text) {
+    std::size_t at = text.size();
+    const auto back = [&](char c) {
+        while (at > 0 && IsJsonSpace(text[at - 1])) --at;
+        if (at == 0 || text[at - 1] != c) return false;
+        --at;
+        return true;
+    };
+    return back('}') && back(']') ? at : std::string_view::npos;
+}
+
+// The runs of the array's items between `open` (its bracket) and `close`: from each cut to the
+// end of the last item before the next. Fewer than two: none.
+std::vector<std::pair<std::size_t, std::size_t>> CutIntoRuns(std::string_view text,
+                                                             std::size_t open, std::size_t close) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    std::size_t begin = open + 1;
+    for (std::size_t at = begin + kRunText; at < close;) {
+        const std::size_t brace = text.find('{', at);
+        if (brace == std::string_view::npos || brace >= close) break;
+        std::size_t b = brace;
+        while (b > begin && IsJsonSpace(text[b - 1])) --b;
+        if (b > begin && text[b - 1] == ',') {
+            --b;
+            while (b > begin && IsJsonSpace(text[b - 1])) --b;
+            if (b > begin && text[b - 1] == '}') {
+                runs.emplace_back(begin, b);
+                begin = brace;
+                at = brace + kRunText;
+                continue;
+            }
+        }
+        at = brace + 1;
+    }
+    runs.emplace_back(begin, close);
+    if (runs.size() < 2) runs.clear();
+    return runs;
+}
+
+// Reads the items of one run from a copy of its text between brackets, in the thread's own
+// buffer with the parser's padding after it, and hands them on. False when the run's text is
+// not a whole array of objects.
+bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> range,
+                    std::size_t number, const ProcedureContext& context,
+                    ProcedureRunConsumer& consumer) {
+    thread_local od::parser parser;
+    thread_local std::string array;
+    thread_local std::vector<PD> procedures;
+    thread_local std::vector<ProcedurePlaces> places;
+    const std::string_view text = json.substr(range.first, range.second - range.first);
+    array.clear();
+    array.reserve(text.size() + 2 + kDescriptionPadding);
+    array += '[';
+    array += text;
+    array += ']';
+    const std::size_t size = array.size();
+    array.append(kDescriptionPadding, ' ');
+    const Walk own(std::string_view(array.data(), size), range.first - 1);
+    const Path proceduresPath{nullptr, "procedures"};
+    procedures.clear();
+    places.clear();
+    od::document document;
+    if (parser.iterate(array.data(), size, array.size()).get(document) != simdjson::SUCCESS) {
+        return false;
+    }
+    od::array items = Take(document.get_array());
+    for (auto each : items) {
+        od::value item = Take(std::move(each));
+        const Value value = own.Look(item);
+        if (value.type != od::json_type::object) return false;
+        const Path path{&proceduresPath, {}, procedures.size()};
+        ProcedurePlaces& placed = places.emplace_back();
+        procedures.push_back(ReadProcedure(own, value, path, context, placed));
+    }
+    // The array must end where the run does.
+    const char* after = nullptr;
+    if (document.current_location().get(after) == simdjson::SUCCESS) return false;
+    consumer.Consume({number, procedures, places});
+    return true;
+}
+
+// Reads a large description in runs cut from its text; none when that cannot be done or the
+// description has a fault, which the reading of the whole text finds.
+std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_t start,
+                                               std::string_view defaultAuthorName,
+                                               const ClockFunction& systemClock,
+                                               const OptionsFileLoader& load,
+                                               std::optional<LanguageLevel> language,
+                                               ProcedureRunConsumer& consumer) {
+    const std::size_t open = FindProceduresArray(json, start);
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::size_t close = FindLastArrayEnd(json);
+    if (close == std::string_view::npos || close <= open) return std::nullopt;
+    const std::vector<std::pair<std::size_t, std::size_t>> runs = CutIntoRuns(json, open, close);
+    if (runs.empty()) return std::nullopt;
+    try {
+        // The top level with an empty array of procedures.
+        std::string top;
+        top.reserve(json.size() - (close - open) + 1 + kDescriptionPadding);
+        top.append(json.substr(start, open + 1 - start));
+        top.append(json.substr(close));
+        const std::size_t size = top.size();
+        top.append(kDescriptionPadding, ' ');
+        const Walk walk(std::string_view(top.data(), size), start);
+        od::parser parser;
+        od::document document;
+        if (parser.iterate(top.data(), size, top.size()).get(document) != simdjson::SUCCESS ||
+            Take(document.type()) != od::json_type::object) {
+            return std::nullopt;
+        }
+        TopLevel head(document, walk);
+        head.Survey();
+        // An options file is read once, by the reading of the whole text.
+        if (head.Has("optionsFile")) return std::nullopt;
+        GenerationRequest request = ReadHead(head, walk, defaultAuthorName, load, language);
+        const std::optional<Member> procedures = head.Find("procedures");
+        if (!procedures || procedures->value.type != od::json_type::array) return std::nullopt;
+        ClockFunction clock = systemClock;
+        if (request.now) clock = [now = *request.now] { return now; };
+        const ProcedureContext context{request.options, clock,
+                                       DescriptionAfterLoad(request.options)};
+        consumer.Begin(request, runs.size());
+        std::atomic<bool> whole{true};
+        RunInParallel(
+            runs.size(), ParallelThreadLimit(),
+            [&](std::size_t r) {
+                if (!whole) return;
+                try {
+                    if (!ReadRunOfItems(json, runs[r], r, context, consumer)) whole = false;
+                } catch (const Fault&) {
+                    whole = false;
+                } catch (const Malformed&) {
+                    whole = false;
+                }
+            },
+            [](std::size_t) {});
+        if (!whole) return std::nullopt;
+        return request;
+    } catch (const Fault&) {
+        return std::nullopt;
+    } catch (const Malformed&) {
+        return std::nullopt;
+    }
 }
 
 Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity,
                                      std::string_view defaultAuthorName, const ClockFunction& clock,
                                      const OptionsFileLoader& load,
-                                     std::optional<LanguageLevel> language) {
+                                     std::optional<LanguageLevel> language,
+                                     ProcedureRunConsumer* consumer = nullptr) {
     // The parser does not know a byte order mark: the walk starts after it, and offsets
     // still count from the start of the text.
     const std::size_t start = json.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (consumer != nullptr && json.size() >= kManyProceduresFrom && ParallelThreadLimit() > 1) {
+        if (std::optional<GenerationRequest> read =
+                ReadInCutRuns(json, start, defaultAuthorName, clock, load, language, *consumer)) {
+            return std::move(*read);
+        }
+    }
     std::size_t rootOffset = start;
     while (rootOffset < json.size() && IsJsonSpace(json[rootOffset])) ++rootOffset;
     const Walk walk(json);
@@ -587,7 +879,8 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
                 .get(document) != simdjson::SUCCESS) {
             throw Malformed{};
         }
-        return ReadRequest(document, walk, rootOffset, defaultAuthorName, clock, load, language);
+        return ReadRequest(document, walk, rootOffset, defaultAuthorName, clock, load, language,
+                           consumer);
     } catch (const Malformed&) {
         if (std::optional<Error> syntax = FindJsonSyntaxError(json)) return std::move(*syntax);
         // The parser refused what the scanner takes: the text is refused all the same.
@@ -624,6 +917,20 @@ Result<GenerationRequest> ReadDescriptionInPlace(std::string& json,
     json.append(kDescriptionPadding, ' ');
     Result<GenerationRequest> request = ReadPadded(std::string_view(json.data(), size), json.size(),
                                                    defaultAuthorName, clock, load, language);
+    json.resize(size);
+    return request;
+}
+
+Result<GenerationRequest> ReadDescriptionRuns(std::string& json, ProcedureRunConsumer& consumer,
+                                              std::string_view defaultAuthorName,
+                                              const ClockFunction& clock,
+                                              const OptionsFileLoader& load,
+                                              std::optional<LanguageLevel> language) {
+    const std::size_t size = json.size();
+    json.append(kDescriptionPadding, ' ');
+    Result<GenerationRequest> request =
+        ReadPadded(std::string_view(json.data(), size), json.size(), defaultAuthorName, clock, load,
+                   language, &consumer);
     json.resize(size);
     return request;
 }

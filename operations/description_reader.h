@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,5 +82,37 @@ inline constexpr std::size_t kDescriptionPadding = 64;
 Result<GenerationRequest> ReadDescriptionInPlace(
     std::string& json, std::string_view defaultAuthorName, const ClockFunction& clock = {},
     const OptionsFileLoader& load = {}, std::optional<LanguageLevel> language = std::nullopt);
+
+/// A run of consecutive procedures of a description, as ReadDescriptionRuns hands it on.
+struct ProcedureRun {
+    std::size_t number = 0;  ///< the run's place among the runs, from 0
+    std::span<const ProcedureDescription> procedures;
+    std::span<const ProcedurePlaces> places;  ///< where each stands in the description
+};
+
+/// What takes a description's procedures in runs as the reader reads them (ReadDescriptionRuns),
+/// so that no procedure is kept longer than its run.
+class ProcedureRunConsumer {
+  public:
+    virtual ~ProcedureRunConsumer() = default;
+    /// Called on the reading thread before the first run, with the request as read so far
+    /// (all but its procedures), and the number of runs that follow, which then come on
+    /// several threads at once and in any order, with two procedures at least in all; 0: the
+    /// runs come one after the other on the reading thread, in order. Called again when the
+    /// reader starts over: what the runs gave before is void.
+    virtual void Begin(const GenerationRequest& request, std::size_t runs) = 0;
+    /// One run of procedures, which go when it returns.
+    virtual void Consume(const ProcedureRun& run) = 0;
+};
+
+/// ReadDescriptionInPlace, but the procedures (and their places) are handed on to `consumer`
+/// in runs as they are read instead of kept: the request returned has none. The procedures
+/// of a large description are read on several threads (up to ParallelThreadLimit()). A
+/// description that is refused may have handed on runs before its fault was found.
+Result<GenerationRequest> ReadDescriptionRuns(std::string& json, ProcedureRunConsumer& consumer,
+                                              std::string_view defaultAuthorName,
+                                              const ClockFunction& clock = {},
+                                              const OptionsFileLoader& load = {},
+                                              std::optional<LanguageLevel> language = std::nullopt);
 
 }  // namespace stubsmith

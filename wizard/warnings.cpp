@@ -157,6 +157,7 @@ class WarningChecker::Checker {
 
     // The procedure's name among the procedures before it; in the queue's order.
     void QueueClash(const ProcedureDescription& d, std::size_t index, std::vector<Warning>& out);
+    std::optional<stubsmith::QueueClash> FindClash(const QueueEntry& entry, std::size_t index);
 
     LanguageLevel level_;
     bool standardModule_ = false;
@@ -167,7 +168,15 @@ class WarningChecker::Checker {
         unsigned accessors;
         std::size_t index;
     };
-    std::unordered_map<std::string, std::vector<EarlierProcedure>> earlierByName_;
+    // Found by a name's view, without a copy of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, std::vector<EarlierProcedure>, NameHash, std::equal_to<>>
+        earlierByName_;
 };
 
 // One procedure's turn: the checks that depend on it alone, which any number of turns may make
@@ -420,33 +429,44 @@ void WarningChecker::Checker::QueueClash(const ProcedureDescription& d, std::siz
                                          std::vector<Warning>& out) {
     const std::string_view name = TrimBlanks(d.procName);
     if (name.empty()) return;
-    const unsigned accessors = AccessorsOf(d);
-    Turn turn(*this, index, out);
+    const std::string lower = LowerCase1252(name);
+    if (const std::optional<stubsmith::QueueClash> clash =
+            FindClash({name, lower, AccessorsOf(d)}, index)) {
+        out.push_back(WarningChecker::QueueClashWarning(index, name, *clash));
+    }
+}
+
+std::optional<QueueClash> WarningChecker::Checker::FindClash(const QueueEntry& entry,
+                                                             std::size_t index) {
+    if (entry.name.empty()) return std::nullopt;
+    const unsigned accessors = entry.kinds;
     // The earliest procedure before this one that clashes: of each kind of procedure
     // (a Sub, a Get and Let pair...) of each name only the first can be it.
-    std::vector<EarlierProcedure>& earlier = earlierByName_[LowerCase1252(name)];
+    auto found = earlierByName_.find(entry.lowerName);
+    if (found == earlierByName_.end()) {
+        found =
+            earlierByName_.emplace(std::string(entry.lowerName), std::vector<EarlierProcedure>())
+                .first;
+    }
+    std::vector<EarlierProcedure>& earlier = found->second;
     const EarlierProcedure* clash = nullptr;
     for (const EarlierProcedure& each : earlier) {
         if (!stubsmith::Clashes(accessors, each.accessors)) continue;
         if (clash == nullptr || each.index < clash->index) clash = &each;
     }
+    std::optional<stubsmith::QueueClash> result;
     if (clash != nullptr) {
         unsigned shared = accessors & clash->accessors;
         if (shared == 0) shared = clash->accessors;
         unsigned first = 1;
         while ((shared & first) == 0) first <<= 1;
-        const std::string what = " of this Finish is a " + std::string(AccessorWord(first)) + " " +
-                                 std::string(name) + " too";
-        turn.Warn(Field::kProcName,
-                  "procedure " + std::to_string(clash->index + 1) + " of this Finish is a " +
-                      std::string(AccessorWord(first)) + " " + Quoted(name) +
-                      " too: the code does not compile",
-                  0, "Procedure " + std::to_string(clash->index + 1) + what);
+        result = stubsmith::QueueClash{clash->index, first};
     }
     if (std::none_of(earlier.begin(), earlier.end(),
                      [accessors](const EarlierProcedure& e) { return e.accessors == accessors; })) {
         earlier.push_back({accessors, index});
     }
+    return result;
 }
 
 WarningChecker::WarningChecker(LanguageLevel level, std::optional<std::string_view> moduleText)
@@ -471,6 +491,25 @@ void WarningChecker::CheckAlone(const WarnedProcedure& procedure, std::size_t in
 void WarningChecker::CheckQueue(const ProcedureDescription& procedure,
                                 std::vector<Warning>& warnings) {
     checker_->QueueClash(procedure, next_++, warnings);
+}
+
+unsigned WarningChecker::QueueKinds(const ProcedureDescription& procedure) {
+    return AccessorsOf(procedure);
+}
+
+std::optional<QueueClash> WarningChecker::FindQueueClash(const QueueEntry& entry) {
+    return checker_->FindClash(entry, next_++);
+}
+
+Warning WarningChecker::QueueClashWarning(std::size_t index, std::string_view name,
+                                          const QueueClash& clash) {
+    const std::string what = " of this Finish is a " + std::string(AccessorWord(clash.kind)) + " " +
+                             std::string(name) + " too";
+    return {index, Field::kProcName,
+            "procedure " + std::to_string(clash.earlier + 1) + " of this Finish is a " +
+                std::string(AccessorWord(clash.kind)) + " " + Quoted(name) +
+                " too: the code does not compile",
+            0, "Procedure " + std::to_string(clash.earlier + 1) + what};
 }
 
 const Warning* FirstClash(std::span<const Warning> warnings) {

@@ -42,6 +42,22 @@ struct WarnedProcedure {
     const ProcedureOutline& outline;
 };
 
+/// What a clash within the queue needs of a procedure, kept after the procedure itself has
+/// gone: its name as written but for the blanks around it, that name in lower case, and the
+/// kinds of procedure that it declares (a Sub, a Property Get and Let...).
+struct QueueEntry {
+    std::string_view name;
+    std::string_view lowerName;
+    unsigned kinds = 0;
+};
+
+/// A clash of a procedure with one before it in the queue, as WarningChecker::FindQueueClash
+/// finds it: the number of the earlier procedure and the kind of procedure that both are.
+struct QueueClash {
+    std::size_t earlier = 0;
+    unsigned kind = 0;
+};
+
 /// The warnings for procedures given one at a time, in the order Finish delivers them: what
 /// Warnings gives, while what each procedure declares is needed only for its own turn.
 class WarningChecker {
@@ -63,6 +79,16 @@ class WarningChecker {
     /// The clash of the next procedure with those before it, for procedures that CheckAlone
     /// checks; called for each procedure in the queue's order.
     void CheckQueue(const ProcedureDescription& procedure, std::vector<Warning>& warnings);
+
+    /// The kinds of procedure that `procedure` declares, for its QueueEntry; on any thread.
+    static unsigned QueueKinds(const ProcedureDescription& procedure);
+    /// What CheckQueue finds of the next procedure, from its entry alone and without wording
+    /// it: QueueClashWarning words it, on any thread. Called in the queue's order.
+    std::optional<QueueClash> FindQueueClash(const QueueEntry& entry);
+    /// The warning of `clash` of the procedure number `index` called `name`, as CheckQueue
+    /// words it.
+    static Warning QueueClashWarning(std::size_t index, std::string_view name,
+                                     const QueueClash& clash);
 
   private:
     class Checker;

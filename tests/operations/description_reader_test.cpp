@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
+#include "operations/parallel_runs.h"
 #include "wizard/pages.h"
 
 namespace stubsmith {
@@ -692,6 +695,111 @@ TEST(DescriptionReaderTest, ManyProceduresAreReadAsOneWalkReadsThem) {
         EXPECT_EQ(refused.error().column, static_cast<int>(at - faulty.rfind('\n', at)) +
                                               (row.message.starts_with("trailing") ? 1 : 0));
     }
+}
+
+// Takes what ReadDescriptionRuns hands on, run by run, on whatever thread.
+class CollectedRuns final : public ProcedureRunConsumer {
+  public:
+    void Begin(const GenerationRequest&, std::size_t runs) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        byNumber_.clear();
+        inOrder_ = runs == 0;
+        ++begun_;
+    }
+    void Consume(const ProcedureRun& run) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto& [procedures, places] = byNumber_[inOrder_ ? byNumber_.size() : run.number];
+        procedures.assign(run.procedures.begin(), run.procedures.end());
+        places.assign(run.places.begin(), run.places.end());
+    }
+    // The procedures and their places of every run, in the runs' order.
+    GenerationRequest All() const {
+        GenerationRequest all;
+        for (const auto& [number, run] : byNumber_) {
+            all.procedures.insert(all.procedures.end(), run.first.begin(), run.first.end());
+            all.places.insert(all.places.end(), run.second.begin(), run.second.end());
+        }
+        return all;
+    }
+    int Begun() const { return begun_; }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::size_t,
+             std::pair<std::vector<ProcedureDescription>, std::vector<ProcedurePlaces>>>
+        byNumber_;
+    bool inOrder_ = false;
+    int begun_ = 0;
+};
+
+// Handed on in runs, a description gives what the reading of it gives at once: the same
+// procedures at the same places, or the same refusal, whatever its layout, and whether its
+// text is cut into runs or read whole.
+TEST(DescriptionReaderTest, RunsHandOnWhatTheWholeReadingGives) {
+    SetParallelThreadLimit(4);
+    const auto item = [](int i, const std::string& remark) {
+        return R"({"procName": "P)" + std::to_string(i % 50) + R"(", "procType": )" +
+               std::to_string(i % 2) + R"(, "remark": ")" + remark + std::to_string(i) + R"("})";
+    };
+    const auto many = [&](int count, const std::string& separator, const std::string& remark,
+                          bool proceduresLast = true) {
+        std::string items;
+        for (int i = 0; i < count; ++i) items += (i > 0 ? separator : "") + item(i, remark);
+        const std::string now = R"("now": "2001-04-05T06:07:08")";
+        return proceduresLast ? "{" + now + R"(, "procedures": [)" + items + "]}"
+                              : R"({"procedures": [)" + items + "], " + now + "}";
+    };
+    const std::string longRemark(150, 'r');
+    struct Row {
+        const char* name;
+        std::string json;
+    };
+    std::string faulty = many(3000, ", ", longRemark);
+    faulty.replace(faulty.find(R"("procType": 1, "remark": ")" + longRemark + "2501"), 13,
+                   R"("procType": 9)");
+    std::string notAnObject = many(3000, ", ", longRemark);
+    notAnObject.insert(notAnObject.find(item(2000, longRemark)), "1, ");
+    std::string broken = many(3000, ", ", longRemark);
+    broken.insert(broken.rfind("}]}") - 40, ",");
+    const Row rows[] = {
+        {"one line", many(3000, ", ", longRemark)},
+        {"compact", many(3000, ",", longRemark)},
+        {"one item a line", many(3000, ",\n  ", longRemark)},
+        {"a byte order mark", "\xEF\xBB\xBF" + many(3000, ", ", longRemark)},
+        {"texts that look like the start of an item", many(3000, ", ", R"(}, {\"x}, {)")},
+        {"the procedures before the clock", many(3000, ", ", longRemark, false)},
+        {"a few procedures", many(40, ", ", longRemark)},
+        {"a fault in a late run", faulty},
+        {"a syntax error near the end", broken},
+        {"an item that is no object", notAnObject},
+        {"text after the description", many(1500, ", ", longRemark) + "x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<GenerationRequest> whole = Read(row.json);
+        CollectedRuns runs;
+        std::string text = row.json;
+        const Result<GenerationRequest> read = ReadDescriptionRuns(text, runs, kAuthor);
+        EXPECT_EQ(text, row.json);
+        ASSERT_EQ(read.ok(), whole.ok());
+        if (!whole.ok()) {
+            EXPECT_EQ(read.error().message, whole.error().message);
+            EXPECT_EQ(read.error().line, whole.error().line);
+            EXPECT_EQ(read.error().column, whole.error().column);
+            continue;
+        }
+        EXPECT_GE(runs.Begun(), 1);
+        EXPECT_TRUE(read->procedures.empty());
+        EXPECT_EQ(read->now, whole->now);
+        const GenerationRequest all = runs.All();
+        ASSERT_EQ(all.procedures.size(), whole->procedures.size());
+        EXPECT_EQ(all.procedures, whole->procedures);
+        for (std::size_t i = 0; i < all.places.size(); ++i) {
+            ASSERT_EQ(all.places[i].object, whole->places[i].object) << i;
+            ASSERT_EQ(all.places[i].fields, whole->places[i].fields) << i;
+        }
+    }
+    SetParallelThreadLimit(0);
 }
 
 }  // namespace

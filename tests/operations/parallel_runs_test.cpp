@@ -76,8 +76,7 @@ TEST(ParallelRunsTest, AFailingConsumeStopsTheRuns) {
 // Words a warning as its procedure, field and message.
 class PlainLines final : public WarningFormatter {
   public:
-    using WarningFormatter::Append;
-    void Append(const Warning& warning, std::string& out) const override {
+    void Append(const Warning& warning, const JsonPosition&, std::string& out) const override {
         out += std::to_string(warning.procedure) + " " + std::to_string(int(warning.field)) + " " +
                warning.message + "\n";
     }
@@ -90,7 +89,8 @@ std::string Batch(const GenerationRequest& request, std::size_t threads) {
     const PlainLines lines;
     const GeneratedBatch generated =
         GenerateBatch(request, messages, {}, {}, lines, std::string_view("Sub Taken()\r\n"));
-    std::string out = generated.warningLines + std::to_string(generated.warnings) + " warnings, " +
+    std::string out = generated.WarningText() + std::to_string(generated.warnings) + " warnings, " +
+                      std::to_string(generated.clashes) + " clashes, " +
                       std::to_string(generated.messages) + " messages\n";
     for (const Notice& notice : messages.notices) out += notice.text + "\n";
     WriteBatchDelivery(generated, request, [&out](std::string_view piece) {
