@@ -18,6 +18,7 @@
 #include "operations/description_format.h"
 #include "operations/description_reader.h"
 #include "operations/json.h"
+#include "operations/stub_operations.h"
 #include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
@@ -27,6 +28,7 @@
 #include "wizard/code_delivery.h"
 #include "wizard/finish.h"
 #include "wizard/options_store.h"
+#include "wizard/pages.h"
 #include "wizard/warnings.h"
 
 #ifndef STUBSMITH_VERSION
@@ -517,29 +519,27 @@ std::optional<std::chrono::milliseconds> ReadSeconds(std::string_view text) {
 
 constexpr std::string_view kLockWaitVariable = "STUBSMITH_LOCK_WAIT";
 
-int Insert(const CommandContext& context, std::span<const std::string> args) {
-    InsertTarget target;
-    if (const int status = ReadInsertArguments(context, args, target); status != kExitSuccess) {
-        return status;
-    }
+// The bound of the wait for a module's lock: --lock-wait as `given`, else
+// STUBSMITH_LOCK_WAIT, else the default; a usage error for a value that is no number.
+int ReadLockWait(const CommandContext& context, std::string_view command, const std::string& given,
+                 LockWait& lockWait) {
     // Anyone who may read the module can hold its lock: the wait has a bound, and says so.
-    LockWait lockWait;
-    if (!target.lockWait.empty()) {
-        const std::optional<std::chrono::milliseconds> bound = ReadSeconds(target.lockWait);
+    if (!given.empty()) {
+        const std::optional<std::chrono::milliseconds> bound = ReadSeconds(given);
         if (!bound) {
-            return UsageError(context.err,
-                              "insert: --lock-wait takes a number of seconds (such "
-                              "as 10 or 0.5), not " +
-                                  Argument(target.lockWait));
+            return UsageError(context.err, std::string(command) +
+                                               ": --lock-wait takes a number of seconds (such "
+                                               "as 10 or 0.5), not " +
+                                               Argument(given));
         }
         lockWait.bound = *bound;
-    } else if (const std::optional<std::string> given =
+    } else if (const std::optional<std::string> variable =
                    SystemEnvironment(std::string(kLockWaitVariable));
-               given && !given->empty()) {
-        if (const std::optional<std::chrono::milliseconds> bound = ReadSeconds(*given)) {
+               variable && !variable->empty()) {
+        if (const std::optional<std::chrono::milliseconds> bound = ReadSeconds(*variable)) {
             lockWait.bound = *bound;
         } else {
-            PrintWarning(context.err, std::string(kLockWaitVariable) + "=" + *given +
+            PrintWarning(context.err, std::string(kLockWaitVariable) + "=" + *variable +
                                           " is not a number of seconds; waiting at most 10 s");
         }
     }
@@ -548,6 +548,87 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                     << " (held by another process)\n";
         context.err.flush();
     };
+    return kExitSuccess;
+}
+
+// Inserts `text` into the component's module as insert does, with the flags of insert
+// (--allow-outside, --backup, --dry-run), and reports on standard error; when the insertion
+// fails the code goes to standard output instead (not in a dry run).
+int InsertIntoComponent(const CommandContext& context,
+                        const std::shared_ptr<DiskEnvironment>& environment,
+                        const std::string& component,
+                        const Result<std::shared_ptr<DiskComponent>>& found,
+                        const WizardOptions& options, const std::string& text,
+                        const std::vector<std::string>& flags, const LockWait& lockWait) {
+    // A module outside the project's folder is written only with --allow-outside.
+    const bool allowOutside = HasFlag(flags, "--allow-outside");
+    bool askedOutside = false;
+    environment->SetOutsideConsent([&](const std::string&, const std::filesystem::path&) {
+        askedOutside = true;
+        return allowOutside;
+    });
+    environment->SetBackups(HasFlag(flags, "--backup"));
+    environment->SetLockWait(lockWait);
+    // A dry run goes the whole way of an insertion, every check included, up to the write.
+    const bool dryRun = HasFlag(flags, "--dry-run");
+    std::optional<ModuleInsertion> previewed;
+    if (dryRun) {
+        environment->SetDryRun([&](const ModuleInsertion& insertion) { previewed = insertion; });
+    }
+    Result<void> inserted = environment->Select({component});
+    if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
+    if (inserted.ok()) {
+        inserted = DeliverToCodeModule(Guarded(environment), CliApplication(context.environment),
+                                       options, text);
+    }
+    if (inserted.ok()) {
+        std::string where = component;
+        if (found.ok() && (*found)->ModuleFile()) {
+            where =
+                (*found)->ComponentName() + " (" + ShowPath((*found)->ModuleFile()->string()) + ")";
+        }
+        if (dryRun) {
+            context.err << OneLine("Would insert into " + where) << '\n';
+            if (!previewed) return kExitSuccess;
+            const DiffNaming naming = DiffPath(previewed->file);
+            if (!naming.from.empty()) {
+                context.err << kCliName << ": note: "
+                            << OneLine("the diff names the module from " + naming.from.string() +
+                                       ": run patch -p1 there")
+                            << '\n';
+            }
+            return WriteOut(context, InsertionDiff(previewed->before, previewed->after,
+                                                   previewed->inserted, naming.path));
+        }
+        // A report, not output: standard output carries only code, so a lost standard output
+        // cannot make a done insertion look failed.
+        context.err << OneLine("Inserted into " + where) << '\n';
+        return kExitSuccess;
+    }
+    std::string reason = inserted.error().Describe();
+    if (askedOutside && !allowOutside) reason += "; --allow-outside writes it";
+    if (dryRun) {
+        // Standard output is the diff's alone: a script that pipes it into patch gets nothing.
+        PrintError(context.err,
+                   Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason + ") The dry run wrote nothing.");
+        return kExitFailure;
+    }
+    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason +
+                                ") The code is on standard output instead.");
+    const int written = WriteOut(context, text);
+    return written == kExitSuccess ? kExitFailure : written;
+}
+
+int Insert(const CommandContext& context, std::span<const std::string> args) {
+    InsertTarget target;
+    if (const int status = ReadInsertArguments(context, args, target); status != kExitSuccess) {
+        return status;
+    }
+    LockWait lockWait;
+    if (const int status = ReadLockWait(context, "insert", target.lockWait, lockWait);
+        status != kExitSuccess) {
+        return status;
+    }
     auto environment = std::make_shared<DiskEnvironment>();
     const std::string& file = target.module.empty() ? target.project : target.module;
     const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
@@ -595,63 +676,339 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                                     "was written (--force inserts anyway)");
         return kExitUsage;
     }
-    // A module outside the project's folder is written only with --allow-outside.
-    const bool allowOutside = HasFlag(target.flags, "--allow-outside");
-    bool askedOutside = false;
-    environment->SetOutsideConsent([&](const std::string&, const std::filesystem::path&) {
-        askedOutside = true;
-        return allowOutside;
-    });
-    environment->SetBackups(HasFlag(target.flags, "--backup"));
-    environment->SetLockWait(lockWait);
-    // A dry run goes the whole way of an insertion, every check included, up to the write.
-    const bool dryRun = HasFlag(target.flags, "--dry-run");
-    std::optional<ModuleInsertion> previewed;
-    if (dryRun) {
-        environment->SetDryRun([&](const ModuleInsertion& insertion) { previewed = insertion; });
+    return InsertIntoComponent(context, environment, component, found, request->options, text,
+                               target.flags, lockWait);
+}
+
+// What implement, handlers, encapsulate and members are told: the module, the selectors, the
+// skeleton and the flags of insert.
+struct StubArguments {
+    std::string project;
+    std::string component;
+    std::string module;
+    std::string skeleton;  // a description whose procedure on the pages gives the settings
+    std::string optionsFile;
+    std::string objectType;
+    std::string lockWait;
+    std::vector<std::string> interfaces;
+    std::vector<std::string> objects;
+    std::vector<std::string> events;
+    std::vector<std::string> fields;
+    std::vector<std::string> flags;  // the options without a value
+    std::optional<LanguageLevel> language;
+};
+
+// Reads the arguments of one of the stub commands; `valued` and `flags` are the options it
+// takes (the insert flags among them where it writes).
+int ReadStubArguments(const CommandContext& context, std::string_view command,
+                      std::span<const std::string> given, std::span<const std::string_view> valued,
+                      std::span<const std::string_view> flags, StubArguments& target) {
+    std::vector<std::string> args(given.begin(), given.end());
+    if (const int status = TakeLanguage(context, command, args, target.language);
+        status != kExitSuccess) {
+        return status;
     }
-    Result<void> inserted = environment->Select({component});
-    if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
-    if (inserted.ok()) {
-        inserted = DeliverToCodeModule(Guarded(environment), CliApplication(context.environment),
-                                       request->options, text);
-    }
-    if (inserted.ok()) {
-        std::string where = component;
-        if (found.ok() && (*found)->ModuleFile()) {
-            where =
-                (*found)->ComponentName() + " (" + ShowPath((*found)->ModuleFile()->string()) + ")";
+    struct Option {
+        std::string_view name;
+        std::string StubArguments::*single;
+        std::vector<std::string> StubArguments::*repeated;
+    };
+    static constexpr Option kOptions[] = {
+        {"--project", &StubArguments::project, nullptr},
+        {"--component", &StubArguments::component, nullptr},
+        {"--module", &StubArguments::module, nullptr},
+        {"--skeleton", &StubArguments::skeleton, nullptr},
+        {"--options", &StubArguments::optionsFile, nullptr},
+        {"--object-type", &StubArguments::objectType, nullptr},
+        {"--lock-wait", &StubArguments::lockWait, nullptr},
+        {"--interface", nullptr, &StubArguments::interfaces},
+        {"--object", nullptr, &StubArguments::objects},
+        {"--event", nullptr, &StubArguments::events},
+        {"--field", nullptr, &StubArguments::fields},
+    };
+    const std::string prefix = std::string(command) + ": ";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            target.flags.push_back(arg);
+            continue;
         }
-        if (dryRun) {
-            context.err << OneLine("Would insert into " + where) << '\n';
-            if (!previewed) return kExitSuccess;
-            const DiffNaming naming = DiffPath(previewed->file);
-            if (!naming.from.empty()) {
-                context.err << kCliName << ": note: "
-                            << OneLine("the diff names the module from " + naming.from.string() +
-                                       ": run patch -p1 there")
-                            << '\n';
+        const Option* option = nullptr;
+        std::optional<std::string> value;
+        for (const Option& candidate : kOptions) {
+            if (std::find(valued.begin(), valued.end(), candidate.name) == valued.end()) continue;
+            if (arg == candidate.name) {
+                option = &candidate;
+            } else if (arg.starts_with(std::string(candidate.name) + "=")) {
+                option = &candidate;
+                value = arg.substr(candidate.name.size() + 1);
             }
-            return WriteOut(context, InsertionDiff(previewed->before, previewed->after,
-                                                   previewed->inserted, naming.path));
         }
-        // A report, not output: standard output carries only code, so a lost standard output
-        // cannot make a done insertion look failed.
-        context.err << OneLine("Inserted into " + where) << '\n';
+        if (option == nullptr) {
+            return UsageError(context.err, arg.starts_with("-")
+                                               ? prefix + "unknown option " + Argument(arg)
+                                               : prefix + "unexpected argument " + Argument(arg));
+        }
+        if (!value) {
+            if (i + 1 == args.size()) {
+                return UsageError(context.err,
+                                  prefix + std::string(option->name) + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (value->empty()) {
+            return UsageError(context.err, prefix + std::string(option->name) + " needs a value");
+        }
+        if (option->repeated != nullptr) {
+            (target.*(option->repeated)).push_back(std::move(*value));
+            continue;
+        }
+        std::string& field = target.*(option->single);
+        if (!field.empty()) {
+            return UsageError(context.err, prefix + std::string(option->name) + " is given twice");
+        }
+        field = std::move(*value);
+    }
+    if (!target.module.empty() && (!target.project.empty() || !target.component.empty())) {
+        return UsageError(context.err, prefix + "--module goes without --project and --component");
+    }
+    if (target.module.empty() && (target.project.empty() || target.component.empty())) {
+        return UsageError(
+            context.err, target.project.empty() && target.component.empty()
+                             ? prefix + "missing --project P.vbp --component NAME, or --module FILE"
+                         : target.project.empty() ? prefix + "--component needs --project P.vbp"
+                                                  : prefix + "--project needs --component NAME");
+    }
+    if (!target.skeleton.empty() && !target.optionsFile.empty()) {
+        return UsageError(context.err,
+                          prefix +
+                              "--skeleton and --options go alone: a skeleton description "
+                              "names its options itself");
+    }
+    return kExitSuccess;
+}
+
+// The project opened and read for a stub command, with its target module.
+struct OpenedProject {
+    std::shared_ptr<DiskEnvironment> environment;
+    ProjectDeclarations declarations;
+    std::string component;  // the target's component name
+    Result<std::shared_ptr<DiskComponent>> found = Error("");
+    const ProjectModule* target = nullptr;
+};
+
+// Opens the project (or the module with the others of its folder) and reads every module.
+int OpenForStubs(const CommandContext& context, const StubArguments& args, OpenedProject& opened) {
+    opened.environment = std::make_shared<DiskEnvironment>();
+    const std::string& file = args.module.empty() ? args.project : args.module;
+    const Result<void> result = args.module.empty() ? opened.environment->OpenProject(args.project)
+                                                    : opened.environment->OpenModule(args.module);
+    if (!result.ok()) return Fail(context, file, result.error(), kExitUsage);
+    opened.component =
+        args.module.empty()
+            ? args.component
+            : opened.environment->Project()->ComponentList().front()->ComponentName();
+    opened.found = opened.environment->FindComponent(opened.component);
+    if (!opened.found.ok()) return Fail(context, file, opened.found.error(), kExitUsage);
+    const std::optional<std::filesystem::path>& moduleFile = (*opened.found)->ModuleFile();
+    if (!moduleFile) {
+        return Fail(context, file, Error(opened.component + ": its module file was not found"),
+                    kExitUsage);
+    }
+    if (!ModuleKindOfFile(moduleFile->string())) {
+        return Fail(context, moduleFile->string(), Error(NotAModuleMessage()), kExitUsage);
+    }
+    opened.declarations =
+        args.module.empty() ? GatherProject(*opened.environment) : GatherFolder(*moduleFile);
+    std::error_code error;
+    for (const ProjectModule& module : opened.declarations.modules) {
+        if (std::filesystem::equivalent(module.file, *moduleFile, error)) {
+            opened.target = &module;
+            break;
+        }
+    }
+    if (opened.target == nullptr) {
+        return Fail(context, moduleFile->string(), Error("the module cannot be read"), kExitUsage);
+    }
+    return kExitSuccess;
+}
+
+// The skeleton and options the stubs are written with.
+int ReadStubSettings(const CommandContext& context, const StubArguments& args,
+                     StubSettings& settings) {
+    const CliEnvironment& environment = context.environment;
+    settings.clock = environment.clock;
+    settings.objectType = args.objectType;
+    if (HasFlag(args.flags, "--not-implemented")) settings.body = StubBody::kNotImplemented;
+    if (!args.skeleton.empty()) {
+        Description description;
+        const Result<GenerationRequest> request =
+            ReadRequest(context, args.skeleton, description, args.language);
+        if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
+        settings.options = request->options;
+        if (!request->procedures.empty()) settings.skeleton = request->procedures.back();
+        if (request->now) settings.clock = [now = *request->now] { return now; };
         return kExitSuccess;
     }
-    std::string reason = inserted.error().Describe();
-    if (askedOutside && !allowOutside) reason += "; --allow-outside writes it";
-    if (dryRun) {
-        // Standard output is the diff's alone: a script that pipes it into patch gets nothing.
-        PrintError(context.err,
-                   Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason + ") The dry run wrote nothing.");
-        return kExitFailure;
+    settings.options = BuiltInOptions();
+    settings.options.AuthorName =
+        environment.authorName ? environment.authorName() : Application().DefaultAuthorName();
+    const std::filesystem::path path =
+        !args.optionsFile.empty()
+            ? std::filesystem::path(args.optionsFile)
+            : OptionsFileIn(environment.programDirectory ? environment.programDirectory()
+                                                         : Application().ProgramDirectory());
+    const Result<OptionsFileState> loaded = LoadOptionsFile(settings.options, path);
+    if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
+    if (!args.optionsFile.empty() && loaded.ok() && *loaded == OptionsFileState::kMissing) {
+        return Fail(context, args.optionsFile, Error("cannot read file", 0, 0, "not found"),
+                    kExitUsage);
     }
-    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason +
-                                ") The code is on standard output instead.");
-    const int written = WriteOut(context, text);
-    return written == kExitSuccess ? kExitFailure : written;
+    if (args.language) settings.options.LanguageLevel = static_cast<std::int16_t>(*args.language);
+    settings.skeleton = DescriptionAfterLoad(settings.options);
+    return kExitSuccess;
+}
+
+// Reports a plan's warnings and notes, refuses what --strict and the clashes refuse, and
+// inserts the rest as insert does.
+int WritePlan(const CommandContext& context, std::string_view command, const OpenedProject& opened,
+              const StubSettings& settings, const StubPlan& plan, const StubArguments& args) {
+    const std::string where = ShowPath(opened.target->file.string());
+    for (const std::string& warning : opened.declarations.warnings) {
+        PrintWarning(context.err, Cp1252ToUtf8(warning));
+    }
+    for (const std::string& warning : plan.warnings) {
+        PrintWarning(context.err, where + ": " + Cp1252ToUtf8(warning));
+    }
+    for (const std::string& note : plan.notes) {
+        context.err << kCliName << ": note: " << OneLine(where + ": " + Cp1252ToUtf8(note)) << '\n';
+    }
+    const int warnings =
+        static_cast<int>(plan.warnings.size() + opened.declarations.warnings.size());
+    if (HasFlag(args.flags, "--strict") && warnings > 0) return StrictRefusal(context, warnings);
+    if (plan.clashes > 0 && !HasFlag(args.flags, "--force")) {
+        PrintError(context.err, std::string(command) + ": " + std::to_string(plan.clashes) +
+                                    (plan.clashes == 1 ? " clash" : " clashes") +
+                                    " of names would keep the module from compiling; nothing "
+                                    "was written (--force writes the rest anyway)");
+        return kExitUsage;
+    }
+    if (plan.texts.empty()) {
+        context.err << kCliName << ": note: " << OneLine(where + ": nothing to write") << '\n';
+        return kExitSuccess;
+    }
+    LockWait lockWait;
+    if (const int status = ReadLockWait(context, command, args.lockWait, lockWait);
+        status != kExitSuccess) {
+        return status;
+    }
+    return InsertIntoComponent(context, opened.environment, opened.component, opened.found,
+                               settings.options, plan.CodeWindowText(), args.flags, lockWait);
+}
+
+constexpr std::string_view kStubInsertFlags[] = {"--strict",  "--force",  "--allow-outside",
+                                                 "--dry-run", "--backup", "--not-implemented"};
+
+// The three commands that write stubs share all but their selectors.
+int RunStubCommand(const CommandContext& context, std::string_view command,
+                   std::span<const std::string> given, std::span<const std::string_view> selectors,
+                   std::span<const std::string_view> selectorFlags,
+                   StubPlan (*plan)(const OpenedProject&, const StubArguments&,
+                                    const StubSettings&)) {
+    std::vector<std::string_view> valued = {"--project", "--component", "--module", "--skeleton",
+                                            "--options"};
+    valued.insert(valued.end(), selectors.begin(), selectors.end());
+    std::vector<std::string_view> flags(std::begin(kStubInsertFlags), std::end(kStubInsertFlags));
+    flags.insert(flags.end(), selectorFlags.begin(), selectorFlags.end());
+    StubArguments args;
+    if (const int status = ReadStubArguments(context, command, given, valued, flags, args);
+        status != kExitSuccess) {
+        return status;
+    }
+    StubSettings settings;
+    if (const int status = ReadStubSettings(context, args, settings); status != kExitSuccess) {
+        return status;
+    }
+    OpenedProject opened;
+    if (const int status = OpenForStubs(context, args, opened); status != kExitSuccess) {
+        return status;
+    }
+    return WritePlan(context, command, opened, settings, plan(opened, args, settings), args);
+}
+
+int Implement(const CommandContext& context, std::span<const std::string> args) {
+    static constexpr std::string_view kSelectors[] = {"--interface"};
+    return RunStubCommand(
+        context, "implement", args, kSelectors, {},
+        [](const OpenedProject& opened, const StubArguments& a, const StubSettings& settings) {
+            return PlanImplement(opened.declarations, *opened.target, a.interfaces, settings);
+        });
+}
+
+int Handlers(const CommandContext& context, std::span<const std::string> args) {
+    static constexpr std::string_view kSelectors[] = {"--object", "--event", "--object-type"};
+    static constexpr std::string_view kFlags[] = {"--all-events"};
+    if (std::find(args.begin(), args.end(), "--object") == args.end() &&
+        std::none_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a.starts_with("--object="); })) {
+        return UsageError(context.err,
+                          "handlers: missing --object NAME (members lists the event sources)");
+    }
+    return RunStubCommand(
+        context, "handlers", args, kSelectors, kFlags,
+        [](const OpenedProject& opened, const StubArguments& a, const StubSettings& settings) {
+            HandlerRequest request;
+            request.objects = a.objects;
+            request.events = a.events;
+            request.allEvents = HasFlag(a.flags, "--all-events");
+            return PlanHandlers(opened.declarations, *opened.target, request, settings);
+        });
+}
+
+int Encapsulate(const CommandContext& context, std::span<const std::string> args) {
+    static constexpr std::string_view kSelectors[] = {"--field"};
+    static constexpr std::string_view kFlags[] = {"--read-only", "--write-only"};
+    if (std::find(args.begin(), args.end(), "--read-only") != args.end() &&
+        std::find(args.begin(), args.end(), "--write-only") != args.end()) {
+        return UsageError(context.err,
+                          "encapsulate: --read-only and --write-only exclude each other");
+    }
+    return RunStubCommand(
+        context, "encapsulate", args, kSelectors, kFlags,
+        [](const OpenedProject& opened, const StubArguments& a, const StubSettings& settings) {
+            EncapsulateRequest request;
+            request.fields = a.fields;
+            request.readOnly = HasFlag(a.flags, "--read-only");
+            request.writeOnly = HasFlag(a.flags, "--write-only");
+            return PlanEncapsulate(opened.declarations, *opened.target, request, settings);
+        });
+}
+
+int Members(const CommandContext& context, std::span<const std::string> given) {
+    static constexpr std::string_view kValued[] = {"--project", "--component", "--module",
+                                                   "--options", "--object-type"};
+    static constexpr std::string_view kFlags[] = {"--json"};
+    StubArguments args;
+    if (const int status = ReadStubArguments(context, "members", given, kValued, kFlags, args);
+        status != kExitSuccess) {
+        return status;
+    }
+    StubSettings settings;
+    if (const int status = ReadStubSettings(context, args, settings); status != kExitSuccess) {
+        return status;
+    }
+    OpenedProject opened;
+    if (const int status = OpenForStubs(context, args, opened); status != kExitSuccess) {
+        return status;
+    }
+    MembersListing listing = ListMembers(opened.declarations, *opened.target, settings);
+    listing.warnings.insert(listing.warnings.begin(), opened.declarations.warnings.begin(),
+                            opened.declarations.warnings.end());
+    if (HasFlag(args.flags, "--json")) return WriteOut(context, MembersJson(listing));
+    for (const std::string& warning : listing.warnings) {
+        PrintWarning(context.err, Cp1252ToUtf8(warning));
+    }
+    return WriteOut(context, MembersText(listing));
 }
 
 // The components of a project, as the project window lists them: for a shell's completion of
@@ -859,6 +1216,72 @@ constexpr Command kCommands[] = {
      "                   error; then the insertion fails. 10 s unless STUBSMITH_LOCK_WAIT\n"
      "                   gives another number of seconds\n",
      Insert},
+    {"implement",
+     "[--interface IFOO]... [--skeleton D.json | --options FILE] [--not-implemented] [insert's "
+     "flags] --project P.vbp --component NAME | --module FILE",
+     -1, "write the members of the interfaces a class implements that it has not yet",
+     "For each \"Implements IFoo\" of the module whose IFoo is a class of the project (or,\n"
+     "with --module, of the module files in FILE's folder), writes a Private stub\n"
+     "IFoo_Member for every Public member not implemented yet, its parameters as the\n"
+     "interface declares them (ByVal and ByRef, Optional with its default, ParamArray), and\n"
+     "Get and Let, Get and Set (an object) or all three (a Variant) for a Public variable,\n"
+     "with the value ByVal RHS. A member declared in the branches of an #If gets its\n"
+     "declaration lines in the same #If above one body. A member implemented with another\n"
+     "signature is a warning that shows both; an interface of a type library is a note.\n"
+     "The bodies follow the skeleton: the procedure on the pages of the description\n"
+     "--skeleton D.json (its error handling, trace, banner, remark) with its options, else\n"
+     "the wizard's settings after loading the options file (--options FILE, else the\n"
+     "program's own). The code goes into the module as insert puts it.\n"
+     "  --interface IFOO    only this interface (repeatable)\n"
+     "  --not-implemented   bodies that raise run-time error 445 instead of the skeleton\n"
+     "  --strict, --force, --language, --allow-outside, --dry-run, --backup, --lock-wait S\n"
+     "                      as for insert;\n"
+     "  --force writes the stubs that clash with nothing when others would\n",
+     Implement},
+    {"handlers",
+     "--object NAME... [--event EVENT]... [--all-events] [--object-type TYPE] [--skeleton "
+     "D.json | --options FILE] [insert's flags] --project P.vbp --component NAME | --module FILE",
+     -1, "write event handlers for controls, the module itself and WithEvents variables",
+     "Writes Private Sub OBJECT_EVENT(...) for each object named: a control of the form's\n"
+     "header (a control array gets Index As Integer first), the module itself (Form, MDIForm,\n"
+     "UserForm, Class, UserControl, PropertyPage, UserDocument, and for a document module of\n"
+     "an Office project Workbook, Worksheet or Document, told by its VB_Base or by\n"
+     "--object-type), or a WithEvents variable, whose class is a class of the project or\n"
+     "one of the language's own controls. The parameters are the event's exactly. Without\n"
+     "--event, the object's default event (Click for a button, Change for a text box, Load\n"
+     "for a form, Initialize for a UserForm), and for a WithEvents variable every event not\n"
+     "handled yet. A UserForm's controls are in its binary file: name one with --object and\n"
+     "its MSForms type with --object-type (CommandButton, TextBox ...). The rest as for\n"
+     "implement.\n"
+     "  --object NAME   an event source (repeatable; members lists them)\n"
+     "  --event EVENT   this event (repeatable)\n"
+     "  --all-events    every event of the objects not handled yet\n",
+     Handlers},
+    {"encapsulate",
+     "[--field NAME]... [--read-only | --write-only] [--skeleton D.json | --options FILE] "
+     "[insert's flags] --project P.vbp --component NAME | --module FILE",
+     -1, "write properties for the module's fields",
+     "Writes Public Property Get and Let (Set for an object; Let and Set for a Variant, whose\n"
+     "Get tests IsObject) for module-level fields (Private or Dim), reading and writing the\n"
+     "field. The property's name is the field's by the inverse of PrivatePropTemplate (m_%P:\n"
+     "m_Name gives Name), else the field without its prefix (mCount gives Count). A variable\n"
+     "of a Private Type of the module (Private this As TState) gives one property for each\n"
+     "member, reading and writing this.Member. Without --field, every field without a\n"
+     "property. A Public field is listed but not written: making it Private and renamed is\n"
+     "not done. The rest as for implement.\n"
+     "  --field NAME     this field (repeatable): m_Name, this.Name\n"
+     "  --read-only      Property Get only\n"
+     "  --write-only     Property Let or Set only\n",
+     Encapsulate},
+    {"members",
+     "[--json] [--options FILE] [--object-type TYPE] --project P.vbp --component NAME | "
+     "--module FILE",
+     -1, "list the interfaces, event sources and fields of a module, and what is missing",
+     "Lists what implement, handlers and encapsulate can write into the module: each\n"
+     "interface with its members (implemented or not, with the stub's declaration), each\n"
+     "event source with its events (handled or not; the default marked), and the fields with\n"
+     "their properties. --json prints it as JSON, described by help members-schema.\n",
+     Members},
     {"components", "[-z] P.vbp", -1, "list the components of a project, one name per line",
      "Prints the names of the components of the project P.vbp, one per line, in the\n"
      "project's order, as the project window shows them: the names that insert --component\n"
@@ -885,14 +1308,15 @@ constexpr Command kCommands[] = {
      "editor. Lines about input it cannot read go to standard error. Exit status 0 after the\n"
      "client's shutdown and exit, else 1.\n",
      LanguageServer},
-    {"help", "[COMMAND | description | schema]", -1,
+    {"help", "[COMMAND | description | schema | members-schema]", -1,
      "show the help, a command's, or the description format and its JSON Schema",
      "Without a topic, prints what --help prints; with a command, the command's help.\n"
      "  description  every field of a description (generate and insert read it) with its\n"
      "               type, default, allowed values and meaning, and the options it may set\n"
      "  schema       the JSON Schema (draft 2020-12) of a description, with which editors\n"
      "               complete and check description files: save it and name it in a\n"
-     "               description's \"$schema\" field\n",
+     "               description's \"$schema\" field\n"
+     "  members-schema  the JSON Schema of what members --json prints\n",
      Help},
 };
 
@@ -944,9 +1368,10 @@ int Help(const CommandContext& context, std::span<const std::string> args) {
     const std::string& topic = args[0];
     if (topic == "description") return WriteOut(context, DescriptionHelp());
     if (topic == "schema") return WriteOut(context, DescriptionSchema());
+    if (topic == "members-schema") return WriteOut(context, MembersSchema());
     if (const Command* command = FindCommand(topic)) return PrintCommandHelp(context, *command);
     return UsageError(context.err, "help: unknown topic " + Argument(topic) +
-                                       " (a command, description or schema)");
+                                       " (a command, description, schema or members-schema)");
 }
 
 int RunCommand(const Command& command, std::span<const std::string> args,

@@ -511,6 +511,7 @@ class Reader {
                 const std::string name = c.Name();
                 if (!name.empty()) result_.implementsLines.push_back({name, s.line});
             } else if (c.Take("enum")) {
+                result_.enums.push_back(c.Name());
                 inside = Inside::kEnum;
             } else if (c.Take("type")) {
                 DeclaredType type;

@@ -147,6 +147,7 @@ struct ModuleDeclarations {
     std::vector<DeclaredEvent> events;
     std::vector<DeclaredExternal> externals;
     std::vector<DeclaredType> types;
+    std::vector<std::string> enums;  ///< the names of its Enum blocks
     std::vector<ConditionalBlock> blocks;
     /// Faults of the text that reading had to pass over (a procedure without its End, an
     /// #If never closed), each with its line: a reader that meets one says so.

@@ -1015,7 +1015,12 @@ constexpr EventEntry kDocumentEvents[] = {
     {"Open", ""},
 };
 
+constexpr EventEntry kMenuEvents[] = {
+    {"Click", ""},
+};
+
 constexpr EventTable kTables[] = {
+    {"VB.Menu", "Click", kMenuEvents},
     {"VB.CommandButton", "Click", kCommandButtonEvents},
     {"VB.TextBox", "Change", kTextBoxEvents},
     {"VB.Label", "Click", kLabelEvents},

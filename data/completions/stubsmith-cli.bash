@@ -8,6 +8,10 @@ _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --language --help" ;;
     insert) echo "--strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
+    implement) echo "--interface --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
+    handlers) echo "--object --event --all-events --object-type --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
+    encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
+    members) echo "--json --options --object-type --project --component --module --help" ;;
     components) echo "-z --help" ;;
     lsp) echo "--help" ;;
     help) echo "--help" ;;
@@ -73,6 +77,12 @@ _stubsmith_cli_value() {
     --module) _stubsmith_cli_files "$cur" bas cls frm ctl pag dob dsr ;;
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
     --lock-wait) COMPREPLY+=($(compgen -W "1 10 60" -- "$cur")) ;;
+    --skeleton) _stubsmith_cli_files "$cur" json ;;
+    --options) _stubsmith_cli_files "$cur" ini ;;
+    --object-type)
+        COMPREPLY+=($(compgen -W "Workbook Worksheet Document CommandButton TextBox Label CheckBox OptionButton ToggleButton ListBox ComboBox Frame MultiPage TabStrip ScrollBar SpinButton Image" -- "$cur"))
+        ;;
+    --interface | --object | --event | --field) return 0 ;;
     --component)
         [[ -n $project ]] || return 0
         _stubsmith_cli_components "$program" "$project" "$cur"
@@ -116,7 +126,10 @@ _stubsmith_cli() {
         elif [[ -z $ended && $word == --*=* ]]; then
             :
         elif [[ -z $ended && $word == -* ]]; then
-            case $word in --project | --component | --module | --language | --lock-wait) pending=$word ;; esac
+            case $word in
+            --project | --component | --module | --language | --lock-wait | --skeleton | --options | \
+                --object-type | --interface | --object | --event | --field) pending=$word ;;
+            esac
         elif [[ -z $command ]]; then
             command=$word
         elif [[ $command == options ]]; then
@@ -141,8 +154,8 @@ _stubsmith_cli() {
         return 0
     fi
     case $command in
-    "") COMPREPLY=($(compgen -W "generate insert components lsp options help" -- "$cur")) ;;
-    help) COMPREPLY=($(compgen -W "generate insert components lsp options help description schema" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members components lsp options help" -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members components lsp options help description schema members-schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp ;;

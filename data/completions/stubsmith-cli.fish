@@ -17,7 +17,8 @@ function __stubsmith_cli_command
             set -a words $token
         else if test "$token" = --
             set ended 1
-        else if contains -- $token --project --component --module --language --lock-wait
+        else if contains -- $token --project --component --module --language --lock-wait --skeleton --options \
+                --object-type --interface --object --event --field
             set value 1
         else if not string match -q -- '-*' $token
             set -a words $token
@@ -74,6 +75,14 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a generate \
     -d 'print the code that Finish delivers for a JSON description'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a insert \
     -d 'insert the code into a module of a project, or into one module file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a implement \
+    -d 'write the members of the interfaces a class implements that it has not yet'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a handlers \
+    -d 'write event handlers for controls, the module itself and WithEvents variables'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a encapsulate \
+    -d "write properties for the module's fields"
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a members \
+    -d 'list the interfaces, event sources and fields of a module, and what is missing'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
     -d 'list the components of a project, one name per line'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a lsp \
@@ -119,6 +128,128 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -k -a '(__stubsmith_cli_files json)'
 
+# implement
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l interface -x \
+    -d 'only this interface'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l strict \
+    -d 'any warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l language -x -a '4\tVB4 6\tVB5/VB6 7\tVBA7' \
+    -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l force \
+    -d 'write the stubs that clash with nothing all the same'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l allow-outside \
+    -d "write a module outside the project's folder too"
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l dry-run \
+    -d 'change nothing: print the diff of what the insertion would do'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l backup \
+    -d "first keep the module's bytes in FILE~ beside it"
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l lock-wait -x \
+    -d "how long to wait for the module's lock"
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l not-implemented \
+    -d 'bodies that raise run-time error 445'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l skeleton -x -k -a '(__stubsmith_cli_files json)' \
+    -d 'a description whose procedure gives the settings'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l options -x -k -a '(__fish_complete_path)' \
+    -d 'the options file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l project -x -k -a '(__stubsmith_cli_files vbp)' \
+    -d 'the project file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l component -x -k -a '(__stubsmith_cli_components)' \
+    -d 'the component whose module takes the stubs'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
+    -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l help \
+    -d 'show the help of the command'
+
+# handlers
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l object -x \
+    -d 'an event source'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l event -x \
+    -d 'this event'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l all-events \
+    -d 'every event not handled yet'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l object-type -x -a 'Workbook Worksheet Document CommandButton TextBox Label CheckBox OptionButton ToggleButton ListBox ComboBox Frame MultiPage TabStrip ScrollBar SpinButton Image' \
+    -d 'the host class or MSForms type'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l strict \
+    -d 'any warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l language -x -a '4\tVB4 6\tVB5/VB6 7\tVBA7' \
+    -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l force \
+    -d 'write the stubs that clash with nothing all the same'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l allow-outside \
+    -d "write a module outside the project's folder too"
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l dry-run \
+    -d 'change nothing: print the diff of what the insertion would do'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l backup \
+    -d "first keep the module's bytes in FILE~ beside it"
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l lock-wait -x \
+    -d "how long to wait for the module's lock"
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l not-implemented \
+    -d 'bodies that raise run-time error 445'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l skeleton -x -k -a '(__stubsmith_cli_files json)' \
+    -d 'a description whose procedure gives the settings'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l options -x -k -a '(__fish_complete_path)' \
+    -d 'the options file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l project -x -k -a '(__stubsmith_cli_files vbp)' \
+    -d 'the project file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l component -x -k -a '(__stubsmith_cli_components)' \
+    -d 'the component whose module takes the stubs'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
+    -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l help \
+    -d 'show the help of the command'
+
+# encapsulate
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l field -x \
+    -d 'this field'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l read-only \
+    -d 'Property Get only'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l write-only \
+    -d 'Property Let or Set only'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l strict \
+    -d 'any warning is a failure: nothing is written'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l language -x -a '4\tVB4 6\tVB5/VB6 7\tVBA7' \
+    -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l force \
+    -d 'write the stubs that clash with nothing all the same'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l allow-outside \
+    -d "write a module outside the project's folder too"
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l dry-run \
+    -d 'change nothing: print the diff of what the insertion would do'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l backup \
+    -d "first keep the module's bytes in FILE~ beside it"
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l lock-wait -x \
+    -d "how long to wait for the module's lock"
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l not-implemented \
+    -d 'bodies that raise run-time error 445'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l skeleton -x -k -a '(__stubsmith_cli_files json)' \
+    -d 'a description whose procedure gives the settings'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l options -x -k -a '(__fish_complete_path)' \
+    -d 'the options file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l project -x -k -a '(__stubsmith_cli_files vbp)' \
+    -d 'the project file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l component -x -k -a '(__stubsmith_cli_components)' \
+    -d 'the component whose module takes the stubs'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
+    -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l help \
+    -d 'show the help of the command'
+
+# members
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l json \
+    -d 'print it as JSON'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l options -x -k -a '(__fish_complete_path)' \
+    -d 'the options file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l object-type -x -a 'Workbook Worksheet Document' \
+    -d 'the host class or MSForms type'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l project -x -k -a '(__stubsmith_cli_files vbp)' \
+    -d 'the project file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l component -x -k -a '(__stubsmith_cli_components)' \
+    -d 'the component whose module takes the stubs'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
+    -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l help \
+    -d 'show the help of the command'
+
 # components [-z] P.vbp
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s z \
     -d 'each name as it is, ended by a NUL byte'
@@ -145,7 +276,9 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F
 
 # help [COMMAND | description | schema]
-complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert components lsp options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert implement handlers encapsulate members components lsp options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a members-schema \
+    -d 'the JSON Schema of members --json'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a description \
     -d 'every field of a description'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a schema \

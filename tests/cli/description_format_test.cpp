@@ -188,8 +188,8 @@ TEST(DescriptionFormatTest, HelpAloneIsTheUsageAndTakesCommandsAndTopics) {
     EXPECT_EQ(unknown.status, kExitUsage);
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.err,
-              "stubsmith-cli: error: help: unknown topic 'descriptions' (a command, description "
-              "or schema); try 'stubsmith-cli --help'\n");
+              "stubsmith-cli: error: help: unknown topic 'descriptions' (a command, description, "
+              "schema or members-schema); try 'stubsmith-cli --help'\n");
 }
 
 TEST(DescriptionFormatTest, ASchemaAddressIsAcceptedAndIgnored) {
