@@ -34,7 +34,9 @@ TEST(ProcedureFieldsTest, EveryKeyIsOneFieldsAndPagesAreWizardPages) {
         EXPECT_GE(row.page, kPageName);
         EXPECT_LE(row.page, kLastPage);
         // A field checked because of another is on the same page, or comes after it.
-        if (row.cause) EXPECT_LE(RowOf(*row.cause).page, row.page);
+        if (row.cause) {
+            EXPECT_LE(RowOf(*row.cause).page, row.page);
+        }
         // A page fills in only names that it checks.
         if (!row.templateOption.empty()) {
             EXPECT_TRUE(row.cause);
@@ -75,7 +77,9 @@ TEST(ProcedureFieldsTest, EveryFieldHasItsBindingsAndEveryBindingItsRow) {
         ++bound[*binding.field];
         const FieldRow& row = RowOf(*binding.field);
         EXPECT_EQ(binding.page, row.page);
-        if (!row.control.empty()) EXPECT_EQ(binding.name, row.control);
+        if (!row.control.empty()) {
+            EXPECT_EQ(binding.name, row.control);
+        }
     }
     for (const FieldRow& row : kFieldRows) {
         SCOPED_TRACE(std::string(row.key));

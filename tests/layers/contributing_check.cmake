@@ -1,0 +1,13 @@
+# Fails unless CONTRIBUTING.md has a row for every layer of the build, in the build's order.
+file(READ ${FILE} text)
+set(last -1)
+foreach(layer IN LISTS LAYERS)
+    string(FIND "${text}" "| `${layer}/` |" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "CONTRIBUTING.md has no row for the layer ${layer}/")
+    endif()
+    if(at LESS last)
+        message(FATAL_ERROR "CONTRIBUTING.md lists ${layer}/ out of the order of cmake/Layers.cmake")
+    endif()
+    set(last ${at})
+endforeach()
