@@ -17,6 +17,7 @@
 #include "operations/batch.h"
 #include "operations/description_format.h"
 #include "operations/description_reader.h"
+#include "operations/fill.h"
 #include "operations/json.h"
 #include "operations/stub_operations.h"
 #include "options/options_file.h"
@@ -24,6 +25,7 @@
 #include "system/file_io.h"
 #include "system/message_box.h"
 #include "system/message_text.h"
+#include "system/project_root.h"
 #include "system/text_encoding.h"
 #include "wizard/code_delivery.h"
 #include "wizard/finish.h"
@@ -1069,6 +1071,145 @@ int Components(const CommandContext& context, std::span<const std::string> args)
     return WriteOut(context, names);
 }
 
+// The options file that filling in reads: the program's own SBW.INI, when there is one.
+std::optional<std::string> UserOptionsFile(const CliEnvironment& environment) {
+    const std::filesystem::path path =
+        OptionsFileIn(environment.programDirectory ? environment.programDirectory()
+                                                   : Application().ProgramDirectory());
+    if (!FileExists(path)) return std::nullopt;
+    return path.string();
+}
+
+// Fills in the skeleton of the declaration at a line of a module, as the language server's
+// "Fill in the skeleton" does, and writes the module.
+int Fill(const CommandContext& context, std::span<const std::string> args) {
+    std::optional<std::string> project, component, module, templateFile, lineText, language;
+    bool allowOutside = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&](std::optional<std::string>& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--project") {
+            ok = value(project);
+        } else if (arg == "--component") {
+            ok = value(component);
+        } else if (arg == "--module") {
+            ok = value(module);
+        } else if (arg == "--line") {
+            ok = value(lineText);
+        } else if (arg == "--template") {
+            ok = value(templateFile);
+        } else if (arg == "--language") {
+            ok = value(language);
+        } else if (arg == "--allow-outside") {
+            allowOutside = true;
+        } else {
+            return UsageError(context.err, "fill: unknown argument " + Argument(arg));
+        }
+        if (!ok) return UsageError(context.err, "fill: " + arg + " needs a value");
+    }
+    if (module.has_value() == (project.has_value() || component.has_value()) ||
+        project.has_value() != component.has_value()) {
+        return UsageError(context.err,
+                          "fill: give --module FILE, or --project P.vbp and --component NAME");
+    }
+    // A whole number of at most nine digits.
+    const auto number = [](const std::optional<std::string>& text) -> std::optional<int> {
+        if (!text || text->empty() || text->size() > 9) return std::nullopt;
+        int value = 0;
+        for (const char c : *text) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    const std::optional<int> line = number(lineText);
+    if (!line || *line < 1) {
+        return UsageError(context.err, "fill: --line needs a line number from 1");
+    }
+    std::optional<LanguageLevel> level;
+    if (language) {
+        const std::optional<int> given = number(language);
+        if (given) level = LanguageLevelOfNumber(*given);
+        if (!level) return UsageError(context.err, "fill: --language must be 4, 6 or 7");
+    }
+    std::string templateJson;
+    if (templateFile) {
+        Result<std::string> read = ReadFileBytes(*templateFile, kDescriptionLimit);
+        if (!read.ok()) {
+            return Fail(context, *templateFile,
+                        Error("cannot read file", 0, 0, read.error().message), kExitUsage);
+        }
+        templateJson = std::move(*read);
+    }
+    std::filesystem::path file;
+    if (module) {
+        file = *module;
+    } else {
+        auto environment = std::make_shared<DiskEnvironment>();
+        const Result<void> opened = environment->OpenProject(*project);
+        if (!opened.ok()) return Fail(context, *project, opened.error(), kExitUsage);
+        const Result<std::shared_ptr<DiskComponent>> found = environment->FindComponent(*component);
+        if (!found.ok()) return Fail(context, *project, found.error(), kExitUsage);
+        if (!(*found)->ModuleFile()) {
+            return Fail(context, *project, Error("the module of " + *component + " was not found"),
+                        kExitUsage);
+        }
+        file = *(*found)->ModuleFile();
+        const std::filesystem::path root =
+            ProjectRoot(std::filesystem::absolute(*project).parent_path(),
+                        SystemEnvironment("HOME").value_or(""));
+        if (!allowOutside && !IsInsideFolder(root, file)) {
+            return Fail(context, file.string(),
+                        Error("the module is outside the project's folder " + root.string() +
+                              "; --allow-outside writes it"),
+                        kExitFailure);
+        }
+    }
+    if (!ModuleKindOfFile(file.string())) {
+        return Fail(context, file.string(), Error(NotAModuleMessage()), kExitUsage);
+    }
+    const CliEnvironment& environment = context.environment;
+    SkeletonRequest request;
+    request.encoding = ModuleEncoding::kWindows1252;
+    request.line = static_cast<std::size_t>(*line - 1);
+    request.templateJson = templateJson;
+    request.templateName = templateFile ? std::string_view(*templateFile) : "template";
+    request.optionsFile = UserOptionsFile(environment);
+    request.authorName =
+        environment.authorName ? environment.authorName() : Application().DefaultAuthorName();
+    request.clock = environment.clock;
+    request.language = level;
+    std::optional<Error> refused;
+    std::vector<std::string> messages;
+    std::string name;
+    const Result<void> written = UpdateFileAtomic(file, kModuleFileLimit, MissingFile::kFail,
+                                                  [&](std::string current) -> Result<std::string> {
+                                                      request.module = current;
+                                                      Result<FilledSkeleton> filled =
+                                                          FillSkeleton(request);
+                                                      if (!filled.ok()) {
+                                                          refused = filled.error();
+                                                          return filled.error();
+                                                      }
+                                                      messages = std::move(filled->messages);
+                                                      name = filled->name;
+                                                      return std::move(filled->text);
+                                                  });
+    if (refused) {
+        return Fail(context, file.string(), *refused, kExitUsage);
+    }
+    if (!written.ok()) return Fail(context, file.string(), written.error(), kExitFailure);
+    for (const std::string& message : messages) PrintWarning(context.err, message);
+    context.err << OneLine("Filled in " + Cp1252ToUtf8(name) + " (" + ShowPath(file.string()) + ")")
+                << '\n';
+    return kExitSuccess;
+}
+
 /// The options file an options subcommand works on: the operand, else the program's own.
 std::filesystem::path OptionsFileOperand(const CommandContext& context,
                                          std::span<const std::string> operands) {
@@ -1301,6 +1442,25 @@ constexpr Command kCommands[] = {
      "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when a line\n"
      "stops the reading, and with 2 when the file cannot be read at all.\n",
      Options},
+    {"fill", "--module FILE | --project P.vbp --component NAME --line N", -1,
+     "fill in the skeleton of the procedure declared at a line of a module",
+     "Fills in the body of the Sub, Function or Property declared at line N (from 1) of a\n"
+     "module, when the body is empty or missing, as the language server's \"Fill in the\n"
+     "skeleton\" does: the wizard's procedure for the declaration's own name, kind, scope,\n"
+     "parameters and return type, with the procedure template's other fields, in place of\n"
+     "the declaration and its empty body; a property's backing variable goes at the end of\n"
+     "the declarations. Tabs become TabSpaces blanks, lines get the module's line end, and\n"
+     "every other byte of the module stays. The options are the built-in defaults and the\n"
+     "program's own options file (SBW.INI) when there is one.\n"
+     "  --line N          the declaration's line (any of its lines)\n"
+     "  --template FILE   the procedure template: the JSON of one procedure of a\n"
+     "                    description (errorHandler, traceMode, remarkPlacement ...);\n"
+     "                    without it, the wizard's defaults\n"
+     "  --language 4|6|7  the version of Visual Basic the code is for\n"
+     "  --allow-outside   write a module outside the project's folder too\n"
+     "A line that declares no procedure with an empty body, or a template that is not a\n"
+     "procedure's JSON, is bad input (exit status 2).\n",
+     Fill},
     {"lsp", "", -1, "serve the Language Server Protocol on standard input and output",
      "Runs the language server (LSP 3.17, messages with Content-Length headers on standard\n"
      "input and output) for editors: code actions that write skeletons into the modules of\n"

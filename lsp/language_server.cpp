@@ -2,6 +2,8 @@
 #include "lsp/language_server.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <map>
@@ -10,9 +12,20 @@
 #include <set>
 #include <unordered_map>
 
+#include "formats/module_text.h"
 #include "lsp/file_uri.h"
+#include "lsp/module_project.h"
 #include "lsp/text_document.h"
+#include "operations/batch.h"
+#include "operations/description_reader.h"
+#include "operations/fill.h"
 #include "operations/json_value.h"
+#include "system/application.h"
+#include "system/file_io.h"
+#include "system/project_root.h"
+#include "system/text_encoding.h"
+#include "wizard/code_delivery.h"
+#include "wizard/options_store.h"
 
 namespace stubsmith {
 
@@ -25,13 +38,27 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kServerNotInitialized = -32002;
 constexpr int kRequestCancelled = -32800;
+constexpr int kContentModified = -32801;
+constexpr int kRequestFailed = -32803;
 
 // What the client said it can do, as far as the server's answers depend on it.
 struct ClientCapabilities {
     PositionEncoding encoding = PositionEncoding::kUtf16;
     bool watchedFilesRegistration = false;
-    bool registerCapability = false;
+    bool resolveEdit = false;        // codeAction/resolve may fill in an action's edit
+    bool documentChanges = false;    // versioned edits of documents
+    bool changeAnnotations = false;  // edits with labels and needsConfirmation
+    bool disabledActions = false;    // actions shown disabled, with the reason
+    bool applyEdit = false;          // workspace/applyEdit
 };
+
+// The settings under "stubsmith": from initializationOptions and didChangeConfiguration.
+struct Settings {
+    JsonValue skeleton;  // a procedure of a description; null: the wizard's defaults
+    bool diagnostics = false;
+};
+
+constexpr std::string_view kGenerateCommand = "stubsmith.generate";
 
 struct OpenDocument {
     std::string uri;  // as the client wrote it
@@ -87,6 +114,21 @@ class Server {
     void DidSave(const JsonValue& params);
     void DidChangeWatchedFiles(const JsonValue& params);
     void DidChangeConfiguration(const JsonValue& params);
+    void TakeSettings(const JsonValue& settings);
+
+    Reply CodeAction(const JsonValue& params);
+    Reply ResolveCodeAction(const JsonValue& params);
+    Reply ExecuteCommand(const JsonValue& params);
+    // The skeleton's edit of a document, as the client takes it; an error says why there is none.
+    Result<JsonValue> FillEdit(const OpenDocument& document, std::size_t line);
+    // A workspace edit of one document from replacements of bytes of its text.
+    JsonValue WorkspaceEdit(const OpenDocument& document, const std::vector<TextReplacement>& edits,
+                            std::string_view label, bool needsConfirmation) const;
+    // Why an edit of the document's file could not be written: read-only, outside its
+    // project's folder; none when it could.
+    std::optional<std::string> CannotWrite(const OpenDocument& document);
+    SkeletonRequest BaseSkeletonRequest() const;
+    std::optional<std::filesystem::path> WorkspaceFolderOf(const std::filesystem::path& file) const;
 
     // The key of a document: its path when it is a file, else its URI as written.
     static std::string DocumentKey(std::string_view uri);
@@ -99,8 +141,9 @@ class Server {
     bool done_ = false;
     int exitStatus_ = 1;
     ClientCapabilities client_;
-    JsonValue initializationOptions_;
-    JsonValue settings_;
+    Settings settings_;
+    std::string skeletonJson_;  // settings_.skeleton as JSON text
+    std::vector<std::filesystem::path> workspaceFolders_;
     std::unordered_map<std::string, OpenDocument> documents_;
     // Requests cancelled before their turn, by their id's JSON.
     std::set<std::string> cancelled_;
@@ -143,7 +186,7 @@ void Server::Request(std::string_view method, JsonValue params,
         {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}}));
 }
 
-[[maybe_unused]] void Server::LogMessage(int type, std::string_view message) {
+void Server::LogMessage(int type, std::string_view message) {
     Notify("window/logMessage", JsonValue::MakeObject({{"type", type}, {"message", message}}));
 }
 
@@ -230,6 +273,12 @@ void Server::HandleRequest(const JsonValue& id, std::string_view method, const J
     } else if (method == "shutdown") {
         state_ = State::kShutDown;
         reply = JsonValue();
+    } else if (method == "textDocument/codeAction") {
+        reply = CodeAction(params);
+    } else if (method == "codeAction/resolve") {
+        reply = ResolveCodeAction(params);
+    } else if (method == "workspace/executeCommand") {
+        reply = ExecuteCommand(params);
     } else {
         RespondError(id, kMethodNotFound, "no such method: " + std::string(method));
         return;
@@ -284,7 +333,32 @@ Reply Server::Initialize(const JsonValue& params) {
     const JsonValue& workspace = capabilities["workspace"];
     client_.watchedFilesRegistration =
         workspace["didChangeWatchedFiles"]["dynamicRegistration"].AsBool();
-    initializationOptions_ = params["initializationOptions"];
+    const JsonValue& codeAction = capabilities["textDocument"]["codeAction"];
+    if (const JsonValue::Array* properties = codeAction["resolveSupport"]["properties"].AsArray()) {
+        for (const JsonValue& property : *properties) {
+            if (property.AsString() == "edit") client_.resolveEdit = true;
+        }
+    }
+    client_.disabledActions = codeAction["disabledSupport"].AsBool();
+    client_.documentChanges = workspace["workspaceEdit"]["documentChanges"].AsBool();
+    client_.changeAnnotations = workspace["workspaceEdit"]["changeAnnotationSupport"].IsObject();
+    client_.applyEdit = workspace["applyEdit"].AsBool();
+    TakeSettings(params["initializationOptions"]);
+    if (const JsonValue::Array* folders = params["workspaceFolders"].AsArray()) {
+        for (const JsonValue& folder : *folders) {
+            if (auto path = PathOfFileUri(folder["uri"].AsString())) {
+                workspaceFolders_.push_back(path->lexically_normal());
+            }
+        }
+    }
+    if (workspaceFolders_.empty()) {
+        if (auto path = PathOfFileUri(params["rootUri"].AsString())) {
+            workspaceFolders_.push_back(path->lexically_normal());
+        } else if (params["rootPath"].IsString() && !params["rootPath"].AsString().empty()) {
+            workspaceFolders_.push_back(
+                std::filesystem::path(params["rootPath"].AsString()).lexically_normal());
+        }
+    }
     state_ = State::kRunning;
 
     JsonValue sync =
@@ -293,9 +367,17 @@ Reply Server::Initialize(const JsonValue& params) {
                                {"save", JsonValue::MakeObject({{"includeText", false}})}});
     JsonValue result = JsonValue::MakeObject(
         {{"capabilities",
-          JsonValue::MakeObject({{"positionEncoding",
-                                  client_.encoding == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
-                                 {"textDocumentSync", std::move(sync)}})},
+          JsonValue::MakeObject(
+              {{"positionEncoding",
+                client_.encoding == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
+               {"textDocumentSync", std::move(sync)},
+               {"codeActionProvider",
+                JsonValue::MakeObject(
+                    {{"codeActionKinds", JsonValue(JsonValue::Array{"refactor.rewrite", "source"})},
+                     {"resolveProvider", true}})},
+               {"executeCommandProvider",
+                JsonValue::MakeObject(
+                    {{"commands", JsonValue(JsonValue::Array{kGenerateCommand})}})}})},
          {"serverInfo",
           JsonValue::MakeObject({{"name", "stubsmith"}, {"version", environment_.version}})}});
     return result;
@@ -378,7 +460,290 @@ void Server::DidSave(const JsonValue&) {}
 
 void Server::DidChangeWatchedFiles(const JsonValue&) {}
 
-void Server::DidChangeConfiguration(const JsonValue& params) { settings_ = params["settings"]; }
+void Server::DidChangeConfiguration(const JsonValue& params) { TakeSettings(params["settings"]); }
+
+// The settings come as {"stubsmith": {"skeleton": ...}}, as {"stubsmith.skeleton": ...}, or
+// (in initializationOptions, which are ours alone) as {"skeleton": ...}.
+void Server::TakeSettings(const JsonValue& settings) {
+    if (!settings.IsObject()) return;
+    const JsonValue* ours = settings.Find("stubsmith");
+    const JsonValue& source = ours && ours->IsObject() ? *ours : settings;
+    const auto find = [&](std::string_view key) -> const JsonValue* {
+        if (const JsonValue* found = source.Find(key)) return found;
+        return settings.Find("stubsmith." + std::string(key));
+    };
+    if (const JsonValue* skeleton = find("skeleton")) {
+        settings_.skeleton = *skeleton;
+        skeletonJson_ = skeleton->IsNull() ? std::string() : ToJson(*skeleton);
+    }
+    if (const JsonValue* diagnostics = find("diagnostics")) {
+        settings_.diagnostics = diagnostics->AsBool();
+    }
+}
+
+std::optional<std::filesystem::path> Server::WorkspaceFolderOf(
+    const std::filesystem::path& file) const {
+    for (const std::filesystem::path& folder : workspaceFolders_) {
+        const std::string f = folder.string();
+        const std::string p = file.string();
+        if (p.size() > f.size() && p.compare(0, f.size(), f) == 0 &&
+            (f.back() == '/' || p[f.size()] == '/')) {
+            return folder;
+        }
+    }
+    return std::nullopt;
+}
+
+SkeletonRequest Server::BaseSkeletonRequest() const {
+    SkeletonRequest request;
+    request.encoding = ModuleEncoding::kUtf8;
+    request.templateJson = skeletonJson_;
+    request.templateName = "stubsmith.skeleton";
+    const std::filesystem::path options =
+        OptionsFileIn(environment_.programDirectory ? environment_.programDirectory()
+                                                    : Application().ProgramDirectory());
+    if (FileExists(options)) request.optionsFile = options.string();
+    request.authorName =
+        environment_.authorName ? environment_.authorName() : Application().DefaultAuthorName();
+    request.clock = environment_.clock;
+    return request;
+}
+
+std::optional<std::string> Server::CannotWrite(const OpenDocument& document) {
+    const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri);
+    if (!path) return std::nullopt;  // an untitled buffer: the editor saves it where it likes
+    // As insertion has it: a file without any write permission is read-only even to root
+    // (version control systems leave files so that are not checked out).
+    struct stat status {};
+    if (stat(path->c_str(), &status) == 0 &&
+        ((status.st_mode & 0222) == 0 || access(path->c_str(), W_OK) != 0)) {
+        return "the file is read-only";
+    }
+    const ModuleProject project = FindModuleProject(*path, WorkspaceFolderOf(*path));
+    if (project.projectFile) {
+        const std::filesystem::path root =
+            ProjectRoot(project.folder, SystemEnvironment("HOME").value_or(""));
+        if (!IsInsideFolder(root, *path)) {
+            return "the module is outside its project's folder " + root.string();
+        }
+    }
+    return std::nullopt;
+}
+
+JsonValue Server::WorkspaceEdit(const OpenDocument& document,
+                                const std::vector<TextReplacement>& edits, std::string_view label,
+                                bool needsConfirmation) const {
+    const bool annotate = client_.documentChanges && client_.changeAnnotations;
+    JsonValue list = JsonValue::MakeArray();
+    for (const TextReplacement& edit : edits) {
+        const TextPosition start = document.text.PositionOf(edit.from, client_.encoding);
+        const TextPosition end = document.text.PositionOf(edit.to, client_.encoding);
+        const auto position = [](TextPosition at) {
+            return JsonValue::MakeObject({{"line", at.line}, {"character", at.character}});
+        };
+        JsonValue item = JsonValue::MakeObject(
+            {{"range", JsonValue::MakeObject({{"start", position(start)}, {"end", position(end)}})},
+             {"newText", edit.text}});
+        if (annotate) item.Set("annotationId", "stubsmith");
+        list.Push(std::move(item));
+    }
+    JsonValue edit;
+    if (client_.documentChanges) {
+        JsonValue change = JsonValue::MakeObject(
+            {{"textDocument",
+              JsonValue::MakeObject({{"uri", document.uri}, {"version", document.version}})},
+             {"edits", std::move(list)}});
+        JsonValue changes = JsonValue::MakeArray();
+        changes.Push(std::move(change));
+        edit.Set("documentChanges", std::move(changes));
+        if (annotate) {
+            edit.Set("changeAnnotations",
+                     JsonValue::MakeObject(
+                         {{"stubsmith", JsonValue::MakeObject(
+                                            {{"label", label},
+                                             {"needsConfirmation", needsConfirmation},
+                                             {"description", "Code that Stubsmith writes"}})}}));
+        }
+    } else {
+        edit.Set("changes", JsonValue::MakeObject({{document.uri, std::move(list)}}));
+    }
+    return edit;
+}
+
+Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t line) {
+    if (std::optional<std::string> reason = CannotWrite(document)) return Error(*reason);
+    SkeletonRequest request = BaseSkeletonRequest();
+    request.module = document.text.Text();
+    request.line = line;
+    Result<FilledSkeleton> filled = FillSkeleton(request);
+    if (!filled.ok()) return filled.error();
+    // Lines away from the declaration change too (a backing variable): the user confirms.
+    const bool elsewhere = filled->edits.size() > 1;
+    return WorkspaceEdit(document, filled->edits, "Fill in the skeleton of " + filled->name,
+                         elsewhere);
+}
+
+Reply Server::CodeAction(const JsonValue& params) {
+    JsonValue actions = JsonValue::MakeArray();
+    OpenDocument* document = FindDocument(params["textDocument"]);
+    if (!document) return actions;
+    const TextPosition start{params["range"]["start"]["line"].AsInteger().value_or(0),
+                             params["range"]["start"]["character"].AsInteger().value_or(0)};
+    const std::size_t line =
+        document->text.LineOf(document->text.OffsetOf(start, client_.encoding));
+    const JsonValue::Array* only = params["context"]["only"].AsArray();
+    const auto wanted = [only](std::string_view kind) {
+        if (!only) return true;
+        for (const JsonValue& prefix : *only) {
+            const std::string_view p = prefix.AsString();
+            if (kind == p ||
+                (kind.starts_with(p) && kind.size() > p.size() && kind[p.size()] == '.')) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (wanted("refactor.rewrite")) {
+        if (const std::optional<SkeletonTarget> target =
+                FindSkeletonTarget(document->text.Text(), line)) {
+            JsonValue action = JsonValue::MakeObject(
+                {{"title", "Fill in the skeleton"},
+                 {"kind", "refactor.rewrite"},
+                 {"data", JsonValue::MakeObject({{"action", "fill"},
+                                                 {"uri", document->uri},
+                                                 {"version", document->version},
+                                                 {"line", static_cast<std::int64_t>(line)}})}});
+            bool keep = true;
+            if (client_.resolveEdit) {
+                // The edit is made when the action is chosen; only what makes it impossible
+                // to apply is found now, and cheaply.
+                if (std::optional<std::string> reason = CannotWrite(*document)) {
+                    keep = client_.disabledActions;
+                    action.Set("disabled", JsonValue::MakeObject({{"reason", *reason}}));
+                }
+            } else {
+                Result<JsonValue> edit = FillEdit(*document, line);
+                if (edit.ok()) {
+                    action.Set("edit", std::move(*edit));
+                } else {
+                    keep = client_.disabledActions;
+                    action.Set("disabled",
+                               JsonValue::MakeObject({{"reason", edit.error().Describe()}}));
+                }
+            }
+            if (keep) actions.Push(std::move(action));
+        }
+    }
+    if (wanted("source")) {
+        JsonValue arguments = JsonValue::MakeArray();
+        arguments.Push(JsonValue::MakeObject({{"uri", document->uri}}));
+        actions.Push(JsonValue::MakeObject(
+            {{"title", "Generate procedure..."},
+             {"kind", "source"},
+             {"command", JsonValue::MakeObject({{"title", "Generate procedure..."},
+                                                {"command", kGenerateCommand},
+                                                {"arguments", std::move(arguments)}})}}));
+    }
+    return actions;
+}
+
+Reply Server::ResolveCodeAction(const JsonValue& params) {
+    const JsonValue& data = params["data"];
+    if (data["action"].AsString() != "fill") return params;  // nothing to add
+    OpenDocument* document = FindDocument(data);
+    if (!document) {
+        return RequestError{kInvalidParams, "the document is not open any more", {}};
+    }
+    if (document->version != data["version"].AsInteger().value_or(-1)) {
+        return RequestError{
+            kContentModified, "the document changed since the action was offered", {}};
+    }
+    Result<JsonValue> edit =
+        FillEdit(*document, static_cast<std::size_t>(data["line"].AsInteger().value_or(0)));
+    if (!edit.ok()) return RequestError{kRequestFailed, edit.error().Describe(), {}};
+    JsonValue action = params;
+    action.Set("edit", std::move(*edit));
+    return action;
+}
+
+Reply Server::ExecuteCommand(const JsonValue& params) {
+    if (params["command"].AsString() != kGenerateCommand) {
+        return RequestError{
+            kInvalidParams, "no such command: " + std::string(params["command"].AsString()), {}};
+    }
+    const JsonValue::Array* arguments = params["arguments"].AsArray();
+    const JsonValue& argument = arguments && !arguments->empty() ? arguments->front() : JsonValue();
+    const JsonValue& given = argument["description"];
+    if (!given.IsObject()) {
+        return RequestError{
+            kInvalidParams,
+            "stubsmith.generate needs a procedure description: arguments [{\"uri\": "
+            "DOCUMENT, \"description\": {\"procedures\": [...]}}], the JSON that "
+            "stubsmith-cli generate reads",
+            {}};
+    }
+    OpenDocument* document = FindDocument(argument);
+    OpenDocument disk;
+    if (!document) {
+        // A document that is not open is read from its file, in its encoding.
+        const std::optional<std::filesystem::path> path = PathOfFileUri(argument["uri"].AsString());
+        if (!path) return RequestError{kInvalidParams, "arguments[0].uri: not a file", {}};
+        Result<std::string> bytes = ReadFileBytes(*path, kModuleFileLimit);
+        if (!bytes.ok()) {
+            return RequestError{
+                kRequestFailed,
+                "cannot read " + path->string() + " (" + bytes.error().message + ")",
+                {}};
+        }
+        std::size_t at = 0;
+        bool utf8 = true;
+        while (at < bytes->size() && utf8) utf8 = DecodeUtf8(*bytes, at).has_value();
+        disk.uri = std::string(argument["uri"].AsString());
+        disk.version = 0;
+        disk.text = LineText(utf8 ? std::move(*bytes) : Cp1252ToUtf8(*bytes));
+        document = &disk;
+    }
+    const std::string json = ToJson(given);
+    const std::string author =
+        environment_.authorName ? environment_.authorName() : Application().DefaultAuthorName();
+    Result<GenerationRequest> request = ReadDescription(json, author, environment_.clock);
+    if (!request.ok()) {
+        const Error& error = request.error();
+        std::string message = error.message;
+        const std::string path = message.substr(0, message.find(':'));
+        return RequestError{kInvalidParams, "description: " + error.Describe(),
+                            JsonValue::MakeObject(
+                                {{"field", path}, {"line", error.line}, {"column", error.column}})};
+    }
+    CollectingSink messages;
+    struct NoWarnings final : WarningFormatter {
+        void Append(const Warning&, std::string&) const override {}
+    } formatter;
+    ClockFunction clock = environment_.clock;
+    if (request->now) clock = [now = *request->now] { return now; };
+    GeneratedBatch generated = GenerateBatch(*request, messages, clock, {}, formatter);
+    const std::string code = Cp1252ToUtf8(
+        CodeWindowText(TakeBatchCodeWindowText(generated, *request), request->options));
+    const PlacedInsertion placed = PlaceIntoModuleText(document->text.Text(), code);
+    std::vector<TextReplacement> edits;
+    std::size_t added = 0;
+    for (const ByteRange& range : placed.inserted) {
+        const std::size_t length = range.end - range.begin;
+        const std::size_t at = range.begin - added;
+        edits.push_back({at, at, placed.text.substr(range.begin, length)});
+        added += length;
+    }
+    for (const Notice& notice : messages.notices) LogMessage(2, Cp1252ToUtf8(notice.text));
+    if (!client_.applyEdit) {
+        return RequestError{
+            kRequestFailed, "the client does not take edits (workspace/applyEdit)", {}};
+    }
+    Request("workspace/applyEdit",
+            JsonValue::MakeObject(
+                {{"label", "Generate procedure"},
+                 {"edit", WorkspaceEdit(*document, edits, "Generate procedure", false)}}));
+    return JsonValue();
+}
 
 }  // namespace
 

@@ -25,6 +25,7 @@ packages=(
     passwd                    # useradd, for the test that needs a password entry
     time                      # the peak memory of a run, for the benchmarks
     python3-jsonschema        # checking descriptions against their JSON Schema
+    neovim emacs-nox elpa-eglot   # real editors' LSP clients against the language server
     zlib1g-dev                # the deflated entries of Office packages
     python3-olefile python3-uno   # the two readings of office-vba-dump after an insertion
     libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-impress-nogui   # (its LibreOffice one)

@@ -13,6 +13,7 @@ _stubsmith_cli_options() {
     encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     members) echo "--json --options --object-type --project --component --module --help" ;;
     components) echo "-z --help" ;;
+    fill) echo "--module --project --component --line --template --language --allow-outside --help" ;;
     lsp) echo "--help" ;;
     help) echo "--help" ;;
     "options init") echo "--force --help" ;;
@@ -83,6 +84,8 @@ _stubsmith_cli_value() {
         COMPREPLY+=($(compgen -W "Workbook Worksheet Document CommandButton TextBox Label CheckBox OptionButton ToggleButton ListBox ComboBox Frame MultiPage TabStrip ScrollBar SpinButton Image" -- "$cur"))
         ;;
     --interface | --object | --event | --field) return 0 ;;
+    --template) _stubsmith_cli_files "$cur" json ;;
+    --line) ;;
     --component)
         [[ -n $project ]] || return 0
         _stubsmith_cli_components "$program" "$project" "$cur"
@@ -154,8 +157,8 @@ _stubsmith_cli() {
         return 0
     fi
     case $command in
-    "") COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members components lsp options help" -- "$cur")) ;;
-    help) COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members components lsp options help description schema members-schema" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp options help" -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp options help description schema members-schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp ;;

@@ -85,6 +85,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a members \
     -d 'list the interfaces, event sources and fields of a module, and what is missing'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
     -d 'list the components of a project, one name per line'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a fill \
+    -d 'fill in the skeleton of the procedure declared at a line of a module'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a lsp \
     -d 'serve the Language Server Protocol on standard input and output'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
@@ -257,6 +259,23 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -k -a '(__stubsmith_cli_files vbp)'
 
+# fill --module FILE | --project P.vbp --component NAME --line N
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l line -x -d "the declaration's line"
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l template -x -k \
+    -a '(__stubsmith_cli_files json)' -d 'the procedure template'
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l language -x \
+    -a '4\tVB4 6\tVB5/VB6 7\tVBA7' -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l allow-outside \
+    -d "write a module outside the project's folder too"
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l project -x -k \
+    -a '(__stubsmith_cli_files vbp)' -d 'the project file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l component -x \
+    -a '(__stubsmith_cli_components)' -d 'the component whose module is filled in'
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l module -x -k \
+    -a '(__stubsmith_cli_files bas cls frm ctl dob pag dsr)' -d 'one module file'
+complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -s h -l help \
+    -d 'show the help of the command'
+
 # lsp
 complete -c stubsmith-cli -n '__stubsmith_cli_using lsp' -s h -l help \
     -d 'show the help of the command'
@@ -276,7 +295,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F
 
 # help [COMMAND | description | schema]
-complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert implement handlers encapsulate members components lsp options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert implement handlers encapsulate members fill components lsp options help'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a members-schema \
     -d 'the JSON Schema of members --json'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a description \

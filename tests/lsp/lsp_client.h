@@ -12,6 +12,11 @@
 #include "lsp/message_stream.h"
 #include "operations/json_value.h"
 
+namespace stubsmith {
+/// Values show as their JSON in the tests' failures.
+inline void PrintTo(const JsonValue& value, std::ostream* out) { *out << ToJson(value); }
+}  // namespace stubsmith
+
 namespace stubsmith::test_support {
 
 /// What a run of the server gave.
@@ -21,11 +26,12 @@ struct ServerRun {
     std::string log;
 
     /// The response to the request `id`; null when there is none.
-    JsonValue ResponseTo(std::int64_t id) const {
+    const JsonValue& ResponseTo(std::int64_t id) const {
+        static const JsonValue kNone;
         for (const JsonValue& message : messages) {
             if (!message.Find("method") && message["id"].AsInteger() == id) return message;
         }
-        return JsonValue();
+        return kNone;
     }
     /// The messages the server sent with `method`.
     std::vector<JsonValue> Sent(std::string_view method) const {

@@ -1,0 +1,300 @@
+// Tests of the language server's code actions, edits and command, with a scripted client.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/lsp/lsp_client.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::Json;
+using test_support::ScriptedClient;
+using test_support::ServerRun;
+using test_support::TemporaryDirectory;
+using test_support::WriteBytes;
+
+const char kUri[] = "untitled:Module1";
+const char kModule[] =
+    "Option Explicit\r\n\r\nPublic Function Total(ByVal n As Long) As Long\r\nEnd Function\r\n";
+
+JsonValue Open(std::string_view uri, std::string_view text, int version = 1) {
+    return JsonValue::MakeObject(
+        {{"textDocument",
+          JsonValue::MakeObject(
+              {{"uri", uri}, {"languageId", "vb"}, {"version", version}, {"text", text}})}});
+}
+
+JsonValue Position(int line, int character) {
+    return JsonValue::MakeObject({{"line", line}, {"character", character}});
+}
+
+JsonValue Range(int line, int character, int endLine, int endCharacter) {
+    return JsonValue::MakeObject(
+        {{"start", Position(line, character)}, {"end", Position(endLine, endCharacter)}});
+}
+
+JsonValue ActionsAt(std::string_view uri, int line) {
+    return JsonValue::MakeObject({{"textDocument", JsonValue::MakeObject({{"uri", uri}})},
+                                  {"range", Range(line, 0, line, 0)},
+                                  {"context", Json(R"({"diagnostics":[]})")}});
+}
+
+JsonValue Change(std::string_view uri, int version, JsonValue range, std::string_view text) {
+    JsonValue change = JsonValue::MakeObject({{"range", std::move(range)}, {"text", text}});
+    JsonValue changes = JsonValue::MakeArray();
+    changes.Push(std::move(change));
+    return JsonValue::MakeObject(
+        {{"textDocument", JsonValue::MakeObject({{"uri", uri}, {"version", version}})},
+         {"contentChanges", std::move(changes)}});
+}
+
+// The titles of the actions answered to request `id`.
+std::vector<std::string> Titles(const ServerRun& run, std::int64_t id) {
+    std::vector<std::string> titles;
+    const JsonValue response = run.ResponseTo(id);
+    if (const JsonValue::Array* actions = response["result"].AsArray()) {
+        for (const JsonValue& action : *actions) titles.emplace_back(action["title"].AsString());
+    }
+    return titles;
+}
+
+JsonValue FirstAction(const ServerRun& run, std::int64_t id) {
+    const JsonValue response = run.ResponseTo(id);
+    const JsonValue::Array* actions = response["result"].AsArray();
+    return actions && !actions->empty() ? actions->front() : JsonValue();
+}
+
+TEST(CodeActionsTest, TheEditsShapeFollowsTheClient) {
+    struct Row {
+        const char* what;
+        const char* capabilities;
+        bool deferred;         // the edit comes with codeAction/resolve
+        bool documentChanges;  // versioned, else "changes"
+        bool annotated;
+    };
+    const Row rows[] = {
+        {"a client that announces nothing", "{}", false, false, false},
+        {"resolve for edit",
+         R"({"textDocument":{"codeAction":{"resolveSupport":{"properties":["edit"]}}}})", true,
+         false, false},
+        {"resolve for other properties only",
+         R"({"textDocument":{"codeAction":{"resolveSupport":{"properties":["command"]}}}})", false,
+         false, false},
+        {"documentChanges", R"({"workspace":{"workspaceEdit":{"documentChanges":true}}})", false,
+         true, false},
+        {"annotations without documentChanges",
+         R"({"workspace":{"workspaceEdit":{"changeAnnotationSupport":{}}}})", false, false, false},
+        {"annotations with documentChanges",
+         R"({"workspace":{"workspaceEdit":{"documentChanges":true,"changeAnnotationSupport":{}}}})",
+         false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedClient client;
+        client.Start(row.capabilities).Notify("textDocument/didOpen", Open(kUri, kModule));
+        client.Request(2, "textDocument/codeAction", ActionsAt(kUri, 2));
+        const ServerRun offered = ScriptedClient(client).Stop().Run();
+        const JsonValue action = FirstAction(offered, 2);
+        EXPECT_EQ(action["title"].AsString(), "Fill in the skeleton");
+        EXPECT_EQ(action["kind"].AsString(), "refactor.rewrite");
+        JsonValue edit = action["edit"];
+        if (row.deferred) {
+            EXPECT_TRUE(edit.IsNull());
+            client.Request(3, "codeAction/resolve", action);
+            const ServerRun resolved = client.Stop().Run();
+            edit = resolved.ResponseTo(3)["result"]["edit"];
+        }
+        ASSERT_TRUE(edit.IsObject());
+        JsonValue edits;
+        if (row.documentChanges) {
+            const JsonValue change = edit["documentChanges"].AsArray()->at(0);
+            EXPECT_EQ(change["textDocument"]["version"].AsInteger(), 1);
+            edits = change["edits"];
+            EXPECT_FALSE(edit.Find("changes"));
+        } else {
+            edits = edit["changes"][kUri];
+            EXPECT_FALSE(edit.Find("documentChanges"));
+        }
+        ASSERT_TRUE(edits.AsArray());
+        const JsonValue first = edits.AsArray()->at(0);
+        EXPECT_EQ(first["range"], Range(2, 0, 4, 0));
+        EXPECT_TRUE(first["newText"].AsString().starts_with(
+            "Public Function Total(ByVal n As Long) As Long\r\n"));
+        EXPECT_EQ(first.Find("annotationId") != nullptr, row.annotated);
+        EXPECT_EQ(edit.Find("changeAnnotations") != nullptr, row.annotated);
+    }
+}
+
+TEST(CodeActionsTest, AResolveAfterAChangeIsRefused) {
+    ScriptedClient client;
+    client.Start(R"({"textDocument":{"codeAction":{"resolveSupport":{"properties":["edit"]}}}})")
+        .Notify("textDocument/didOpen", Open(kUri, kModule));
+    client.Request(2, "textDocument/codeAction", ActionsAt(kUri, 2));
+    const JsonValue action = FirstAction(ScriptedClient(client).Stop().Run(), 2);
+    client.Notify("textDocument/didChange", Change(kUri, 2, Range(0, 0, 0, 0), "' x\r\n"))
+        .Request(3, "codeAction/resolve", action);
+    const ServerRun run = client.Stop().Run();
+    EXPECT_EQ(run.ResponseTo(3)["error"]["code"].AsInteger(), -32801);
+}
+
+TEST(CodeActionsTest, AnActionThatCannotApplyIsDisabledOrLeftOut) {
+    TemporaryDirectory dir;
+    const std::filesystem::path module = dir / "Module1.bas";
+    WriteBytes(module, kModule);
+    chmod(module.c_str(), 0444);
+    const std::string uri = "file://" + module.string();
+    for (const bool disabledSupport : {true, false}) {
+        SCOPED_TRACE(disabledSupport);
+        const ServerRun run =
+            ScriptedClient()
+                .Start(disabledSupport
+                           ? R"({"textDocument":{"codeAction":{"disabledSupport":true}}})"
+                           : "{}")
+                .Notify("textDocument/didOpen", Open(uri, kModule))
+                .Request(2, "textDocument/codeAction", ActionsAt(uri, 2))
+                .Stop()
+                .Run();
+        const std::vector<std::string> titles = Titles(run, 2);
+        if (disabledSupport) {
+            const JsonValue action = FirstAction(run, 2);
+            EXPECT_EQ(action["title"].AsString(), "Fill in the skeleton");
+            EXPECT_EQ(action["disabled"]["reason"].AsString(), "the file is read-only");
+            EXPECT_FALSE(action.Find("edit"));
+        } else {
+            EXPECT_EQ(titles, std::vector<std::string>{"Generate procedure..."});
+        }
+    }
+}
+
+TEST(CodeActionsTest, PositionsStayExactThroughChangesInEitherEncoding) {
+    // "' 😀xSub A()": the first five UTF-16 units (seven UTF-8 bytes) are the comment's; taking
+    // them away leaves a declaration. Counting code points, or bytes as units, leaves none.
+    // The second change reaches past the end of its line, which stops at the line's end.
+    const std::string text = "' \xF0\x9F\x98\x80xSub A()\r\nEnd Sub ' tail\r\n";
+    struct Row {
+        const char* capabilities;
+        int units;
+    };
+    const Row rows[] = {
+        {"{}", 5},
+        {R"({"general":{"positionEncodings":["utf-8"]}})", 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.capabilities);
+        const ServerRun run =
+            ScriptedClient()
+                .Start(row.capabilities)
+                .Notify("textDocument/didOpen", Open(kUri, text))
+                .Notify("textDocument/didOpen", Open("untitled:Other", "Sub B(\r\n"))
+                // Two documents changed in one burst.
+                .Notify("textDocument/didChange", Change(kUri, 2, Range(0, 0, 0, row.units), ""))
+                .Notify("textDocument/didChange",
+                        Change("untitled:Other", 2, Range(0, 6, 0, 6), ")"))
+                .Notify("textDocument/didChange", Change(kUri, 3, Range(1, 7, 1, 999), ""))
+                .Request(2, "textDocument/codeAction", ActionsAt(kUri, 0))
+                .Request(3, "textDocument/codeAction", ActionsAt("untitled:Other", 0))
+                .Stop()
+                .Run();
+        const JsonValue action = FirstAction(run, 2);
+        ASSERT_EQ(action["title"].AsString(), "Fill in the skeleton");
+        const JsonValue edit = action["edit"]["changes"][kUri].AsArray()->at(0);
+        EXPECT_EQ(edit["range"], Range(0, 0, 2, 0)) << "End Sub without its comment, line end kept";
+        EXPECT_EQ(FirstAction(run, 3)["title"].AsString(), "Fill in the skeleton");
+    }
+}
+
+TEST(CodeActionsTest, TheSkeletonSettingComesFromEitherPlace) {
+    const auto newText = [](ScriptedClient client) {
+        const ServerRun run = client.Notify("textDocument/didOpen", Open(kUri, kModule))
+                                  .Request(2, "textDocument/codeAction", ActionsAt(kUri, 2))
+                                  .Stop()
+                                  .Run();
+        return std::string(
+            FirstAction(run, 2)["edit"]["changes"][kUri].AsArray()->at(0)["newText"].AsString());
+    };
+    const std::string plain = newText(ScriptedClient().Start());
+    EXPECT_EQ(plain.find("On Error"), std::string::npos);
+    EXPECT_NE(newText(ScriptedClient().Start("{}", R"({"skeleton":{"errorHandler":"GoTo"}})"))
+                  .find("On Error Goto Total_Err"),
+              std::string::npos);
+    EXPECT_NE(newText(ScriptedClient().Start().Notify(
+                          "workspace/didChangeConfiguration",
+                          Json(R"({"settings":{"stubsmith":{"skeleton":{"errorHandler":1}}}})")))
+                  .find("On Error Resume Next"),
+              std::string::npos);
+    // A template that cannot be read leaves the action out (it cannot apply).
+    const ServerRun run = ScriptedClient()
+                              .Start("{}", R"({"stubsmith.skeleton":{"errorHandler":"Sometimes"}})")
+                              .Notify("textDocument/didOpen", Open(kUri, kModule))
+                              .Request(2, "textDocument/codeAction", ActionsAt(kUri, 2))
+                              .Stop()
+                              .Run();
+    EXPECT_EQ(Titles(run, 2), std::vector<std::string>{"Generate procedure..."});
+}
+
+TEST(CodeActionsTest, OnlyTheKindsAskedForAndNothingForAnUnknownDocument) {
+    const ServerRun run =
+        ScriptedClient()
+            .Start()
+            .Notify("textDocument/didOpen", Open(kUri, kModule))
+            .Request(
+                2, "textDocument/codeAction",
+                Json(
+                    R"({"textDocument":{"uri":"untitled:Module1"},"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":0}},"context":{"diagnostics":[],"only":["source"]}})"))
+            .Request(3, "textDocument/codeAction", ActionsAt("untitled:Nowhere", 0))
+            .Request(4, "textDocument/codeAction", ActionsAt(kUri, 0))
+            .Stop()
+            .Run();
+    EXPECT_EQ(Titles(run, 2), std::vector<std::string>{"Generate procedure..."});
+    EXPECT_TRUE(run.ResponseTo(3)["result"].AsArray()->empty());
+    EXPECT_EQ(Titles(run, 4), std::vector<std::string>{"Generate procedure..."});
+}
+
+JsonValue Generate(std::string_view description) {
+    JsonValue arguments = JsonValue::MakeArray();
+    JsonValue argument = JsonValue::MakeObject({{"uri", kUri}});
+    if (!description.empty()) argument.Set("description", Json(description));
+    arguments.Push(std::move(argument));
+    return JsonValue::MakeObject(
+        {{"command", "stubsmith.generate"}, {"arguments", std::move(arguments)}});
+}
+
+TEST(CodeActionsTest, TheGenerateCommandValidatesAndAppliesItsEdit) {
+    const ServerRun run =
+        ScriptedClient()
+            .Start(R"({"workspace":{"applyEdit":true}})")
+            .Notify("textDocument/didOpen", Open(kUri, kModule))
+            .Request(2, "workspace/executeCommand", Generate(""))
+            .Request(3, "workspace/executeCommand",
+                     Generate(R"({"procedures":[{"procName":"Go","procTyp":0}]})"))
+            .Request(
+                4, "workspace/executeCommand",
+                Generate(
+                    R"({"procedures":[{"procName":"Price","procType":"Property","usePrivateVariable":true}]})"))
+            .Request(5, "workspace/executeCommand", Json(R"({"command":"other"})"))
+            .Stop()
+            .Run();
+    EXPECT_NE(
+        run.ResponseTo(2)["error"]["message"].AsString().find("needs a procedure description"),
+        std::string::npos);
+    const JsonValue invalid = run.ResponseTo(3)["error"];
+    EXPECT_EQ(invalid["code"].AsInteger(), -32602);
+    EXPECT_EQ(invalid["data"]["field"].AsString(), "procedures[0]");
+    EXPECT_NE(invalid["message"].AsString().find("did you mean \"procType\""), std::string::npos);
+    EXPECT_TRUE(run.ResponseTo(4).Find("result"));
+    EXPECT_EQ(run.ResponseTo(5)["error"]["code"].AsInteger(), -32602);
+    const std::vector<JsonValue> applied = run.Sent("workspace/applyEdit");
+    ASSERT_EQ(applied.size(), 1u);
+    const JsonValue::Array& edits = *applied[0]["params"]["edit"]["changes"][kUri].AsArray();
+    ASSERT_EQ(edits.size(), 2u);
+    // The backing variable at the end of the declarations, the procedures at the end.
+    EXPECT_EQ(edits[0]["range"], Range(1, 0, 1, 0));
+    EXPECT_NE(edits[0]["newText"].AsString().find("Private m_Price As Integer\r\n"),
+              std::string::npos);
+    EXPECT_EQ(edits[1]["range"], Range(4, 0, 4, 0));
+    EXPECT_TRUE(edits[1]["newText"].AsString().starts_with("\r\nPublic Property Get Price()"));
+}
+
+}  // namespace
+}  // namespace stubsmith

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Real editors against the language server: Neovim's built-in client (headless) and Emacs
+with eglot (batch mode) open a module of a copied fixture project, ask for a code action at a
+line, apply it and write the file; the file must then hold exactly the bytes that
+stubsmith-cli writes for the same request (CR LF, Windows-1252 and TabSpaces kept).
+
+editors_test.py PROGRAM SOURCE_DIR nvim|emacs; exit status 77 when the editor is missing."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROGRAM, SOURCE, EDITOR = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+HERE = os.path.join(SOURCE, "tests", "lsp", "editors")
+FIXTURE = os.path.join(SOURCE, "tests", "fixtures", "Inventory")
+
+# What the module gets for the test: a comment in Windows-1252 ("Café" and a euro sign), a
+# declaration with an empty body, one whose body is missing, and a tab in a comment.
+ADDED = ("' Caf\xe9 prices in \x80\r\n"
+         "Public Function Total(ByVal rate As Double, ByVal n As Long) As Currency\r\n"
+         "End Function\r\n"
+         "\r\n"
+         "'\tThe price of one item\r\n"
+         "Public Property Get Price() As Currency\r\n").encode("latin-1")
+
+# (name, the editors it runs in, template, the title the user picks, the kind, the line)
+CASES = [
+    ("function", {"nvim", "emacs"},
+     {"errorHandler": "GoTo", "traceMode": "DebugPrint", "preventRecursion": True},
+     "Fill in the skeleton", "refactor.rewrite", "Public Function Total"),
+    ("property with a backing variable", {"nvim"},
+     {"usePrivateVariable": True, "errorHandler": "ResumeNext"},
+     "Fill in the skeleton", "refactor.rewrite", "Public Property Get Price"),
+]
+
+
+def editor_available():
+    return shutil.which({"nvim": "nvim", "emacs": "emacs"}[EDITOR]) is not None
+
+
+def copy_project(root, name):
+    target = os.path.join(root, name, "Inventory")
+    shutil.copytree(FIXTURE, target)
+    module = os.path.join(target, "Modules", "Module1.bas")
+    with open(module, "ab") as out:
+        out.write(ADDED)
+    return target, module
+
+
+def line_of(module, start):
+    with open(module, "rb") as f:
+        for number, line in enumerate(f.read().split(b"\r\n"), 1):
+            if line.startswith(start.encode()):
+                return number
+    raise AssertionError(start + " is not in the module")
+
+
+def run_editor(module, line, title, kind, options, environment):
+    environment = dict(environment, STUBSMITH_CLI=PROGRAM, MODULE=module, LINE=str(line),
+                       TITLE=title, KIND=kind, INIT_OPTIONS=json.dumps(options))
+    if EDITOR == "nvim":
+        command = ["nvim", "--headless", "-u", "NONE", "-i", "NONE", "-n",
+                   "-c", "luafile " + os.path.join(HERE, "nvim_code_action.lua")]
+    else:
+        command = ["emacs", "--batch", "-l", os.path.join(HERE, "eglot_code_action.el")]
+    return subprocess.run(command, env=environment, capture_output=True, timeout=120,
+                          stdin=subprocess.DEVNULL)
+
+
+def main():
+    if not editor_available():
+        print(EDITOR + " is not installed (scripts/setup.sh installs it)")
+        return 77
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        environment = dict(os.environ, STUBSMITH_HOME=os.path.join(root, "home"),
+                           STUBSMITH_AUTHOR="Test Author", HOME=os.path.join(root, "home"))
+        os.makedirs(environment["HOME"])
+        for index, (name, editors, template, title, kind, start) in enumerate(CASES):
+            if EDITOR not in editors:
+                continue
+            _, in_editor = copy_project(root, "editor%d" % index)
+            _, by_command = copy_project(root, "command%d" % index)
+            line = line_of(in_editor, start)
+            done = run_editor(in_editor, line, title, kind, {"skeleton": template}, environment)
+            if done.returncode != 0:
+                failures.append("%s: %s exited with %d: %s%s" % (
+                    name, EDITOR, done.returncode, done.stderr.decode(errors="replace")[:3000],
+                    done.stdout.decode(errors="replace")[-2000:]))
+                continue
+            template_file = os.path.join(root, "template%d.json" % index)
+            with open(template_file, "w") as out:
+                json.dump(template, out)
+            filled = subprocess.run([PROGRAM, "fill", "--module", by_command, "--line", str(line),
+                                     "--template", template_file], env=environment,
+                                    capture_output=True)
+            if filled.returncode != 0:
+                failures.append("%s: fill failed: %s" % (name, filled.stderr.decode()))
+                continue
+            with open(in_editor, "rb") as a, open(by_command, "rb") as b:
+                edited, written = a.read(), b.read()
+            if edited != written:
+                failures.append("%s: the editor's file differs from fill's:\n--- editor\n%r\n"
+                                "--- fill\n%r" % (name, edited[-900:], written[-900:]))
+            elif (b"\r\n" not in written or b"Caf\xe9 prices in \x80" not in written or
+                  any(line.startswith(b"\t") for line in written.split(b"\r\n"))):
+                failures.append("%s: CR LF or TabSpaces lost" % name)
+            else:
+                print("%s in %s: the same %d bytes as fill" % (name, EDITOR, len(written)))
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+sys.exit(main())
