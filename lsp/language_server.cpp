@@ -717,7 +717,7 @@ Reply Server::ExecuteCommand(const JsonValue& params) {
     }
     CollectingSink messages;
     struct NoWarnings final : WarningFormatter {
-        void Append(const Warning&, std::string&) const override {}
+        void Append(const Warning&, const JsonPosition&, std::string&) const override {}
     } formatter;
     ClockFunction clock = environment_.clock;
     if (request->now) clock = [now = *request->now] { return now; };
