@@ -8,10 +8,13 @@
 
 #include "core/text.h"
 #include "formats/module_text.h"
+#include "formats/office_document.h"
 #include "system/application.h"
+#include "system/code_page.h"
 #include "system/file_io.h"
 #include "system/path_error.h"
 #include "system/project_root.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 
@@ -24,12 +27,15 @@ struct DiskEnvironmentNotices {
     DiskEnvironment::DryRun dryRun;
     bool backups = false;
     std::optional<LockWait> lockWait;
+    bool removeSignature = false;
 };
 
 // What the components and the project share with the environment that opened them. An add-in
 // may keep a component past its project, or past the environment: it must then do nothing.
 struct DiskProjectLink {
     bool open = true;
+    // The project is an Office document, which `text` names.
+    bool document = false;
     // The project file's text, which the components' paths are views into; for a module
     // opened alone, its path as given.
     std::string text;
@@ -202,6 +208,11 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
         const Error& notFound = files_->notFound;
         return Error(ComponentName() + ": " + notFound.message, 0, 0, notFound.detail);
     }
+    if (link_->document) {
+        Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
+        if (!text.ok()) return NamingFile(path, std::move(text.error()));
+        return PlaceInDocument(std::move(*text), write, keep, insertion);
+    }
     const fs::path& module = *files_->module;
     // Code goes only into a module: a project line may name any file (the project file
     // itself, a text), and whatever it names would otherwise take the code.
@@ -287,6 +298,137 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
     return true;
 }
 
+namespace {
+
+// The owner files that Office and LibreOffice keep beside a document they have open: Office's
+// "~$" before the name (Word drops the name's first one or two letters for it), LibreOffice's
+// ".~lock.NAME#".
+Result<void> CheckNotOpenElsewhere(const fs::path& document) {
+    const std::string name = document.filename().string();
+    std::vector<std::string> owners = {"~$" + name, ".~lock." + name + "#"};
+    if (name.size() > 2) owners.push_back("~$" + name.substr(1));
+    if (name.size() > 3) owners.push_back("~$" + name.substr(2));
+    for (const std::string& owner : owners) {
+        std::error_code ec;
+        const fs::path beside = document.parent_path() / owner;
+        if (fs::symlink_status(beside, ec).type() != fs::file_type::not_found && !ec) {
+            return Error("the document is open in another program (" + owner +
+                         " stands beside it); close it there first");
+        }
+    }
+    return {};
+}
+
+// The index of the module named `storedName` (in the project's code page) in a document.
+std::optional<std::size_t> ModuleIndex(const OfficeDocument& document,
+                                       std::string_view storedName) {
+    const std::vector<VbaModule>& modules = document.project.directory.modules;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        if (EqualsIgnoringCase(modules[i].name, storedName)) return i;
+    }
+    return std::nullopt;
+}
+
+// A text of the project's code page as the core reads it.
+std::string CoreText(std::string_view stored, int codePage) {
+    if (codePage == 1252) return std::string(stored);
+    Result<std::string> utf8 = CodePageToUtf8(stored, codePage);
+    return utf8.ok() ? Utf8ToCp1252Replacing(*utf8) : std::string(stored);
+}
+
+}  // namespace
+
+Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool keep,
+                                            ModuleInsertion& insertion) {
+    const fs::path& document = *files_->module;
+    insertion.component = ComponentName();
+    insertion.file = document;
+    insertion.inDocument = true;
+    if (text.empty()) return false;
+    const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
+    // A document named directly has its folder for its root, as a module opened alone: a
+    // link that leads out of it is followed only with the user's consent.
+    if (const fs::path final = ResolvedPath(document); !IsInsideFolder(link_->root, final)) {
+        const bool agreed =
+            notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
+        if (!agreed) {
+            return Error(ComponentName() + " is outside the project's folder: " + final.string());
+        }
+    }
+    const bool backups = notices != nullptr && notices->backups;
+    const bool removeSignature = notices != nullptr && notices->removeSignature;
+    // Inserted text is the core's Windows-1252; the project may keep another code page.
+    const std::string utf8Text = Cp1252ToUtf8(text);
+    std::string().swap(text);
+    std::string old;
+    const FileChange change = [&](std::string current) -> Result<std::string> {
+        if (Result<void> free = CheckNotOpenElsewhere(document); !free.ok()) return free.error();
+        // Read again under the lock: the document may have changed since it was opened.
+        Result<OfficeDocument> read = ReadOfficeDocument(current);
+        if (!read.ok()) return read.error();
+        OfficeDocument& office = *read;
+        const std::optional<std::size_t> index = ModuleIndex(office, storedName_);
+        if (!index) return Error("the document no longer has a module " + ComponentName());
+        if (Result<void> writable = CheckDocumentWritable(office, removeSignature);
+            !writable.ok()) {
+            return writable.error();
+        }
+        const int codePage = office.project.directory.codePage;
+        Result<std::string> inserted = Utf8ToCodePage(utf8Text, codePage);
+        if (!inserted.ok()) {
+            return Error("the code cannot be stored in the project's code page: " +
+                         inserted.error().message);
+        }
+        Result<std::string> source = DocumentModuleSource(office, *index);
+        if (!source.ok()) return source.error();
+        PlacedInsertion placed = PlaceIntoModuleText(*source, *inserted);
+        if (keep) {
+            insertion.before = std::move(*source);
+            insertion.after = placed.text;
+            insertion.inserted = std::move(placed.inserted);
+        }
+        Result<std::string> written =
+            WriteOfficeDocument(office, {{*index, std::move(placed.text)}}, removeSignature);
+        if (!written.ok()) return written.error();
+        if (written->size() > kDocumentFileLimit) {
+            return Error(document.string() + ": would be larger than the limit of " +
+                         LimitText(kDocumentFileLimit));
+        }
+        if (backups) old = std::move(current);
+        return std::move(*written);
+    };
+    UpdateOptions options;
+    options.checkOnly = !write;
+    options.beforeReplace = [&](const LockedFile& locked) -> Result<void> {
+        insertion.file = locked.path;
+        if (!backups) return {};
+        fs::path backup = locked.path;
+        backup += "~";
+        Result<void> kept =
+            write ? WriteCopyAtomic(backup, old, locked.permissions) : CheckCopyTarget(backup);
+        if (!kept.ok()) return Error("cannot back up the document: " + kept.error().message);
+        return {};
+    };
+    Result<void> written =
+        UpdateFileAtomic(document, kDocumentFileLimit, MissingFile::kFail, change, {}, options);
+    if (!written.ok()) return NamingFile(document, std::move(written.error()));
+    return true;
+}
+
+Result<std::string> DiskComponent::ReadCode() const {
+    if (!ModuleFile()) return Error(ComponentName() + ": " + files_->notFound.message);
+    if (!link_->document) return ReadFileBytes(*files_->module, kModuleFileLimit);
+    Result<std::string> bytes = ReadFileBytes(*files_->module, kDocumentFileLimit);
+    if (!bytes.ok()) return bytes.error();
+    Result<OfficeDocument> document = ReadOfficeDocument(*bytes);
+    if (!document.ok()) return document.error();
+    const std::optional<std::size_t> index = ModuleIndex(*document, storedName_);
+    if (!index) return Error("the document no longer has a module " + ComponentName());
+    Result<std::string> source = DocumentModuleSource(*document, *index);
+    if (!source.ok()) return source.error();
+    return CoreText(*source, document->project.directory.codePage);
+}
+
 // ---------------------------------------------------------------------------------------------
 // DiskProject
 
@@ -364,6 +506,9 @@ void DiskEnvironment::SetBackups(bool backups) { notices_->backups = backups; }
 void DiskEnvironment::SetLockWait(std::optional<LockWait> wait) {
     notices_->lockWait = std::move(wait);
 }
+void DiskEnvironment::SetRemoveSignature(bool remove) { notices_->removeSignature = remove; }
+
+bool DiskEnvironment::DocumentOpen() const { return project_ && project_->link_->document; }
 
 void DiskEnvironment::Emit() const {
     const std::shared_ptr<DiskEnvironmentNotices> keep = notices_;
@@ -457,6 +602,62 @@ Result<void> DiskEnvironment::OpenModule(const fs::path& module) {
     return {};
 }
 
+Result<void> DiskEnvironment::OpenDocument(const fs::path& document) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(document, ec);
+    if (ec) absolute = document;
+    Result<std::string> bytes =
+        ReadFileBytes(absolute, kDocumentFileLimit, InputKind::kRegularFile);
+    if (!bytes.ok()) return NamingFile(document, std::move(bytes.error()));
+    Result<OfficeDocument> office = ReadOfficeDocument(*bytes);
+    if (!office.ok()) return NamingFile(document, std::move(office.error()));
+    const std::vector<VbaModule>& modules = office->project.directory.modules;
+    const int codePage = office->project.directory.codePage;
+
+    auto link = std::make_shared<DiskProjectLink>();
+    link->notices = notices_;
+    link->document = true;
+    // A document named directly has its folder for its root, as a module opened alone.
+    link->root = ResolvedPath(absolute.parent_path());
+    link->text = document.string();
+    auto project = std::shared_ptr<DiskProject>(new DiskProject());
+    project->link_ = link;
+    project->path_ = absolute;
+    project->name_ = CoreText(office->project.directory.projectName, codePage);
+    project->components_ = MakeComponents(link, modules.size());
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const VbaModule& module = modules[i];
+        DiskComponent& component = *project->components_[i];
+        switch (module.kind) {
+            case VbaModuleKind::kStandard:
+                component.kind_ = ComponentKind::kModule;
+                break;
+            case VbaModuleKind::kForm:
+                component.kind_ = ComponentKind::kForm;
+                break;
+            case VbaModuleKind::kClass:
+            case VbaModuleKind::kDocument:
+                component.kind_ = ComponentKind::kClass;
+                break;
+        }
+        component.documentKind_ = module.kind;
+        component.storedName_ = module.name;
+        component.givenName_ = CoreText(module.name, codePage);
+        component.writtenPath_ = link->text;
+        component.files_ = std::make_unique<DiskComponent::Files>();
+        component.files_->module = absolute;
+        component.files_->names.push_back(absolute.string());
+    }
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const std::string& name = project->components_[i]->givenName_;
+        if (project->givenNames_.Insert(name, static_cast<std::uint32_t>(i))) {
+            return NamingFile(document, Error("the VBA project has two modules named " + name));
+        }
+    }
+    Install(std::move(project));
+    return {};
+}
+
 void DiskEnvironment::Install(std::shared_ptr<DiskProject> project) {
     project->selected_.assign(project->components_.size(), false);
     if (project_) project_->link_->open = false;
@@ -493,6 +694,10 @@ Result<std::shared_ptr<DiskComponent>> DiskEnvironment::FindComponent(std::strin
                          std::to_string(component->line_) + ")");
         }
         found = component;
+    }
+    if (!found && project_->link_->document) {
+        return Error("the document's VBA project has no module \"" + std::string(name) +
+                     "\"; adding a module to a document is not supported");
     }
     if (!found) return Error("the project has no component \"" + std::string(name) + "\"");
     return found;

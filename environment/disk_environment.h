@@ -19,11 +19,15 @@
 #include "formats/text_lines.h"
 #include "formats/vb_project_file.h"
 #include "system/file_io.h"
+#include "formats/vba_project.h"
 
 namespace stubsmith {
 
 struct DiskProjectLink;
 struct DiskEnvironmentNotices;
+
+/// The largest Office document that is opened.
+inline constexpr std::size_t kDocumentFileLimit = std::size_t{512} << 20;
 
 /// What an insertion did to a module's file, or would do: its bytes before and after, and
 /// where the inserted bytes went.
@@ -39,6 +43,9 @@ struct ModuleInsertion {
     /// The bytes of `after` that the insertion added (see PlaceIntoModuleText); every other
     /// byte is `before`'s, in its order.
     std::vector<ByteRange> inserted;
+    /// For a module of an Office document: `before` and `after` are the module's source (in
+    /// the project's code page), not the file's bytes, which the insertion replaced whole.
+    bool inDocument = false;
 };
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
@@ -84,8 +91,16 @@ class DiskComponent final : public VBComponent {
     ComponentKind Kind() const { return kind_; }
     /// The component's path as the project file writes it.
     std::string_view WrittenPath() const { return writtenPath_; }
-    /// The module's file; empty when it was not found.
+    /// The module's file; empty when it was not found. For a module of an Office document,
+    /// the document.
     const std::optional<std::filesystem::path>& ModuleFile() const;
+    /// For a module of an Office document, what the project says it is; none for a module
+    /// file.
+    const std::optional<VbaModuleKind>& DocumentKind() const { return documentKind_; }
+    /// The module's code as the core reads it (Windows-1252): its file's bytes, or for a
+    /// module of a document its source read from the document and converted from the
+    /// project's code page (a character Windows-1252 lacks becomes "?").
+    Result<std::string> ReadCode() const;
 
   private:
     friend class DiskEnvironment;
@@ -97,12 +112,18 @@ class DiskComponent final : public VBComponent {
     // for them. Returns whether the module was (or would be) written.
     Result<bool> Place(const std::filesystem::path& path, bool write, bool keep,
                        ModuleInsertion& insertion);
+    // The same for a module of an Office document, with the inserted text read.
+    Result<bool> PlaceInDocument(std::string text, bool write, bool keep,
+                                 ModuleInsertion& insertion);
 
     // The components of a project are made together, in one block that holds the link too
     // (see DiskEnvironment::MakeComponents): a project of many components costs no
     // allocation for each.
     DiskProjectLink* link_ = nullptr;
     ComponentKind kind_ = ComponentKind::kModule;
+    std::optional<VbaModuleKind> documentKind_;
+    // A document's module as the dir stream names it, in the project's code page.
+    std::string storedName_;
     std::string givenName_;
     std::string_view writtenPath_;  // in the text that the link keeps
     int line_ = 0;                  // of its project line; 0 for a module opened alone
@@ -175,11 +196,15 @@ class DiskEnvironment final : public VBEnvironment {
     /// write.
     void SetDryRun(DryRun dryRun);
     /// Whether an insertion first keeps the module's bytes in FILE~ beside its file (see
-    /// DiskComponent::InsertFile); off unless turned on.
+    /// DiskComponent::InsertFile); off unless turned on. For a module of an Office document,
+    /// the document's bytes go to DOCUMENT~.
     void SetBackups(bool backups);
     /// How insertions wait for a module's lock that another process holds; none (the
     /// default): as SetLockWait says for the whole process.
     void SetLockWait(std::optional<LockWait> wait);
+    /// Whether an insertion into a signed VBA project removes its signature (which the change
+    /// would break) instead of refusing; off unless turned on.
+    void SetRemoveSignature(bool remove);
     /// The home directory, which is never a project's root; $HOME unless told otherwise.
     void SetHomeDirectory(std::filesystem::path home) { home_ = std::move(home); }
 
@@ -196,6 +221,21 @@ class DiskEnvironment final : public VBEnvironment {
     /// ...; else a standard module). The file must be a regular file within
     /// kModuleFileLimit; otherwise the error names it and the open project stays.
     Result<void> OpenModule(const std::filesystem::path& module);
+    /// Opens an Office document with a VBA project (a package such as .xlsm, .docm, .pptm, or
+    /// a legacy .xls or .doc) as a project of its modules, in the order the project lists
+    /// them, each named as the project names it and of the kind the project says. The
+    /// document must be a regular file within kDocumentFileLimit that ReadOfficeDocument
+    /// reads; otherwise the error names it and the open project stays. Its folder is the root
+    /// that its modules may be written in without asking, as for a module opened alone.
+    /// Inserting into one of its modules replaces the whole document atomically, under the
+    /// lock that insertions take, keeping its mode, owner and group; the insertion is refused,
+    /// leaving the document as it was, when the document changed so that the module is gone,
+    /// its project is locked or signed (see SetRemoveSignature), the inserted text holds a
+    /// character the project's code page cannot hold, or Office (~$NAME) or LibreOffice
+    /// (.~lock.NAME#) has it open.
+    Result<void> OpenDocument(const std::filesystem::path& document);
+    /// Whether the open project is an Office document.
+    bool DocumentOpen() const;
     /// Closes the open project, if any, with its selection and code windows.
     void CloseProject();
     /// The open project; null when none is.

@@ -158,8 +158,11 @@ TEST(ComponentsCommandTest, AProjectThatCannotBeReadIsBadInput) {
 TEST(ComponentsCommandTest, HelpAndAFailingOutput) {
     const RunResult help = RunCli({"components", "--help"});
     EXPECT_EQ(help.status, kExitSuccess);
-    EXPECT_TRUE(help.out.starts_with("Usage: stubsmith-cli components [-z] P.vbp\n\n")) << help.out;
-    EXPECT_NE(RunCli({"--help"}).out.find("\n  components [-z] P.vbp  "), std::string::npos);
+    EXPECT_TRUE(
+        help.out.starts_with("Usage: stubsmith-cli components [-z] [--kinds] P.vbp | DOC\n\n"))
+        << help.out;
+    EXPECT_NE(RunCli({"--help"}).out.find("\n  components [-z] [--kinds] P.vbp | DOC\n"),
+              std::string::npos);
 
     std::istringstream in;
     std::ostream out(nullptr);  // every write fails

@@ -1,0 +1,283 @@
+// Tests of the command line over Office documents: components of a document, insert
+// --document with its dry run, backup and refusals, on copies of real documents.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/module_text.h"
+#include "formats/office_document.h"
+#include "formats/zip_archive.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temporary_directory.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadBytes;
+using test_support::RunCli;
+using test_support::RunResult;
+using test_support::TemporaryDirectory;
+using test_support::WriteBytes;
+
+const fs::path kFixtures = STUBSMITH_OFFICE_FIXTURES;
+
+constexpr const char* kDescription =
+    R"({"procedures": [{"procName": "AddedByTest", "procType": 0, "isPublic": true}]})";
+
+#define SKIP_WITHOUT_FIXTURES()                                                  \
+    if (!fs::is_directory(kFixtures)) {                                          \
+        GTEST_SKIP() << "the Office fixtures are not at " << kFixtures.string(); \
+    }
+
+// A copy of a fixture, writable by its owner, and a description beside it.
+struct Copy {
+    explicit Copy(const std::string& fixture, const std::string& name) {
+        path = dir / name;
+        fs::copy_file(kFixtures / fixture, path);
+        fs::permissions(path,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        description = (dir / "d.json").string();
+        WriteBytes(description, kDescription);
+    }
+    TemporaryDirectory dir;
+    fs::path path;
+    std::string description;
+};
+
+std::string ModuleSource(const std::string& bytes, const std::string& module) {
+    const Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+    if (!document.ok()) return "unreadable: " + document.error().message;
+    for (std::size_t i = 0; i < document->project.directory.modules.size(); ++i) {
+        if (document->project.directory.modules[i].name == module) {
+            return DocumentModuleSource(*document, i).value();
+        }
+    }
+    return "no module";
+}
+
+TEST(DocumentCommandTest, ComponentsListsTheModulesWithTheirKinds) {
+    SKIP_WITHOUT_FIXTURES();
+    struct Row {
+        const char* fixture;
+        const char* name;  // the copy's: the kind of file is told by its bytes
+        bool kinds;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"poi-simplemacro.xlsm", "Book.xlsm", false,
+         "Module1\nThisWorkbook\nSheet1\nSheet2\nSheet3\n"},
+        {"poi-simplemacro.doc", "Letter.doc", true, "ThisDocument\tdocument\nModule1\tstandard\n"},
+        {"progressbar-demo.xlsm", "Demo.bin", true,
+         "ThisWorkbook\tdocument\nSheet1\tdocument\nProgressBar\tclass\nProgressForm\tform\n"
+         "Demo\tstandard\nDemoClass\tclass\n"},
+        {"poi-spanish.xls", "Libro.xls", false,
+         "ThisWorkbook\nHoja1\nM\xC3\xB3"
+         "dulo1\nHoja2\nHoja3\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        Copy copy(row.fixture, row.name);
+        std::vector<std::string> args = {"components"};
+        if (row.kinds) args.push_back("--kinds");
+        args.push_back(copy.path.string());
+        const RunResult result = RunCli(args);
+        EXPECT_EQ(result.status, kExitSuccess) << result.err;
+        EXPECT_EQ(result.out, row.out);
+    }
+}
+
+TEST(DocumentCommandTest, InsertsIntoAModuleAndKeepsEveryOtherPart) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("vbaweb-blank.xlsm", "Book.xlsm");
+    const std::string before = ReadBytes(copy.path);
+    const RunResult result = RunCli({"insert", "--document", copy.path.string(), "--component",
+                                     "webhelpers", copy.description});
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_NE(result.err.find("Inserted into WebHelpers"), std::string::npos) << result.err;
+    const std::string after = ReadBytes(copy.path);
+    const std::string source = ModuleSource(after, "WebHelpers");
+    const std::string old = ModuleSource(before, "WebHelpers");
+    // Compared without printing: the module is 116 KB.
+    // Placed as in a module file.
+    const RunResult generated = RunCli({"generate", copy.description});
+    EXPECT_TRUE(source == InsertIntoModuleText(old, generated.out));
+    EXPECT_TRUE(ModuleSource(after, "WebClient") == ModuleSource(before, "WebClient"));
+    // The mode stays, and nothing is left beside the document.
+    struct stat status {};
+    ASSERT_EQ(::stat(copy.path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(copy.dir.Entries(), (std::set<std::string>{"Book.xlsm", "d.json"}));
+}
+
+TEST(DocumentCommandTest, ADryRunShowsTheModulesDiffAndABackupKeepsTheDocument) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("poi-simplemacro.docm", "Letter.docm");
+    const std::string before = ReadBytes(copy.path);
+    const fs::path here = fs::current_path();
+    fs::current_path(copy.dir.path());
+    const RunResult dry = RunCli({"insert", "--dry-run", "--document", "Letter.docm", "--component",
+                                  "Module1", copy.description});
+    fs::current_path(here);
+    ASSERT_EQ(dry.status, kExitSuccess) << dry.err;
+    EXPECT_EQ(dry.out.substr(0, dry.out.find("@@")),
+              "--- a/Letter.docm/Module1\n+++ b/Letter.docm/Module1\n");
+    EXPECT_NE(dry.out.find("+Public Sub AddedByTest()"), std::string::npos) << dry.out;
+    EXPECT_EQ(ReadBytes(copy.path), before);
+
+    const RunResult backed = RunCli({"insert", "--backup", "--document", copy.path.string(),
+                                     "--component", "Module1", copy.description});
+    ASSERT_EQ(backed.status, kExitSuccess) << backed.err;
+    EXPECT_EQ(ReadBytes(copy.dir / "Letter.docm~"), before);
+    EXPECT_NE(ReadBytes(copy.path), before);
+}
+
+TEST(DocumentCommandTest, RefusesChangingNothing) {
+    SKIP_WITHOUT_FIXTURES();
+    struct Row {
+        const char* name;
+        const char* fixture;
+        const char* component;
+        std::string description;
+        const char* besideIt;  // a file made beside the document first
+        std::vector<std::string> flags;
+        int status;
+        const char* message;
+    };
+    const std::string accented =
+        R"({"procedures": [{"procName": "Cafe", "procType": 0, "remark": "Caf\u00e9"}]})";
+    const Row rows[] = {
+        {"a signed project",
+         "xlsxwriter-signed.xlsm",
+         "Module1",
+         kDescription,
+         nullptr,
+         {},
+         kExitFailure,
+         "signed"},
+        {"a locked project",
+         "xlwings-locked.xlam",
+         "Main",
+         kDescription,
+         nullptr,
+         {},
+         kExitFailure,
+         "protected by a password"},
+        {"a new module",
+         "poi-simplemacro.xlsm",
+         "Module2",
+         kDescription,
+         nullptr,
+         {},
+         kExitFailure,
+         "adding a module to a document is not supported"},
+        {"open in Office",
+         "poi-simplemacro.xlsm",
+         "Module1",
+         kDescription,
+         "~$Book.xlsm",
+         {},
+         kExitFailure,
+         "open in another program"},
+        {"open in LibreOffice",
+         "poi-simplemacro.xlsm",
+         "Module1",
+         kDescription,
+         ".~lock.Book.xlsm#",
+         {"--dry-run"},
+         kExitFailure,
+         "open in another program"},
+        {"a character the code page lacks",
+         "calamine-cp932.xlsm",
+         "testVBA",
+         accented,
+         nullptr,
+         {},
+         kExitFailure,
+         "code page 932"},
+        {"a character the code page lacks, Cyrillic",
+         "battleship.xlsm",
+         "Macros",
+         accented,
+         nullptr,
+         {},
+         kExitFailure,
+         "code page 1251"},
+        {"remove-signature without a document",
+         nullptr,
+         nullptr,
+         kDescription,
+         nullptr,
+         {"--remove-signature"},
+         kExitUsage,
+         "--remove-signature goes with --document"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Copy copy(row.fixture ? row.fixture : "poi-simplemacro.xlsm", "Book.xlsm");
+        WriteBytes(copy.description, row.description);
+        if (row.besideIt) WriteBytes(copy.dir / row.besideIt, "owner");
+        const std::string before = ReadBytes(copy.path);
+        std::vector<std::string> args = {"insert"};
+        args.insert(args.end(), row.flags.begin(), row.flags.end());
+        if (row.fixture) {
+            args.insert(args.end(),
+                        {"--document", copy.path.string(), "--component", row.component});
+        } else {
+            args.insert(args.end(), {"--module", copy.path.string()});
+        }
+        args.push_back(copy.description);
+        const RunResult result = RunCli(args);
+        EXPECT_EQ(result.status, row.status) << result.err;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+        EXPECT_EQ(ReadBytes(copy.path), before);
+    }
+}
+
+TEST(DocumentCommandTest, RemoveSignatureWritesASignedProjectWithoutItsSignature) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("xlsxwriter-signed.xlsm", "Book.xlsm");
+    const RunResult result =
+        RunCli({"insert", "--remove-signature", "--document", copy.path.string(), "--component",
+                "Module1", copy.description});
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    const std::string after = ReadBytes(copy.path);
+    const Result<OfficeDocument> document = ReadOfficeDocument(after);
+    ASSERT_TRUE(document.ok());
+    EXPECT_FALSE(document->Signed());
+    EXPECT_NE(ModuleSource(after, "Module1").find("Public Sub AddedByTest()"), std::string::npos);
+}
+
+TEST(DocumentCommandTest, AFormsCodeIsWrittenWithItsDesignerKept) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("progressbar-demo.xlsm", "Book.xlsm");
+    const std::string before = ReadBytes(copy.path);
+    const RunResult result = RunCli({"insert", "--document", copy.path.string(), "--component",
+                                     "ProgressForm", copy.description});
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    const std::string after = ReadBytes(copy.path);
+    EXPECT_NE(ModuleSource(after, "ProgressForm").find("Public Sub AddedByTest()"),
+              std::string::npos);
+    // The form's designer storage, beside the VBA storage, keeps every stream.
+    const Result<OfficeDocument> old = ReadOfficeDocument(before);
+    const Result<OfficeDocument> fresh = ReadOfficeDocument(after);
+    ASSERT_TRUE(old.ok() && fresh.ok());
+    const std::optional<std::size_t> a = old->file.Child(0, u"ProgressForm");
+    const std::optional<std::size_t> b = fresh->file.Child(0, u"ProgressForm");
+    ASSERT_TRUE(a && b);
+    const CompoundEntry& x = old->file.entries[*a];
+    const CompoundEntry& y = fresh->file.entries[*b];
+    EXPECT_EQ(x.classId, y.classId);
+    EXPECT_EQ(x.modified, y.modified);
+    ASSERT_EQ(x.children.size(), y.children.size());
+    for (std::size_t i = 0; i < x.children.size(); ++i) {
+        EXPECT_TRUE(old->file.entries[x.children[i]].data ==
+                    fresh->file.entries[y.children[i]].data);
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith
