@@ -347,13 +347,20 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
     if (text.empty()) return false;
     const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
     // A document named directly has its folder for its root, as a module opened alone: a
-    // link that leads out of it is followed only with the user's consent.
-    if (const fs::path final = ResolvedPath(document); !IsInsideFolder(link_->root, final)) {
+    // link that leads out of it is followed only with the user's consent, and never into
+    // git's own files.
+    const fs::path final = ResolvedPath(document);
+    if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), final); !allowed.ok()) {
+        return allowed.error();
+    }
+    std::optional<fs::path> agreedOutside;
+    if (!IsInsideFolder(link_->root, final)) {
         const bool agreed =
             notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
         if (!agreed) {
             return Error(ComponentName() + " is outside the project's folder: " + final.string());
         }
+        agreedOutside = final;
     }
     const bool backups = notices != nullptr && notices->backups;
     const bool removeSignature = notices != nullptr && notices->removeSignature;
@@ -399,8 +406,18 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
     };
     UpdateOptions options;
     options.checkOnly = !write;
+    if (notices != nullptr) options.lockWait = notices->lockWait;
     options.beforeReplace = [&](const LockedFile& locked) -> Result<void> {
         insertion.file = locked.path;
+        // As for a module file: what counts is the file that is locked now.
+        const fs::path now = ResolvedPath(locked.path);
+        if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), now); !allowed.ok()) {
+            return allowed;
+        }
+        if (!IsInsideFolder(link_->root, now) && now != agreedOutside) {
+            return Error(ComponentName() + " is outside the project's folder: " + now.string() +
+                         " (it was changed to lead there while the insertion waited for its lock)");
+        }
         if (!backups) return {};
         fs::path backup = locked.path;
         backup += "~";

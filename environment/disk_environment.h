@@ -18,8 +18,8 @@
 #include "environment/vb_environment.h"
 #include "formats/text_lines.h"
 #include "formats/vb_project_file.h"
-#include "system/file_io.h"
 #include "formats/vba_project.h"
+#include "system/file_io.h"
 
 namespace stubsmith {
 
