@@ -403,6 +403,7 @@ struct InsertTarget {
     std::string project;
     std::string component;
     std::string module;
+    std::string document;
     std::string description;
     std::string lockWait;            // seconds, as given
     std::vector<std::string> flags;  // the options without a value
@@ -425,6 +426,7 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
     static constexpr Option kOptions[] = {{"--project", &InsertTarget::project},
                                           {"--component", &InsertTarget::component},
                                           {"--module", &InsertTarget::module},
+                                          {"--document", &InsertTarget::document},
                                           {"--lock-wait", &InsertTarget::lockWait}};
     std::vector<std::string> operands;
     bool optionsEnded = false;
@@ -438,8 +440,9 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
             optionsEnded = true;
             continue;
         }
-        static constexpr std::string_view kFlags[] = {"--strict", "--force", "--allow-outside",
-                                                      "--dry-run", "--backup"};
+        static constexpr std::string_view kFlags[] = {"--strict",        "--force",
+                                                      "--allow-outside", "--dry-run",
+                                                      "--backup",        "--remove-signature"};
         if (std::find(std::begin(kFlags), std::end(kFlags), arg) != std::end(kFlags)) {
             target.flags.push_back(arg);
             continue;
@@ -478,7 +481,19 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
     if (!target.module.empty() && (!target.project.empty() || !target.component.empty())) {
         return UsageError(context.err, "insert: --module goes without --project and --component");
     }
-    if (target.module.empty() && (target.project.empty() || target.component.empty())) {
+    if (!target.document.empty()) {
+        if (!target.project.empty() || !target.module.empty()) {
+            return UsageError(context.err,
+                              "insert: --document goes without --project and --module");
+        }
+        if (target.component.empty()) {
+            return UsageError(context.err, "insert: --document needs --component NAME");
+        }
+    } else if (HasFlag(target.flags, "--remove-signature")) {
+        return UsageError(context.err, "insert: --remove-signature goes with --document");
+    }
+    if (target.document.empty() && target.module.empty() &&
+        (target.project.empty() || target.component.empty())) {
         return UsageError(context.err,
                           target.project.empty() && target.component.empty()
                               ? "insert: missing --project P.vbp --component NAME, or --module FILE"
@@ -571,6 +586,7 @@ int InsertIntoComponent(const CommandContext& context,
     });
     environment->SetBackups(HasFlag(flags, "--backup"));
     environment->SetLockWait(lockWait);
+    environment->SetRemoveSignature(HasFlag(flags, "--remove-signature"));
     // A dry run goes the whole way of an insertion, every check included, up to the write.
     const bool dryRun = HasFlag(flags, "--dry-run");
     std::optional<ModuleInsertion> previewed;
@@ -593,6 +609,13 @@ int InsertIntoComponent(const CommandContext& context,
             context.err << OneLine("Would insert into " + where) << '\n';
             if (!previewed) return kExitSuccess;
             const DiffNaming naming = DiffPath(previewed->file);
+            // A module of a document is named inside it, "a/Book.xlsm/Module1": for reading,
+            // since no patch applies it to the document.
+            if (previewed->inDocument) {
+                return WriteOut(
+                    context, InsertionDiff(previewed->before, previewed->after, previewed->inserted,
+                                           naming.path + "/" + Cp1252ToUtf8(previewed->component)));
+            }
             if (!naming.from.empty()) {
                 context.err << kCliName << ": note: "
                             << OneLine("the diff names the module from " + naming.from.string() +
@@ -632,9 +655,13 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         return status;
     }
     auto environment = std::make_shared<DiskEnvironment>();
-    const std::string& file = target.module.empty() ? target.project : target.module;
-    const Result<void> opened = target.module.empty() ? environment->OpenProject(target.project)
-                                                      : environment->OpenModule(target.module);
+    const bool inDocument = !target.document.empty();
+    const std::string& file = inDocument              ? target.document
+                              : target.module.empty() ? target.project
+                                                      : target.module;
+    const Result<void> opened = inDocument              ? environment->OpenDocument(file)
+                                : target.module.empty() ? environment->OpenProject(file)
+                                                        : environment->OpenModule(file);
     if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
     Description description;
     const Result<GenerationRequest> request =
@@ -650,7 +677,13 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     std::optional<std::string> moduleText;
     // One lookup: the other components' files are never looked for.
     const Result<std::shared_ptr<DiskComponent>> found = environment->FindComponent(component);
-    if (found.ok() && (*found)->ModuleFile()) {
+    if (found.ok() && inDocument) {
+        // Named as the document's module shows it, "Book.xlsm/Module1".
+        modulePath = (*found)->ModuleFile()->string() + "/" + (*found)->ComponentName();
+        if (Result<std::string> read = (*found)->ReadCode(); read.ok()) {
+            moduleText = std::move(*read);
+        }
+    } else if (found.ok() && (*found)->ModuleFile()) {
         modulePath = (*found)->ModuleFile()->string();
         // A project line may name any file: code goes only into a module, and anything else
         // is bad input, refused before anything is generated.
@@ -1013,12 +1046,41 @@ int Members(const CommandContext& context, std::span<const std::string> given) {
     return WriteOut(context, MembersText(listing));
 }
 
+// Whether a file starts as an Office document does: a ZIP package or a compound file.
+bool IsOfficeDocumentFile(const std::filesystem::path& file) {
+    const Result<std::string> start =
+        ReadFileStart(file, 8, [](std::string_view bytes) { return bytes.size() >= 8; });
+    if (!start.ok()) return false;
+    return start->starts_with("PK\x03\x04") ||
+           start->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+// The kind of a component as components --kinds writes it: for a module of a document what
+// its project says (standard, class, document, form), else its project line's key.
+std::string ComponentKindName(const DiskComponent& component) {
+    if (component.DocumentKind()) return std::string(VbaModuleKindName(*component.DocumentKind()));
+    switch (component.Kind()) {
+        case ComponentKind::kModule:
+            return "standard";
+        case ComponentKind::kClass:
+            return "class";
+        case ComponentKind::kForm:
+            return "form";
+        default:
+            break;
+    }
+    std::string key(ComponentKey(component.Kind()));
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 // The components of a project, as the project window lists them: for a shell's completion of
 // insert --component, among others. One name per line, every name read back one way: control
 // characters escaped and the backslash doubled. With -z each name as it is, in UTF-8, ended by
 // a NUL byte, for scripts and completions that must never take a name for something else.
 int Components(const CommandContext& context, std::span<const std::string> args) {
     bool nulEnded = false;
+    bool kinds = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string& arg : args) {
@@ -1026,6 +1088,8 @@ int Components(const CommandContext& context, std::span<const std::string> args)
             optionsEnded = true;
         } else if (!optionsEnded && arg == "-z") {
             nulEnded = true;
+        } else if (!optionsEnded && arg == "--kinds") {
+            kinds = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return UsageError(context.err, "components: unknown option " + Argument(arg));
         } else {
@@ -1037,7 +1101,10 @@ int Components(const CommandContext& context, std::span<const std::string> args)
         return UsageError(context.err, "components: too many arguments; expected P.vbp");
     }
     auto environment = std::make_shared<DiskEnvironment>();
-    const Result<void> opened = environment->OpenProject(operands[0]);
+    // An Office document is told by its first bytes, whatever its name.
+    const Result<void> opened = IsOfficeDocumentFile(operands[0])
+                                    ? environment->OpenDocument(operands[0])
+                                    : environment->OpenProject(operands[0]);
     if (!opened.ok()) return Fail(context, operands[0], opened.error(), kExitUsage);
     std::string names;
     for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
@@ -1046,6 +1113,7 @@ int Components(const CommandContext& context, std::span<const std::string> args)
             // No argument can hold a NUL byte: such a name could never be given back.
             if (name.find('\0') != std::string::npos) continue;
             names += Cp1252ToUtf8(name);
+            if (kinds) names += "\t" + std::string(ComponentKindName(*each));
             names += '\0';
             continue;
         }
@@ -1066,6 +1134,7 @@ int Components(const CommandContext& context, std::span<const std::string> args)
             }
             names += OneLine(doubled);
         }
+        if (kinds) names += "\t" + std::string(ComponentKindName(*each));
         names += '\n';
     }
     return WriteOut(context, names);
@@ -1313,9 +1382,9 @@ constexpr Command kCommands[] = {
      Generate},
     {"insert",
      "[--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] "
-     "[--lock-wait SECONDS] --project P.vbp "
-     "--component NAME | --module FILE  DESCRIPTION.json",
-     -1, "insert the code into a module of a project, or into one module file",
+     "[--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | "
+     "--module FILE | --document DOC --component NAME  DESCRIPTION.json",
+     -1, "insert the code into a module of a project, a module file or an Office document",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
      "code into the module of the component NAME of the project P.vbp (its declarations at\n"
      "the end of the module's declarations, its procedures at the end), or into the module\n"
@@ -1355,7 +1424,20 @@ constexpr Command kCommands[] = {
      "                   how long to wait for the module's lock while another process holds\n"
      "                   it (anyone who may read the module can), saying so on standard\n"
      "                   error; then the insertion fails. 10 s unless STUBSMITH_LOCK_WAIT\n"
-     "                   gives another number of seconds\n",
+     "                   gives another number of seconds\n"
+     "With --document the code goes into the module NAME of the VBA project of the Office\n"
+     "document DOC (.xlsm, .xlsb, .xlam, .xltm, .docm, .dotm, .pptm, .potm, .ppam, or a\n"
+     "legacy .xls or .doc), in the project's code page and the module's own line ends. The\n"
+     "document is replaced whole, atomically; in a package every part but the VBA project\n"
+     "keeps its bytes. The edited module is stored as its source alone, so that the\n"
+     "application compiles the project again when it opens it. A dry run names the module\n"
+     "inside the document (a/DOC/NAME: for reading, no patch applies it); --backup keeps\n"
+     "the document in DOC~. Refused, changing nothing: a module the project does not have\n"
+     "(a new module cannot be added), a locked or password-protected project, a signed\n"
+     "project, an encrypted document, a document open in Office or LibreOffice (~$DOC or\n"
+     ".~lock.DOC# beside it), and code the project's code page cannot hold.\n"
+     "  --remove-signature  write into a signed project and remove its signature, which the\n"
+     "                   change would break\n",
      Insert},
     {"implement",
      "[--interface IFOO]... [--skeleton D.json | --options FILE] [--not-implemented] [insert's "
@@ -1423,12 +1505,16 @@ constexpr Command kCommands[] = {
      "event source with its events (handled or not; the default marked), and the fields with\n"
      "their properties. --json prints it as JSON, described by help members-schema.\n",
      Members},
-    {"components", "[-z] P.vbp", -1, "list the components of a project, one name per line",
-     "Prints the names of the components of the project P.vbp, one per line, in the\n"
+    {"components", "[-z] [--kinds] P.vbp | DOC", -1,
+     "list a project's components or a document's modules, one name per line",
+     "Prints the names of the components of the project P.vbp, or of the modules of the\n"
+     "VBA project of the Office document DOC (told by its bytes), one per line, in the\n"
      "project's order, as the project window shows them: the names that insert --component\n"
      "takes. A control character in a name is written as an escape (\\n, \\t, \\x1b...) and\n"
      "a backslash as two, so that every line reads back as one name.\n"
      "A project file that cannot be read is bad input (exit status 2).\n"
+     "  --kinds  add the component's kind after a tab: standard, class, document, form (a\n"
+     "      project file's other kinds by their key: usercontrol, propertypage ...)\n"
      "  -z  each name as it is, in UTF-8, ended by a NUL byte instead of a line break,\n"
      "      for scripts and shell completions (a name holding a NUL byte, which no\n"
      "      argument can hold, is left out)\n",

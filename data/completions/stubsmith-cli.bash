@@ -7,12 +7,12 @@
 _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --language --help" ;;
-    insert) echo "--strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
+    insert) echo "--strict --force --language --allow-outside --dry-run --backup --lock-wait --remove-signature --project --component --module --document --help" ;;
     implement) echo "--interface --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     handlers) echo "--object --event --all-events --object-type --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     members) echo "--json --options --object-type --project --component --module --help" ;;
-    components) echo "-z --help" ;;
+    components) echo "-z --kinds --help" ;;
     fill) echo "--module --project --component --line --template --language --allow-outside --help" ;;
     lsp) echo "--help" ;;
     help) echo "--help" ;;
@@ -76,6 +76,7 @@ _stubsmith_cli_value() {
     case $option in
     --project) _stubsmith_cli_files "$cur" vbp ;;
     --module) _stubsmith_cli_files "$cur" bas cls frm ctl pag dob dsr ;;
+    --document) _stubsmith_cli_files "$cur" xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc ;;
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
     --lock-wait) COMPREPLY+=($(compgen -W "1 10 60" -- "$cur")) ;;
     --skeleton) _stubsmith_cli_files "$cur" json ;;
@@ -120,17 +121,20 @@ _stubsmith_cli() {
     for ((i = 1; i < ${#words[@]} - 1; i++)); do
         word=${words[i]}
         if [[ -n $pending ]]; then
-            [[ $pending == --project ]] && project=$(_stubsmith_cli_unquote "$word")
+            [[ $pending == --project || $pending == --document ]] &&
+                project=$(_stubsmith_cli_unquote "$word")
             pending=
         elif [[ -z $ended && $word == -- ]]; then
             ended=1
         elif [[ -z $ended && $word == --project=* ]]; then
             project=$(_stubsmith_cli_unquote "${word#--project=}")
+        elif [[ -z $ended && $word == --document=* ]]; then
+            project=$(_stubsmith_cli_unquote "${word#--document=}")
         elif [[ -z $ended && $word == --*=* ]]; then
             :
         elif [[ -z $ended && $word == -* ]]; then
             case $word in
-            --project | --component | --module | --language | --lock-wait | --skeleton | --options | \
+            --project | --component | --module | --document | --language | --lock-wait | --skeleton | --options | \
                 --object-type | --interface | --object | --event | --field) pending=$word ;;
             esac
         elif [[ -z $command ]]; then
@@ -161,7 +165,7 @@ _stubsmith_cli() {
     help) COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp options help description schema members-schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
-    components) _stubsmith_cli_files "$cur" vbp ;;
+    components) _stubsmith_cli_files "$cur" vbp xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc ;;
     "options init" | "options show") _stubsmith_cli_files "$cur" ;;
     esac
     return 0

@@ -17,7 +17,7 @@ function __stubsmith_cli_command
             set -a words $token
         else if test "$token" = --
             set ended 1
-        else if contains -- $token --project --component --module --language --lock-wait --skeleton --options \
+        else if contains -- $token --project --component --module --document --language --lock-wait --skeleton --options \
                 --object-type --interface --object --event --field
             set value 1
         else if not string match -q -- '-*' $token
@@ -51,10 +51,12 @@ function __stubsmith_cli_components
     set -l project
     for i in (seq (count $tokens))
         switch $tokens[$i]
-            case --project
+            case --project --document
                 set project $tokens[(math $i + 1)]
             case '--project=*'
                 set project (string replace -- --project= '' $tokens[$i])
+            case '--document=*'
+                set project (string replace -- --document= '' $tokens[$i])
         end
     end
     test -n "$project"; or return
@@ -74,7 +76,7 @@ complete -c stubsmith-cli -f
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a generate \
     -d 'print the code that Finish delivers for a JSON description'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a insert \
-    -d 'insert the code into a module of a project, or into one module file'
+    -d 'insert the code into a module of a project, a module file or an Office document'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a implement \
     -d 'write the members of the interfaces a class implements that it has not yet'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a handlers \
@@ -84,7 +86,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a encapsulate \
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a members \
     -d 'list the interfaces, event sources and fields of a module, and what is missing'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a components \
-    -d 'list the components of a project, one name per line'
+    -d "list a project's components or a document's modules, one name per line"
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a fill \
     -d 'fill in the skeleton of the procedure declared at a line of a module'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a lsp \
@@ -105,7 +107,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] --project P.vbp --component NAME | --module FILE  DESCRIPTION.json
+# insert [--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | --module FILE | --document DOC --component NAME  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l language -x \
@@ -126,6 +128,10 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l component -x \
     -a '(__stubsmith_cli_components)' -d 'the component whose module takes the code'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l module -x -k \
     -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' -d 'one module file without a project'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l document -x -k \
+    -a '(__stubsmith_cli_files xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc)' -d 'an Office document with a VBA project'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l remove-signature \
+    -d 'write into a signed project and remove its signature'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -k -a '(__stubsmith_cli_files json)'
@@ -252,12 +258,14 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l module -x -k -a 
 complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l help \
     -d 'show the help of the command'
 
-# components [-z] P.vbp
+# components [-z] [--kinds] P.vbp | DOC
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s z \
     -d 'each name as it is, ended by a NUL byte'
+complete -c stubsmith-cli -n '__stubsmith_cli_using components' -l kinds \
+    -d "add each component's kind after a tab"
 complete -c stubsmith-cli -n '__stubsmith_cli_using components' -s h -l help \
     -d 'show the help of the command'
-complete -c stubsmith-cli -n '__stubsmith_cli_using components' -k -a '(__stubsmith_cli_files vbp)'
+complete -c stubsmith-cli -n '__stubsmith_cli_using components' -k -a '(__stubsmith_cli_files vbp xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc)'
 
 # fill --module FILE | --project P.vbp --component NAME --line N
 complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -l line -x -d "the declaration's line"
