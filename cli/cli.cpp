@@ -950,8 +950,8 @@ int RunStubCommand(const CommandContext& context, std::string_view command,
                    std::span<const std::string_view> selectorFlags,
                    StubPlan (*plan)(const OpenedProject&, const StubArguments&,
                                     const StubSettings&)) {
-    std::vector<std::string_view> valued = {"--project", "--component", "--module", "--skeleton",
-                                            "--options"};
+    std::vector<std::string_view> valued = {"--project",  "--component", "--module",
+                                            "--skeleton", "--options",   "--lock-wait"};
     valued.insert(valued.end(), selectors.begin(), selectors.end());
     std::vector<std::string_view> flags(std::begin(kStubInsertFlags), std::end(kStubInsertFlags));
     flags.insert(flags.end(), selectorFlags.begin(), selectorFlags.end());
