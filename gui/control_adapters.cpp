@@ -325,9 +325,19 @@ class ListBoxAdapter final : public KindAdapter<ListBox, QListWidget> {
             const int row = Widget()->row(item);
             Act([&] { Model().Choose(row); });
         });
+        // The line moved to with the keys is the model's selection, which Enter opens. The
+        // view picks a line of its own too, as the list takes the focus while the binder
+        // moves it there: the model hears of every move (it runs no handler for it).
+        connect(Widget(), &QListWidget::currentRowChanged, this,
+                [this](int row) { Model().SetListIndex(row); });
     }
 
     void Mirror(ControlChange change) override {
+        if (change == ControlChange::kListIndex) {
+            if (Widget()->currentRow() != Model().ListIndex())
+                Widget()->setCurrentRow(Model().ListIndex());
+            return;
+        }
         if (change != ControlChange::kList) return;
         QListWidget& widget = *Widget();
         widget.clear();

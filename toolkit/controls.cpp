@@ -430,7 +430,15 @@ ListBox::ListBox(Form& form, std::string name, int index)
 void ListBox::SetList(std::vector<std::string> items) {
     if (items == items_) return;
     items_ = std::move(items);
+    listIndex_ = -1;
     Notify(ControlChange::kList);
+}
+
+void ListBox::SetListIndex(int index) {
+    if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+    if (index == listIndex_) return;
+    listIndex_ = index;
+    Notify(ControlChange::kListIndex);
 }
 
 void ListBox::Choose(int index) {

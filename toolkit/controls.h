@@ -54,8 +54,8 @@ enum class ControlChange {
     kText,       ///< a text box's or combo box's text
     kSelection,  ///< a text box's caret and selection
     kValue,      ///< checked state of an option button or check box
-    kList,       ///< a combo box's items
-    kListIndex,  ///< a combo box's selected item
+    kList,       ///< a combo box's or list box's items
+    kListIndex,  ///< a combo box's or list box's selected item
     kPicture,    ///< an image's picture, or what a picture box shows
     kDefault,    ///< a command button became or stopped being the default button
     kTabOrder,   ///< tab index or tab stop
@@ -469,11 +469,17 @@ class ListBox final : public CaptionedControl {
     void SetList(std::vector<std::string> items);
     /// The user clicks the line `index`: Click runs with it when the list can be used.
     void Choose(int index);
+    /// The line the user has selected (moved to with the keys, or clicked); -1 for none. New
+    /// lines select none.
+    int ListIndex() const { return listIndex_; }
+    /// Selects a line (kListIndex); an index outside the list selects none.
+    void SetListIndex(int index);
 
     std::function<void(int index)> onClick;
 
   private:
     std::vector<std::string> items_;
+    int listIndex_ = -1;
 };
 
 }  // namespace stubsmith

@@ -201,6 +201,26 @@ bool Form::MoveFocus(bool forward) {
     return SetFocus(*order[next]);
 }
 
+bool Form::MoveInGroup(OptionButton& from, bool forward) {
+    std::vector<Control*> group;
+    for (Control* control : controls_) {
+        if (control->Kind() == ControlKind::kOptionButton &&
+            control->Container() == from.Container() &&
+            (control == &from || (control->Shown() && control->Usable()))) {
+            group.push_back(control);
+        }
+    }
+    std::stable_sort(group.begin(), group.end(),
+                     [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+    if (group.size() < 2) return false;
+    const auto at =
+        static_cast<std::size_t>(std::find(group.begin(), group.end(), &from) - group.begin());
+    const std::size_t next =
+        forward ? (at + 1) % group.size() : (at + group.size() - 1) % group.size();
+    Activate(*group[next]);
+    return true;
+}
+
 void Form::Activate(Control& control) {
     switch (control.Kind()) {
         case ControlKind::kCommandButton:
@@ -276,12 +296,40 @@ KeyOutcome Form::OfferKey(const KeyStroke& stroke) {
     if (alt && !ctrl)
         return AccessKey(static_cast<char>(stroke.keyCode)) ? KeyOutcome::kHandled
                                                             : KeyOutcome::kPassed;
+    const bool plain = stroke.shift == 0;
+    // Enter presses the button that has the focus, as every desktop's dialogs do; elsewhere,
+    // in a multi-line box too, the default button.
+    if (stroke.keyCode == keys::kReturn && !ctrl && focus_ != nullptr &&
+        focus_->Kind() == ControlKind::kCommandButton && focus_->Shown() && focus_->Usable()) {
+        static_cast<CommandButton&>(*focus_).Click();
+        return KeyOutcome::kHandled;
+    }
+    // Enter and Space on a list open its selected line (the first while none is), as a click
+    // on it does: the list takes them before the default button.
+    if ((stroke.keyCode == keys::kReturn || stroke.keyCode == keys::kSpace) && plain &&
+        focus_ != nullptr && focus_->Kind() == ControlKind::kListBox) {
+        auto& list = static_cast<ListBox&>(*focus_);
+        if (!list.List().empty()) {
+            const int row = std::max(list.ListIndex(), 0);
+            list.SetListIndex(row);
+            list.Choose(row);
+            return KeyOutcome::kHandled;
+        }
+    }
     if (stroke.keyCode == keys::kReturn && !ctrl) {
         if (CommandButton* button = DefaultButton();
             button && button->Shown() && button->Usable()) {
             button->Click();
             return KeyOutcome::kHandled;
         }
+    }
+    // The arrow keys move the selection within a group of option buttons, in tab order,
+    // round from the last to the first; Tab leaves the group.
+    const bool arrow = stroke.keyCode == keys::kUp || stroke.keyCode == keys::kDown ||
+                       stroke.keyCode == keys::kLeft || stroke.keyCode == keys::kRight;
+    if (arrow && plain && focus_ != nullptr && focus_->Kind() == ControlKind::kOptionButton) {
+        const bool forward = stroke.keyCode == keys::kDown || stroke.keyCode == keys::kRight;
+        if (MoveInGroup(static_cast<OptionButton&>(*focus_), forward)) return KeyOutcome::kHandled;
     }
     if (stroke.keyCode == keys::kEscape) {
         if (CommandButton* button = CancelButton(); button && button->Shown() && button->Usable()) {

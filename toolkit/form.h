@@ -155,6 +155,9 @@ class Form {
     bool MoveFocus(bool forward);
     bool AccessKey(char letter);
     void Activate(Control& control);
+    // The arrow keys on an option button: selects the next one of its group; false when the
+    // group has no other.
+    bool MoveInGroup(OptionButton& from, bool forward);
     std::vector<Control*> TabOrder() const;
     void EditText(TextBox& box, const KeyStroke& stroke, int keyAscii);
 

@@ -330,14 +330,19 @@ std::string KeywordInsertion(std::string_view caption) {
 }
 
 std::optional<int> KeywordHotkeyItem(const std::vector<std::string>& captions, int keyAscii,
-                                     int keyCode, int firstItem) {
+                                     int keyCode, int firstItem, int shift) {
     // Ctrl with a letter arrives as 1 to 26; Ctrl+Z is not a hotkey, nor are Enter, Tab and
     // Backspace, which some platforms report with the codes of Ctrl+M, Ctrl+I and Ctrl+H.
     if (keyAscii < 1 || keyAscii > 25) return std::nullopt;
     if (keyCode == keys::kReturn || keyCode == keys::kTab || keyCode == keys::kBack) {
         return std::nullopt;
     }
-    const std::string pattern = {'&', static_cast<char>(keyAscii + 64)};
+    const char letter = static_cast<char>(keyAscii + 64);
+    // Copy, paste and select all stay the box's; their keywords are a Shift away.
+    if (kEditorCtrlLetters.find(letter) != std::string_view::npos && (shift & kShiftMask) == 0) {
+        return std::nullopt;
+    }
+    const std::string pattern = {'&', letter};
     for (int item = firstItem; item < static_cast<int>(captions.size()); ++item) {
         std::string caption = captions[static_cast<std::size_t>(item)];
         for (char& ch : caption) ch = UpperCase1252(ch);
@@ -354,8 +359,12 @@ std::string KeywordHotkeyText(const std::vector<std::string>& captions, int inde
     if (mark == std::string::npos || mark + 1 == caption.size()) return {};
     const char letter = UpperCase1252(caption[mark + 1]);
     if (letter < 'A' || letter > 'Z') return {};
-    if (KeywordHotkeyItem(captions, letter - 64, letter, firstItem) != index) return {};
-    return std::string("Ctrl+") + letter;
+    const bool shifted = kEditorCtrlLetters.find(letter) != std::string_view::npos;
+    if (KeywordHotkeyItem(captions, letter - 64, letter, firstItem, shifted ? kShiftMask : 0) !=
+        index) {
+        return {};
+    }
+    return std::string(shifted ? "Ctrl+Shift+" : "Ctrl+") + letter;
 }
 
 // --- Finish ---------------------------------------------------------------------------------

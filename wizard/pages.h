@@ -195,13 +195,19 @@ constexpr bool OptionalKeywordsOffered(ProcType procType) {
 /// What an item with this caption inserts: an As clause with a blank before it and a line
 /// break after it, a word with one blank after it.
 std::string KeywordInsertion(std::string_view caption);
-/// The item that a Ctrl+letter key press (`keyAscii` 1 to 25) chooses among `captions` from
-/// `firstItem` on: the first whose caption holds "&" and that letter. None for other keys,
-/// and for Enter, Tab and Backspace, which arrive with the codes of Ctrl+M, Ctrl+I, Ctrl+H.
+/// The letters whose Ctrl key is the text box's own (copy, paste, select all): their
+/// keywords take Ctrl+Shift instead.
+inline constexpr std::string_view kEditorCtrlLetters = "CVA";
+/// The item that a Ctrl+letter key press (`keyAscii` 1 to 25, `shift` the modifier bits)
+/// chooses among `captions` from `firstItem` on: the first whose caption holds "&" and that
+/// letter. A letter of kEditorCtrlLetters chooses only with Shift held too. None for other
+/// keys, and for Enter, Tab and Backspace, which arrive with the codes of Ctrl+M, Ctrl+I,
+/// Ctrl+H.
 std::optional<int> KeywordHotkeyItem(const std::vector<std::string>& captions, int keyAscii,
-                                     int keyCode, int firstItem);
+                                     int keyCode, int firstItem, int shift = 0);
 /// The key that inserts item `index` of `captions` in a box whose hotkeys start at
-/// `firstItem`, as a menu shows it beside the item ("Ctrl+I"); empty when no key does.
+/// `firstItem`, as a menu shows it beside the item ("Ctrl+I", "Ctrl+Shift+C"); empty when
+/// no key does.
 std::string KeywordHotkeyText(const std::vector<std::string>& captions, int index, int firstItem);
 
 // --- Finish ---------------------------------------------------------------------------------

@@ -434,7 +434,7 @@ void frmRoutineWiz::KeywordHotkey(TextBox& box, KeyPressEvent& event, int firstI
     std::vector<std::string> captions;
     for (const MenuItem& item : Controls().mnuKeywords.Items()) captions.push_back(item.caption);
     const std::optional<int> item =
-        KeywordHotkeyItem(captions, event.keyAscii, event.keyCode, firstItem);
+        KeywordHotkeyItem(captions, event.keyAscii, event.keyCode, firstItem, event.shift);
     if (!item) return;
     event.keyAscii = 0;
     // Property procedures take no Optional or ParamArray parameters.

@@ -159,12 +159,12 @@ TEST_F(WizardWindowTest, TheKeywordHotkeysReachTheFormBeforeTheBox) {
     Press(Qt::Key_I, Qt::ControlModifier);  // As &Integer, not a tab
     EXPECT_EQ(box->toPlainText(), "a As Integer\nb");
     EXPECT_EQ(wizard.Controls().txtParameters.Text(), "a As Integer\r\nb");
-    // Ctrl+V and Ctrl+C are the form's too: clauses, not the clipboard.
+    // Ctrl+Shift+V and Ctrl+Shift+C are the form's: clauses, not the clipboard.
     QGuiApplication::clipboard()->setText("pasted");
     Press(Qt::Key_End);
-    Press(Qt::Key_V, Qt::ControlModifier);
+    Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     Type("c");
-    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(box->toPlainText(), "a As Integer\nb As Variant\nc As Currency\n");
     // Ctrl+Enter breaks the line; Enter alone is Next.
     Type("d");
@@ -202,9 +202,9 @@ TEST_F(WizardWindowTest, TheKeywordListShowsTheCtrlKeysThatTheBoxKeepsForItself)
     EXPECT_EQ(items,
               (QStringList{"&ByVal\tCtrl+B", "O&ptional\tCtrl+P", "Para&mArray\tCtrl+M",
                            "As &Integer\tCtrl+I", "As &Long\tCtrl+L", "As &String\tCtrl+S",
-                           "As Bool&ean\tCtrl+E", "As &Variant\tCtrl+V", "As Sin&gle\tCtrl+G",
-                           "As &Double\tCtrl+D", "As &Currency\tCtrl+C", "As B&yte\tCtrl+Y",
-                           "As D&ate\tCtrl+A", "As &Object\tCtrl+O", "As Collectio&n\tCtrl+N",
+                           "As Bool&ean\tCtrl+E", "As &Variant\tCtrl+Shift+V", "As Sin&gle\tCtrl+G",
+                           "As &Double\tCtrl+D", "As &Currency\tCtrl+Shift+C", "As B&yte\tCtrl+Y",
+                           "As D&ate\tCtrl+Shift+A", "As &Object\tCtrl+O", "As Collectio&n\tCtrl+N",
                            "As &Form\tCtrl+F", "As Cont&rol\tCtrl+R"}));
     EXPECT_TRUE(shortcuts.isEmpty()) << shortcuts.join(' ').toStdString();
     EXPECT_TRUE(stayedOpen);

@@ -299,6 +299,18 @@ TEST(PagesTest, KeywordHotkeysAndInsertions) {
     EXPECT_EQ(item('M' - 64, keys::kReturn), std::nullopt) << "Enter, not Ctrl+M";
     EXPECT_EQ(item('H' - 64, keys::kBack), std::nullopt) << "Backspace, not Ctrl+H";
     EXPECT_EQ(item('Z' - 64), std::nullopt) << "Ctrl+Z is no hotkey";
+    // Copy, paste and select all are the box's; their clauses take Shift too.
+    for (const auto& [letter, keyword] :
+         {std::pair{'C', "As Currency"}, std::pair{'V', "As Variant"}, std::pair{'A', "As Date"}}) {
+        EXPECT_EQ(item(letter - 64, letter), std::nullopt) << "Ctrl+" << letter;
+        const std::optional<int> shifted =
+            KeywordHotkeyItem(captions, letter - 64, letter, 0, kShiftMask | kCtrlMask);
+        ASSERT_TRUE(shifted.has_value()) << "Ctrl+Shift+" << letter;
+        EXPECT_EQ(KeywordInsertion(captions[static_cast<std::size_t>(*shifted)]),
+                  " " + std::string(keyword) + "\r\n");
+        EXPECT_EQ(KeywordHotkeyText(captions, *shifted, 0), std::string("Ctrl+Shift+") + letter);
+    }
+    EXPECT_EQ(KeywordHotkeyText(captions, 4, 0), "Ctrl+I") << "the others as before";
     EXPECT_EQ(item('B' - 64, 0, kFirstLocalKeyword), std::nullopt) << "no ByVal for locals";
     captions[kKeywordStatic] = std::string(kStaticCaption);
     EXPECT_EQ(item('T' - 64), kKeywordStatic) << "while the popup calls it Static";

@@ -348,9 +348,9 @@ TEST_F(WizardPagesTest, TheKeywordPopupsShowTheKeyThatInsertsEachItem) {
     // same from "As Integer" on, and nothing before it: no key inserts "S&tatic" there, nor
     // the hidden ByVal and Optional.
     const std::vector<std::string> parameterKeys = {
-        "Ctrl+B", "Ctrl+P", "Ctrl+M", "",       "Ctrl+I", "Ctrl+L", "Ctrl+S",
-        "Ctrl+E", "Ctrl+V", "Ctrl+G", "Ctrl+D", "Ctrl+C", "Ctrl+Y", "Ctrl+A",
-        "",       "Ctrl+O", "Ctrl+N", "Ctrl+F", "Ctrl+R"};
+        "Ctrl+B", "Ctrl+P",       "Ctrl+M", "",       "Ctrl+I",       "Ctrl+L", "Ctrl+S",
+        "Ctrl+E", "Ctrl+Shift+V", "Ctrl+G", "Ctrl+D", "Ctrl+Shift+C", "Ctrl+Y", "Ctrl+Shift+A",
+        "",       "Ctrl+O",       "Ctrl+N", "Ctrl+F", "Ctrl+R"};
     h.Show();
     for (const int page : {kPageParameters, kPageLocals}) {
         SCOPED_TRACE(page);
@@ -368,7 +368,9 @@ TEST_F(WizardPagesTest, TheKeywordPopupsShowTheKeyThatInsertsEachItem) {
             if (!items[i].visible || items[i].shortcutText.empty()) continue;
             // The key shown is the key that inserts the item.
             box.SetText("");
-            h.Window().PressKey(KeyStroke::Ctrl(items[i].shortcutText.back()));
+            const bool shifted = items[i].shortcutText.find("Shift") != std::string::npos;
+            h.Window().PressKey(KeyStroke::Key(items[i].shortcutText.back(),
+                                               kCtrlMask | (shifted ? kShiftMask : 0)));
             EXPECT_EQ(box.Text(), KeywordInsertion(items[i].caption));
         }
         EXPECT_EQ(C().mnuKeywords.Item(kKeywordStatic).shortcutText, "Ctrl+M")
@@ -396,13 +398,17 @@ TEST_F(WizardPagesTest, KeywordHotkeys) {
         {"Ctrl+B for a property", ProcType::kProperty, true, "", 0, KeyStroke::Ctrl('B'), "ByVal "},
         {"Ctrl+I at the end of a line", ProcType::kSub, true, "x", 1, KeyStroke::Ctrl('I'),
          "x As Integer\r\n"},
-        {"Ctrl+C is Currency", ProcType::kSub, true, "c", 1, KeyStroke::Ctrl('C'),
-         "c As Currency\r\n"},
-        {"Ctrl+V is Variant", ProcType::kSub, false, "v", 1, KeyStroke::Ctrl('V'),
-         "v As Variant\r\n"},
+        {"Ctrl+Shift+C is Currency", ProcType::kSub, true, "c", 1,
+         KeyStroke::Key('C', kCtrlMask | kShiftMask), "c As Currency\r\n"},
+        {"Ctrl+Shift+V is Variant", ProcType::kSub, false, "v", 1,
+         KeyStroke::Key('V', kCtrlMask | kShiftMask), "v As Variant\r\n"},
+        {"Ctrl+C is the box's copy", ProcType::kSub, true, "c", 1, KeyStroke::Ctrl('C'), "c"},
+        {"Ctrl+V is the box's paste", ProcType::kSub, false, "v", 1, KeyStroke::Ctrl('V'), "v"},
+        {"Ctrl+A is the box's select-all", ProcType::kSub, true, "d", 1, KeyStroke::Ctrl('A'), "d"},
         {"Ctrl+R is Control", ProcType::kSub, false, "k", 1, KeyStroke::Ctrl('R'),
          "k As Control\r\n"},
-        {"Ctrl+A is Date", ProcType::kSub, true, "d", 1, KeyStroke::Ctrl('A'), "d As Date\r\n"},
+        {"Ctrl+Shift+A is Date", ProcType::kSub, true, "d", 1,
+         KeyStroke::Key('A', kCtrlMask | kShiftMask), "d As Date\r\n"},
         {"Ctrl+B is no hotkey for locals", ProcType::kSub, false, "x", 1, KeyStroke::Ctrl('B'),
          "x"},
         {"Ctrl+T is no hotkey for locals", ProcType::kSub, false, "x", 1, KeyStroke::Ctrl('T'),
@@ -430,8 +436,10 @@ TEST_F(WizardPagesTest, KeywordHotkeys) {
     h.Show();
     Open(kPageLocals);
     ASSERT_TRUE(h.Window().SetFocus(C().txtVariables));
-    EXPECT_EQ(h.Window().OfferKey(KeyStroke::Ctrl('C')), KeyOutcome::kHandled);
+    EXPECT_EQ(h.Window().OfferKey(KeyStroke::Key('C', kCtrlMask | kShiftMask)),
+              KeyOutcome::kHandled);
     EXPECT_EQ(h.Window().OfferKey(KeyStroke::Ctrl('P')), KeyOutcome::kPassed);
+    EXPECT_EQ(h.Window().OfferKey(KeyStroke::Ctrl('C')), KeyOutcome::kPassed) << "the box's copy";
 }
 
 TEST_F(WizardPagesTest, TheMissingValueSwitchFollowsTheParameterText) {

@@ -1,0 +1,143 @@
+// The keys of the wizard's window as every desktop has them: Enter on a focused button
+// presses that button, the arrow keys move within a group of option buttons, Ctrl+C, Ctrl+V
+// and Ctrl+A copy, paste and select all in the boxes, and Enter and Space on the warning list
+// open the selected warning.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+
+#include "tests/gui/desktop_fixture.h"
+
+namespace stubsmith {
+namespace {
+
+using test_support::WhenOpen;
+using KeysWindowTest = test_support::DesktopTest;
+
+TEST_F(KeysWindowTest, EnterPressesTheFocusedButtonAndTheDefaultOneElsewhere) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    WizardControls& c = wizard.Controls();
+    Type("Calc");
+    Press(Qt::Key_Return);  // in the name box: Next, the default button (a Sub has no page 2)
+    ASSERT_EQ(wizard.State().currentPage, 3);
+    ASSERT_TRUE(c.Button(WizardButton::kNext).IsDefault());
+
+    // Back has the focus: Enter goes back, not on.
+    ASSERT_TRUE(wizard.Window().SetFocus(c.Button(WizardButton::kBack)));
+    ASSERT_EQ(QApplication::focusWidget(), WidgetOf<QPushButton>(c.Button(WizardButton::kBack)));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(wizard.State().currentPage, 1);
+
+    // "?": the page's help, not the next page.
+    ASSERT_TRUE(c.Button(WizardButton::kHelp).Visible());
+    ASSERT_TRUE(wizard.Window().SetFocus(c.Button(WizardButton::kHelp)));
+    Press(Qt::Key_Return);
+    ASSERT_NE(help.Browser(), nullptr);
+    EXPECT_TRUE(help.Browser()->isVisible());
+    help.Browser()->hide();
+    EXPECT_EQ(wizard.State().currentPage, 1);
+
+    // The Keyword List of page 4 opens its menu.
+    WizardWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    ASSERT_TRUE(wizard.Window().SetFocus(c.txtProcName));
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(wizard.State().currentPage, 4);
+    bool menu = false;
+    ASSERT_TRUE(wizard.Window().SetFocus(c.cmdKeywords));
+    WhenOpen([&](QWidget& popup) {
+        menu = qobject_cast<QMenu*>(&popup) != nullptr;
+        QTest::keyClick(&popup, Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(wizard.State().currentPage, 4);
+
+    // In the multi-line box Enter is still the default button's.
+    WizardWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    ASSERT_TRUE(wizard.Window().SetFocus(c.txtParameters));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(wizard.State().currentPage, 5);
+}
+
+TEST_F(KeysWindowTest, ArrowKeysMoveTheSelectionWithinAGroupAndTabLeavesIt) {
+    frmRoutineWiz& wizard = StartStandalone();
+    WizardControls& c = wizard.Controls();
+    ASSERT_TRUE(wizard.Window().SetFocus(c.optProcType(0)));
+    const auto selected = [&] { return c.optProcType.Selected(); };
+    const auto focused = [&] { return wizard.Window().ActiveControl(); };
+    // In the design's order: Sub, Function, Property, Read-only, Write-only, and round.
+    const struct {
+        Qt::Key key;
+        int after;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Right, 2}, {Qt::Key_Down, 3}, {Qt::Key_Down, 4},
+                 {Qt::Key_Down, 0}, {Qt::Key_Up, 4},    {Qt::Key_Left, 3}, {Qt::Key_Up, 2}};
+    for (const auto& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(selected(), step.after) << QTest::toString(step.key);
+        EXPECT_EQ(focused(), &c.optProcType(step.after));
+        EXPECT_EQ(QApplication::focusWidget(), WidgetOf<QRadioButton>(c.optProcType(step.after)));
+    }
+    // Tab leaves the group for the Language list, the page's last stop.
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), &c.cboLanguage);
+    EXPECT_EQ(selected(), 2);
+}
+
+TEST_F(KeysWindowTest, CtrlCVAAreCopyPasteAndSelectAllInTheBoxes) {
+    frmRoutineWiz& wizard = StartStandalone();
+    GoToCalcsParameters(wizard);
+    if (HasFatalFailure()) return;
+    TextBox& box = wizard.Controls().txtParameters;
+    auto* edit = WidgetOf<QPlainTextEdit>(box);
+    Type("first");
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.SelLength(), 5) << "all selected";
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "first");
+    Press(Qt::Key_End);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), "firstfirst");
+    // The clauses a Shift away.
+    Press(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->toPlainText(), "firstfirst As Date\n");
+}
+
+TEST_F(KeysWindowTest, EnterAndSpaceOnTheWarningListOpenTheSelectedWarning) {
+    frmRoutineWiz& wizard = StartStandalone();
+    WizardControls& c = wizard.Controls();
+    GoToCalcsParameters(wizard);
+    if (HasFatalFailure()) return;
+    Type("Date As Date");
+    desktop.previews.Flush();
+    ASSERT_FALSE(c.lstWarnings.List().empty());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(key));
+        // On the next page, the list has the focus and its first line selected.
+        ASSERT_TRUE(wizard.Window().SetFocus(c.Button(WizardButton::kNext)));
+        Press(Qt::Key_Space);
+        ASSERT_EQ(wizard.State().currentPage, 5);
+        ASSERT_TRUE(wizard.Window().SetFocus(c.lstWarnings));
+        auto* list = WidgetOf<QListWidget>(c.lstWarnings);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        list->setCurrentRow(-1);
+        list->setCurrentRow(0);
+        EXPECT_EQ(c.lstWarnings.ListIndex(), 0);
+        Press(key);
+        EXPECT_EQ(wizard.State().currentPage, 4) << "the warning's page, not Next";
+        EXPECT_EQ(wizard.Window().ActiveControl(), &c.txtParameters);
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith
