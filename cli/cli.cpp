@@ -600,10 +600,11 @@ int InsertIntoComponent(const CommandContext& context,
                                        options, text);
     }
     if (inserted.ok()) {
-        std::string where = component;
+        // The name in UTF-8, as the rest of the line.
+        std::string where = Cp1252ToUtf8(component);
         if (found.ok() && (*found)->ModuleFile()) {
-            where =
-                (*found)->ComponentName() + " (" + ShowPath((*found)->ModuleFile()->string()) + ")";
+            where = Cp1252ToUtf8((*found)->ComponentName()) + " (" +
+                    ShowPath((*found)->ModuleFile()->string()) + ")";
         }
         if (dryRun) {
             context.err << OneLine("Would insert into " + where) << '\n';
@@ -668,9 +669,16 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         ReadRequest(context, target.description, description, target.language);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     // As the user would have it in the host: the component selected, its code window open.
-    const std::string component =
-        target.module.empty() ? target.component
-                              : environment->Project()->ComponentList().front()->ComponentName();
+    std::string component = target.module.empty()
+                                ? target.component
+                                : environment->Project()->ComponentList().front()->ComponentName();
+    // Arguments come in UTF-8 (as components -z gives the names), the names of the project in
+    // Windows-1252: a name such as "Módulo1" is looked for in both.
+    if (Result<std::string> converted = Utf8ToCp1252(component);
+        target.module.empty() && converted.ok() && *converted != component &&
+        !environment->FindComponent(component).ok()) {
+        component = std::move(*converted);
+    }
     // The module's text, for the names it has already; none when it cannot be read (the
     // insertion then says why).
     std::string modulePath;
