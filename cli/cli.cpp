@@ -2,8 +2,10 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <istream>
+#include <map>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -13,6 +15,7 @@
 #include "core/messages.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
+#include "formats/language_detection.h"
 #include "formats/unified_diff.h"
 #include "operations/batch.h"
 #include "operations/description_format.h"
@@ -134,7 +137,8 @@ struct Description {
 Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::string& source,
                                       Description& description,
                                       std::optional<LanguageLevel> language,
-                                      BatchGeneration* batch = nullptr) {
+                                      BatchGeneration* batch = nullptr,
+                                      const WizardOptions* baseOptions = nullptr) {
     const bool fromStdin = source == "-";
     description.name = fromStdin ? std::string(kStdinName) : source;
 
@@ -165,14 +169,24 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
             return Error{"cannot read " + ShowPath(path.string()) + " (" +
                          (tried.ok() ? std::string("not a file") : tried.error().message) + ")"};
         }
-        const Result<OptionsFileState> loaded = LoadOptionsFile(options, path);
+        // Over the options in effect so far: the files of the user and the project.
+        std::vector<OptionSetting> settings;
+        const Result<OptionsFileState> loaded = ReadOptionsFileOver(options, path, &settings);
         if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
+        for (const OptionSetting& setting : settings) {
+            if (setting.key != "LanguageLevel") continue;
+            if (const std::optional<std::string> warning =
+                    CheckLanguageLevel(options, path.string(), setting.line)) {
+                PrintWarning(context.err, *warning);
+            }
+        }
         return {};
     };
     Result<GenerationRequest> request =
-        batch != nullptr
-            ? ReadDescriptionRuns(json, *batch, author, environment.clock, loadOptions, language)
-            : ReadDescriptionInPlace(json, author, environment.clock, loadOptions, language);
+        batch != nullptr ? ReadDescriptionRuns(json, *batch, author, environment.clock,
+                                               loadOptions, language, baseOptions)
+                         : ReadDescriptionInPlace(json, author, environment.clock, loadOptions,
+                                                  language, baseOptions);
     if (request.ok()) description.text = std::move(json);
     return request;
 }
@@ -292,8 +306,8 @@ int TakeLanguage(const CommandContext& context, std::string_view command,
         std::optional<std::string> value;
         if (arg == kOption) {
             if (i + 1 == args.size()) {
-                return UsageError(context.err,
-                                  std::string(command) + ": --language needs 4, 6 or 7");
+                return UsageError(
+                    context.err, std::string(command) + ": --language needs 4, 6 or 7 (5 means 6)");
             }
             value = args[++i];
         } else if (arg.starts_with("--language=")) {
@@ -306,13 +320,15 @@ int TakeLanguage(const CommandContext& context, std::string_view command,
             return UsageError(context.err, std::string(command) + ": --language is given twice");
         }
         given = true;
-        const std::optional<LanguageLevel> named = *value == "4" || *value == "6" || *value == "7"
-                                                       ? LanguageLevelOfNumber((*value)[0] - '0')
-                                                       : std::nullopt;
+        // 5, as a VB5 user writes it, means 6.
+        const std::optional<LanguageLevel> named =
+            value->size() == 1 && (*value)[0] >= '4' && (*value)[0] <= '7'
+                ? LanguageLevelOfNumber((*value)[0] - '0')
+                : std::nullopt;
         if (!named) {
-            return UsageError(
-                context.err,
-                std::string(command) + ": --language must be 4, 6 or 7, not " + Argument(*value));
+            return UsageError(context.err, std::string(command) +
+                                               ": --language must be 4, 6 or 7 (5 means 6), not " +
+                                               Argument(*value));
         }
         level = named;
     }
@@ -320,11 +336,103 @@ int TakeLanguage(const CommandContext& context, std::string_view command,
     return kExitSuccess;
 }
 
+// Which options files a command reads besides the description's: the user's own (or the one
+// --options names instead), none with --no-options.
+struct OptionsChoice {
+    std::optional<std::string> file;  // --options FILE
+    bool none = false;                // --no-options
+};
+
+// Takes "--options FILE" (or "--options=FILE") and "--no-options" out of `args` (before a
+// "--").
+int TakeOptionsChoice(const CommandContext& context, std::string_view command,
+                      std::vector<std::string>& args, OptionsChoice& choice) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (arg == "--no-options") {
+            choice.none = true;
+            continue;
+        }
+        std::optional<std::string> value;
+        if (arg == "--options") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return UsageError(context.err, std::string(command) + ": --options needs a file");
+            }
+            value = args[++i];
+        } else if (arg.starts_with("--options=")) {
+            value = arg.substr(10);
+            if (value->empty()) {
+                return UsageError(context.err, std::string(command) + ": --options needs a file");
+            }
+        } else {
+            rest.push_back(arg);
+            continue;
+        }
+        if (choice.file) {
+            return UsageError(context.err, std::string(command) + ": --options is given twice");
+        }
+        choice.file = std::move(*value);
+    }
+    if (choice.none && choice.file) {
+        return UsageError(context.err,
+                          std::string(command) + ": --options and --no-options exclude each other");
+    }
+    args = std::move(rest);
+    return kExitSuccess;
+}
+
+// The user's own options file: SBW.INI in the program's directory.
+std::filesystem::path UserOptionsPath(const CliEnvironment& environment) {
+    return OptionsFileIn(environment.programDirectory ? environment.programDirectory()
+                                                      : Application().ProgramDirectory());
+}
+
+// The author name of the built-in defaults, in Windows-1252 on one line.
+std::string DefaultAuthor(const CliEnvironment& environment) {
+    const std::string author =
+        environment.authorName ? environment.authorName() : Application().DefaultAuthorName();
+    return SingleLine(Utf8ToCp1252Replacing(author));
+}
+
+// The options in effect before the description: the built-in defaults, the level the project
+// shows, the user's file (or --options FILE), the project's Stubsmith.ini. Their warnings go
+// to standard error. An --options file that cannot be read is bad input.
+Result<LayeredOptions> OptionsBeforeDescription(const CommandContext& context,
+                                                const OptionsChoice& choice,
+                                                OptionsSources sources) {
+    sources.authorName = DefaultAuthor(context.environment);
+    if (choice.none) {
+        sources = OptionsSources{sources.authorName};
+    } else if (choice.file) {
+        if (!FileExists(*choice.file)) {
+            const Result<std::string> tried = ReadFileBytes(*choice.file, kOptionsFileLimit);
+            return Error(*choice.file + ": cannot read the options file (" +
+                         (tried.ok() ? std::string("not a file") : tried.error().message) + ")");
+        }
+        sources.userFile = *choice.file;
+    } else {
+        sources.userFile = UserOptionsPath(context.environment);
+    }
+    LayeredOptions layered = LoadLayeredOptions(sources);
+    for (const std::string& warning : layered.warnings) PrintWarning(context.err, warning);
+    return layered;
+}
+
 int Generate(const CommandContext& context, std::span<const std::string> given) {
     static constexpr std::string_view kKnown[] = {"--strict"};
     std::vector<std::string> args(given.begin(), given.end());
     std::optional<LanguageLevel> language;
     if (const int status = TakeLanguage(context, "generate", args, language);
+        status != kExitSuccess) {
+        return status;
+    }
+    OptionsChoice choice;
+    if (const int status = TakeOptionsChoice(context, "generate", args, choice);
         status != kExitSuccess) {
         return status;
     }
@@ -339,11 +447,14 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
                                                         : "generate: too many arguments; expected "
                                                           "DESCRIPTION.json");
     }
+    // Without a project nothing is detected: the level stays 4 unless something sets it.
+    const Result<LayeredOptions> before = OptionsBeforeDescription(context, choice, {});
+    if (!before.ok()) return Fail(context, "", before.error(), kExitUsage);
     Description description;
     // The procedures are generated run by run as they are read.
     BatchGeneration batch(context.environment.clock, context.environment.generator);
     const Result<GenerationRequest> request =
-        ReadRequest(context, operands[0], description, language, &batch);
+        ReadRequest(context, operands[0], description, language, &batch, &before->options);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     StreamMessageBoxService stream(context.err);
     const GeneratedBatch generated =
@@ -408,6 +519,7 @@ struct InsertTarget {
     std::string lockWait;            // seconds, as given
     std::vector<std::string> flags;  // the options without a value
     std::optional<LanguageLevel> language;
+    OptionsChoice options;
 };
 
 // Reads the arguments of "insert": the options take their value as the next argument or
@@ -416,6 +528,10 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
                         InsertTarget& target) {
     std::vector<std::string> args(given.begin(), given.end());
     if (const int status = TakeLanguage(context, "insert", args, target.language);
+        status != kExitSuccess) {
+        return status;
+    }
+    if (const int status = TakeOptionsChoice(context, "insert", args, target.options);
         status != kExitSuccess) {
         return status;
     }
@@ -664,10 +780,6 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                                 : target.module.empty() ? environment->OpenProject(file)
                                                         : environment->OpenModule(file);
     if (!opened.ok()) return Fail(context, file, opened.error(), kExitUsage);
-    Description description;
-    const Result<GenerationRequest> request =
-        ReadRequest(context, target.description, description, target.language);
-    if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     // As the user would have it in the host: the component selected, its code window open.
     std::string component = target.module.empty()
                                 ? target.component
@@ -703,6 +815,28 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
             moduleText = std::move(*read);
         }
     }
+    // The project's own options and the level it shows: a project file's, else, for a module
+    // alone, the module's.
+    OptionsSources sources;
+    const std::shared_ptr<DiskProject>& project = environment->Project();
+    sources.projectFile = project->Root() / std::string(kProjectOptionsFileName);
+    sources.detectedFrom = project->Path();
+    if (inDocument) {
+        // An Office document's project says nothing of its host's version: nothing detected.
+    } else if (!target.module.empty()) {
+        if (moduleText) sources.detectedLevel = ModuleLanguageLevel(*moduleText);
+    } else if (Result<std::string> vbp = ReadFileBytes(project->Path(), kProjectFileLimit);
+               vbp.ok()) {
+        sources.detectedLevel = ProjectLanguageLevel(*vbp);
+    }
+    const Result<LayeredOptions> before =
+        OptionsBeforeDescription(context, target.options, std::move(sources));
+    if (!before.ok()) return Fail(context, "", before.error(), kExitUsage);
+    Description description;
+    const Result<GenerationRequest> request =
+        ReadRequest(context, target.description, description, target.language, nullptr,
+                    &before->options);
+    if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     GeneratedBatch generated =
         GenerateRequest(context, description, *request, moduleText, modulePath);
     std::string text = TakeBatchCodeWindowText(generated, *request);
@@ -1309,7 +1443,8 @@ int OptionsInit(const CommandContext& context, std::span<const std::string> args
         }
     }
     if (operands.size() > 1) return UsageError(context.err, "options init: too many arguments");
-    const std::string text = WriteOptionsText(BuiltInOptions());
+    // Every key, the language level included, so that a user sees what can be set.
+    const std::string text = WriteOptionsText(BuiltInOptions(), true);
     if (!operands.empty() && operands[0] == "-") return WriteOut(context, text);
     const std::filesystem::path path = OptionsFileOperand(context, operands);
     std::error_code error;
@@ -1334,31 +1469,186 @@ int OptionsInit(const CommandContext& context, std::span<const std::string> args
 }
 
 int OptionsShow(const CommandContext& context, std::span<const std::string> args) {
+    bool origin = false;
+    std::vector<std::string> operands;
     for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
+        if (arg == "--origin") {
+            origin = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError(context.err, "options show: unknown option " + Argument(arg));
+        } else {
+            operands.push_back(arg);
         }
     }
-    if (args.size() > 1) return UsageError(context.err, "options show: too many arguments");
-    const std::filesystem::path path = OptionsFileOperand(context, args);
-    WizardOptions options;
-    const Result<OptionsFileState> loaded = LoadOptionsFile(options, path);
+    if (operands.size() > 1) return UsageError(context.err, "options show: too many arguments");
+    const std::filesystem::path path = OptionsFileOperand(context, operands);
+    WizardOptions options = BuiltInOptions();
+    std::vector<OptionSetting> settings;
+    const Result<OptionsFileState> loaded = ReadOptionsFileOver(options, path, &settings);
     if (!loaded.ok()) PrintError(context.err, LoadFailure(path, loaded.error()));
     if (loaded.ok() && *loaded == OptionsFileState::kMissing) {
         context.err << kCliName << ": note: " << ShowPath(path.string())
                     << " does not exist; these are the built-in options\n";
     }
-    // What is in effect, as the file's own lines (also when the reading stopped early).
-    const int written = WriteOut(context, WriteOptionsText(options));
+    for (const OptionSetting& setting : settings) {
+        if (setting.key != "LanguageLevel") continue;
+        if (const std::optional<std::string> warning =
+                CheckLanguageLevel(options, path.string(), setting.line)) {
+            PrintWarning(context.err, *warning);
+        }
+    }
+    std::string text;
+    if (!origin) {
+        // What is in effect, as the file's own lines (also when the reading stopped early).
+        text = WriteOptionsText(options);
+    } else {
+        // Each key with its value and where the value comes from.
+        std::map<std::string, std::string, std::less<>> origins;
+        for (const OptionSetting& setting : settings) {
+            origins[setting.key] = ShowPath(path.string()) + ":" + std::to_string(setting.line);
+        }
+        const auto line = [&](std::string_view key, std::string_view value) {
+            const auto found = origins.find(key);
+            text += std::string(key) + "=" + Cp1252ToUtf8(value) + "\t(" +
+                    (found == origins.end() ? std::string("built-in") : found->second) + ")\n";
+        };
+        for (const OptionKey& key : OptionKeys()) {
+            line(key.name, key.type == OptionType::kText ? GetText(options, key)
+                                                         : std::to_string(GetNumber(options, key)));
+        }
+        for (int n = 1; n <= kRemarkLineCount; ++n) {
+            line("Rem" + std::to_string(n), options.RemarkLine(n));
+        }
+    }
+    const int written = WriteOut(context, text);
     if (written != kExitSuccess || loaded.ok()) return written;
     // A file that cannot be read at all is bad input; a line that stops the reading fails.
     return loaded.error().line == 0 ? kExitUsage : kExitFailure;
 }
 
+// The value of `key` checked as a description checks an option's, in the options file's
+// form: a number within its range (one of its values, when it has some), a text on one line.
+Result<std::string> OptionValue(std::string_view name, std::string_view value) {
+    const OptionKey* key = FindOptionKey(name);
+    const bool remark =
+        key == nullptr && StartsWithIgnoringCase(name, "rem") && name.size() > 3 &&
+        std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (key == nullptr && !remark) {
+        return Error("options set: unknown option " + QuoteText(name) +
+                     " (see options init - for the keys)");
+    }
+    if (remark) {
+        const int line = name.size() > 5 ? 99 : std::stoi(std::string(name.substr(3)));
+        if (line < 1 || line > kRemarkLineCount) {
+            return Error("options set: remark lines are Rem1 to Rem20, not " + QuoteText(name));
+        }
+    }
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+        return Error("options set: a value is one line");
+    }
+    Result<std::string> text = Utf8ToCp1252(value);
+    if (!text.ok()) return Error("options set: " + text.error().message);
+    if (remark || key->type == OptionType::kText) return text;
+    std::int64_t number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    bool fits = ec == std::errc() && end == value.data() + value.size() &&
+                number >= key->minValue && number <= key->maxValue;
+    if (fits && !key->values.empty()) {
+        fits = std::find(key->values.begin(), key->values.end(), number) != key->values.end();
+    }
+    if (!fits) {
+        std::string allowed;
+        if (!key->values.empty()) {
+            for (std::size_t i = 0; i < key->values.size(); ++i) {
+                if (i > 0) allowed += i + 1 == key->values.size() ? " or " : ", ";
+                allowed += std::to_string(key->values[i]);
+            }
+        } else {
+            allowed = "an integer from " + std::to_string(key->minValue) + " to " +
+                      std::to_string(key->maxValue);
+        }
+        return Error("options set: " + std::string(key->name) + " must be " + allowed + ", not " +
+                     QuoteText(value));
+    }
+    return std::string(value);
+}
+
+// The options file's text with `key` set to `value`: its last line of that key (ignoring case,
+// as the reader finds it) gets the new value, every other byte stays; without one, the line
+// goes at the end, with the file's own line end.
+std::string SetOptionLine(std::string text, std::string_view key, std::string_view value) {
+    std::size_t last = std::string::npos;
+    std::size_t lastEnd = 0;
+    const std::string lowerKey = LowerCase1252(key);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && LowerCase1252(line.substr(0, equals)) == lowerKey) {
+            last = at;
+            lastEnd = end;
+        }
+        std::size_t next = end + 1;
+        if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;
+        }
+        at = next;
+    }
+    const std::string line = std::string(key) + "=" + std::string(value);
+    if (last != std::string::npos) return text.replace(last, lastEnd - last, line);
+    const std::string_view lineEnd = text.find("\r\n") != std::string::npos ? "\r\n"
+                                     : text.find('\n') != std::string::npos ? "\n"
+                                     : text.find('\r') != std::string::npos ? "\r"
+                                                                            : "\r\n";
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += lineEnd;
+    return text + line + std::string(lineEnd);
+}
+
+int OptionsSet(const CommandContext& context, std::span<const std::string> args) {
+    std::vector<std::string> operands;
+    for (const std::string& arg : args) {
+        if (arg.size() > 1 && arg[0] == '-' && operands.size() < 1) {
+            return UsageError(context.err, "options set: unknown option " + Argument(arg));
+        }
+        operands.push_back(arg);
+    }
+    if (operands.size() != 2) {
+        return UsageError(context.err, operands.size() < 2 ? "options set: missing KEY VALUE"
+                                                           : "options set: too many arguments");
+    }
+    const OptionKey* known = FindOptionKey(operands[0]);
+    // The key as the table spells it; a remark line as Rem<n>.
+    const std::string key =
+        known != nullptr ? std::string(known->name)
+                         : "Rem" + operands[0].substr(std::min<std::size_t>(3, operands[0].size()));
+    const Result<std::string> value = OptionValue(operands[0], operands[1]);
+    if (!value.ok()) {
+        PrintError(context.err, value.error().message);
+        return kExitUsage;
+    }
+    const std::filesystem::path path = OptionsFileOperand(context, {});
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    // Under the file's lock from its read to its rename, as every write of a user's file.
+    const Result<void> written =
+        UpdateFileAtomic(path, kOptionsFileLimit, MissingFile::kCreate,
+                         [&](std::string current) -> Result<std::string> {
+                             return SetOptionLine(std::move(current), key, *value);
+                         });
+    if (!written.ok()) {
+        PrintError(context.err, Cp1252ToUtf8(kMsgErrorSavingFile) + ShowPath(path.string()) + " (" +
+                                    written.error().message + ")");
+        return kExitFailure;
+    }
+    return WriteOut(context, "Set " + key + "=" + operands[1] + " in " + path.string() + "\n");
+}
+
 int Options(const CommandContext& context, std::span<const std::string> args) {
-    if (args.empty()) return UsageError(context.err, "options: missing init or show");
+    if (args.empty()) return UsageError(context.err, "options: missing init, show or set");
     if (args[0] == "init") return OptionsInit(context, args.subspan(1));
     if (args[0] == "show") return OptionsShow(context, args.subspan(1));
+    if (args[0] == "set") return OptionsSet(context, args.subspan(1));
     return UsageError(context.err, "options: unknown subcommand " + Argument(args[0]));
 }
 
@@ -1376,8 +1666,8 @@ int LanguageServer(const CommandContext& context, std::span<const std::string> a
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
-    {"generate", "[--strict] [--language 4|6|7] DESCRIPTION.json", -1,
-     "print the code that Finish delivers for a JSON description",
+    {"generate", "[--strict] [--language 4|6|7] [--options FILE | --no-options] DESCRIPTION.json",
+     -1, "print the code that Finish delivers for a JSON description",
      "Reads the description (\"-\" reads standard input) and writes to standard output the\n"
      "text that Finish would put on the clipboard: Windows-1252 bytes with CR LF line ends,\n"
      "as a module file holds them. Messages that generation shows go to standard error, and\n"
@@ -1386,11 +1676,19 @@ constexpr Command kCommands[] = {
      "  --strict          any message or warning is a failure: nothing is written, exit\n"
      "                    status 2\n"
      "  --language 4|6|7  the version of Visual Basic the code is for: 4 VB4 (the default),\n"
-     "                    6 VB5 and VB6, 7 VBA7; wins over the description's LanguageLevel\n",
+     "                    6 VB5 and VB6 (5 means 6 too), 7 VBA7; wins over the description's\n"
+     "                    LanguageLevel\n"
+     "  --options FILE    read FILE in place of the program's own SBW.INI\n"
+     "  --no-options      read no options file but the description's: the built-in\n"
+     "                    defaults, the description and the flags alone\n"
+     "The options come, each over the last, from the built-in defaults, the program's own\n"
+     "SBW.INI (as the wizard's Save Settings writes it), the description's optionsFile and\n"
+     "options, and the flags (see help options).\n",
      Generate},
     {"insert",
-     "[--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] "
-     "[--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | "
+     "[--strict] [--force] [--language 4|6|7] [--options FILE | --no-options] "
+     "[--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] "
+     "--project P.vbp --component NAME | "
      "--module FILE | --document DOC --component NAME  DESCRIPTION.json",
      -1, "insert the code into a module of a project, a module file or an Office document",
      "Generates the description as Finish does for \"Current Code Window\" and inserts the\n"
@@ -1416,7 +1714,14 @@ constexpr Command kCommands[] = {
      "                   nothing is written, exit status 2\n"
      "  --force          insert a procedure that clashes with one of the module or of\n"
      "                   the description all the same (--strict still refuses it)\n"
-     "  --language 4|6|7 the version of Visual Basic the code is for, as for generate\n"
+     "  --language 4|6|7 the version of Visual Basic the code is for, as for generate;\n"
+     "                   when nothing sets it, the level that the project shows: 6 for a\n"
+     "                   project in VB5 and VB6's format, for a module alone 7 when it uses\n"
+     "                   LongPtr, LongLong or PtrSafe outside #If VBA7 or #If Win64\n"
+     "                   blocks, 6 when only inside them; else 4\n"
+     "  --options FILE, --no-options\n"
+     "                   as for generate; the project's Stubsmith.ini (in the project's\n"
+     "                   folder, or the git work tree's root) is read after the user's\n"
      "  --allow-outside  write a module outside the project's folder too\n"
      "  --dry-run        change nothing: print to standard output the unified diff of what\n"
      "                   the insertion would do to the module, named from the current\n"
@@ -1527,14 +1832,23 @@ constexpr Command kCommands[] = {
      "      for scripts and shell completions (a name holding a NUL byte, which no\n"
      "      argument can hold, is left out)\n",
      Components},
-    {"options", "init [--force] [FILE] | show [FILE]", -1,
-     "write the built-in options file, or show the options a file puts in effect",
-     "init writes the options file with the built-in defaults (\"-\": to standard output);\n"
-     "an existing file is replaced only with --force. show reads a file over the built-in\n"
-     "defaults and prints the options then in effect, as the file's own lines. FILE is the\n"
-     "program's own options file when omitted: SBW.INI in $STUBSMITH_HOME, else in\n"
-     "$XDG_CONFIG_HOME/stubsmith or ~/.config/stubsmith. show exits with 1 when a line\n"
-     "stops the reading, and with 2 when the file cannot be read at all.\n",
+    {"options", "init [--force] [FILE] | show [--origin] [FILE] | set KEY VALUE", -1,
+     "write the built-in options file, show the options a file puts in effect, set one",
+     "init writes the options file with the built-in defaults, every key included\n"
+     "(\"-\": to standard output); an existing file is replaced only with --force. show\n"
+     "reads a file over the built-in defaults and prints the options then in effect, as\n"
+     "the file's own lines; with --origin, every key with its value and where it comes\n"
+     "from (built-in, or FILE:LINE). set writes one key of the program's own options file\n"
+     "(LanguageLevel 6, say), atomically and under its lock, every other byte kept; the\n"
+     "value is checked as a description's option is. FILE is the program's own options\n"
+     "file when omitted: SBW.INI in $STUBSMITH_HOME, else in $XDG_CONFIG_HOME/stubsmith or\n"
+     "~/.config/stubsmith. show exits with 1 when a line stops the reading, and with 2\n"
+     "when the file cannot be read at all.\n"
+     "generate and insert read the options in this order, each over the last: the\n"
+     "built-in defaults; the level the project shows (insert; when nothing sets the\n"
+     "level); the program's own SBW.INI (or --options FILE); the project's Stubsmith.ini\n"
+     "in its root folder (insert); the description's optionsFile; its options; the\n"
+     "flags. --no-options keeps only the built-in defaults, the description and the flags.\n",
      Options},
     {"fill", "--module FILE | --project P.vbp --component NAME --line N", -1,
      "fill in the skeleton of the procedure declared at a line of a module",

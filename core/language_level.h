@@ -10,11 +10,13 @@ namespace stubsmith {
 /// Optional parameters nor Friend), 6 for VB5 and VB6, 7 for VBA7 (LongLong and LongPtr).
 enum class LanguageLevel : int { kVb4 = 4, kVb6 = 6, kVba7 = 7 };
 
-/// The level that a number stands for, when it names one: 4, 6 or 7.
+/// The level that a number stands for, when it names one: 4, 6 or 7, and 5, which a VB5 user
+/// writes, for 6 (VB5 and VB6 write the same language).
 constexpr std::optional<LanguageLevel> LanguageLevelOfNumber(int number) {
     switch (number) {
         case 4:
             return LanguageLevel::kVb4;
+        case 5:
         case 6:
             return LanguageLevel::kVb6;
         case 7:
@@ -24,8 +26,8 @@ constexpr std::optional<LanguageLevel> LanguageLevelOfNumber(int number) {
     }
 }
 
-/// The level that an option's value means: a value read leniently is kept as read, and
-/// what is not 6 or 7 means 4.
+/// The level that an option's value means: a value read leniently is kept as read, 5 means
+/// 6, and what is not 5, 6 or 7 means 4.
 constexpr LanguageLevel LanguageLevelOfOption(int value) {
     return LanguageLevelOfNumber(value).value_or(LanguageLevel::kVb4);
 }

@@ -459,6 +459,8 @@ std::vector<std::string> DiskProject::Selection() const {
 
 bool DiskProject::IsOpen() const { return link_->open; }
 
+const fs::path& DiskProject::Root() const { return link_->root; }
+
 const std::shared_ptr<DiskComponent>* DiskProject::GivenComponent(std::string_view name) const {
     // An empty name is what every line that names no component gives: the first of those
     // answers to it.

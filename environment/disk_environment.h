@@ -147,6 +147,9 @@ class DiskProject final : public VBProject {
     bool IsSelected(std::size_t index) const { return selected_[index]; }
     /// Whether it is still the project open in its environment.
     bool IsOpen() const;
+    /// The folder that its modules may be written in without asking (ProjectRoot; for a
+    /// module opened alone, its folder), where the project's own options file lies.
+    const std::filesystem::path& Root() const;
 
     /// The components in the project file's order; an error once the project is closed.
     Result<std::vector<std::shared_ptr<VBComponent>>> Components() override;

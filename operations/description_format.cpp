@@ -153,8 +153,9 @@ const OptionDoc kOptionDocs[] = {
     {"ExitLabelTemplate", "the template of the exit label"},
     {"RecursionVariableTemplate", "the name of the recursion guard's variable"},
     {"LanguageLevel",
-     "the version of Visual Basic the code is for: 4 VB4, 6 VB5 and VB6, 7 VBA7; "
-     "--language wins over it"},
+     "the version of Visual Basic the code is for: 4 VB4, 6 VB5 and VB6 (5 means 6 too), "
+     "7 VBA7; --language wins over it. When nothing sets it, insert takes the level that the "
+     "project shows, else 4"},
     {"PrivatePropTemplate", "the template of a property's private variable"},
     {"AddEnumConst", "the start of enumUseConstants"},
     {"EnumFirstValue", "the start of enumFirstValue"},

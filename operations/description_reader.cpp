@@ -118,6 +118,10 @@ std::int32_t ReadOneOf(const Value& value, const Path& path, std::span<const std
             if (i > 0) list += i + 1 == values.size() ? " or " : ", ";
             list += std::to_string(values[i]);
         }
+        // A number written as a text ("6") is refused for its kind, not for its value.
+        if (value.IsString()) {
+            Refuse(value.offset, path, "must be a number (" + list + "), not a text");
+        }
         Refuse(value.offset, path, "must be " + list);
     }
     return static_cast<std::int32_t>(*n);
@@ -513,7 +517,8 @@ void ApplyOptionsFile(const Walk& walk, const Value& value, GenerationRequest& r
 // The top level up to the procedures, in the order that reading it takes: the options file
 // over the built-in defaults, then the description's own options.
 GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view defaultAuthorName,
-                           const OptionsFileLoader& load, std::optional<LanguageLevel> language) {
+                           const OptionsFileLoader& load, std::optional<LanguageLevel> language,
+                           const WizardOptions* base) {
     // The schema's address is for editors.
     if (const std::optional<Member> schema = top.Find("$schema")) {
         if (!schema->value.IsString()) {
@@ -523,8 +528,12 @@ GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view def
         top.Next();
     }
     GenerationRequest request;
-    request.options = BuiltInOptions();
-    request.options.AuthorName = SingleLine(Utf8ToCp1252Replacing(defaultAuthorName));
+    if (base != nullptr) {
+        request.options = *base;
+    } else {
+        request.options = BuiltInOptions();
+        request.options.AuthorName = SingleLine(Utf8ToCp1252Replacing(defaultAuthorName));
+    }
     if (const std::optional<Member> now = top.Find("now")) {
         request.now = ReadTime(now->value, Path{nullptr, "now"});
         top.Next();
@@ -579,13 +588,13 @@ void HandOn(GenerationRequest& request, ProcedureRunConsumer& consumer) {
 GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::size_t rootOffset,
                               std::string_view defaultAuthorName, const ClockFunction& systemClock,
                               const OptionsFileLoader& load, std::optional<LanguageLevel> language,
-                              ProcedureRunConsumer* consumer) {
+                              ProcedureRunConsumer* consumer, const WizardOptions* base) {
     if (Take(document.type()) != od::json_type::object) {
         Refuse(rootOffset, Path{}, "the description must be a JSON object");
     }
     TopLevel top(document, walk);
     top.Survey();
-    GenerationRequest request = ReadHead(top, walk, defaultAuthorName, load, language);
+    GenerationRequest request = ReadHead(top, walk, defaultAuthorName, load, language, base);
 
     const Path proceduresPath{nullptr, "procedures"};
     const std::optional<Member> procedures = top.Find("procedures");
@@ -798,7 +807,8 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
                                                const ClockFunction& systemClock,
                                                const OptionsFileLoader& load,
                                                std::optional<LanguageLevel> language,
-                                               ProcedureRunConsumer& consumer) {
+                                               ProcedureRunConsumer& consumer,
+                                               const WizardOptions* base) {
     const std::size_t open = FindProceduresArray(json, start);
     if (open == std::string_view::npos) return std::nullopt;
     const std::size_t close = FindLastArrayEnd(json);
@@ -824,7 +834,8 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
         head.Survey();
         // An options file is read once, by the reading of the whole text.
         if (head.Has("optionsFile")) return std::nullopt;
-        GenerationRequest request = ReadHead(head, walk, defaultAuthorName, load, language);
+        GenerationRequest request =
+            ReadHead(head, walk, defaultAuthorName, load, language, base);
         const std::optional<Member> procedures = head.Find("procedures");
         if (!procedures || procedures->value.type != od::json_type::array) return std::nullopt;
         ClockFunction clock = systemClock;
@@ -859,13 +870,14 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
                                      std::string_view defaultAuthorName, const ClockFunction& clock,
                                      const OptionsFileLoader& load,
                                      std::optional<LanguageLevel> language,
-                                     ProcedureRunConsumer* consumer = nullptr) {
+                                     ProcedureRunConsumer* consumer, const WizardOptions* base) {
     // The parser does not know a byte order mark: the walk starts after it, and offsets
     // still count from the start of the text.
     const std::size_t start = json.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     if (consumer != nullptr && json.size() >= kManyProceduresFrom && ParallelThreadLimit() > 1) {
         if (std::optional<GenerationRequest> read =
-                ReadInCutRuns(json, start, defaultAuthorName, clock, load, language, *consumer)) {
+                ReadInCutRuns(json, start, defaultAuthorName, clock, load, language, *consumer,
+                              base)) {
             return std::move(*read);
         }
     }
@@ -880,7 +892,7 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
             throw Malformed{};
         }
         return ReadRequest(document, walk, rootOffset, defaultAuthorName, clock, load, language,
-                           consumer);
+                           consumer, base);
     } catch (const Malformed&) {
         if (std::optional<Error> syntax = FindJsonSyntaxError(json)) return std::move(*syntax);
         // The parser refused what the scanner takes: the text is refused all the same.
@@ -901,22 +913,25 @@ std::size_t ProcedurePlaces::Of(Field field) const {
 
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
                                           const ClockFunction& clock, const OptionsFileLoader& load,
-                                          std::optional<LanguageLevel> language) {
+                                          std::optional<LanguageLevel> language,
+                                          const WizardOptions* base) {
     std::string padded;
     padded.reserve(json.size() + kDescriptionPadding);
     padded.assign(json);
-    return ReadDescriptionInPlace(padded, defaultAuthorName, clock, load, language);
+    return ReadDescriptionInPlace(padded, defaultAuthorName, clock, load, language, base);
 }
 
 Result<GenerationRequest> ReadDescriptionInPlace(std::string& json,
                                                  std::string_view defaultAuthorName,
                                                  const ClockFunction& clock,
                                                  const OptionsFileLoader& load,
-                                                 std::optional<LanguageLevel> language) {
+                                                 std::optional<LanguageLevel> language,
+                                                 const WizardOptions* base) {
     const std::size_t size = json.size();
     json.append(kDescriptionPadding, ' ');
-    Result<GenerationRequest> request = ReadPadded(std::string_view(json.data(), size), json.size(),
-                                                   defaultAuthorName, clock, load, language);
+    Result<GenerationRequest> request =
+        ReadPadded(std::string_view(json.data(), size), json.size(), defaultAuthorName, clock, load,
+                   language, nullptr, base);
     json.resize(size);
     return request;
 }
@@ -925,12 +940,13 @@ Result<GenerationRequest> ReadDescriptionRuns(std::string& json, ProcedureRunCon
                                               std::string_view defaultAuthorName,
                                               const ClockFunction& clock,
                                               const OptionsFileLoader& load,
-                                              std::optional<LanguageLevel> language) {
+                                              std::optional<LanguageLevel> language,
+                                              const WizardOptions* base) {
     const std::size_t size = json.size();
     json.append(kDescriptionPadding, ' ');
     Result<GenerationRequest> request =
         ReadPadded(std::string_view(json.data(), size), json.size(), defaultAuthorName, clock, load,
-                   language, &consumer);
+                   language, &consumer, base);
     json.resize(size);
     return request;
 }

@@ -66,11 +66,15 @@ using OptionsFileLoader =
 /// JSON fails at its first syntax error, and a description that is, at the first field that
 /// does not do: the message begins with the path of the field, as in
 /// "procedures[1].procType: must be an integer from 0 to 4", and the line and column point at
-/// the value. A `language` given wins over the options' LanguageLevel.
+/// the value. A `language` given wins over the options' LanguageLevel. With `base`, the
+/// options start from `*base` (the options files of the user and the project read over the
+/// defaults, its AuthorName included) instead of the built-in defaults with
+/// `defaultAuthorName`.
 Result<GenerationRequest> ReadDescription(std::string_view json, std::string_view defaultAuthorName,
                                           const ClockFunction& clock = {},
                                           const OptionsFileLoader& load = {},
-                                          std::optional<LanguageLevel> language = std::nullopt);
+                                          std::optional<LanguageLevel> language = std::nullopt,
+                                          const WizardOptions* base = nullptr);
 
 /// How many bytes past its end the reader reads a description's text in place: its JSON
 /// parser reads in blocks.
@@ -81,7 +85,8 @@ inline constexpr std::size_t kDescriptionPadding = 64;
 /// (reserve kDescriptionPadding more bytes when the text is read), and taken off again.
 Result<GenerationRequest> ReadDescriptionInPlace(
     std::string& json, std::string_view defaultAuthorName, const ClockFunction& clock = {},
-    const OptionsFileLoader& load = {}, std::optional<LanguageLevel> language = std::nullopt);
+    const OptionsFileLoader& load = {}, std::optional<LanguageLevel> language = std::nullopt,
+    const WizardOptions* base = nullptr);
 
 /// A run of consecutive procedures of a description, as ReadDescriptionRuns hands it on.
 struct ProcedureRun {
@@ -113,6 +118,7 @@ Result<GenerationRequest> ReadDescriptionRuns(std::string& json, ProcedureRunCon
                                               std::string_view defaultAuthorName,
                                               const ClockFunction& clock = {},
                                               const OptionsFileLoader& load = {},
-                                              std::optional<LanguageLevel> language = std::nullopt);
+                                              std::optional<LanguageLevel> language = std::nullopt,
+                                              const WizardOptions* base = nullptr);
 
 }  // namespace stubsmith

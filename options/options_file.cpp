@@ -65,8 +65,9 @@ RemarkKey ClassifyRemarkKey(std::string_view key) {
     return result;
 }
 
-// Applies one line; an empty reason means the line was taken (or ignored).
-std::string ApplyLine(std::string_view line, WizardOptions& options) {
+// Applies one line; an empty reason means the line was taken (or ignored). `setKey` gets the
+// key of an option that the line set.
+std::string ApplyLine(std::string_view line, WizardOptions& options, std::string& setKey) {
     const std::size_t equals = line.find('=');
     std::string key(line.substr(0, equals));
     key = LowerCase1252(key);
@@ -75,6 +76,7 @@ std::string ApplyLine(std::string_view line, WizardOptions& options) {
 
     const OptionKey* option = FindOptionKey(key);
     if (option != nullptr) {
+        setKey = std::string(option->name);
         switch (option->type) {
             case OptionType::kText:
                 GetText(options, *option) = std::string(value);
@@ -104,6 +106,7 @@ std::string ApplyLine(std::string_view line, WizardOptions& options) {
         case RemarkKey::kNone:
             return {};
         case RemarkKey::kLine:
+            setKey = "Rem" + std::to_string(remark.line);
             options.RemarkLine(remark.line) = std::string(value);
             return {};
         case RemarkKey::kTooHigh:
@@ -117,7 +120,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options) {
+Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options,
+                             std::vector<OptionSetting>* settings) {
     int lineNumber = 0;
     while (!bytes.empty()) {
         ++lineNumber;
@@ -130,20 +134,24 @@ Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options) {
             ++next;
         }
         bytes.remove_prefix(next);
-        std::string reason = ApplyLine(line, options);
+        std::string setKey;
+        std::string reason = ApplyLine(line, options, setKey);
         if (!reason.empty()) return Error{std::move(reason), lineNumber};
+        if (settings != nullptr && !setKey.empty()) {
+            settings->push_back({std::move(setKey), lineNumber});
+        }
     }
     return {};
 }
 
-std::string WriteOptionsText(const WizardOptions& options) {
+std::string WriteOptionsText(const WizardOptions& options, bool everyKey) {
     std::string out;
     const auto line = [&out](std::string_view text) {
         out += text;
         out += kLineEnd;
     };
     for (const OptionKey& key : OptionKeys()) {
-        if (key.omittedAtDefault && key.type != OptionType::kText &&
+        if (!everyKey && key.omittedAtDefault && key.type != OptionType::kText &&
             GetNumber(options, key) == key.defaultNumber) {
             continue;
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "options/wizard_options.h"
@@ -21,12 +22,21 @@ inline constexpr std::string_view kOptionsFileName = "SBW.INI";
 /// above line 20, stops the reading at that line: `options` keeps what earlier lines set.
 /// Numbers are checked against the width only, so a RemarkBanner of 7 is taken as read.
 /// The error names the line that stopped the reading and why.
-Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options);
+/// When `settings` is given, it receives the key (as the option table or "Rem<n>" spells it)
+/// and the line of every line that set an option, in order.
+struct OptionSetting {
+    std::string key;
+    int line = 0;
+};
+Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options,
+                             std::vector<OptionSetting>* settings = nullptr);
 
 /// The options file for `options`: the fixed 56 lines, then "Rem<n>=" lines up to the highest
 /// non-empty remark line, and at least lines 1 to 8 (which have built-in texts), every line
 /// ending with CR LF. AuthorName is not written.
-std::string WriteOptionsText(const WizardOptions& options);
+/// With `everyKey`, the options that are left out at their built-in value (LanguageLevel)
+/// are written too.
+std::string WriteOptionsText(const WizardOptions& options, bool everyKey = false);
 
 /// The first value of enumerated constants taken from the wizard's text box: the leading
 /// number of `text` (as in the options file), rounded half to even to 32 bits; a result

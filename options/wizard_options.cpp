@@ -38,7 +38,8 @@ constexpr std::string_view kBeforeExitLabelTemplate[] = {
 constexpr std::string_view kBeforeRecursionVariableTemplate[] = {
     "; template for the name of static variable that prevents recursion"};
 constexpr std::string_view kBeforeLanguageLevel[] = {"; language level (4=VB4, 6=VB5/VB6, 7=VBA7)"};
-constexpr std::int32_t kLanguageLevels[] = {4, 6, 7};
+// 5, as a VB5 user writes it, means 6.
+constexpr std::int32_t kLanguageLevels[] = {4, 5, 6, 7};
 constexpr std::string_view kBeforePrivatePropTemplate[] = {
     "", "[Properties]", "; template for the name of Private property (%P=procedure name)"};
 constexpr std::string_view kBeforeAddEnumConst[] = {

@@ -48,9 +48,9 @@ WizardSettings SettingsFromOptions(const WizardOptions& options) {
     return s;
 }
 
-Result<OptionsFileState> LoadOptionsFile(WizardOptions& options,
-                                         const std::filesystem::path& path) {
-    ApplyBuiltInDefaults(options);
+Result<OptionsFileState> ReadOptionsFileOver(WizardOptions& options,
+                                             const std::filesystem::path& path,
+                                             std::vector<OptionSetting>* settings) {
     std::error_code error;
     const bool exists = std::filesystem::exists(path, error);
     if (!exists && !error) return OptionsFileState::kMissing;  // the defaults stand, silently
@@ -59,7 +59,7 @@ Result<OptionsFileState> LoadOptionsFile(WizardOptions& options,
     const Result<std::string> read = ReadFileBytes(path, kOptionsFileLimit);
     if (!read.ok()) {
         failure.detail = read.error().Describe();
-    } else if (Result<void> applied = ReadOptionsText(*read, options); !applied.ok()) {
+    } else if (Result<void> applied = ReadOptionsText(*read, options, settings); !applied.ok()) {
         failure.line = applied.error().line;
         failure.detail = applied.error().message;
     } else {
@@ -67,6 +67,64 @@ Result<OptionsFileState> LoadOptionsFile(WizardOptions& options,
     }
     failure.message = MessageWithPath(kMsgErrorLoadingFile, path);
     return failure;
+}
+
+Result<OptionsFileState> LoadOptionsFile(WizardOptions& options,
+                                         const std::filesystem::path& path) {
+    ApplyBuiltInDefaults(options);
+    return ReadOptionsFileOver(options, path);
+}
+
+std::optional<std::string> CheckLanguageLevel(WizardOptions& options, std::string_view file,
+                                              int line) {
+    const int level = options.LanguageLevel;
+    if (level >= 4 && level <= 7) return std::nullopt;
+    options.LanguageLevel = 4;
+    return std::string(file) + ":" + std::to_string(line) +
+           ": LanguageLevel=" + std::to_string(level) +
+           " is no language level (4, 6 or 7; 5 means 6): the code is for VB4";
+}
+
+namespace {
+
+// Reads one file of the layers over `layered.options`, noting where each key it sets comes from.
+void ReadLayer(const std::filesystem::path& path, LayeredOptions& layered, bool project) {
+    std::vector<OptionSetting> settings;
+    const Result<OptionsFileState> read = ReadOptionsFileOver(layered.options, path, &settings);
+    if (project) (void)ReadOptionsFileOver(layered.projectOptions, path);
+    if (!read.ok()) {
+        std::string warning = Cp1252ToUtf8(read.error().message);
+        if (read.error().line > 0) warning += ":" + std::to_string(read.error().line);
+        layered.warnings.push_back(warning + ": " + read.error().detail);
+    }
+    const std::string shown = path.string();
+    for (const OptionSetting& setting : settings) {
+        layered.origins[setting.key] = shown + ":" + std::to_string(setting.line);
+        if (setting.key != "LanguageLevel") continue;
+        layered.levelSet = true;
+        if (std::optional<std::string> warning =
+                CheckLanguageLevel(layered.options, shown, setting.line)) {
+            layered.warnings.push_back(std::move(*warning));
+            if (project) layered.projectOptions.LanguageLevel = layered.options.LanguageLevel;
+        }
+    }
+}
+
+}  // namespace
+
+LayeredOptions LoadLayeredOptions(const OptionsSources& sources) {
+    LayeredOptions layered;
+    ApplyBuiltInDefaults(layered.options);
+    layered.options.AuthorName = sources.authorName;
+    // The level a project shows stands below every file: it counts only when none sets one.
+    if (sources.detectedLevel) {
+        layered.options.LanguageLevel = static_cast<std::int16_t>(*sources.detectedLevel);
+        layered.origins["LanguageLevel"] = "detected from " + sources.detectedFrom.string();
+    }
+    layered.projectOptions = layered.options;
+    if (sources.userFile) ReadLayer(*sources.userFile, layered, false);
+    if (sources.projectFile) ReadLayer(*sources.projectFile, layered, true);
+    return layered;
 }
 
 Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application) {

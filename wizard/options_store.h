@@ -4,10 +4,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "core/language_level.h"
 #include "core/messages.h"
 #include "core/result.h"
+#include "options/options_file.h"
 #include "options/wizard_options.h"
 #include "system/application.h"
 #include "system/file_io.h"
@@ -52,6 +58,55 @@ enum class OptionsFileState {
 /// path), its line the failing line (0 when the file could not be read at all) and its
 /// detail why.
 Result<OptionsFileState> LoadOptionsFile(WizardOptions& options, const std::filesystem::path& path);
+
+/// The name of a project's own options file, in the project's root folder (ProjectRoot):
+/// the options a team shares, in the format of SBW.INI.
+inline constexpr std::string_view kProjectOptionsFileName = "Stubsmith.ini";
+
+/// Where the options in effect come from, each read over those before it: the built-in
+/// defaults (AuthorName `authorName`), the level the project shows (used only when no file
+/// sets LanguageLevel), the user's options file, the project's.
+struct OptionsSources {
+    std::string authorName;  ///< Windows-1252
+    std::optional<LanguageLevel> detectedLevel;
+    std::filesystem::path detectedFrom;                ///< the file that shows the level
+    std::optional<std::filesystem::path> userFile;     ///< SBW.INI, or the one named instead
+    std::optional<std::filesystem::path> projectFile;  ///< read when it exists
+};
+
+/// The options in effect, with where each value came from.
+struct LayeredOptions {
+    WizardOptions options;
+    /// For each key that something other than the built-in defaults set (the option table's
+    /// name, "Rem<n>" for a remark line): "FILE:LINE", or "detected from FILE".
+    std::map<std::string, std::string, std::less<>> origins;
+    /// One message for each problem met (UTF-8): a line that stopped a file's reading ("Error
+    /// while loading file ...:LINE: why"), a LanguageLevel that is no level.
+    std::vector<std::string> warnings;
+    /// Whether a file set LanguageLevel.
+    bool levelSet = false;
+    /// The options as the project's file leaves them, without the user's file: what Save
+    /// Settings compares with. Equal to the built-in defaults without a project's file.
+    WizardOptions projectOptions;
+};
+
+/// Reads the options from `sources` in their order. A file that does not exist is skipped;
+/// a line that stops a file's reading is a warning and the lines before it stay. A
+/// LanguageLevel that is not 4, 5, 6 or 7 is a warning naming the file and line, and means 4
+/// (5 means 6, as LanguageLevelOfOption says).
+LayeredOptions LoadLayeredOptions(const OptionsSources& sources);
+
+/// Reads the file at `path` over `options` as they are (LoadOptionsFile without the
+/// defaults), with the errors of LoadOptionsFile; `settings` receives what each line set.
+Result<OptionsFileState> ReadOptionsFileOver(WizardOptions& options,
+                                             const std::filesystem::path& path,
+                                             std::vector<OptionSetting>* settings = nullptr);
+
+/// A LanguageLevel that `line` of `file` set and that is no level (not 4, 5, 6 or 7) becomes
+/// 4, and the warning that says so is returned: "FILE:LINE: LanguageLevel=9 is no language
+/// level ...". Nothing for a level.
+std::optional<std::string> CheckLanguageLevel(WizardOptions& options, std::string_view file,
+                                              int line);
 
 /// LoadOptionsFile on the options file of the program's directory.
 Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application);

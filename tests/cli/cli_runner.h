@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "tests/support/temporary_directory.h"
 
 namespace stubsmith::test_support {
 
@@ -16,9 +17,18 @@ struct RunResult {
     std::string err;
 };
 
-/// A fixed author and clock, so that output does not depend on the machine.
+/// A program directory of the test program's own, empty: no user's SBW.INI of the machine
+/// reaches a test.
+inline std::string PrivateProgramDirectory() {
+    static const TemporaryDirectory directory;
+    return (directory.path() / "home").string();
+}
+
+/// A fixed author and clock, and a private program directory, so that output does not
+/// depend on the machine.
 inline CliEnvironment FixedEnvironment() {
     CliEnvironment environment;
+    environment.programDirectory = [] { return PrivateProgramDirectory(); };
     environment.authorName = [] { return std::string("Run Author"); };
     environment.clock = [] { return LocalTime{2001, 1, 2, 14, 30, 0}; };
     return environment;

@@ -34,13 +34,13 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
         {"--help",
          {"--help"},
          "Usage: stubsmith-cli COMMAND[^]*\n  generate \\[--strict\\] \\[--language 4\\|6\\|7\\] "
-         "DESCRIPTION\\.json\\s+print "
+         "\\[--options FILE \\| --no-options\\] DESCRIPTION\\.json\\s+print "
          "[^]*"},
         {"-h", {"-h"}, "Usage: stubsmith-cli COMMAND[^]*"},
         {"command help",
          {"generate", "--help"},
          "Usage: stubsmith-cli generate \\[--strict\\] \\[--language 4\\|6\\|7\\] "
-         "DESCRIPTION\\.json\n\n[^]*standard "
+         "\\[--options FILE \\| --no-options\\] DESCRIPTION\\.json\n\n[^]*standard "
          "input[^]*"},
         {"command help after an operand",
          {"generate", "x.json", "-h"},
@@ -74,11 +74,14 @@ TEST(CliTest, BadUsageIsOneErrorLineWithAHint) {
          {"generate", "--frob", "a.json"},
          "generate: unknown option '--frob'"},
         {"a language level that is none",
-         {"generate", "--language", "5", "a.json"},
-         "generate: --language must be 4, 6 or 7, not '5'"},
+         {"generate", "--language", "8", "a.json"},
+         "generate: --language must be 4, 6 or 7 (5 means 6), not '8'"},
+        {"a language level of two digits",
+         {"generate", "--language", "66", "a.json"},
+         "generate: --language must be 4, 6 or 7 (5 means 6), not '66'"},
         {"a language level without its value",
          {"insert", "--language"},
-         "insert: --language needs 4, 6 or 7"},
+         "insert: --language needs 4, 6 or 7 (5 means 6)"},
         {"two language levels",
          {"generate", "--language=6", "--language", "7", "a.json"},
          "generate: --language is given twice"},

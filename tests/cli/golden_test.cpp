@@ -95,8 +95,8 @@ TEST_P(GoldenTest, GeneratesTheExpectedBytes) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    const int status =
-        stubsmith::Run({"generate", golden.description.string()}, in, out, err, environment);
+    const int status = stubsmith::Run({"generate", "--no-options", golden.description.string()}, in,
+                                      out, err, environment);
     ASSERT_EQ(status, kExitSuccess) << err.str();
     const std::string actual = out.str();
 

@@ -52,7 +52,7 @@ refused = {
     "options that are no object": {"options": 1, "procedures": [procedure]},
     "an unknown option": {"options": {"IndentTab": 1}, "procedures": [procedure]},
     "an option out of its range": {"options": {"RemarkBanner": 3}, "procedures": [procedure]},
-    "a language level that is none": {"options": {"LanguageLevel": 5},
+    "a language level that is none": {"options": {"LanguageLevel": 8},
                                       "procedures": [procedure]},
     "a remark line above 20": {"options": {"RemarkLines": {"21": "x"}},
                                "procedures": [procedure]},
@@ -63,7 +63,7 @@ for name, description in refused.items():
     text = json.dumps(description)
     if validator.is_valid(description):
         failures.append(f"{name}: the schema accepts {text}")
-    run = subprocess.run([cli, "generate", "-"], input=text.encode(), capture_output=True)
+    run = subprocess.run([cli, "generate", "--no-options", "-"], input=text.encode(), capture_output=True)
     if run.returncode != 2:
         failures.append(f"{name}: the command line exits with {run.returncode} for {text}")
 
@@ -74,7 +74,7 @@ named = {"$schema": "description.schema.json",
                              remarkPlacement="After", isFriend=False)]}
 if not validator.is_valid(named):
     failures.append("the schema refuses named values and a $schema")
-run = subprocess.run([cli, "generate", "-"], input=json.dumps(named).encode(),
+run = subprocess.run([cli, "generate", "--no-options", "-"], input=json.dumps(named).encode(),
                      capture_output=True)
 if run.returncode != 0:
     failures.append(f"the command line refuses named values: {run.stderr.decode()}")

@@ -197,9 +197,11 @@ TEST(LanguageLevelTest, Level4IsWhatAnUnsetOrUnknownLevelWrites) {
     d.preventRecursion = true;
     WizardOptions unset = TestOptions();
     const std::string today = Generate(d, unset).procedureText;
-    for (int level : {4, 0, 5, 8, -1}) {
+    for (int level : {4, 0, 3, 8, -1}) {
         EXPECT_EQ(Generate(d, AtLevel(level)).procedureText, today) << level;
     }
+    // 5, as a VB5 user writes it, is 6.
+    EXPECT_EQ(Generate(d, AtLevel(5)).procedureText, Generate(d, AtLevel(6)).procedureText);
     EXPECT_NE(today.find("Public Function Calc(Optional x As Variant, Optional v3 As Variant, "
                          "n As LongLong, ParamArray r() As Variant) As Long"),
               std::string::npos)

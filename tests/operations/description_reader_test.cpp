@@ -352,8 +352,10 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
          "options: unknown option \"indenttabs\" (did you mean \"IndentTabs\"?)"},
         {"option out of its range", R"({"options": {"RemarkBanner": 3}})", 1, 30,
          "options.RemarkBanner: must be an integer from 0 to 2"},
-        {"a language level that is none", R"({"options": {"LanguageLevel": 5}})", 1, 31,
-         "options.LanguageLevel: must be 4, 6 or 7"},
+        {"a language level that is none", R"({"options": {"LanguageLevel": 8}})", 1, 31,
+         "options.LanguageLevel: must be 4, 5, 6 or 7"},
+        {"a language level as a text", R"({"options": {"LanguageLevel": "6"}})", 1, 31,
+         "options.LanguageLevel: must be a number (4, 5, 6 or 7), not a text"},
         {"Friend in VB4 code", R"({"procedures": [{"procName": "A", "isFriend": true}]})", 1, 47,
          "procedures[0].isFriend: Friend needs the language level 6 or 7 "
          "(options.LanguageLevel, or --language)"},
