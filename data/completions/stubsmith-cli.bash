@@ -6,8 +6,8 @@
 # and one that takes a value into _stubsmith_cli_value too.
 _stubsmith_cli_options() {
     case $1 in
-    generate) echo "--strict --language --help" ;;
-    insert) echo "--strict --force --language --allow-outside --dry-run --backup --lock-wait --remove-signature --project --component --module --document --help" ;;
+    generate) echo "--strict --language --options --no-options --help" ;;
+    insert) echo "--strict --force --language --options --no-options --allow-outside --dry-run --backup --lock-wait --remove-signature --project --component --module --document --help" ;;
     implement) echo "--interface --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     handlers) echo "--object --event --all-events --object-type --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
     encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
@@ -17,7 +17,8 @@ _stubsmith_cli_options() {
     lsp) echo "--help" ;;
     help) echo "--help" ;;
     "options init") echo "--force --help" ;;
-    "options show") echo "--help" ;;
+    "options show") echo "--origin --help" ;;
+    "options set") echo "--help" ;;
     "") echo "--help --version" ;;
     esac
 }
@@ -75,6 +76,7 @@ _stubsmith_cli_value() {
     local option=$1 cur=$2 program=$3 project=$4
     case $option in
     --project) _stubsmith_cli_files "$cur" vbp ;;
+    --options) _stubsmith_cli_files "$cur" ;;
     --module) _stubsmith_cli_files "$cur" bas cls frm ctl pag dob dsr ;;
     --document) _stubsmith_cli_files "$cur" xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc ;;
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;

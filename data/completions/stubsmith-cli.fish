@@ -92,26 +92,34 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a fill \
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a lsp \
     -d 'serve the Language Server Protocol on standard input and output'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
-    -d 'write the built-in options file, or show the options a file puts in effect'
+    -d 'write the built-in options file, show the options a file puts in effect, set one'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a help \
     -d "show the help, a command's, or the description format and its JSON Schema"
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -s h -l help -d 'show the list of commands'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -l version -d 'show the version'
 
-# generate [--strict] [--language 4|6|7] DESCRIPTION.json
+# generate [--strict] [--language 4|6|7] [--options FILE | --no-options] DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l language -x \
     -a '4\tVB4 6\tVB5/VB6 7\tVBA7' -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l options -r -F \
+    -d 'read this options file in place of SBW.INI'
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l no-options \
+    -d "read no options file but the description's"
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--force] [--language 4|6|7] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | --module FILE | --document DOC --component NAME  DESCRIPTION.json
+# insert [--strict] [--force] [--language 4|6|7] [--options FILE | --no-options] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | --module FILE | --document DOC --component NAME  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l language -x \
     -a '4\tVB4 6\tVB5/VB6 7\tVBA7' -d 'the version of Visual Basic the code is for'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l options -r -F \
+    -d 'read this options file in place of SBW.INI'
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l no-options \
+    -d "read no options file but the description's"
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l force \
     -d 'insert a procedure that the module has already all the same'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l allow-outside \
@@ -288,11 +296,17 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -s h -l help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using lsp' -s h -l help \
     -d 'show the help of the command'
 
-# options init [--force] [FILE] | show [FILE]
+# options init [--force] [FILE] | show [--origin] [FILE] | set KEY VALUE
 complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a init \
     -d 'write the built-in options file'
 complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a show \
     -d 'show the options a file puts in effect'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a set \
+    -d 'set one key of SBW.INI'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -l origin \
+    -d 'say where each value comes from'
+complete -c stubsmith-cli -n '__stubsmith_cli_using options set' -s h -l help \
+    -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -l force \
     -d 'replace an existing file'
 complete -c stubsmith-cli -n '__stubsmith_cli_using options init' -s h -l help \
