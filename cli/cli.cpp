@@ -183,8 +183,8 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         return {};
     };
     Result<GenerationRequest> request =
-        batch != nullptr ? ReadDescriptionRuns(json, *batch, author, environment.clock,
-                                               loadOptions, language, baseOptions)
+        batch != nullptr ? ReadDescriptionRuns(json, *batch, author, environment.clock, loadOptions,
+                                               language, baseOptions)
                          : ReadDescriptionInPlace(json, author, environment.clock, loadOptions,
                                                   language, baseOptions);
     if (request.ok()) description.text = std::move(json);
@@ -833,9 +833,8 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         OptionsBeforeDescription(context, target.options, std::move(sources));
     if (!before.ok()) return Fail(context, "", before.error(), kExitUsage);
     Description description;
-    const Result<GenerationRequest> request =
-        ReadRequest(context, target.description, description, target.language, nullptr,
-                    &before->options);
+    const Result<GenerationRequest> request = ReadRequest(
+        context, target.description, description, target.language, nullptr, &before->options);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     GeneratedBatch generated =
         GenerateRequest(context, description, *request, moduleText, modulePath);

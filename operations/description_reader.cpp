@@ -834,8 +834,7 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
         head.Survey();
         // An options file is read once, by the reading of the whole text.
         if (head.Has("optionsFile")) return std::nullopt;
-        GenerationRequest request =
-            ReadHead(head, walk, defaultAuthorName, load, language, base);
+        GenerationRequest request = ReadHead(head, walk, defaultAuthorName, load, language, base);
         const std::optional<Member> procedures = head.Find("procedures");
         if (!procedures || procedures->value.type != od::json_type::array) return std::nullopt;
         ClockFunction clock = systemClock;
@@ -875,9 +874,8 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
     // still count from the start of the text.
     const std::size_t start = json.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     if (consumer != nullptr && json.size() >= kManyProceduresFrom && ParallelThreadLimit() > 1) {
-        if (std::optional<GenerationRequest> read =
-                ReadInCutRuns(json, start, defaultAuthorName, clock, load, language, *consumer,
-                              base)) {
+        if (std::optional<GenerationRequest> read = ReadInCutRuns(
+                json, start, defaultAuthorName, clock, load, language, *consumer, base)) {
             return std::move(*read);
         }
     }
