@@ -485,12 +485,34 @@ void ControlAdapter::MirrorAll() {
           ControlChange::kPicture, ControlChange::kText, ControlChange::kList}) {
         Mirror(change);
     }
+    MirrorAccessible();
+}
+
+void ControlAdapter::MirrorAccessible() {
+    const Control& control = Model();
+    std::string name = control.AccessibleName();
+    const bool captioned =
+        control.Kind() == ControlKind::kCommandButton ||
+        control.Kind() == ControlKind::kOptionButton || control.Kind() == ControlKind::kCheckBox ||
+        control.Kind() == ControlKind::kLabel || control.Kind() == ControlKind::kFrame ||
+        control.Kind() == ControlKind::kListBox;
+    if (name.empty() && captioned) {
+        name = CaptionText(static_cast<const CaptionedControl&>(control).Caption());
+    }
+    QWidget& widget = *Widget();
+    const QString accessibleName = ToDisplayLines(name);
+    if (widget.accessibleName() != accessibleName) widget.setAccessibleName(accessibleName);
+    const QString description = ToDisplayLines(control.Description());
+    if (widget.accessibleDescription() != description) widget.setAccessibleDescription(description);
+    const QString tip = ToDisplayLines(control.ToolTip());
+    if (widget.toolTip() != tip) widget.setToolTip(tip);
 }
 
 void ControlAdapter::SetBuddy(QWidget*) {}
 
 std::unique_ptr<ControlAdapter> MakeAdapter(Control& control, QWidget* parent, AdapterHost& host,
                                             const std::filesystem::path& resourceDir) {
+    InstallAccessibleFactory();
     switch (control.Kind()) {
         case ControlKind::kCommandButton:
             return std::make_unique<CommandButtonAdapter>(static_cast<CommandButton&>(control),

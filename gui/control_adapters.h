@@ -49,6 +49,9 @@ class ControlAdapter : public QObject {
     virtual void Mirror(ControlChange change) = 0;
     /// Shows all of that state, as for a new widget.
     void MirrorAll();
+    /// Gives the widget the name, description and tip a screen reader reads: the control's
+    /// accessible name, else its caption without the access-key mark.
+    void MirrorAccessible();
     /// The widget that a label's access key reaches, null for none; other kinds have no buddy.
     virtual void SetBuddy(QWidget* buddy);
 

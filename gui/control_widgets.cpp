@@ -1,6 +1,8 @@
 // The widgets that stand for the toolkit's controls.
 #include "gui/control_widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -149,7 +151,57 @@ std::map<std::string, QIcon>& Icons() {
     return icons;
 }
 
+// An option button as a screen reader should hear it: a radio button, checkable, checked
+// as the model has it, pressed by its one action.
+class OptionButtonAccessible final : public QAccessibleWidget {
+  public:
+    explicit OptionButtonAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::RadioButton) {
+        addControllingSignal(QStringLiteral("toggled(bool)"));
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString said = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && said.isEmpty()) {
+            said = Button()->text();
+            said.remove(QLatin1Char('&'));
+        }
+        return said;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled()) {
+            Button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleOf(const QString& key, QObject* object) {
+    if (key == QLatin1String("stubsmith::OptionButtonWidget") && object->isWidgetType()) {
+        return new OptionButtonAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void InstallAccessibleFactory() {
+    static const bool installed = (QAccessible::installFactory(AccessibleOf), true);
+    (void)installed;
+}
 
 QIcon SvgIcon(const std::filesystem::path& file) {
     std::map<std::string, QIcon>& icons = Icons();

@@ -78,8 +78,12 @@ class CommandButtonWidget final : public QPushButton {
 void PaintFocusFrame(QWidget& widget, const QRect& caption);
 
 /// An option button whose checked state only the model sets: a click reports, and changes
-/// nothing by itself. It shows its focus with PaintFocusFrame.
+/// nothing by itself. It shows its focus with PaintFocusFrame. It is not auto-exclusive (the
+/// model keeps the group), so Qt's accessibility would call it a check box: it tells screen
+/// readers it is a radio button (InstallAccessibleFactory).
 class OptionButtonWidget final : public QRadioButton {
+    Q_OBJECT
+
   public:
     using QRadioButton::QRadioButton;
 
@@ -87,6 +91,10 @@ class OptionButtonWidget final : public QRadioButton {
     void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
 };
+
+/// Makes Qt's accessibility describe the program's own widgets as what they are; once, before
+/// the first widget is made.
+void InstallAccessibleFactory();
 
 /// A three-state check box whose state only the model sets. It shows its focus with
 /// PaintFocusFrame.

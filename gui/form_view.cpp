@@ -366,6 +366,7 @@ void FormView::Binder::Sync(ControlAdapter& adapter, ControlChange change) {
         default: {
             Writing writing(*this);
             adapter.Mirror(change);
+            if (change == ControlChange::kCaption) adapter.MirrorAccessible();
             break;
         }
     }

@@ -51,6 +51,24 @@ std::string Control::DisplayName() const {
     return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")";
 }
 
+void Control::SetAccessibleName(std::string name) {
+    if (name == accessibleName_) return;
+    accessibleName_ = std::move(name);
+    Notify(ControlChange::kCaption);
+}
+
+void Control::SetDescription(std::string description) {
+    if (description == description_) return;
+    description_ = std::move(description);
+    Notify(ControlChange::kCaption);
+}
+
+void Control::SetToolTip(std::string tip) {
+    if (tip == toolTip_) return;
+    toolTip_ = std::move(tip);
+    Notify(ControlChange::kCaption);
+}
+
 void Control::Notify(ControlChange change) {
     changed_.Emit(*this, change);
     form_.ControlChanged(*this);

@@ -150,6 +150,17 @@ class Control {
     int HelpContextID() const { return helpContextID_; }
     void SetHelpContextID(int id) { helpContextID_ = id; }
 
+    /// What a screen reader calls the control; empty: its caption without the access-key
+    /// mark. Set (kCaption) for a control whose caption does not say it, or that has none.
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string name);
+    /// What a screen reader reads after the name: a page's prompt (kCaption).
+    const std::string& Description() const { return description_; }
+    void SetDescription(std::string description);
+    /// The tip shown under the pointer, and read with the name; empty for none (kCaption).
+    const std::string& ToolTip() const { return toolTip_; }
+    void SetToolTip(std::string tip);
+
     /// Emitted after every change of the control's state.
     Signal<Control&, ControlChange>& Changed() { return changed_; }
 
@@ -168,6 +179,9 @@ class Control {
     int tabIndex_ = 0;
     bool tabStop_ = true;
     int helpContextID_ = 0;
+    std::string accessibleName_;
+    std::string description_;
+    std::string toolTip_;
     Signal<Control&, ControlChange> changed_;
 };
 

@@ -36,6 +36,7 @@ void frmRoutineWiz::Load() {
         for (int page = kPageName; page <= kLastPage; ++page) Controls().Slide(page).SetPicture("");
     }
     WireHandlers();
+    NameForScreenReaders(Controls());
     InitWizardLayout();
     LoadDefaults();
     InitControls();
@@ -570,6 +571,8 @@ void frmRoutineWiz::ShowPreview(PreviewResult result) {
         line += std::string(RowOf(warning.field).label) + ": " + warning.message;
         lines.push_back(std::move(line));
     }
+    // The list's name says how many there are, as its caption does.
+    c.lstWarnings.SetCaption("Warnings (" + std::to_string(lines.size()) + ")");
     c.lstWarnings.SetList(std::move(lines));
     LayoutPreview();
 }

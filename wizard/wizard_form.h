@@ -170,6 +170,12 @@ struct WizardControls {
     void ShowKeywordHotkeys(int firstItem);
 };
 
+/// Gives the controls whose captions do not say what they are the names a screen reader
+/// reads: the boxes and lists by what their page asks for, the pages "Step n".
+void NameForScreenReaders(WizardControls& controls);
+/// A page's explanation as one text, its lines joined, as a screen reader reads it.
+std::string PromptText(const std::vector<DrawnLine>& lines);
+
 /// The explanation that a page draws at its top, line by line, for a procedure of this kind
 /// and return-type category.
 std::vector<DrawnLine> PageExplanation(int page, ProcType procType, ReturnType returnType);

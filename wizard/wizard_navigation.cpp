@@ -101,6 +101,8 @@ void frmRoutineWiz::ShowPage() {
     PictureBox& page = c.Page(current);
     page.Cls();
     PrintPageDescription(page, current);
+    // The painted prompt is the page's description for a screen reader.
+    page.SetDescription(PromptText(PageDescription(current)));
     UpdateButtons();
 
     // The focus goes to the page's control with the lowest tab index: no command buttons,
