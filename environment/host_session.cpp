@@ -11,6 +11,7 @@ namespace stubsmith {
 
 HostSession::HostSession(ClassRegistry& registry, const Application& application)
     : registry_(registry),
+      application_(application),
       profilePath_(VbIniPath(application)),
       environment_(std::make_shared<DiskEnvironment>()) {}
 

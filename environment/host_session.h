@@ -61,6 +61,11 @@ class HostSession {
     /// The environment the add-ins are connected to.
     DiskEnvironment& Environment() { return *environment_; }
     const DiskEnvironment& Environment() const { return *environment_; }
+    /// The application the session was made with: its program directory and temporary
+    /// folders serve the host's own deliveries.
+    const Application& App() const { return application_; }
+    /// The same, shared: for a delivery into a code module, as the add-ins make one.
+    std::shared_ptr<DiskEnvironment> SharedEnvironment() const { return environment_; }
     /// VB.INI of this session.
     const std::filesystem::path& ProfilePath() const { return profilePath_; }
 
@@ -116,6 +121,7 @@ class HostSession {
     std::vector<Connected>::const_iterator FindConnected(std::string_view progId) const;
 
     ClassRegistry& registry_;
+    const Application& application_;
     std::filesystem::path profilePath_;
     std::shared_ptr<DiskEnvironment> environment_;
     std::vector<Connected> connected_;

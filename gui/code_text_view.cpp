@@ -677,6 +677,10 @@ void CodeTextView::contextMenuEvent(QContextMenuEvent* event) {
     copy->setEnabled(HasSelection());
     QAction* all = menu.addAction("Select &All", [this] { SelectAll(); });
     all->setShortcut(QKeySequence::SelectAll);
+    if (!menuActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(menuActions_);
+    }
     menu.exec(event->globalPos());
 }
 

@@ -125,6 +125,15 @@ class CodeTextView final : public QAbstractScrollArea {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+  public:
+    /// Actions the context menu shows after its own (the host's commands on the module).
+    void SetMenuActions(QList<QAction*> actions) { menuActions_ = std::move(actions); }
+
+  private:
+    QList<QAction*> menuActions_;
+
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

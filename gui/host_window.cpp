@@ -23,11 +23,17 @@
 
 #include "core/text.h"
 #include "environment/disk_environment.h"
+#include "environment/guarded_environment.h"
+#include "environment/project_declarations.h"
 #include "gui/code_text_view.h"
 #include "gui/project_tree_model.h"
+#include "gui/stub_dialog.h"
 #include "gui/text_bridge.h"
 #include "system/file_io.h"
 #include "system/text_encoding.h"
+#include "wizard/code_delivery.h"
+#include "wizard/options_store.h"
+#include "wizard/pages.h"
 
 namespace stubsmith {
 
@@ -175,6 +181,24 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
         }
     });
 
+    QMenu* toolsMenu = menuBar()->addMenu("&Tools");
+    for (const StubDialogKind kind :
+         {StubDialogKind::kImplement, StubDialogKind::kHandlers, StubDialogKind::kEncapsulate}) {
+        static constexpr const char* kCaptions[] = {"&Implement Interface...", "Event &Handlers...",
+                                                    "&Properties from Fields..."};
+        QAction* action = toolsMenu->addAction(kCaptions[static_cast<int>(kind)]);
+        connect(action, &QAction::triggered, this, [this, kind] {
+            const QModelIndexList rows = tree_->selectionModel()->selectedRows();
+            if (rows.isEmpty()) {
+                statusBar()->showMessage("Select a component in the project window first.", 5000);
+                return;
+            }
+            ShowStubDialog(static_cast<int>(kind),
+                           projectModel_->Component(rows.front().row()).ComponentName());
+        });
+        stubActions_.push_back(action);
+    }
+
     addInsMenu_ = menuBar()->addMenu("&Add-Ins");
     managerAction_ = addInsMenu_->addAction("Add-In &Manager...");
     connect(managerAction_, &QAction::triggered, this, [this] { ShowAddInManager(); });
@@ -291,6 +315,51 @@ void HostWindow::ViewCode(const std::string& component) {
     }
 }
 
+void HostWindow::ShowStubDialog(int kind, const std::string& component,
+                                const std::function<void(QDialog&)>& prepare) {
+    DiskEnvironment& environment = session_.Environment();
+    const fs::path file = ModuleFileOf(component);
+    const ProjectDeclarations project = GatherProject(environment);
+    const ProjectModule* target = nullptr;
+    std::error_code error;
+    for (const ProjectModule& module : project.modules) {
+        if (!file.empty() && fs::equivalent(module.file, file, error)) target = &module;
+    }
+    if (target == nullptr) {
+        messages_.Show(ForMessage("The module of " + component + " cannot be read."),
+                       MessageButtons::kOk, MessageIcon::kExclamation);
+        return;
+    }
+    // The skeleton is the wizard's after loading the program's options, as a new procedure's.
+    StubSettings settings;
+    settings.options = BuiltInOptions();
+    const Application& application = session_.App();
+    settings.options.AuthorName = application.DefaultAuthorName();
+    (void)LoadOptionsFile(settings.options, OptionsFileIn(application.ProgramDirectory()));
+    settings.skeleton = DescriptionAfterLoad(settings.options);
+    StubDialog dialog(static_cast<StubDialogKind>(kind), project, *target, settings, this);
+    if (prepare) {
+        prepare(dialog);
+    } else {
+        dialog.exec();
+    }
+    if (dialog.result() != QDialog::Accepted) return;
+    const std::string text = dialog.CheckedText();
+    if (text.empty()) return;
+    // One insertion for the whole set: one step of Edit > Undo Insertion.
+    Result<void> inserted = session_.Select({component});
+    if (inserted.ok()) inserted = session_.OpenCodeWindow(component);
+    if (inserted.ok()) {
+        inserted = DeliverToCodeModule(Guarded(session_.SharedEnvironment()), application,
+                                       settings.options, text);
+    }
+    if (!inserted.ok()) {
+        messages_.Show(
+            ForMessage("Cannot insert into " + component + ": " + inserted.error().Describe()),
+            MessageButtons::kOk, MessageIcon::kExclamation);
+    }
+}
+
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Close) return QMainWindow::eventFilter(watched, event);
     const auto open = std::find_if(windows_.begin(), windows_.end(),
@@ -369,6 +438,15 @@ void HostWindow::RefreshCodeWindows() {
         auto* window = new CodeSubWindow(caption);
         window->installEventFilter(this);
         window->View()->SetText(TextOf(caption));
+        // The code window's own menu works on its module.
+        QList<QAction*> actions;
+        for (std::size_t kind = 0; kind < stubActions_.size(); ++kind) {
+            auto* action = new QAction(stubActions_[kind]->text(), window);
+            connect(action, &QAction::triggered, this,
+                    [this, kind, caption] { ShowStubDialog(static_cast<int>(kind), caption); });
+            actions.push_back(action);
+        }
+        window->View()->SetMenuActions(actions);
         area_->addSubWindow(window);
         window->setGeometry(CascadedPlace(*area_, *window));
         window->show();

@@ -82,6 +82,15 @@ class HostWindow final : public QMainWindow {
     /// The insertions left to undo, newest last.
     const InsertionHistory& Insertions() const { return insertions_; }
 
+    /// Tools > Implement Interface..., Event Handlers..., Properties from Fields... (also in
+    /// the code windows' context menus): on the selected component.
+    QAction* StubAction(int kind) const { return stubActions_.at(static_cast<std::size_t>(kind)); }
+    /// Shows the dialog of `kind` (a StubDialogKind) for the component; OK inserts the
+    /// checked stubs as one insertion, undone as one. `prepare`, when given, works the dialog
+    /// before it shows (tests check items and accept it through it).
+    void ShowStubDialog(int kind, const std::string& component,
+                        const std::function<void(QDialog&)>& prepare = {});
+
     /// Called when the window has closed, after the session has disconnected its add-ins.
     std::function<void()> onClosed;
 
@@ -114,6 +123,7 @@ class HostWindow final : public QMainWindow {
     QAction* managerAction_;
     QAction* viewCodeAction_;
     QAction* undoAction_;
+    std::vector<QAction*> stubActions_;
     InsertionHistory insertions_;
     std::vector<QAction*> addInActions_;
     std::map<std::string, CodeSubWindow*> windows_;  // by caption

@@ -21,6 +21,7 @@
 #include "gui/form_view.h"
 #include "gui/host_window.h"
 #include "gui/qt_message_box.h"
+#include "gui/stub_dialog.h"
 #include "palettes.h"
 
 namespace fs = std::filesystem;
@@ -236,6 +237,16 @@ int main(int argc, char** argv) {
         wizard.Controls().chkPreview.Click();
         wizard.Controls().cmdWizard(4).Click();
         ok &= Save(&host, out / "host-after-insert.png");
+        // Tools > Event Handlers... on the form: two handlers checked, their code beside.
+        host.ShowStubDialog(static_cast<int>(StubDialogKind::kHandlers), "frmMain",
+                            [&](QDialog& shown) {
+                                auto& dialog = static_cast<StubDialog&>(shown);
+                                dialog.SetChecked("cmdRefresh_GotFocus Sub", true);
+                                dialog.SetChecked("Form_QueryUnload Sub", true);
+                                dialog.show();
+                                ok &= Save(&dialog, out / "host-event-handlers.png");
+                                dialog.reject();
+                            });
         host.close();
         Settle();
     }

@@ -1,0 +1,147 @@
+// The dialogs of the stubs the project dictates.
+#include "gui/stub_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "formats/module_text.h"
+#include "system/text_encoding.h"
+
+namespace stubsmith {
+
+namespace {
+
+QString FromCp1252(std::string_view text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+StubPlan PlanEverything(StubDialogKind kind, const ProjectDeclarations& project,
+                        const ProjectModule& target, const StubSettings& settings) {
+    switch (kind) {
+        case StubDialogKind::kImplement:
+            return PlanImplement(project, target, {}, settings);
+        case StubDialogKind::kHandlers: {
+            HandlerRequest request;
+            request.allEvents = true;
+            return PlanHandlers(project, target, request, settings);
+        }
+        case StubDialogKind::kEncapsulate:
+            return PlanEncapsulate(project, target, {}, settings);
+    }
+    return {};
+}
+
+// The row's text: the stub's declaration line as it will stand in the module (the first of an
+// #If's), else its name.
+std::string DeclarationOf(std::string_view text, const std::string& procedure) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        if (IsProcedureLine(line)) return std::string(line);
+        at = end + 2;
+    }
+    return procedure;
+}
+
+}  // namespace
+
+const char* StubDialogTitle(StubDialogKind kind) {
+    switch (kind) {
+        case StubDialogKind::kImplement:
+            return "Implement Interface";
+        case StubDialogKind::kHandlers:
+            return "Event Handlers";
+        case StubDialogKind::kEncapsulate:
+            return "Properties from Fields";
+    }
+    return "";
+}
+
+StubDialog::StubDialog(StubDialogKind kind, const ProjectDeclarations& project,
+                       const ProjectModule& target, const StubSettings& settings, QWidget* parent)
+    : QDialog(parent), plan_(PlanEverything(kind, project, target, settings)) {
+    setWindowTitle(QString::fromUtf8(StubDialogTitle(kind)) + " - " + FromCp1252(target.name));
+    auto* layout = new QGridLayout(this);
+    auto* listLabel = new QLabel(kind == StubDialogKind::kHandlers    ? "&Events to handle:"
+                                 : kind == StubDialogKind::kImplement ? "&Members to implement:"
+                                                                      : "&Properties to write:",
+                                 this);
+    checklist_ = new QListWidget(this);
+    listLabel->setBuddy(checklist_);
+    for (std::size_t i = 0; i < plan_.procedures.size(); ++i) {
+        auto* item = new QListWidgetItem(
+            FromCp1252(DeclarationOf(plan_.texts[i].procedureText, plan_.procedures[i])),
+            checklist_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        // Interfaces and fields are wanted whole, as a rule; handlers one by one.
+        item->setCheckState(kind == StubDialogKind::kHandlers ? Qt::Unchecked : Qt::Checked);
+    }
+    auto* previewLabel = new QLabel("Pre&view:", this);
+    preview_ = new QPlainTextEdit(this);
+    preview_->setReadOnly(true);
+    preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    previewLabel->setBuddy(preview_);
+    auto* warningsLabel = new QLabel("&Warnings:", this);
+    warnings_ = new QListWidget(this);
+    warningsLabel->setBuddy(warnings_);
+    for (const std::string& warning : plan_.warnings) {
+        new QListWidgetItem(FromCp1252(warning), warnings_);
+    }
+    for (const std::string& note : plan_.notes) new QListWidgetItem(FromCp1252(note), warnings_);
+    if (plan_.procedures.empty()) {
+        new QListWidgetItem("Nothing to write: every one is there already.", warnings_);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    ok_->setText("&Insert");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(checklist_, &QListWidget::itemChanged, this, [this] { Update(); });
+    layout->addWidget(listLabel, 0, 0);
+    layout->addWidget(checklist_, 1, 0, 3, 1);
+    layout->addWidget(previewLabel, 0, 1);
+    layout->addWidget(preview_, 1, 1);
+    layout->addWidget(warningsLabel, 2, 1);
+    layout->addWidget(warnings_, 3, 1);
+    layout->addWidget(buttons, 4, 0, 1, 2);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(1, 3);
+    layout->setRowStretch(1, 3);
+    layout->setRowStretch(3, 1);
+    resize(900, 520);
+    Update();
+}
+
+bool StubDialog::SetChecked(const std::string& procedure, bool checked) {
+    for (int row = 0; row < checklist_->count(); ++row) {
+        if (plan_.procedures[static_cast<std::size_t>(row)] == procedure) {
+            checklist_->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string StubDialog::CheckedText() const {
+    StubPlan checked;
+    for (int row = 0; row < checklist_->count(); ++row) {
+        if (checklist_->item(row)->checkState() != Qt::Checked) continue;
+        checked.procedures.push_back(plan_.procedures[static_cast<std::size_t>(row)]);
+        checked.texts.push_back(plan_.texts[static_cast<std::size_t>(row)]);
+    }
+    return checked.texts.empty() ? std::string() : checked.CodeWindowText();
+}
+
+void StubDialog::Update() {
+    const std::string text = CheckedText();
+    preview_->setPlainText(FromCp1252(text));
+    ok_->setEnabled(!text.empty());
+}
+
+}  // namespace stubsmith

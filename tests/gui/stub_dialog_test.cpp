@@ -1,0 +1,102 @@
+// The host's Tools menu and code-window menu items of the stubs the project dictates: the
+// dialog's checklist, its preview and warnings, and OK inserting the checked set as one
+// insertion that one undo takes back.
+#include "gui/stub_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <string>
+
+#include "gui/host_window.h"
+#include "gui/qt_message_box.h"
+#include "tests/gui/desktop_fixture.h"
+
+namespace stubsmith {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::DesktopTest;
+using test_support::ReadBytes;
+
+class StubDialogTest : public DesktopTest {
+  protected:
+    StubDialogTest() : session(registry, App()), host(session, hostMessages) {
+        EXPECT_TRUE(host.OpenProject(project / "Inventory.vbp").ok());
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    ~StubDialogTest() override { session.Close(); }
+
+    fs::path Form() const { return project / "Forms" / "frmMain.frm"; }
+
+    QtMessageBoxService hostMessages{nullptr, "Stubsmith Host"};
+    HostSession session;
+    HostWindow host;
+};
+
+TEST_F(StubDialogTest, TheToolsMenuHasTheThreeItems) {
+    QStringList items;
+    for (QAction* menu : host.menuBar()->actions()) {
+        if (menu->text() != "&Tools") continue;
+        for (QAction* action : menu->menu()->actions()) items << action->text();
+    }
+    EXPECT_EQ(items, (QStringList{"&Implement Interface...", "Event &Handlers...",
+                                  "&Properties from Fields..."}));
+}
+
+TEST_F(StubDialogTest, CheckedHandlersGoInAsOneInsertionThatOneUndoTakesBack) {
+    const std::string before = ReadBytes(Form());
+    std::string preview;
+    int warnings = -1;
+    host.ShowStubDialog(static_cast<int>(StubDialogKind::kHandlers), "frmMain",
+                        [&](QDialog& shown) {
+                            auto& dialog = static_cast<StubDialog&>(shown);
+                            // Handled already: not offered.
+                            EXPECT_FALSE(dialog.SetChecked("cmdRefresh_Click Sub", true));
+                            EXPECT_TRUE(dialog.SetChecked("cmdRefresh_GotFocus Sub", true));
+                            EXPECT_TRUE(dialog.SetChecked("Form_QueryUnload Sub", true));
+                            preview = dialog.Preview()->toPlainText().toStdString();
+                            warnings = dialog.Warnings()->count();
+                            dialog.accept();
+                        });
+    EXPECT_NE(preview.find("Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As "
+                           "Integer)"),
+              std::string::npos)
+        << preview;
+    EXPECT_EQ(warnings, 0);
+    const std::string after = ReadBytes(Form());
+    EXPECT_TRUE(after.starts_with(before));
+    EXPECT_NE(after.find("Private Sub cmdRefresh_GotFocus()\r\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("Private Sub Form_QueryUnload(Cancel As Integer, UnloadMode As "
+                         "Integer)\r\n"),
+              std::string::npos);
+    ASSERT_TRUE(host.UndoAction()->isEnabled());
+    host.UndoAction()->trigger();
+    EXPECT_EQ(ReadBytes(Form()), before);
+    EXPECT_FALSE(host.UndoAction()->isEnabled());
+}
+
+TEST_F(StubDialogTest, PropertiesFromFieldsAreCheckedAndPreviewedAtOnce) {
+    test_support::WriteBytes(
+        project / "Classes" / "citem.CLS",
+        ReadBytes(project / "Classes" / "citem.CLS") + "Private m_Price As Currency\r\n");
+    host.ShowStubDialog(
+        static_cast<int>(StubDialogKind::kEncapsulate), "CItem", [&](QDialog& shown) {
+            auto& dialog = static_cast<StubDialog&>(shown);
+            EXPECT_EQ(dialog.Offered(),
+                      (std::vector<std::string>{"Price Property Get", "Price Property Let"}));
+            EXPECT_NE(dialog.Preview()->toPlainText().indexOf(
+                          "Public Property Let Price(ByVal newValue As Currency)"),
+                      -1);
+            dialog.reject();
+        });
+}
+
+}  // namespace
+}  // namespace stubsmith
