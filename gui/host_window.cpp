@@ -7,12 +7,14 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -246,7 +248,12 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
     addInsConnection_ = session_.AddInsChanged().Connect([this] { RefreshMenu(); });
     writtenConnection_ = session_.Environment().ModuleWritten().Connect(
         [this](const ModuleInsertion& insertion) { ModuleWritten(insertion); });
-    resize(1040, 700);
+    // Its size, cut to the free area of the screen it opens on (without the panels).
+    QSize size(1040, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        size = size.boundedTo(screen->availableGeometry().size());
+    }
+    resize(size);
     Refresh();
     RefreshUndo();
 }

@@ -10,6 +10,8 @@ namespace stubsmith {
 class QtScreen final : public ScreenService {
   public:
     Size ScreenSize() const override;
+    /// The primary screen's available geometry: without the desktop's panels.
+    ScreenArea FreeArea() const override;
 };
 
 }  // namespace stubsmith

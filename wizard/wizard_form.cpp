@@ -40,12 +40,12 @@ void frmRoutineWiz::Load() {
     InitWizardLayout();
     LoadDefaults();
     InitControls();
-    // Centred on the screen.
+    // Centred on the screen's free area (the whole screen where no panel takes a part).
     Form& form = Window();
     if (services_.screen != nullptr) {
-        const Size screen = services_.screen->ScreenSize();
-        form.Move((screen.width - form.Geometry().width) / 2,
-                  (screen.height - form.Geometry().height) / 2);
+        const ScreenArea free = services_.screen->FreeArea();
+        form.Move(free.left + (free.width - form.Geometry().width) / 2,
+                  free.top + (free.height - form.Geometry().height) / 2);
     }
     designSize_ = form.Geometry();
     // Whatever an event changed, the preview and the warnings follow once it is over.
@@ -594,8 +594,10 @@ void frmRoutineWiz::LayoutPreview() {
     const Rect now = form.Geometry();
     // The window grows to the right for the preview, and down for the warnings: the pages,
     // the pictures and the buttons keep their places.
-    form.SetGeometry({now.left, now.top, width + (shown ? kPreviewWidth : 0),
-                      height + (!shown && warnings ? kWarningsHeight : 0)});
+    Rect wanted{now.left, now.top, width + (shown ? kPreviewWidth : 0),
+                height + (!shown && warnings ? kWarningsHeight : 0)};
+    KeepOnScreen(wanted);
+    form.SetGeometry(wanted);
     c.txtPreview.SetVisible(shown);
     if (shown) {
         // Without warnings the preview takes the whole height beside the pages.
@@ -609,6 +611,20 @@ void frmRoutineWiz::LayoutPreview() {
             {kMargin, height, width - 2 * kMargin, kWarningsHeight - kMargin});
     }
     c.lstWarnings.SetVisible(warnings);
+}
+
+void frmRoutineWiz::KeepOnScreen(Rect& rect) const {
+    if (services_.screen == nullptr) return;
+    const ScreenArea free = services_.screen->FreeArea();
+    if (free.width <= 0 || free.height <= 0) return;
+    // A window that grew past the free area is centred on it again, its preview with it;
+    // one that fits stays where the user put it.
+    const bool fits = rect.left >= free.left && rect.top >= free.top &&
+                      rect.left + rect.width <= free.left + free.width &&
+                      rect.top + rect.height <= free.top + free.height;
+    if (fits) return;
+    rect.left = std::max(free.left, free.left + (free.width - rect.width) / 2);
+    rect.top = std::max(free.top, free.top + (free.height - rect.height) / 2);
 }
 
 void frmRoutineWiz::GoToWarning(int index) {

@@ -315,6 +315,8 @@ class frmRoutineWiz {
     void chkPreview_Click();
     void ShowPreview(PreviewResult result);
     void LayoutPreview();
+    /// Moves a window's rectangle that reaches past the screen's free area back onto it.
+    void KeepOnScreen(Rect& rect) const;
     std::optional<std::string> TargetModuleText() const;
 
     TemplateContext Context() const;

@@ -82,14 +82,20 @@ class RecordingHelpService final : public HelpService {
     std::vector<Request> requests_;
 };
 
-/// A screen of a fixed size; 1024 x 768 pixels at 96 dpi unless told otherwise.
+/// A screen of a fixed size; 1024 x 768 pixels at 96 dpi unless told otherwise; its free
+/// area the whole screen unless told otherwise.
 class FixedScreen final : public ScreenService {
   public:
     explicit FixedScreen(Size size = {1024 * 15, 768 * 15}) : size_(size) {}
+    FixedScreen(Size size, ScreenArea free) : size_(size), free_(free) {}
     Size ScreenSize() const override { return size_; }
+    ScreenArea FreeArea() const override {
+        return free_ ? *free_ : ScreenArea{0, 0, size_.width, size_.height};
+    }
 
   private:
     Size size_;
+    std::optional<ScreenArea> free_;
 };
 
 inline ScriptedMessageBoxService::ScriptedMessageBoxService(std::vector<MessageAnswer> script)

@@ -4,6 +4,7 @@
 // show the preview without moving anything the pages show.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,8 @@ TEST(PreviewTest, WarningsFollowThePagesAndGoToTheirField) {
 
 TEST(PreviewTest, TheSwitchAndF4ShowThePreviewBesideEverythingThatStaysInPlace) {
     WizardHarness h;
+    // A screen with room for the preview where the window stands.
+    h.screen = FixedScreen({1920 * 15, 1200 * 15});
     h.Show();
     WizardControls& c = h.C();
     std::vector<Rect> before;
@@ -192,6 +195,54 @@ TEST(PreviewTest, TheSwitchAndF4ShowThePreviewBesideEverythingThatStaysInPlace) 
     EXPECT_EQ(h.Window().OfferKey(KeyStroke::Key(keys::kF4)), KeyOutcome::kPassed);
     EXPECT_FALSE(c.txtPreview.Visible());
 }
+
+// The screens of a laptop at 125 % and of a large monitor at twice the pixels, in twips as the
+// windows see them (the logical pixels of the scaled screen, 15 twips each), with a panel at
+// the top or the left taking part of them.
+struct ScreenCase {
+    const char* name;
+    Size screen;
+    ScreenArea free;
+};
+
+void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.name; }
+
+class PreviewOnScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(PreviewOnScreenTest, TheWindowWithItsPreviewAndWarningsStaysInTheFreeArea) {
+    const ScreenCase& row = GetParam();
+    WizardHarness h;
+    h.screen = FixedScreen(row.screen, row.free);
+    h.Show();
+    const auto inside = [&](const Rect& r) {
+        return r.left >= row.free.left && r.top >= row.free.top &&
+               r.left + r.width <= row.free.left + row.free.width &&
+               r.top + r.height <= row.free.top + row.free.height;
+    };
+    EXPECT_TRUE(inside(h.Window().Geometry())) << "centred on the free area";
+    // The preview: the window grows, and comes back onto the free area whole.
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    ASSERT_TRUE(h.C().txtPreview.Visible());
+    const Rect shown = h.Window().Geometry();
+    EXPECT_TRUE(inside(shown)) << shown.left << "," << shown.top << " " << shown.width << "x"
+                               << shown.height;
+    // Hidden again, it stays where it is; warnings below the pages fit too.
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    EXPECT_EQ(h.Window().Geometry().left, shown.left);
+    h.TypeInto(h.C().txtProcName, "Date");  // a reserved word: a warning
+    h.Window().Settled.Emit();
+    EXPECT_TRUE(inside(h.Window().Geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PreviewOnScreenTest,
+    ::testing::Values(
+        // 1366 x 768 at 125 %: 1093 x 614 logical pixels, a 27-pixel panel at the top.
+        ScreenCase{"Laptop1366x768At125", {1093 * 15, 614 * 15}, {0, 27 * 15, 1093 * 15, 587 * 15}},
+        // 1920 x 1200 at 200 %: 960 x 600 logical pixels, a dock of 40 at the left.
+        ScreenCase{
+            "Monitor1920x1200At200", {960 * 15, 600 * 15}, {40 * 15, 0, 920 * 15, 600 * 15}}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace stubsmith
