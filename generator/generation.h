@@ -25,6 +25,39 @@ inline std::string_view TakeLine(std::string_view& text) {
     return line;
 }
 
+/// The pieces of a line between its top-level commas, those outside parentheses and
+/// strings, each trimmed of blanks; the line itself when it has none. "x, y As Long" gives
+/// "x" and "y As Long"; "a(1, 2)" and "s = \"a, b\"" give themselves.
+inline std::vector<std::string_view> SplitAtTopLevelCommas(std::string_view line) {
+    std::vector<std::string_view> pieces;
+    int depth = 0;
+    bool quoted = false;
+    std::size_t begin = 0;
+    const auto add = [&](std::size_t end) {
+        std::string_view piece = line.substr(begin, end - begin);
+        while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+        while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+        pieces.push_back(piece);
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth > 0) --depth;
+        } else if (c == ',' && depth == 0) {
+            add(i);
+            begin = i + 1;
+        }
+    }
+    add(line.size());
+    return pieces;
+}
+
 /// The leading keyword of a parameter line.
 enum class ParameterKind { kPlain, kOptional, kParamArray };
 
@@ -33,6 +66,9 @@ struct Parameter {
     ParameterKind kind = ParameterKind::kPlain;
     std::string name;                ///< repaired; ends in "()" for a ParamArray
     VbType type = VbType::kUntyped;  ///< from the As clause or the suffix, as typed
+    /// Up to VB4: the default typed for an Optional parameter ("Optional x As Long = 5"),
+    /// which the missing-value code assigns; empty when none was typed.
+    std::string defaultValue;
     /// An Optional parameter that keeps its type or its default (language level 6 and
     /// later): Visual Basic gives it a value when it is left out, so IsMissing tells nothing
     /// and it is treated as a parameter of its type.
@@ -64,6 +100,9 @@ struct ProcedurePart {
     ErrorHandling handling = ErrorHandling::kNone;
     std::string_view errorLabel;
     std::string exitLabel;
+    /// The error handler's closing statement (ErrorHandlerStatement) with the labels'
+    /// placeholders expanded for this procedure ("Resume Calc_Exit").
+    std::string errorStatement;
     std::string tracedName;           ///< the procedure name in trace texts: "Get Color"
     std::string_view traceArguments;  ///< the parameter values the trace statements show
     // Section 6, the main statements, in this order.

@@ -13,6 +13,49 @@ std::string_view MissingDefault(VbType type) {
     return "\"\"";
 }
 
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether `text` holds `word` as a word of its own, without regard to case.
+bool NamesWord(std::string_view text, std::string_view word) {
+    if (word.empty()) return false;
+    const std::string lower = LowerCase1252(word);
+    for (std::size_t at = FindIgnoringCase(text, lower); at != std::string_view::npos;) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !IsNameChar(text[at - 1])) &&
+            (end >= text.size() || !IsNameChar(text[end]))) {
+            return true;
+        }
+        const std::size_t next = FindIgnoringCase(text.substr(at + 1), lower);
+        at = next == std::string_view::npos ? next : at + 1 + next;
+    }
+    return false;
+}
+
+// One declaration of a local variable: `line` without its keyword.
+void WriteVariableLine(VbWriter& w, Generation& g, std::string_view keyword,
+                       std::string_view line) {
+    // The name ends at the first " as ", found as if the line ended with one: a line that
+    // ends in " as" keeps it as typed, an incomplete declaration the user can see.
+    std::size_t as = FindIgnoringCase(line, " as ");
+    if (as == std::string::npos) {
+        // Only a line ending in " as" meets the appended " as " early.
+        const bool endsInAs =
+            line.size() >= 3 && EqualsIgnoringCase(line.substr(line.size() - 3), " as");
+        as = endsInAs ? line.size() - 3 : line.size();
+    }
+    std::string name(line.substr(0, as));
+    if (g.outline != nullptr) {
+        g.outline->locals.push_back({{name, {}}, std::string(line.substr(as))});
+    }
+    CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink, g.level);
+    if (g.outline != nullptr) g.outline->locals.back().name.written = name;
+    w.Print("$keyword$$name$$rest$\n",
+            {{"keyword", keyword}, {"name", name}, {"rest", line.substr(as)}});
+}
+
 void WriteVariableLines(VbWriter& w, Generation& g) {
     const std::string all = ReplaceString(CollapseLineBreaks(g.d.variableText), "  ", " ");
     std::string_view text = all;
@@ -30,23 +73,17 @@ void WriteVariableLines(VbWriter& w, Generation& g) {
             line.remove_prefix(p);
         }
 
-        // The name ends at the first " as ", found as if the line ended with one: a line that
-        // ends in " as" keeps it as typed, an incomplete declaration the user can see.
-        std::size_t as = FindIgnoringCase(line, " as ");
-        if (as == std::string::npos) {
-            // Only a line ending in " as" meets the appended " as " early.
-            const bool endsInAs =
-                line.size() >= 3 && EqualsIgnoringCase(line.substr(line.size() - 3), " as");
-            as = endsInAs ? line.size() - 3 : line.size();
+        // "x, y As Long" declares two names: each gets a line of its own with the line's
+        // keyword, in the order typed, and keeps what the language means (x is a Variant).
+        const std::vector<std::string_view> pieces = SplitAtTopLevelCommas(line);
+        if (pieces.size() == 1) {
+            WriteVariableLine(w, g, keyword, line);
+            continue;
         }
-        std::string name(line.substr(0, as));
-        if (g.outline != nullptr) {
-            g.outline->locals.push_back({{name, {}}, std::string(line.substr(as))});
+        if (g.outline != nullptr) g.outline->splitVariableLines.emplace_back(line);
+        for (const std::string_view piece : pieces) {
+            if (!piece.empty()) WriteVariableLine(w, g, keyword, piece);
         }
-        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink, g.level);
-        if (g.outline != nullptr) g.outline->locals.back().name.written = name;
-        w.Print("$keyword$$name$$rest$\n",
-                {{"keyword", keyword}, {"name", name}, {"rest", line.substr(as)}});
     }
 }
 
@@ -74,11 +111,15 @@ void BuildLocalDeclarations(Generation& g) {
             } else if (p.kind == ParameterKind::kOptional && !p.keepsType) {
                 // Only a Variant without a default can be missing: any other Optional gets
                 // its default from Visual Basic, and IsMissing is False for it.
-                const std::string_view value = MissingDefault(p.type);
+                // The default typed for it (up to VB4, where the declaration cannot hold
+                // one), else the empty value of the type it was typed with.
+                const std::string_view value = p.defaultValue.empty()
+                                                   ? MissingDefault(p.type)
+                                                   : std::string_view(p.defaultValue);
                 // An object reference is assigned with Set; a plain assignment does not compile.
                 code.Print("If IsMissing($name$) Then $set$$name$ = $default$\n",
                            {{"name", p.name},
-                            {"set", value == "Nothing" ? "Set " : ""},
+                            {"set", EqualsIgnoringCase(value, "Nothing") ? "Set " : ""},
                             {"default", value}});
             }
         }
@@ -118,17 +159,25 @@ void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part) {
                 {{"set", g.isObjectType ? "Set " : ""}, {"name", d.procName}});
     }
 
-    if (d.preventRecursion || (tracing && d.traceExit)) {
+    const bool exitSection = d.preventRecursion || (tracing && d.traceExit);
+    if (exitSection) {
         w.PrintAtColumnOne("\n$label$:\n", {{"label", part.exitLabel}});
         if (tracing && d.traceExit) WriteExitTrace(w, g, part);
         if (d.preventRecursion) w.Print("$flag$ = False\n", {{"flag", g.recursionFlag}});
     }
     if (part.handling == ErrorHandling::kGoTo) {
+        // A statement that goes to the exit label ("Resume %P_Exit") needs the label, also
+        // where the body has no exit section of its own.
+        if (!exitSection && NamesWord(part.errorStatement, part.exitLabel)) {
+            w.PrintAtColumnOne("\n$label$:\n", {{"label", part.exitLabel}});
+        }
         w.Print("Exit $kind$\n\n", kind);
         w.PrintAtColumnOne("$label$:\n", {{"label", part.errorLabel}});
         if (tracing && d.traceErrors) WriteErrorTrace(w, g, part);
-        if (!g.o.ErrorHandlerStatement.empty()) {
-            w.Print("$statement$\n", {{"statement", g.o.ErrorHandlerStatement}});
+        // Each line of a statement of several lines at the body's indentation.
+        std::string_view statement = part.errorStatement;
+        while (!statement.empty()) {
+            w.Print("$statement$\n", {{"statement", TakeLine(statement)}});
         }
     }
 }

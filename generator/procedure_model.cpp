@@ -16,6 +16,7 @@ using detail::Generation;
 using detail::Parameter;
 using detail::ParameterKind;
 using detail::ProcedurePart;
+using detail::SplitAtTopLevelCommas;
 using detail::TakeLine;
 
 RemarkPlacement RemarkPlacementFromOption(int value) {
@@ -55,6 +56,7 @@ ProcedurePart Generation::Part(Accessor accessor) const {
         part.handling = d.errorHandler;
         part.errorLabel = d.errorLabel;
         part.exitLabel = UseTemplate(o.ExitLabelTemplate, context, d.procName);
+        part.errorStatement = UseTemplate(o.ErrorHandlerStatement, context, d.procName);
         part.tracedName = (property ? "Get " : "") + d.procName;
         part.traceArguments = traceArguments;
         part.selectCase = enumerated;
@@ -69,6 +71,8 @@ ProcedurePart Generation::Part(Accessor accessor) const {
         part.errorLabel = d.errorLabel2;
         // The exit label carries the Let or Set word, also for a write-only property.
         part.exitLabel = UseTemplate(o.ExitLabelTemplate, context, d.procName + letSetName);
+        part.errorStatement =
+            UseTemplate(o.ErrorHandlerStatement, context, d.procName + letSetName);
         part.tracedName = std::string(letSetWord) + d.procName;
         part.traceArguments = traceArguments2;
         part.selectCase = enumerated;
@@ -230,13 +234,35 @@ std::string TakeKeyword(std::string& line, ParameterKind& kind) {
     return keyword;
 }
 
-/// The parameter lines as normalisation splits them: collapsed, blanks halved, trimmed.
-template <typename Visit>
-void ForEachParameterLine(std::string_view parameterText, Visit visit) {
+/// The parameter lines as normalisation splits them: collapsed, blanks halved, trimmed; a
+/// line that declares several parameters at its top-level commas ("a, b As Long") as one
+/// line for each, in the order typed, each told to `split` with the line as typed.
+template <typename Visit, typename Split>
+void ForEachParameterLine(std::string_view parameterText, Visit visit, Split split) {
     std::string all = CollapseLineBreaks(parameterText);
     if (all.find("  ") != std::string::npos) all = ReplaceString(all, "  ", " ");
     std::string_view text = all;
-    while (!text.empty()) visit(std::string(TrimBlanks(TakeLine(text))));
+    while (!text.empty()) {
+        const std::string_view line = TrimBlanks(TakeLine(text));
+        if (line.find(',') == std::string_view::npos) {
+            visit(std::string(line));
+            continue;
+        }
+        const std::vector<std::string_view> pieces = SplitAtTopLevelCommas(line);
+        if (pieces.size() == 1) {
+            visit(std::string(line));
+            continue;
+        }
+        split(line);
+        for (const std::string_view piece : pieces) {
+            if (!piece.empty()) visit(std::string(piece));
+        }
+    }
+}
+
+template <typename Visit>
+void ForEachParameterLine(std::string_view parameterText, Visit visit) {
+    ForEachParameterLine(parameterText, visit, [](std::string_view) {});
 }
 
 void NormaliseParameters(Generation& g) {
@@ -253,88 +279,108 @@ void NormaliseParameters(Generation& g) {
     g.parameterNotes.reserve(typed.size() + 8 * lines);
     std::string argumentList;
     argumentList.reserve(typed.size() + 4 * lines);
-    ForEachParameterLine(g.d.parameterText, [&](std::string line) {
-        Parameter p;
-        const std::string keyword = TakeKeyword(line, p.kind);
+    const auto split = [&g](std::string_view line) {
+        if (g.outline != nullptr) g.outline->splitParameterLines.emplace_back(line);
+    };
+    ForEachParameterLine(
+        g.d.parameterText,
+        [&](std::string line) {
+            Parameter p;
+            const std::string keyword = TakeKeyword(line, p.kind);
 
-        // The type: an As clause, or a type-declaration character at the end of the name.
-        std::string typeText;
-        std::string name;
-        const std::size_t as = FindIgnoringCase(line, " as ");
-        const bool typedByClause = as != std::string::npos;
-        const std::string typedType =
-            g.outline != nullptr && typedByClause ? line.substr(as) : std::string();
-        const bool typedOptional =
-            p.kind == ParameterKind::kOptional && LevelHas(g.level, LanguageLevel::kVb6);
-        if (typedOptional) {
-            TypedOptional optional = ReadTypedOptional(line, g.level);
-            name = std::move(optional.name);
-            typeText = std::move(optional.typeText);
-            p.type = optional.type;
-            p.keepsType = optional.keepsType;
-        } else if (typedByClause) {
-            typeText = line.substr(as);
-            p.type = TypeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)), g.level);
-            name = line.substr(0, as);
-            name.erase(name.find_last_not_of(' ') + 1);
-            if (!name.empty() && IsTypeSuffix(name.back(), g.level)) {
-                name.pop_back();
-            } else if (name.size() > 3 && EndsWith(name, "()") &&
-                       IsTypeSuffix(name[name.size() - 3], g.level)) {
-                name.erase(name.size() - 3, 1);
+            // The type: an As clause, or a type-declaration character at the end of the name.
+            std::string typeText;
+            std::string name;
+            const std::size_t as = FindIgnoringCase(line, " as ");
+            const bool typedByClause = as != std::string::npos;
+            const std::string typedType =
+                g.outline != nullptr && typedByClause ? line.substr(as) : std::string();
+            const bool typedOptional =
+                p.kind == ParameterKind::kOptional && LevelHas(g.level, LanguageLevel::kVb6);
+            if (p.kind == ParameterKind::kOptional && !typedOptional) {
+                // Up to VB4 an Optional parameter is a Variant without a default: the default
+                // typed goes off the line first (at the first "=" outside quotes), and the code
+                // sets a missing value to it.
+                bool quoted = false;
+                for (std::size_t i = 0; i < line.size(); ++i) {
+                    if (line[i] == '"') quoted = !quoted;
+                    if (line[i] != '=' || quoted) continue;
+                    p.defaultValue = std::string(TrimBlanks(std::string_view(line).substr(i + 1)));
+                    line = std::string(TrimBlanks(std::string_view(line).substr(0, i)));
+                    break;
+                }
             }
-        } else {
-            name = line;
-            p.type = TypeOfNameSuffix(name, g.level);
-        }
-        // A line without a name (left over blank lines, a keyword alone) declares nothing.
-        if (name.empty() || name == "()") return;
-        if (p.type >= VbType::kString && p.type <= VbType::kControl) g.allSimpleTypes = false;
-
-        const std::string typedName = g.outline != nullptr ? name : std::string();
-        CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink, g.level);
-        if (name.empty() || name == "()") return;
-        const std::string repairedName = g.outline != nullptr ? name : std::string();
-
-        if (p.kind == ParameterKind::kParamArray ||
-            (p.kind != ParameterKind::kPlain && !typedOptional)) {
-            // Up to VB4, Optional and ParamArray parameters are always declared As Variant,
-            // and a type-declaration character in the name would contradict that clause.
-            typeText = " As Variant";
-            if (!typedByClause) {
-                const bool array = EndsWith(name, "()");
-                const std::size_t last = array ? name.size() - 3 : name.size() - 1;
-                if (last < name.size() && IsTypeSuffix(name[last], g.level)) name.erase(last, 1);
+            if (typedOptional) {
+                TypedOptional optional = ReadTypedOptional(line, g.level);
+                name = std::move(optional.name);
+                typeText = std::move(optional.typeText);
+                p.type = optional.type;
+                p.keepsType = optional.keepsType;
+            } else if (typedByClause) {
+                typeText = line.substr(as);
+                p.type = TypeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)), g.level);
+                name = line.substr(0, as);
+                name.erase(name.find_last_not_of(' ') + 1);
+                if (!name.empty() && IsTypeSuffix(name.back(), g.level)) {
+                    name.pop_back();
+                } else if (name.size() > 3 && EndsWith(name, "()") &&
+                           IsTypeSuffix(name[name.size() - 3], g.level)) {
+                    name.erase(name.size() - 3, 1);
+                }
+            } else {
+                name = line;
+                p.type = TypeOfNameSuffix(name, g.level);
             }
-            if (p.kind == ParameterKind::kParamArray) {
-                if (!EndsWith(name, "()")) name += "()";
-            }
-        }
-        p.name = name;
+            // A line without a name (left over blank lines, a keyword alone) declares nothing.
+            if (name.empty() || name == "()") return;
+            if (p.type >= VbType::kString && p.type <= VbType::kControl) g.allSimpleTypes = false;
 
-        if (!g.declarationList.empty()) g.declarationList += ", ";
-        g.declarationList += keyword;
-        g.declarationList += p.name;
-        g.declarationList += typeText;
-        g.parameterNotes += "  ";
-        g.parameterNotes += p.name;
-        g.parameterNotes += " : ";
-        g.parameterNotes += kCrLf;
-        if (!argumentList.empty()) argumentList += ", ";
-        argumentList += p.name;
-        if (g.outline != nullptr) {
-            OutlinedParameter outlined;
-            outlined.name = {typedName, repairedName};
-            outlined.form = p.kind == ParameterKind::kOptional     ? ParameterForm::kOptional
-                            : p.kind == ParameterKind::kParamArray ? ParameterForm::kParamArray
-                                                                   : ParameterForm::kRequired;
-            outlined.typeText = typedType;
-            outlined.written = keyword + p.name + typeText;
-            outlined.array = EndsWith(p.name, "()");
-            g.outline->parameters.push_back(std::move(outlined));
-        }
-        g.parameters.push_back(std::move(p));
-    });
+            const std::string typedName = g.outline != nullptr ? name : std::string();
+            CheckIdentifier(name, SuffixMode::kTypeSuffix, ReportMode::kRepair, &g.sink, g.level);
+            if (name.empty() || name == "()") return;
+            const std::string repairedName = g.outline != nullptr ? name : std::string();
+
+            if (p.kind == ParameterKind::kParamArray ||
+                (p.kind != ParameterKind::kPlain && !typedOptional)) {
+                // Up to VB4, Optional and ParamArray parameters are always declared As Variant,
+                // and a type-declaration character in the name would contradict that clause.
+                typeText = " As Variant";
+                if (!typedByClause) {
+                    const bool array = EndsWith(name, "()");
+                    const std::size_t last = array ? name.size() - 3 : name.size() - 1;
+                    if (last < name.size() && IsTypeSuffix(name[last], g.level))
+                        name.erase(last, 1);
+                }
+                if (p.kind == ParameterKind::kParamArray) {
+                    if (!EndsWith(name, "()")) name += "()";
+                }
+            }
+            p.name = name;
+
+            if (!g.declarationList.empty()) g.declarationList += ", ";
+            g.declarationList += keyword;
+            g.declarationList += p.name;
+            g.declarationList += typeText;
+            g.parameterNotes += "  ";
+            g.parameterNotes += p.name;
+            g.parameterNotes += " : ";
+            g.parameterNotes += kCrLf;
+            if (!argumentList.empty()) argumentList += ", ";
+            argumentList += p.name;
+            if (g.outline != nullptr) {
+                OutlinedParameter outlined;
+                outlined.name = {typedName, repairedName};
+                outlined.form = p.kind == ParameterKind::kOptional     ? ParameterForm::kOptional
+                                : p.kind == ParameterKind::kParamArray ? ParameterForm::kParamArray
+                                                                       : ParameterForm::kRequired;
+                outlined.typeText = typedType;
+                outlined.written = keyword + p.name + typeText;
+                outlined.array = EndsWith(p.name, "()");
+                g.outline->parameters.push_back(std::move(outlined));
+            }
+            g.parameters.push_back(std::move(p));
+        },
+        split);
     if (!argumentList.empty()) g.argumentNames = "(" + argumentList + ")";
 }
 

@@ -58,6 +58,11 @@ struct ProcedureOutline {
     std::vector<std::string> madeUpLocals;
     /// The private member variable that backs a property; empty when there is none.
     std::string privateVariable;
+    /// The lines of the parameters and of the local variables (as typed, after the
+    /// keyword) that declared several names at their top-level commas, each of which the code
+    /// declares on its own ("x, y As Long": x, then y As Long).
+    std::vector<std::string> splitParameterLines;
+    std::vector<std::string> splitVariableLines;
 
     bool operator==(const ProcedureOutline&) const = default;
 };

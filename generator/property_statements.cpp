@@ -85,8 +85,14 @@ void WritePrivateVariable(Generation& g, VbWriter& w) {
                                        : "' Form-level variable used by $name$ Property "
                                          "(modify as needed)\n",
                        {{"name", d.procName}});
-    w.PrintAtColumnOne("Private $variable$$shape$\n\n",
-                       {{"variable", d.privateVariableName}, {"shape", shape}});
+    // A name with a type character is declared by the character alone: "m_Caption$ As String"
+    // does not compile. An array keeps its bounds ("m_Cell&(0, 0)").
+    const std::string& name = d.privateVariableName;
+    if (!name.empty() && IsTypeSuffix(name.back(), g.level)) {
+        const std::size_t bounds = shape.starts_with("(") ? shape.find(')') + 1 : 0;
+        shape.resize(bounds);
+    }
+    w.PrintAtColumnOne("Private $variable$$shape$\n\n", {{"variable", name}, {"shape", shape}});
 }
 
 }  // namespace

@@ -200,6 +200,122 @@ INSTANTIATE_TEST_SUITE_P(
                 {}}),
     [](const auto& rowInfo) { return rowInfo.param.name; });
 
+TEST(BodyTest, TheErrorHandlersStatementTakesTheLabelsPlaceholders) {
+    // %P is the name the body's labels use; a statement that names the exit label gets the
+    // label where the body has no exit section; each line of a statement of several lines
+    // is indented as the first.
+    struct Row {
+        const char* name;
+        ProcType type;
+        bool preventRecursion;
+        std::string statement;
+        std::vector<std::string> tail;  // from the exit label or the Exit line to the end
+    };
+    const Row rows[] = {
+        {"Resume to the exit label, no exit section",
+         ProcType::kSub,
+         false,
+         "Resume %P_Exit",
+         {"Calc_Exit:", "\tExit Sub", "", "Calc_Err:", "\tResume Calc_Exit", "", "End Sub"}},
+        {"with an exit section of its own",
+         ProcType::kSub,
+         true,
+         "Resume %P_Exit",
+         {"Calc_Exit:", "\tcallInProgress = False", "\tExit Sub", "",
+          "Calc_Err:", "\tResume Calc_Exit", "", "End Sub"}},
+        {"a statement that names no label",
+         ProcType::kSub,
+         false,
+         "MsgBox \"%P failed\"",
+         {"\tExit Sub", "", "Calc_Err:", "\tMsgBox \"Calc failed\"", "", "End Sub"}},
+        {"a label that only begins the same",
+         ProcType::kSub,
+         false,
+         "Resume %P_ExitNow",
+         {"\tExit Sub", "", "Calc_Err:", "\tResume Calc_ExitNow", "", "End Sub"}},
+        {"two lines",
+         ProcType::kSub,
+         false,
+         "Log \"%P\"\r\nResume %P_Exit",
+         {"Calc_Exit:", "\tExit Sub", "", "Calc_Err:", "\tLog \"Calc\"", "\tResume Calc_Exit", "",
+          "End Sub"}},
+        {"a property's Let",
+         ProcType::kWriteOnlyProperty,
+         false,
+         "Resume %P_Exit",
+         {"CalcLet_Exit:", "\tExit Property", "", "Calc_Err:", "\tResume CalcLet_Exit", "",
+          "End Property"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProcedureDescription d = Procedure("Calc", row.type);
+        d.preventRecursion = row.preventRecursion;
+        d.errorHandler = ErrorHandling::kGoTo;
+        d.errorLabel = "Calc_Err";
+        d.errorHandler2 = ErrorHandling::kGoTo;
+        d.errorLabel2 = "Calc_Err";
+        WizardOptions o = TestOptions();
+        o.ErrorHandlerStatement = row.statement;
+        const std::string text = Generate(d, o).procedureText;
+        std::vector<std::string> lines = Lines(text);
+        ASSERT_GE(lines.size(), row.tail.size() + 1);
+        lines.pop_back();  // the blank line after End
+        const std::vector<std::string> tail(
+            lines.end() - static_cast<std::ptrdiff_t>(row.tail.size()), lines.end());
+        EXPECT_EQ(tail, row.tail) << text;
+        EXPECT_EQ(text.find("%P"), std::string::npos);
+    }
+}
+
+TEST(BodyTest, ALineOfSeveralNamesDeclaresEachOnALineOfItsOwn) {
+    // At the top-level commas only, in the order typed, each with the line's keyword; the
+    // outline notes the line, for the warning that each name needs its own As.
+    struct Row {
+        const char* name;
+        std::string variables;
+        std::vector<std::string> declared;
+        std::vector<std::string> split;
+    };
+    const Row rows[] = {
+        {"two names, one As", "x, y As Long", {"\tDim x", "\tDim y As Long"}, {"x, y As Long"}},
+        {"Static kept for each", "Static a, b", {"\tStatic a", "\tStatic b"}, {"a, b"}},
+        // (bounds in a local's name are repaired as before; their comma splits nothing)
+        {"an array's bounds are no separator",
+         "cell(1, 2) As Long, n",
+         {"\tDim cell1_2 As Long", "\tDim n"},
+         {"cell(1, 2) As Long, n"}},
+        {"one name", "total As Currency", {"\tDim total As Currency"}, {}},
+        {"a comma left over", "x,", {"\tDim x"}, {"x,"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProcedureDescription d = Procedure("Calc", ProcType::kSub);
+        d.variableText = row.variables;
+        ProcedureOutline outline;
+        const std::string text =
+            MakeProcedureTexts(d, TestOptions(), FixedClock(), &outline).procedureText;
+        std::vector<std::string> declared;
+        for (const std::string& line : Lines(text)) {
+            if (line.starts_with("\tDim ") || line.starts_with("\tStatic ")) {
+                declared.push_back(line);
+            }
+        }
+        EXPECT_EQ(declared, row.declared) << text;
+        EXPECT_EQ(outline.splitVariableLines, row.split);
+        EXPECT_EQ(outline.locals.size(), row.declared.size());
+    }
+    // Parameter lines alike: "ByVal a, b As Long" is ByVal a, then b As Long.
+    ProcedureDescription d = Procedure("Calc", ProcType::kSub);
+    d.parameterText = "ByVal a, b As Long\r\nOptional s As String = \"x, y\"";
+    ProcedureOutline outline;
+    const std::string text =
+        MakeProcedureTexts(d, TestOptions(), FixedClock(), &outline).procedureText;
+    EXPECT_TRUE(text.starts_with("Public Sub Calc(ByVal a, b As Long, Optional s As Variant)\r\n"))
+        << text;
+    EXPECT_NE(text.find("If IsMissing(s) Then s = \"x, y\"\r\n"), std::string::npos) << text;
+    EXPECT_EQ(outline.splitParameterLines, std::vector<std::string>{"ByVal a, b As Long"});
+}
+
 TEST(BodyTest, ReadWritePropertyBodies) {
     ProcedureDescription d = Procedure("Color", ProcType::kProperty, "String");
     d.preventRecursion = true;

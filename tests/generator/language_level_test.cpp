@@ -68,19 +68,32 @@ const char* const kEmpty = "\"\"";
 INSTANTIATE_TEST_SUITE_P(
     Rows, LevelParameterTest,
     testing::Values(
-        // Level 4: an Optional is a Variant, whatever was typed, as before.
-        ParameterRow{"Vb4TypedWithDefaultLosesBoth",
+        // Level 4: an Optional is a Variant, whatever was typed; a default typed is the
+        // missing value's fill (a mend: it was dropped, or became part of the name).
+        ParameterRow{"Vb4TypedWithDefaultKeepsTheDefaultAsTheFill",
                      4,
                      "Optional x As Long = 5",
                      "Public Sub F(Optional x As Variant)",
-                     {std::string("If IsMissing(x) Then x = ") + kEmpty},
+                     {"If IsMissing(x) Then x = 5"},
                      " & IIf(IsMissing(x), \"\", x)"},
-        ParameterRow{"Vb4DefaultWithoutTypeBecomesPartOfTheName",
+        ParameterRow{"Vb4DefaultWithoutTypeIsTheFill",
                      4,
                      "Optional v=3",
-                     "Public Sub F(Optional v3 As Variant)",
-                     {std::string("If IsMissing(v3) Then v3 = ") + kEmpty},
-                     " & IIf(IsMissing(v3), \"\", v3)"},
+                     "Public Sub F(Optional v As Variant)",
+                     {"If IsMissing(v) Then v = 3"},
+                     " & IIf(IsMissing(v), \"\", v)"},
+        ParameterRow{"Vb4DefaultInQuotesKeepsItsEqualsSign",
+                     4,
+                     "Optional s As String = \"a=b\"",
+                     "Public Sub F(Optional s As Variant)",
+                     {"If IsMissing(s) Then s = \"a=b\""},
+                     " & IIf(IsMissing(s), \"\", s)"},
+        ParameterRow{"Vb4DefaultNothingIsSet",
+                     4,
+                     "Optional o As Object = Nothing",
+                     "Public Sub F(Optional o As Variant)",
+                     {"If IsMissing(o) Then Set o = Nothing"},
+                     " & IIf(IsMissing(o), \"\", o)"},
         ParameterRow{"Vb4TypedKeepsItsDefaultValue",
                      4,
                      "Optional d As Date",
@@ -202,7 +215,7 @@ TEST(LanguageLevelTest, Level4IsWhatAnUnsetOrUnknownLevelWrites) {
     }
     // 5, as a VB5 user writes it, is 6.
     EXPECT_EQ(Generate(d, AtLevel(5)).procedureText, Generate(d, AtLevel(6)).procedureText);
-    EXPECT_NE(today.find("Public Function Calc(Optional x As Variant, Optional v3 As Variant, "
+    EXPECT_NE(today.find("Public Function Calc(Optional x As Variant, Optional v As Variant, "
                          "n As LongLong, ParamArray r() As Variant) As Long"),
               std::string::npos)
         << today;

@@ -83,6 +83,36 @@ TEST(PropertyTest, ArrayBackedPropertyIndexesWithItsParameters) {
     EXPECT_EQ(t.procedureText.find("result"), std::string::npos);
 }
 
+TEST(PropertyTest, APrivateVariableWithATypeCharacterIsDeclaredByTheCharacterAlone) {
+    // "Private m_Caption$ As String" does not compile: the character is the type.
+    struct Row {
+        const char* name;
+        std::string variable;
+        std::string type;
+        std::string parameters;
+        int level;
+        std::string declared;
+    };
+    const Row rows[] = {
+        {"a String", "m_Caption$", "String", "", 4, "Private m_Caption$"},
+        {"an array keeps its bounds", "m_Cell&", "Long", "row As Integer\r\ncol As Integer", 4,
+         "Private m_Cell&(0, 0)"},
+        {"a LongLong at level 7", "m_Count^", "LongLong", "", 7, "Private m_Count^"},
+        {"^ is no type character below level 7", "m_Count^", "Long", "", 6,
+         "Private m_Count^ As Long"},
+        {"no type character", "m_Caption", "String", "", 4, "Private m_Caption As String"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProcedureDescription d = Backed("P", ProcType::kProperty, row.type, row.variable);
+        d.parameterText = row.parameters;
+        WizardOptions o = TestOptions();
+        o.LanguageLevel = static_cast<std::int16_t>(row.level);
+        EXPECT_TRUE(HasLines(Generate(d, o).declarations, {row.declared}))
+            << Generate(d, o).declarations;
+    }
+}
+
 TEST(PropertyTest, StringKeyedReadOnlyPropertyUsesACollection) {
     ProcedureDescription d = Backed("Item", ProcType::kReadOnlyProperty, "Variant", "m_Item");
     d.parameterText = "key As String";
