@@ -1187,15 +1187,6 @@ int Members(const CommandContext& context, std::span<const std::string> given) {
     return WriteOut(context, MembersText(listing));
 }
 
-// Whether a file starts as an Office document does: a ZIP package or a compound file.
-bool IsOfficeDocumentFile(const std::filesystem::path& file) {
-    const Result<std::string> start =
-        ReadFileStart(file, 8, [](std::string_view bytes) { return bytes.size() >= 8; });
-    if (!start.ok()) return false;
-    return start->starts_with("PK\x03\x04") ||
-           start->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-}
-
 // The kind of a component as components --kinds writes it: for a module of a document what
 // its project says (standard, class, document, form), else its project line's key.
 std::string ComponentKindName(const DiskComponent& component) {

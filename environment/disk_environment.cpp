@@ -344,6 +344,7 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
     insertion.component = ComponentName();
     insertion.file = document;
     insertion.inDocument = true;
+    insertion.documentModule = storedName_;
     if (text.empty()) return false;
     const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
     // A document named directly has its folder for its root, as a module opened alone: a
@@ -444,6 +445,13 @@ Result<std::string> DiskComponent::ReadCode() const {
     Result<std::string> source = DocumentModuleSource(*document, *index);
     if (!source.ok()) return source.error();
     return CoreText(*source, document->project.directory.codePage);
+}
+
+bool IsOfficeDocumentFile(const fs::path& file) {
+    const Result<std::string> start =
+        ReadFileStart(file, 8, [](std::string_view bytes) { return bytes.size() >= 8; });
+    if (!start.ok()) return false;
+    return start->starts_with("PK\x03\x04") || IsCompoundFile(*start);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -663,9 +671,10 @@ Result<void> DiskEnvironment::OpenDocument(const fs::path& document) {
         component.storedName_ = module.name;
         component.givenName_ = CoreText(module.name, codePage);
         component.writtenPath_ = link->text;
+        // No file of its own: what the wizard reads from a component's files is not in the
+        // document's bytes as they are.
         component.files_ = std::make_unique<DiskComponent::Files>();
         component.files_->module = absolute;
-        component.files_->names.push_back(absolute.string());
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
         const std::string& name = project->components_[i]->givenName_;

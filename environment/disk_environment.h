@@ -29,6 +29,11 @@ struct DiskEnvironmentNotices;
 /// The largest Office document that is opened.
 inline constexpr std::size_t kDocumentFileLimit = std::size_t{512} << 20;
 
+/// Whether a file starts as an Office document does (a ZIP package or a compound file): the
+/// host and the command line open it as a document, not as a project file. False when it
+/// cannot be read or is not a regular file.
+bool IsOfficeDocumentFile(const std::filesystem::path& file);
+
 /// What an insertion did to a module's file, or would do: its bytes before and after, and
 /// where the inserted bytes went.
 struct ModuleInsertion {
@@ -46,6 +51,8 @@ struct ModuleInsertion {
     /// For a module of an Office document: `before` and `after` are the module's source (in
     /// the project's code page), not the file's bytes, which the insertion replaced whole.
     bool inDocument = false;
+    /// For a module of an Office document, its name as the project stores it.
+    std::string documentModule;
 };
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
@@ -60,7 +67,8 @@ class DiskComponent final : public VBComponent {
     /// The module's own file, absolute and spelled as on disk; after it, for a form, user
     /// control, property page, user document or designer, its binary file (.frx, .ctx ...)
     /// when there is one. The path as the project file writes it when the module's file was
-    /// not found. Never fails.
+    /// not found. None for a module of an Office document, which has no file of its own.
+    /// Never fails.
     Result<std::vector<std::string>> FileNames() const override;
     /// Reads the text at `path` and places it in the module's file (see
     /// InsertIntoModuleText), which is replaced atomically under a lock held from its read to

@@ -70,8 +70,10 @@ class HostSession {
     const std::filesystem::path& ProfilePath() const { return profilePath_; }
 
     /// See DiskEnvironment.
+    /// An Office document (told by its first bytes) is opened as a project of its modules.
     Result<void> OpenProject(const std::filesystem::path& vbp) {
-        return environment_->OpenProject(vbp);
+        return IsOfficeDocumentFile(vbp) ? environment_->OpenDocument(vbp)
+                                         : environment_->OpenProject(vbp);
     }
     void CloseProject() { environment_->CloseProject(); }
     Result<void> Select(const std::vector<std::string>& names) {

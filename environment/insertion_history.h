@@ -23,12 +23,14 @@ class InsertionHistory {
     const ModuleInsertion& Newest() const { return insertions_.back(); }
 
     /// Undoes the newest insertion and returns it: its module's file gets back its bytes from
-    /// before it, replaced atomically under the lock that insertions take, keeping its mode,
-    /// owner and group (UpdateFileAtomic). When the file no longer holds exactly the bytes
-    /// that the insertion wrote, it is left as it is and the insertion leaves the history too:
-    /// it can never be undone, and kept it would stand in the way of the insertions before
-    /// it. Any other failure (the file cannot be read, or may not be written) leaves both the
-    /// file and the history as they were.
+    /// before it (for a module of an Office document, the module its source from before it,
+    /// in the document written anew, which is then not the original's bytes: the compiled
+    /// caches that the insertion dropped do not come back), replaced atomically under the lock that
+    /// insertions take, keeping its mode, owner and group (UpdateFileAtomic). When the file no
+    /// longer holds exactly the bytes that the insertion wrote, it is left as it is and the
+    /// insertion leaves the history too: it can never be undone, and kept it would stand in the way
+    /// of the insertions before it. Any other failure (the file cannot be read, or may not be
+    /// written) leaves both the file and the history as they were.
     Result<ModuleInsertion> UndoNewest();
 
   private:

@@ -37,13 +37,15 @@ namespace {
 constexpr std::string_view kCliName = "stubsmith-cli";
 
 constexpr const char* kUsage =
-    "Usage: stubsmith [--foreground] [QT-OPTION...] [PROJECT.vbp]\n"
+    "Usage: stubsmith [--foreground] [QT-OPTION...] [PROJECT.vbp | DOCUMENT]\n"
     "       stubsmith --help | --version\n"
     "\n"
     "Without a project, starts the wizard by itself: it writes the skeleton of a classic\n"
     "Visual Basic procedure and puts it on the clipboard. With a project, opens the host\n"
     "window over it: its components, their code windows, and the Add-Ins menu, where the\n"
-    "wizard's item inserts the code into the selected module's file.\n"
+    "wizard's item inserts the code into the selected module's file. DOCUMENT is an Office\n"
+    "document with a VBA project (.xlsm, .docm, .pptm, .xls, .doc ...), opened as the\n"
+    "project of its modules.\n"
     "\n"
     "On X11 the code stays on the clipboard after the windows have closed: a clipboard\n"
     "manager takes it, or else the program serves it until another program takes the\n"
@@ -365,7 +367,11 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
     const std::optional<std::string>& noDisplay = display.Problem();
     if (request.project) {
         DiskEnvironment probe;
-        if (const Result<void> opened = probe.OpenProject(*request.project); !opened.ok()) {
+        // An Office document with macros opens as the project of its modules.
+        const Result<void> opened = IsOfficeDocumentFile(*request.project)
+                                        ? probe.OpenDocument(*request.project)
+                                        : probe.OpenProject(*request.project);
+        if (!opened.ok()) {
             PrintError(err, FormatError(*request.project, opened.error()));
             if (!noDisplay) {
                 QApplication qt(argc, argv);

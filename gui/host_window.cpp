@@ -286,7 +286,10 @@ Result<void> HostWindow::OpenProject(const fs::path& vbp) {
 void HostWindow::ChooseAndOpenProject() {
     const QString chosen =
         QFileDialog::getOpenFileName(this, "Open Project", QString(),
-                                     "Visual Basic projects (*.vbp *.VBP *.Vbp);;All files (*)");
+                                     "Visual Basic projects (*.vbp *.VBP *.Vbp);;"
+                                     "Office documents with macros (*.xlsm *.xlsb *.xlam *.xltm "
+                                     "*.docm *.dotm *.pptm *.potm *.ppam *.xls *.doc);;"
+                                     "All files (*)");
     if (chosen.isEmpty()) return;
     (void)OpenProject(fs::path(chosen.toStdString()));
 }
@@ -555,7 +558,15 @@ void HostWindow::UndoInsertion() {
                        MessageButtons::kOk, MessageIcon::kExclamation);
         return;
     }
-    statusBar()->showMessage(ToQString("Insertion into " + component + " undone"), 8000);
+    // A document is written anew: the compiled caches that the insertion dropped do not come
+    // back, so its bytes are not the original's, which the user should know.
+    statusBar()->showMessage(
+        ToQString("Insertion into " + component + " undone" +
+                  (undone->inDocument ? "; the document was written anew, without the "
+                                        "project's compiled caches, so its bytes differ from "
+                                        "the original's"
+                                      : "")),
+        undone->inDocument ? 15000 : 8000);
     if (CodeTextView* view = ViewOfFile(*undone)) {
         view->SetText(undone->before);
         if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
@@ -576,6 +587,14 @@ fs::path HostWindow::ModuleFileOf(const std::string& component) const {
 std::string HostWindow::TextOf(const std::string& component) const {
     const fs::path file = ModuleFileOf(component);
     if (file.empty()) return "' The module's file of " + component + " is missing.";
+    // A module of an Office document is read from the document.
+    if (session_.Environment().DocumentOpen()) {
+        const Result<std::shared_ptr<DiskComponent>> found =
+            session_.Environment().FindComponent(component);
+        Result<std::string> code = found.ok() ? (*found)->ReadCode() : found.error();
+        if (!code.ok()) return "' " + ForMessage(code.error().message);
+        return std::move(*code);
+    }
     Result<std::string> text = ReadFileBytes(file, kModuleFileLimit, InputKind::kRegularFile);
     if (!text.ok()) return "' " + ForMessage(text.error().message);
     return std::move(*text);

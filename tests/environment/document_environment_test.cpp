@@ -6,6 +6,7 @@
 #include <string>
 
 #include "environment/disk_environment.h"
+#include "environment/insertion_history.h"
 #include "formats/office_document.h"
 #include "tests/support/temporary_directory.h"
 
@@ -138,6 +139,43 @@ TEST(DocumentEnvironmentTest, ADocumentBehindALinkOutOfItsFolderNeedsConsent) {
         EXPECT_EQ(ReadBytes(f.document) == before, !agree);
         // The link stays a link: the document it leads to was replaced.
         EXPECT_TRUE(fs::is_symlink(here / "Book.xlsm"));
+    }
+}
+
+TEST(DocumentEnvironmentTest, AnInsertionIsUndoneInTheModuleWhileItHoldsWhatWasWritten) {
+    SKIP_WITHOUT_FIXTURES();
+    Fixture f("poi-simplemacro.doc");
+    DiskEnvironment environment;
+    InsertionHistory history;
+    const Connection heard =
+        environment.ModuleWritten().Connect([&](const ModuleInsertion& i) { history.Record(i); });
+    ASSERT_TRUE(environment.OpenDocument(f.document).ok());
+    const std::shared_ptr<DiskComponent> module = *environment.FindComponent("Module1");
+    const std::string original = ReadBytes(f.document);
+    const std::string before = Source(original, 1);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(module->InsertFile(f.insertion).ok());
+        ASSERT_EQ(history.Size(), 1u);
+        ASSERT_TRUE(history.Newest().inDocument);
+        if (round == 1) {
+            // Someone changed the module since: it stays, and the insertion is forgotten.
+            const std::string changed = Source(ReadBytes(f.document), 1) + "' edited\r\n";
+            WriteBytes(f.document, WithSource(ReadBytes(f.document), 1, changed));
+            ASSERT_FALSE(history.UndoNewest().ok());
+            EXPECT_EQ(Source(ReadBytes(f.document), 1), changed);
+            EXPECT_TRUE(history.Empty());
+            break;
+        }
+        const Result<ModuleInsertion> undone = history.UndoNewest();
+        ASSERT_TRUE(undone.ok()) << undone.error().Describe();
+        EXPECT_EQ(Source(ReadBytes(f.document), 1), before);
+        // The other module and the document's own streams are as they were.
+        EXPECT_EQ(Source(ReadBytes(f.document), 0), Source(original, 0));
+        const Result<OfficeDocument> document = ReadOfficeDocument(ReadBytes(f.document));
+        ASSERT_TRUE(document.ok());
+        const Result<OfficeDocument> old = ReadOfficeDocument(original);
+        EXPECT_TRUE(document->file.entries[*document->file.Child(0, u"WordDocument")].data ==
+                    old->file.entries[*old->file.Child(0, u"WordDocument")].data);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -592,6 +593,44 @@ TEST_F(HostWindowTest, FileOpenTellsWhyAProjectCannotBeOpened) {
     EXPECT_TRUE(shown.contains("Is a directory")) << shown.toStdString();
     EXPECT_EQ(title, "Stubsmith Host");
     EXPECT_EQ(host.windowTitle(), "Inventory - Stubsmith Host") << "the open project stays";
+}
+
+}  // namespace
+}  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// The host over an Office document: its modules as the project, a module's source in its code
+// window, an insertion into the document and its undoing.
+TEST_F(HostWindowTest, ADocumentOpensAsAProjectAndAnInsertionIntoItIsUndone) {
+    const fs::path fixture = fs::path(STUBSMITH_OFFICE_FIXTURES) / "poi-simplemacro.xlsm";
+    if (!fs::exists(fixture)) GTEST_SKIP() << "the Office fixtures are not here";
+    const fs::path book = texts.path() / "Book.xlsm";
+    fs::copy_file(fixture, book);
+    fs::permissions(book, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(host.OpenProject(book).ok());
+    EXPECT_EQ(Listed(), (QStringList{"Module1", "ThisWorkbook", "Sheet1", "Sheet2", "Sheet3"}));
+    OpenModule1();
+    const std::string source(host.CodeView("Module1")->Text());
+    EXPECT_NE(source.find("Sub TestMacro()"), std::string::npos) << "the module's source";
+
+    InsertIntoModule1(kDeclarationAndFunction);
+    const std::string inserted(host.CodeView("Module1")->Text());
+    EXPECT_NE(inserted.find("Public Function Total() As Long"), std::string::npos);
+    EXPECT_FALSE(host.CodeView("Module1")->MarkedLines().empty());
+    const Result<std::shared_ptr<DiskComponent>> module1 =
+        session.Environment().FindComponent("Module1");
+    ASSERT_TRUE(module1.ok());
+    EXPECT_EQ((*module1)->ReadCode().value(), inserted) << "the document holds it";
+    ASSERT_TRUE(host.UndoAction()->isEnabled());
+
+    host.UndoAction()->trigger();
+    EXPECT_EQ((*module1)->ReadCode().value(), source) << "the module's source is back";
+    EXPECT_EQ(host.CodeView("Module1")->Text(), source);
+    EXPECT_TRUE(host.statusBar()->currentMessage().contains("written anew"))
+        << host.statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(host.UndoAction()->isEnabled());
 }
 
 }  // namespace
