@@ -126,6 +126,9 @@ class CommandButtonAdapter final : public KindAdapter<CommandButton, CommandButt
              [this](MouseButton released, bool over) {
                  Act([&] { Model().MouseUp(released, over); });
              });
+        // The arrow of a split button asks for its menu.
+        Hear(Widget(), &CommandButtonWidget::MenuRequested,
+             [this] { Act([this] { Model().OpenMenu(); }); });
         // A click of the keyboard (Space on the focused button); a mouse click is the model's
         // from its release.
         Hear(Widget(), &QPushButton::clicked, [this](bool) {
@@ -135,7 +138,10 @@ class CommandButtonAdapter final : public KindAdapter<CommandButton, CommandButt
 
     void Mirror(ControlChange change) override {
         if (change == ControlChange::kDefault) Widget()->setDefault(Model().IsDefault());
-        if (change == ControlChange::kCaption) Widget()->setText(CaptionOf(Model()));
+        if (change == ControlChange::kCaption) {
+            Widget()->setText(CaptionOf(Model()));
+            Widget()->SetSplit(Model().HasMenu());
+        }
     }
 };
 

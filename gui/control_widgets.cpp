@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QSvgRenderer>
 #include <QTextBlock>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -230,7 +231,26 @@ QFont ModelFont(std::string_view name, double pointSize) {
     return font;
 }
 
+void CommandButtonWidget::SetSplit(bool split) {
+    if (split == split_) return;
+    split_ = split;
+    update();
+}
+
+QRect CommandButtonWidget::ArrowRect() const {
+    if (!split_) return {};
+    const int width = std::max(12, height() / 2 + 4);
+    return QRect(this->width() - width, 0, width, height());
+}
+
 void CommandButtonWidget::mousePressEvent(QMouseEvent* event) {
+    if (split_ && event->button() == Qt::LeftButton &&
+        ArrowRect().contains(event->position().toPoint())) {
+        arrowPressed_ = true;
+        event->accept();
+        emit MenuRequested();
+        return;
+    }
     // The widget shows itself pressed first: a handler that opens a modal window takes the
     // focus, and the button then comes up again by itself.
     QPushButton::mousePressEvent(event);
@@ -240,6 +260,11 @@ void CommandButtonWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CommandButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (arrowPressed_ && event->button() == Qt::LeftButton) {
+        arrowPressed_ = false;
+        event->accept();
+        return;
+    }
     // Over the button as Qt's own click judges it: the pointer on the button, and the button
     // still down (a pointer that left while pressed and came back counts).
     const bool over = isDown() && hitButton(event->position().toPoint());
@@ -263,6 +288,19 @@ void PaintFocusFrame(QWidget& widget, const QRect& caption) {
 
 void CommandButtonWidget::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
+    if (split_) {
+        // The arrow, and a line that parts it from the caption.
+        QPainter painter(this);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        const QRect area = ArrowRect();
+        const int inset = std::max(4, height() / 5);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Mid));
+        painter.drawLine(area.left(), inset, area.left(), height() - inset - 1);
+        arrow.rect = area.adjusted(2, inset, -2, -inset);
+        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+    }
     if (!hasFocus()) return;
     QStyleOptionButton option;
     initStyleOption(&option);

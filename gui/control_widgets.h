@@ -50,6 +50,11 @@ class CommandButtonWidget final : public QPushButton {
 
     /// True while the widget handles a mouse release.
     bool InMouseRelease() const { return inMouseRelease_; }
+    /// A split button: an arrow at its right, whose press asks for the button's menu.
+    void SetSplit(bool split);
+    bool Split() const { return split_; }
+    /// The part of the button that the arrow takes, in its pixels; empty unless split.
+    QRect ArrowRect() const;
 
   signals:
     /// A mouse button went down on the widget, after the widget has shown itself pressed:
@@ -58,6 +63,8 @@ class CommandButtonWidget final : public QPushButton {
     /// A mouse button came up, after the widget has shown itself released: `over` when the
     /// release was over the button, as one that clicks a button is.
     void MouseReleased(stubsmith::MouseButton button, bool over);
+    /// The left button went down on the arrow of a split button.
+    void MenuRequested();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,6 +75,8 @@ class CommandButtonWidget final : public QPushButton {
 
   private:
     bool inMouseRelease_ = false;
+    bool split_ = false;
+    bool arrowPressed_ = false;  // the release of a press on the arrow is the menu's
 };
 
 /// Draws the focus frame of a button, an option button or a check box around `caption`, the

@@ -65,6 +65,8 @@ int KeyCodeOf(int key) {
             return kPageDown;
         case Qt::Key_Insert:
             return kInsert;
+        case Qt::Key_Menu:
+            return keys::kApps;
         default:
             return 0;
     }

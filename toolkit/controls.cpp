@@ -442,6 +442,18 @@ void CodeView::SetText(std::string text, std::vector<std::pair<int, int>> marks)
     Notify(ControlChange::kText);
 }
 
+void CommandButton::SetHasMenu(bool hasMenu) {
+    if (hasMenu == hasMenu_) return;
+    hasMenu_ = hasMenu;
+    Notify(ControlChange::kCaption);
+}
+
+void CommandButton::OpenMenu() {
+    Form::EventScope scope(Owner());
+    if (!hasMenu_ || !Shown() || !Usable()) return;
+    if (onMenu) onMenu();
+}
+
 ListBox::ListBox(Form& form, std::string name, int index)
     : CaptionedControl(form, ControlKind::kListBox, std::move(name), index) {}
 

@@ -83,6 +83,8 @@ inline constexpr int kDown = 40;
 inline constexpr int kDelete = 46;
 inline constexpr int kF1 = 112;
 inline constexpr int kF4 = 115;
+inline constexpr int kF10 = 121;
+inline constexpr int kApps = 93;  ///< the Menu key
 }  // namespace keys
 
 /// A key press handed to a KeyPress handler. `keyAscii` is the character code, which the
@@ -225,14 +227,24 @@ class CommandButton final : public CaptionedControl {
     /// Whether a left press is under way: MouseDown ran and the release has not come.
     bool Pressed() const { return pressed_; }
 
+    /// A split button: an arrow at its right opens its menu, as do Alt+Down, the Menu key
+    /// and Shift+F10 while it has the focus (kCaption).
+    bool HasMenu() const { return hasMenu_; }
+    void SetHasMenu(bool hasMenu);
+    /// The user asks for the button's menu: Menu runs when the button can be used.
+    void OpenMenu();
+
     std::function<void()> onClick;
     std::function<void(MouseButton button, int shift, int x, int y)> onMouseDown;
     /// A left press ended without a click: whatever MouseDown prepared for the click goes.
     std::function<void()> onPressCancelled;
+    /// The menu of a split button is asked for.
+    std::function<void()> onMenu;
 
   private:
     friend class Form;
     void ClearDefault();
+    bool hasMenu_ = false;
     bool default_ = false;
     bool cancel_ = false;
     bool pressed_ = false;

@@ -293,6 +293,15 @@ KeyOutcome Form::OfferKey(const KeyStroke& stroke) {
     }
     const bool alt = (stroke.shift & kAltMask) != 0;
     const bool ctrl = (stroke.shift & kCtrlMask) != 0;
+    // A split button's menu: Alt+Down, the Menu key or Shift+F10 while it has the focus.
+    if (focus_ != nullptr && focus_->Kind() == ControlKind::kCommandButton &&
+        static_cast<CommandButton&>(*focus_).HasMenu() &&
+        ((stroke.keyCode == keys::kDown && stroke.shift == kAltMask) ||
+         (stroke.keyCode == keys::kApps && stroke.shift == 0) ||
+         (stroke.keyCode == keys::kF10 && stroke.shift == kShiftMask))) {
+        static_cast<CommandButton&>(*focus_).OpenMenu();
+        return KeyOutcome::kHandled;
+    }
     if (alt && !ctrl)
         return AccessKey(static_cast<char>(stroke.keyCode)) ? KeyOutcome::kHandled
                                                             : KeyOutcome::kPassed;

@@ -370,8 +370,8 @@ std::string KeywordHotkeyText(const std::vector<std::string>& captions, int inde
 // --- Finish ---------------------------------------------------------------------------------
 
 const std::array<std::string_view, 4> kFinishMenuCaptions = {
-    "Create code and exit", "Create code, don't exit", "Create code and restart wizard",
-    "Create Procedure body only"};
+    "Create code and e&xit", "Create code, &don't exit", "Create code and &restart wizard",
+    "Create Procedure &body only"};
 
 std::string FinishModeKeysText(FinishMode mode) {
     // In the order in which desktops name modifier keys; the bits are FinishModeOfShift's.
@@ -383,7 +383,8 @@ std::string FinishModeKeysText(FinishMode mode) {
         if (!keys.empty()) keys += '+';
         keys += key;
     }
-    return keys;
+    // The keys go with a click on Finish.
+    return keys.empty() ? keys : keys + "+Click";
 }
 
 FinishMode FinishModeOfShift(int shift) {

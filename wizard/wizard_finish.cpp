@@ -13,11 +13,15 @@ void frmRoutineWiz::cmdWizard_MouseDown(int index, MouseButton button, int shift
         state_.finishMode = FinishModeOfShift(shift);
         return;
     }
-    if (button != MouseButton::kRight) return;
+    if (button == MouseButton::kRight) ShowFinishMenu(true);
+}
+
+void frmRoutineWiz::ShowFinishMenu(bool rightButton) {
+    WizardControls& c = Controls();
     c.mnuExit.SetItemEnabled(kFinishMenuBodyOnly,
                              BodyOnlyOffered(state_, accumulator_.GeneratedCount()));
     const CommandButton& finish = c.Button(WizardButton::kFinish);
-    c.form.PopupMenu(c.mnuExit, {finish.Left(), finish.Top() + finish.Height(), true},
+    c.form.PopupMenu(c.mnuExit, {finish.Left(), finish.Top() + finish.Height(), rightButton},
                      *services_.popups);
 }
 

@@ -218,6 +218,9 @@ void frmRoutineWiz::WireHandlers() {
     c.txtFirstValue.onKeyPress = [this](KeyPressEvent& event) { txtFirstValue_KeyPress(event); };
     // Page 12 and Finish.
     c.mnuExit.onClick = [this](int index) { mnuExitItem_Click(index); };
+    // Finish is a split button: its arrow and its keys open the menu of its variants.
+    c.Button(WizardButton::kFinish).SetHasMenu(true);
+    c.Button(WizardButton::kFinish).onMenu = [this] { ShowFinishMenu(false); };
     c.chkPreview.onClick = [this] { chkPreview_Click(); };
     c.lstWarnings.onClick = [this](int index) { GoToWarning(index); };
     c.cmdAddNew.onClick = [this] { cmdAddNew_Click(); };

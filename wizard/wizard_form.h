@@ -308,6 +308,9 @@ class frmRoutineWiz {
     // Finish and page 12.
     void cmdWizard_MouseDown(int index, MouseButton button, int shift);
     void cmdWizard_PressCancelled(int index);
+    /// Finish's menu of variants under the button; `rightButton` when the right button
+    /// opened it and may choose in it.
+    void ShowFinishMenu(bool rightButton);
     void mnuExitItem_Click(int index);
     void cmdAddNew_Click();
     void cmdSaveSettings_Click();

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
+#include "gui/control_widgets.h"
 #include "tests/gui/desktop_fixture.h"
 
 namespace stubsmith {
@@ -136,6 +137,49 @@ TEST_F(KeysWindowTest, EnterAndSpaceOnTheWarningListOpenTheSelectedWarning) {
         Press(key);
         EXPECT_EQ(wizard.State().currentPage, 4) << "the warning's page, not Next";
         EXPECT_EQ(wizard.Window().ActiveControl(), &c.txtParameters);
+    }
+}
+
+TEST_F(KeysWindowTest, FinishsArrowAndItsKeysOpenTheMenuOfItsVariants) {
+    frmRoutineWiz& wizard = StartStandalone();
+    wizard.Window().Move(0, 0);
+    FillCalcByKeyboard(wizard);
+    if (HasFatalFailure()) return;
+    auto* finish = WidgetOf<CommandButtonWidget>(wizard.Controls().Button(WizardButton::kFinish));
+    ASSERT_TRUE(finish->Split());
+    // A left press on the arrow: the menu under the button, and no Finish.
+    QStringList items;
+    WhenOpen([&](QWidget& popup) {
+        for (const QAction* action : static_cast<QMenu&>(popup).actions()) items << action->text();
+        QTest::keyClick(&popup, Qt::Key_Escape);
+    });
+    QTest::mouseClick(finish, Qt::LeftButton, {}, finish->ArrowRect().center());
+    EXPECT_EQ(items.size(), 4);
+    ASSERT_TRUE(wizard.Loaded());
+    EXPECT_EQ(wizard.State().currentPage, 12);
+    // With the focus on Finish: Alt+Down, the Menu key and Shift+F10; "&don't exit" by its
+    // access key.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Down, Qt::AltModifier},
+                {Qt::Key_Menu, Qt::NoModifier},
+                {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(QTest::toString(key.key));
+        WizardWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+        ASSERT_TRUE(wizard.Window().SetFocus(wizard.Controls().Button(WizardButton::kFinish)));
+        QGuiApplication::clipboard()->clear();
+        bool opened = false;
+        WhenOpen([&](QWidget& popup) {
+            opened = true;
+            QTest::keyClick(&popup, Qt::Key_D);
+        });
+        Press(key.key, key.modifiers);
+        EXPECT_TRUE(opened);
+        ASSERT_TRUE(wizard.Loaded()) << "Create code, don't exit";
+        EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
     }
 }
 

@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -230,6 +232,29 @@ int main(int argc, char** argv) {
         ok &= TourPages(wizard, *windows.View(), out, 1, none);
         wizard.Controls().optCopyTo(1).Click();
         ok &= Save(windows.View()->Window(), out / "wizard-to-code-window.png");
+        // Finish's menu, opened by its arrow: the window with the menu under Finish.
+        QTimer::singleShot(100, [&] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                const QPixmap window = windows.View()->Window()->grab();
+                const QPixmap items = menu->grab();
+                const QPoint at = windows.View()->Window()->mapFromGlobal(menu->pos());
+                QPixmap both(window.deviceIndependentSize().toSize().expandedTo(
+                                 QSize(at.x() + items.deviceIndependentSize().width(),
+                                       at.y() + items.deviceIndependentSize().height())) *
+                             window.devicePixelRatio());
+                both.setDevicePixelRatio(window.devicePixelRatio());
+                both.fill(Qt::white);
+                QPainter painter(&both);
+                painter.drawPixmap(0, 0, window);
+                painter.drawPixmap(at, items);
+                painter.end();
+                const fs::path path = out / "wizard-finish-menu.png";
+                ok &= both.save(QString::fromStdString(path.string()), "PNG");
+                std::cout << path.string() << "\n";
+                menu->close();
+            }
+        });
+        wizard.Controls().Button(WizardButton::kFinish).OpenMenu();
         // The preview of the code window: the module around where the code lands.
         wizard.Controls().chkPreview.Click();
         desktop.previews.Flush();

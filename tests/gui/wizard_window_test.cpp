@@ -91,9 +91,9 @@ TEST_F(WizardWindowTest, ShiftClickOnFinishAndTheRightButtonsMenuChooseTheVarian
     });
     QTest::mouseClick(finish, Qt::RightButton);
     // Each variant with the key that a left click holds for it, where a menu shows keys.
-    EXPECT_EQ(items, (QStringList{"Create code and exit", "Create code, don't exit\tCtrl",
-                                  "Create code and restart wizard\tAlt",
-                                  "Create Procedure body only\tShift"}));
+    EXPECT_EQ(items, (QStringList{"Create code and e&xit", "Create code, &don't exit\tCtrl+Click",
+                                  "Create code and &restart wizard\tAlt+Click",
+                                  "Create Procedure &body only\tShift+Click"}));
     EXPECT_EQ(at, finish->mapToGlobal(QPoint(0, finish->height())));
     ASSERT_TRUE(wizard.Loaded());
     EXPECT_EQ(wizard.State().currentPage, 12);

@@ -532,7 +532,13 @@ TEST_F(FinishTest, ThePopupNamesTheKeysWhoseLeftClickAsksForEachVariant) {
     const std::vector<MenuItem>& items = h.popups.Shown()[0].items;
     std::vector<std::string> keys;
     for (const MenuItem& item : items) keys.push_back(item.shortcutText);
-    EXPECT_EQ(keys, (std::vector<std::string>{"", "Ctrl", "Alt", "Shift"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "Ctrl+Click", "Alt+Click", "Shift+Click"}));
+    // An access key each, all different.
+    std::vector<std::string> captions;
+    for (const MenuItem& item : items) captions.push_back(item.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{
+                            "Create code and e&xit", "Create code, &don't exit",
+                            "Create code and &restart wizard", "Create Procedure &body only"}));
     for (std::size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(items[i].caption);
         int shift = 0;
@@ -544,6 +550,34 @@ TEST_F(FinishTest, ThePopupNamesTheKeysWhoseLeftClickAsksForEachVariant) {
         finish.MouseUp(MouseButton::kLeft, false);  // let go off the button: nothing delivered
     }
     EXPECT_TRUE(h.clipboard.History().empty());
+}
+
+TEST_F(FinishTest, FinishIsASplitButtonWhoseKeysOpenTheMenuWhileItHasTheFocus) {
+    Start(ProcType::kFunction);
+    CommandButton& finish = h.C().cmdWizard(4);
+    EXPECT_TRUE(finish.HasMenu());
+    EXPECT_FALSE(h.C().cmdWizard(3).HasMenu());
+    ASSERT_TRUE(h.Window().SetFocus(finish));
+    const KeyStroke opening[] = {KeyStroke::Key(keys::kDown, kAltMask), KeyStroke::Key(keys::kApps),
+                                 KeyStroke::Key(keys::kF10, kShiftMask)};
+    for (const KeyStroke& key : opening) {
+        h.popups.Dismiss();
+        const std::size_t before = h.popups.Shown().size();
+        EXPECT_EQ(h.Window().OfferKey(key), KeyOutcome::kHandled) << key.keyCode;
+        ASSERT_EQ(h.popups.Shown().size(), before + 1) << key.keyCode;
+        EXPECT_EQ(h.popups.Shown().back().place.y, finish.Top() + finish.Height());
+        EXPECT_FALSE(h.popups.Shown().back().place.rightButton);
+    }
+    // Elsewhere the keys open nothing: Alt+Down is no access key, F10 alone nothing.
+    ASSERT_TRUE(h.Window().SetFocus(h.C().cmdWizard(2)));
+    const std::size_t before = h.popups.Shown().size();
+    h.Window().PressKey(KeyStroke::Key(keys::kApps));
+    EXPECT_EQ(h.popups.Shown().size(), before);
+    // The arrow: the menu, and its item runs Finish in its variant.
+    h.popups.Choose("Create code, don't exit");
+    finish.OpenMenu();
+    EXPECT_TRUE(h.Wizard().Loaded()) << "kept open";
+    EXPECT_EQ(h.clipboard.History().size(), 1u);
 }
 
 TEST_F(FinishTest, APressLetGoOffFinishFinishesNothingAndAsksForNoVariant) {
