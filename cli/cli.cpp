@@ -862,6 +862,7 @@ struct StubArguments {
     std::string project;
     std::string component;
     std::string module;
+    std::string document;
     std::string skeleton;  // a description whose procedure on the pages gives the settings
     std::string optionsFile;
     std::string objectType;
@@ -893,6 +894,7 @@ int ReadStubArguments(const CommandContext& context, std::string_view command,
         {"--project", &StubArguments::project, nullptr},
         {"--component", &StubArguments::component, nullptr},
         {"--module", &StubArguments::module, nullptr},
+        {"--document", &StubArguments::document, nullptr},
         {"--skeleton", &StubArguments::skeleton, nullptr},
         {"--options", &StubArguments::optionsFile, nullptr},
         {"--object-type", &StubArguments::objectType, nullptr},
@@ -948,7 +950,19 @@ int ReadStubArguments(const CommandContext& context, std::string_view command,
     if (!target.module.empty() && (!target.project.empty() || !target.component.empty())) {
         return UsageError(context.err, prefix + "--module goes without --project and --component");
     }
-    if (target.module.empty() && (target.project.empty() || target.component.empty())) {
+    if (!target.document.empty()) {
+        if (!target.project.empty() || !target.module.empty()) {
+            return UsageError(context.err,
+                              prefix + "--document goes without --project and --module");
+        }
+        if (target.component.empty()) {
+            return UsageError(context.err, prefix + "--document needs --component NAME");
+        }
+    } else if (HasFlag(target.flags, "--remove-signature")) {
+        return UsageError(context.err, prefix + "--remove-signature goes with --document");
+    }
+    if (target.document.empty() && target.module.empty() &&
+        (target.project.empty() || target.component.empty())) {
         return UsageError(
             context.err, target.project.empty() && target.component.empty()
                              ? prefix + "missing --project P.vbp --component NAME, or --module FILE"
@@ -973,9 +987,37 @@ struct OpenedProject {
     const ProjectModule* target = nullptr;
 };
 
+// Opens an Office document and reads every module of its project.
+int OpenDocumentForStubs(const CommandContext& context, const StubArguments& args,
+                         OpenedProject& opened) {
+    const std::string& file = args.document;
+    if (const Result<void> result = opened.environment->OpenDocument(file); !result.ok()) {
+        return Fail(context, file, result.error(), kExitUsage);
+    }
+    opened.component = args.component;
+    opened.found = opened.environment->FindComponent(opened.component);
+    if (!opened.found.ok()) {
+        // Arguments come in UTF-8, the project's names in Windows-1252.
+        if (Result<std::string> converted = Utf8ToCp1252(args.component);
+            converted.ok() && *converted != args.component) {
+            opened.component = std::move(*converted);
+            opened.found = opened.environment->FindComponent(opened.component);
+        }
+    }
+    if (!opened.found.ok()) return Fail(context, file, opened.found.error(), kExitUsage);
+    opened.declarations = GatherProject(*opened.environment);
+    // Every module shares the document's path: the target is found by its name.
+    opened.target = opened.declarations.Find((*opened.found)->ComponentName());
+    if (opened.target == nullptr) {
+        return Fail(context, file, Error("the module cannot be read"), kExitUsage);
+    }
+    return kExitSuccess;
+}
+
 // Opens the project (or the module with the others of its folder) and reads every module.
 int OpenForStubs(const CommandContext& context, const StubArguments& args, OpenedProject& opened) {
     opened.environment = std::make_shared<DiskEnvironment>();
+    if (!args.document.empty()) return OpenDocumentForStubs(context, args, opened);
     const std::string& file = args.module.empty() ? args.project : args.module;
     const Result<void> result = args.module.empty() ? opened.environment->OpenProject(args.project)
                                                     : opened.environment->OpenModule(args.module);
@@ -1082,8 +1124,9 @@ int WritePlan(const CommandContext& context, std::string_view command, const Ope
                                settings.options, plan.CodeWindowText(), args.flags, lockWait);
 }
 
-constexpr std::string_view kStubInsertFlags[] = {"--strict",  "--force",  "--allow-outside",
-                                                 "--dry-run", "--backup", "--not-implemented"};
+constexpr std::string_view kStubInsertFlags[] = {
+    "--strict", "--force",           "--allow-outside",   "--dry-run",
+    "--backup", "--not-implemented", "--remove-signature"};
 
 // The three commands that write stubs share all but their selectors.
 int RunStubCommand(const CommandContext& context, std::string_view command,
@@ -1091,7 +1134,7 @@ int RunStubCommand(const CommandContext& context, std::string_view command,
                    std::span<const std::string_view> selectorFlags,
                    StubPlan (*plan)(const OpenedProject&, const StubArguments&,
                                     const StubSettings&)) {
-    std::vector<std::string_view> valued = {"--project",  "--component", "--module",
+    std::vector<std::string_view> valued = {"--project",  "--component", "--module",   "--document",
                                             "--skeleton", "--options",   "--lock-wait"};
     valued.insert(valued.end(), selectors.begin(), selectors.end());
     std::vector<std::string_view> flags(std::begin(kStubInsertFlags), std::end(kStubInsertFlags));
@@ -1161,8 +1204,8 @@ int Encapsulate(const CommandContext& context, std::span<const std::string> args
 }
 
 int Members(const CommandContext& context, std::span<const std::string> given) {
-    static constexpr std::string_view kValued[] = {"--project", "--component", "--module",
-                                                   "--options", "--object-type"};
+    static constexpr std::string_view kValued[] = {"--project",  "--component", "--module",
+                                                   "--document", "--options",   "--object-type"};
     static constexpr std::string_view kFlags[] = {"--json"};
     StubArguments args;
     if (const int status = ReadStubArguments(context, "members", given, kValued, kFlags, args);
@@ -1744,7 +1787,7 @@ constexpr Command kCommands[] = {
      Insert},
     {"implement",
      "[--interface IFOO]... [--skeleton D.json | --options FILE] [--not-implemented] [insert's "
-     "flags] --project P.vbp --component NAME | --module FILE",
+     "flags] --project P.vbp --component NAME | --module FILE | --document DOC --component NAME",
      -1, "write the members of the interfaces a class implements that it has not yet",
      "For each \"Implements IFoo\" of the module whose IFoo is a class of the project (or,\n"
      "with --module, of the module files in FILE's folder), writes a Private stub\n"
@@ -1760,13 +1803,15 @@ constexpr Command kCommands[] = {
      "program's own). The code goes into the module as insert puts it.\n"
      "  --interface IFOO    only this interface (repeatable)\n"
      "  --not-implemented   bodies that raise run-time error 445 instead of the skeleton\n"
-     "  --strict, --force, --language, --allow-outside, --dry-run, --backup, --lock-wait S\n"
-     "                      as for insert;\n"
+     "  --strict, --force, --language, --allow-outside, --dry-run, --backup, --lock-wait S,\n"
+     "  --remove-signature  as for insert (with --document, the module of an Office\n"
+     "                      document, as insert --document writes it);\n"
      "  --force writes the stubs that clash with nothing when others would\n",
      Implement},
     {"handlers",
      "--object NAME... [--event EVENT]... [--all-events] [--object-type TYPE] [--skeleton "
-     "D.json | --options FILE] [insert's flags] --project P.vbp --component NAME | --module FILE",
+     "D.json | --options FILE] [insert's flags] --project P.vbp --component NAME | --module FILE "
+     "| --document DOC --component NAME",
      -1, "write event handlers for controls, the module itself and WithEvents variables",
      "Writes Private Sub OBJECT_EVENT(...) for each object named: a control of the form's\n"
      "header (a control array gets Index As Integer first), the module itself (Form, MDIForm,\n"
@@ -1785,7 +1830,8 @@ constexpr Command kCommands[] = {
      Handlers},
     {"encapsulate",
      "[--field NAME]... [--read-only | --write-only] [--skeleton D.json | --options FILE] "
-     "[insert's flags] --project P.vbp --component NAME | --module FILE",
+     "[insert's flags] --project P.vbp --component NAME | --module FILE | --document DOC "
+     "--component NAME",
      -1, "write properties for the module's fields",
      "Writes Public Property Get and Let (Set for an object; Let and Set for a Variant, whose\n"
      "Get tests IsObject) for module-level fields (Private or Dim), reading and writing the\n"
@@ -1801,7 +1847,7 @@ constexpr Command kCommands[] = {
      Encapsulate},
     {"members",
      "[--json] [--options FILE] [--object-type TYPE] --project P.vbp --component NAME | "
-     "--module FILE",
+     "--module FILE | --document DOC --component NAME",
      -1, "list the interfaces, event sources and fields of a module, and what is missing",
      "Lists what implement, handlers and encapsulate can write into the module: each\n"
      "interface with its members (implemented or not, with the stub's declaration), each\n"

@@ -537,6 +537,25 @@ void DiskEnvironment::SetRemoveSignature(bool remove) { notices_->removeSignatur
 
 bool DiskEnvironment::DocumentOpen() const { return project_ && project_->link_->document; }
 
+Result<std::vector<std::string>> DiskEnvironment::ReadDocumentCode() const {
+    if (!DocumentOpen()) return Error("no document is open");
+    Result<std::string> bytes = ReadFileBytes(project_->path_, kDocumentFileLimit);
+    if (!bytes.ok()) return NamingFile(project_->path_, std::move(bytes.error()));
+    Result<OfficeDocument> document = ReadOfficeDocument(*bytes);
+    if (!document.ok()) return NamingFile(project_->path_, std::move(document.error()));
+    std::vector<std::string> codes;
+    for (const std::shared_ptr<DiskComponent>& component : project_->components_) {
+        const std::optional<std::size_t> index = ModuleIndex(*document, component->storedName_);
+        Result<std::string> source =
+            index ? DocumentModuleSource(*document, *index)
+                  : Result<std::string>(
+                        Error("the document no longer has a module " + component->ComponentName()));
+        if (!source.ok()) return source.error();
+        codes.push_back(CoreText(*source, document->project.directory.codePage));
+    }
+    return codes;
+}
+
 void DiskEnvironment::Emit() const {
     const std::shared_ptr<DiskEnvironmentNotices> keep = notices_;
     keep->changed.Emit();

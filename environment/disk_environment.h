@@ -247,6 +247,9 @@ class DiskEnvironment final : public VBEnvironment {
     Result<void> OpenDocument(const std::filesystem::path& document);
     /// Whether the open project is an Office document.
     bool DocumentOpen() const;
+    /// The code of every module of the open document, in the project's order, as
+    /// DiskComponent::ReadCode gives it, read from one reading of the document.
+    Result<std::vector<std::string>> ReadDocumentCode() const;
     /// Closes the open project, if any, with its selection and code windows.
     void CloseProject();
     /// The open project; null when none is.

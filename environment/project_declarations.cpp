@@ -45,6 +45,40 @@ const ProjectModule* ProjectDeclarations::Find(std::string_view name) const {
 ProjectDeclarations GatherProject(const DiskEnvironment& environment) {
     ProjectDeclarations out;
     if (!environment.Project()) return out;
+    // The modules of an Office document are read from one reading of the document.
+    if (environment.DocumentOpen()) {
+        const Result<std::vector<std::string>> codes = environment.ReadDocumentCode();
+        if (!codes.ok()) {
+            out.warnings.push_back("the document cannot be read: " + codes.error().message);
+            return out;
+        }
+        const std::vector<std::shared_ptr<DiskComponent>>& components =
+            environment.Project()->ComponentList();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            ProjectModule module;
+            module.name = components[i]->ComponentName();
+            module.file = environment.Project()->Path();
+            module.declarations = ReadModuleDeclarations((*codes)[i]);
+            // A module of a project stores no VERSION line or designer: what it is comes from
+            // the project.
+            switch (components[i]->DocumentKind().value_or(VbaModuleKind::kStandard)) {
+                case VbaModuleKind::kClass:
+                case VbaModuleKind::kDocument:
+                    module.declarations.kind = ModuleKind::kClass;
+                    break;
+                case VbaModuleKind::kForm:
+                    module.declarations.kind = ModuleKind::kUserForm;
+                    break;
+                case VbaModuleKind::kStandard:
+                    break;
+            }
+            for (const std::string& problem : module.declarations.problems) {
+                out.warnings.push_back(module.name + ": " + problem);
+            }
+            out.modules.push_back(std::move(module));
+        }
+        return out;
+    }
     for (const std::shared_ptr<DiskComponent>& component : environment.Project()->ComponentList()) {
         const std::string& name = component->ComponentName();
         const std::optional<std::filesystem::path>& file = component->ModuleFile();

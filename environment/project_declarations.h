@@ -30,6 +30,8 @@ struct ProjectDeclarations {
 
 /// Reads the module file of every component of the open project of `environment`. A
 /// component whose file is missing, too large or not a module is a warning that names it.
+/// For an Office document, every module of its VBA project, each with the document as its
+/// file.
 ProjectDeclarations GatherProject(const DiskEnvironment& environment);
 
 /// Reads every module file (.bas, .cls, .frm, .ctl, .pag, .dob) in the folder of `module`:

@@ -8,10 +8,10 @@ _stubsmith_cli_options() {
     case $1 in
     generate) echo "--strict --language --options --no-options --help" ;;
     insert) echo "--strict --force --language --options --no-options --allow-outside --dry-run --backup --lock-wait --remove-signature --project --component --module --document --help" ;;
-    implement) echo "--interface --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
-    handlers) echo "--object --event --all-events --object-type --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
-    encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --help" ;;
-    members) echo "--json --options --object-type --project --component --module --help" ;;
+    implement) echo "--interface --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --document --help" ;;
+    handlers) echo "--object --event --all-events --object-type --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --document --help" ;;
+    encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --document --help" ;;
+    members) echo "--json --options --object-type --project --component --module --document --help" ;;
     components) echo "-z --kinds --help" ;;
     fill) echo "--module --project --component --line --template --language --allow-outside --help" ;;
     lsp) echo "--help" ;;

@@ -173,6 +173,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l component -x -
     -d 'the component whose module takes the stubs'
 complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
     -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l document -x -k -a '(__stubsmith_cli_files xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc)' \
+    -d 'an Office document with a VBA project'
 complete -c stubsmith-cli -n '__stubsmith_cli_using implement' -l help \
     -d 'show the help of the command'
 
@@ -211,6 +213,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l component -x -k
     -d 'the component whose module takes the stubs'
 complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
     -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l document -x -k -a '(__stubsmith_cli_files xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc)' \
+    -d 'an Office document with a VBA project'
 complete -c stubsmith-cli -n '__stubsmith_cli_using handlers' -l help \
     -d 'show the help of the command'
 
@@ -247,6 +251,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l component -x
     -d 'the component whose module takes the stubs'
 complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
     -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l document -x -k -a '(__stubsmith_cli_files xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc)' \
+    -d 'an Office document with a VBA project'
 complete -c stubsmith-cli -n '__stubsmith_cli_using encapsulate' -l help \
     -d 'show the help of the command'
 
@@ -263,6 +269,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l component -x -k 
     -d 'the component whose module takes the stubs'
 complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l module -x -k -a '(__stubsmith_cli_files bas cls frm ctl pag dob dsr)' \
     -d 'one module file, read with its folder'
+complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l document -x -k -a '(__stubsmith_cli_files xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc)' \
+    -d 'an Office document with a VBA project'
 complete -c stubsmith-cli -n '__stubsmith_cli_using members' -l help \
     -d 'show the help of the command'
 

@@ -279,5 +279,37 @@ TEST(DocumentCommandTest, AFormsCodeIsWrittenWithItsDesignerKept) {
     }
 }
 
+TEST(DocumentCommandTest, TheStubCommandsReadAndWriteADocumentsModules) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy book("poi-simplemacro.xlsm", "Book.xlsm");
+    // A document module's own events: ThisWorkbook is a Workbook by its VB_Base.
+    const RunResult handlers = RunCli({"handlers", "--document", book.path.string(), "--component",
+                                       "ThisWorkbook", "--object", "Workbook", "--event", "Open"});
+    ASSERT_EQ(handlers.status, kExitSuccess) << handlers.err;
+    EXPECT_NE(
+        ModuleSource(ReadBytes(book.path), "ThisWorkbook").find("Private Sub Workbook_Open()"),
+        std::string::npos);
+    EXPECT_NE(ModuleSource(ReadBytes(book.path), "Module1").find("Sub TestMacro()"),
+              std::string::npos);
+
+    // A form's events, and a class's fields, read from the project's modules.
+    Copy demo("progressbar-demo.xlsm", "Demo.xlsm");
+    const RunResult members =
+        RunCli({"members", "--document", demo.path.string(), "--component", "ProgressForm"});
+    ASSERT_EQ(members.status, kExitSuccess) << members.err;
+    EXPECT_NE(members.out.find("Private Sub UserForm_Initialize()"), std::string::npos)
+        << members.out;
+    Copy web("vbaweb-blank.xlsm", "Web.xlsm");
+    const std::string before = ReadBytes(web.path);
+    const RunResult fields = RunCli(
+        {"encapsulate", "--dry-run", "--document", web.path.string(), "--component", "WebClient"});
+    ASSERT_EQ(fields.status, kExitSuccess) << fields.err;
+    EXPECT_NE(fields.out.find("+Public Property Get "), std::string::npos) << fields.out;
+    EXPECT_EQ(ReadBytes(web.path), before) << "a dry run";
+    // A module the project does not have is bad input, as for a project.
+    EXPECT_EQ(RunCli({"members", "--document", web.path.string(), "--component", "Nope"}).status,
+              kExitUsage);
+}
+
 }  // namespace
 }  // namespace stubsmith
