@@ -378,7 +378,23 @@ void frmRoutineWiz::PreparePage(int page) {
     WriteControls();
     WizardControls& c = Controls();
     c.chkCaseSensitive.SetEnabled(state_.caseSensitiveOffered);
-    c.optCopyTo(Destination::kCodeWindow).SetEnabled(state_.codeWindowOffered);
+    OptionButton& codeWindow = c.optCopyTo(Destination::kCodeWindow);
+    codeWindow.SetEnabled(state_.codeWindowOffered);
+    if (page == kPageDestination) codeWindow.SetToolTip(CodeWindowTip(codeModule));
+}
+
+std::string frmRoutineWiz::CodeWindowTip(const std::string& codeModule) const {
+    // Where the code would go, or why it cannot go into a code window.
+    if (!codeModule.empty()) return "The code goes into the code window of " + codeModule + ".";
+    const std::shared_ptr<VBEnvironment> environment = Environment();
+    if (!environment) {
+        return "No project is open: the wizard was started by itself, so the code goes to the "
+               "Clipboard.";
+    }
+    const Result<std::string> name = CodeModuleName(environment);
+    const std::string why = name.ok() ? std::string("no module is selected")
+                                      : Utf8ToCp1252Replacing(name.error().Describe());
+    return "No code window can take the code: " + why + ".";
 }
 
 // --- Pages 4 and 8: parameters, local variables and the keyword list -------------------------

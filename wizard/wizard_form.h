@@ -268,6 +268,8 @@ class frmRoutineWiz {
     bool PageIsIncomplete(int page) const;
     bool ValidatePage(int page);
     void PreparePage(int page);
+    /// The tip of "Current Code Window": where the code would go, or why it cannot.
+    std::string CodeWindowTip(const std::string& codeModule) const;
     bool IsPageNeeded(int page) const;
     void UpdateButtons();
     void ShowPage();

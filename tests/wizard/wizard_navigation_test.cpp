@@ -710,6 +710,30 @@ TEST_F(FinishTest, ToTheCodeWindowAndItsFallback) {
 TEST_F(FinishTest, TheCodeWindowIsOfferedOnlyWhenOneCanReceive) {
     Start();
     EXPECT_FALSE(h.C().optCopyTo(1).Enabled()) << "started by itself: the clipboard only";
+    // Its tip says why.
+    EXPECT_EQ(h.C().optCopyTo(1).ToolTip(),
+              "No project is open: the wizard was started by itself, so the code goes to the "
+              "Clipboard.");
+}
+
+TEST_F(FinishTest, TheCodeWindowsTipSaysWhereTheCodeGoesOrWhyItCannot) {
+    MemoryEnvironment environment;
+    MemoryProject& project = environment.OpenProject();
+    project.AddComponent("Module1", {"Module1.bas"});
+    project.Select({"Module1"});
+    h.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
+    // The module's code window is closed: not offered, and the tip says so.
+    Start();
+    OptionButton& codeWindow = h.C().optCopyTo(1);
+    EXPECT_FALSE(codeWindow.Enabled());
+    EXPECT_EQ(codeWindow.ToolTip(),
+              "No code window can take the code: the code window of Module1 is not open.");
+    // Open: offered, with where the code goes.
+    environment.OpenCodeWindow("Module1");
+    h.Wizard().WizardCommand(WizardButton::kBack);
+    h.Wizard().WizardCommand(WizardButton::kNext);
+    EXPECT_TRUE(codeWindow.Enabled());
+    EXPECT_EQ(codeWindow.ToolTip(), "The code goes into the code window of Module1.");
 }
 
 TEST_F(FinishTest, SaveSettingsWritesWhatTheNextLoadReads) {
