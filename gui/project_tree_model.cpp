@@ -64,6 +64,11 @@ QVariant ProjectTreeModel::data(const QModelIndex& index, int role) const {
             case kNameColumn:
                 return ToQString(component.ComponentName());
             case kKindColumn:
+                // A module of an Office document as its project names it.
+                if (component.DocumentKind() == VbaModuleKind::kDocument) {
+                    return QString("Document Module");
+                }
+                if (component.DocumentKind() == VbaModuleKind::kForm) return QString("UserForm");
                 return KindText(component.Kind());
             case kFileColumn:
                 return ToQString(component.WrittenPath());

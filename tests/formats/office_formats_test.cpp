@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -517,6 +518,50 @@ TEST(PackageTest, RefusesWhatItCannotRead) {
         EXPECT_NE(result.error().message.find(row.message), std::string::npos)
             << row.name << ": " << result.error().message;
     }
+}
+
+TEST(PackageTest, RefusesEncryptedLegacyDocumentsAndBinaryPresentations) {
+    SKIP_WITHOUT_FIXTURES();
+    // A workbook whose globals carry a FILEPASS record after their BOF, and a Word document
+    // whose file information block says fEncrypted: both need a password to open.
+    const auto changed = [](const std::string& fixture, std::u16string_view stream,
+                            const std::function<void(std::string&)>& change) {
+        CompoundFile file = ReadCompoundFile(ReadFixture(fixture)).value();
+        change(file.entries[*file.Child(0, stream)].data);
+        return WriteCompoundFile(file);
+    };
+    const std::string workbook = changed("poi-simplemacro.xls", u"Workbook", [](std::string& b) {
+        const std::size_t bof = 4 + (static_cast<unsigned char>(b[2]) | (b[3] << 8));
+        b.insert(bof, std::string("\x2F\x00\x06\x00\x00\x00\x00\x00\x00\x00", 10));
+    });
+    const std::string word = changed("poi-simplemacro.doc", u"WordDocument",
+                                     [](std::string& b) { b[11] = static_cast<char>(b[11] | 1); });
+    CompoundFile presentation;
+    presentation.entries.resize(2);
+    presentation.entries[0].type = CompoundEntryType::kRoot;
+    presentation.entries[0].name = u"Root Entry";
+    presentation.entries[0].children = {1};
+    presentation.entries[1].name = u"PowerPoint Document";
+    presentation.entries[1].data = "slides";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"an encrypted workbook", workbook, "encrypted"},
+        {"an encrypted Word document", word, "encrypted"},
+        {"a binary presentation", WriteCompoundFile(presentation), "binary presentations"},
+    };
+    for (const Row& row : rows) {
+        const Result<OfficeDocument> result = ReadOfficeDocument(row.bytes);
+        ASSERT_FALSE(result.ok()) << row.name;
+        EXPECT_NE(result.error().message.find(row.message), std::string::npos)
+            << row.name << ": " << result.error().message;
+    }
+    // Unchanged, both are read.
+    EXPECT_TRUE(ReadOfficeDocument(ReadFixture("poi-simplemacro.xls")).ok());
+    EXPECT_TRUE(ReadOfficeDocument(ReadFixture("poi-simplemacro.doc")).ok());
 }
 
 TEST(PackageTest, FindsTheProjectThroughRelationshipsNotByName) {
