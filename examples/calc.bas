@@ -1,8 +1,7 @@
-Public Function Calc(ByVal a As Integer, Optional b As Variant, ParamArray rest() As Variant) As Long
+Public Function Calc(ByVal a As Integer, Optional b As Variant) As Long
 
 	'------------------------------------------------------------
-	' Adds up a, the length of b and every item of rest, and
-	'  returns the sum.
+	' Adds up a and b, when b is given, and returns the sum.
 	' 
 	' Author:     Ann Example
 	' Created on: 02-03-1997 09:05
@@ -11,12 +10,10 @@ Public Function Calc(ByVal a As Integer, Optional b As Variant, ParamArray rest(
 	' 
 	'   a : 
 	'   b : 
-	'   rest() : 
 	' 
 	' Return Value:
 	'------------------------------------------------------------
 
-	Dim i As Integer
 	Static callInProgress As Boolean
 	Dim x As Long
 
@@ -25,10 +22,7 @@ Public Function Calc(ByVal a As Integer, Optional b As Variant, ParamArray rest(
 
 	On Error Goto Calc_Err
 
-	If IsMissing(b) Then b = ""
-	For i = LBound(rest) To UBound(rest)
-		' process parameter array items 
-	Next
+	If IsMissing(b) Then b = 0
 
 	Calc = result
 

@@ -173,6 +173,11 @@ void WriteBody(VbWriter& w, const Generation& g, const ProcedurePart& part) {
         }
         w.Print("Exit $kind$\n\n", kind);
         w.PrintAtColumnOne("$label$:\n", {{"label", part.errorLabel}});
+        const bool exitLabelWritten = exitSection || NamesWord(part.errorStatement, part.exitLabel);
+        if (g.outline != nullptr && exitLabelWritten &&
+            EqualsIgnoringCase(part.errorLabel, part.exitLabel)) {
+            g.outline->labelsWrittenTwice.push_back(LowerCase1252(part.exitLabel));
+        }
         if (tracing && d.traceErrors) WriteErrorTrace(w, g, part);
         // Each line of a statement of several lines at the body's indentation.
         std::string_view statement = part.errorStatement;

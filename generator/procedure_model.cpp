@@ -139,6 +139,7 @@ VbType TypeOfNameSuffix(std::string_view name, LanguageLevel level) {
 struct TypedOptional {
     std::string name;
     std::string typeText;
+    bool emptyDefault = false;  // an "=" with nothing after it
     VbType type = VbType::kUntyped;
     bool keepsType = false;  // a type other than a plain Variant, or a default
 };
@@ -177,6 +178,7 @@ TypedOptional ReadTypedOptional(const std::string& line, LanguageLevel level) {
         p.keepsType = p.type != VbType::kUntyped || defaultValue.has_value();
     }
     if (defaultValue) p.typeText += " = " + *defaultValue;
+    p.emptyDefault = defaultValue && defaultValue->empty();
     return p;
 }
 
@@ -288,15 +290,9 @@ void NormaliseParameters(Generation& g) {
             Parameter p;
             const std::string keyword = TakeKeyword(line, p.kind);
 
-            // The type: an As clause, or a type-declaration character at the end of the name.
-            std::string typeText;
-            std::string name;
-            const std::size_t as = FindIgnoringCase(line, " as ");
-            const bool typedByClause = as != std::string::npos;
-            const std::string typedType =
-                g.outline != nullptr && typedByClause ? line.substr(as) : std::string();
             const bool typedOptional =
                 p.kind == ParameterKind::kOptional && LevelHas(g.level, LanguageLevel::kVb6);
+            bool emptyDefault = false;
             if (p.kind == ParameterKind::kOptional && !typedOptional) {
                 // Up to VB4 an Optional parameter is a Variant without a default: the default
                 // typed goes off the line first (at the first "=" outside quotes), and the code
@@ -306,16 +302,25 @@ void NormaliseParameters(Generation& g) {
                     if (line[i] == '"') quoted = !quoted;
                     if (line[i] != '=' || quoted) continue;
                     p.defaultValue = std::string(TrimBlanks(std::string_view(line).substr(i + 1)));
+                    emptyDefault = p.defaultValue.empty();
                     line = std::string(TrimBlanks(std::string_view(line).substr(0, i)));
                     break;
                 }
             }
+            // The type: an As clause, or a type-declaration character at the end of the name.
+            std::string typeText;
+            std::string name;
+            const std::size_t as = FindIgnoringCase(line, " as ");
+            const bool typedByClause = as != std::string::npos;
+            const std::string typedType =
+                g.outline != nullptr && typedByClause ? line.substr(as) : std::string();
             if (typedOptional) {
                 TypedOptional optional = ReadTypedOptional(line, g.level);
                 name = std::move(optional.name);
                 typeText = std::move(optional.typeText);
                 p.type = optional.type;
                 p.keepsType = optional.keepsType;
+                emptyDefault = optional.emptyDefault;
             } else if (typedByClause) {
                 typeText = line.substr(as);
                 p.type = TypeOfWord(LowerCase1252(std::string_view(line).substr(as + 4)), g.level);
@@ -376,6 +381,7 @@ void NormaliseParameters(Generation& g) {
                 outlined.typeText = typedType;
                 outlined.written = keyword + p.name + typeText;
                 outlined.array = EndsWith(p.name, "()");
+                outlined.emptyDefault = emptyDefault;
                 g.outline->parameters.push_back(std::move(outlined));
             }
             g.parameters.push_back(std::move(p));

@@ -33,9 +33,10 @@ enum class ParameterForm { kRequired, kOptional, kParamArray };
 struct OutlinedParameter {
     OutlinedName name;  ///< the written name without the "()" of an array
     ParameterForm form = ParameterForm::kRequired;
-    std::string typeText;  ///< what followed the name as typed, " As Long = 5"; empty for none
-    std::string written;   ///< the parameter as the declaration writes it
-    bool array = false;    ///< the name ends in "()"
+    std::string typeText;       ///< what followed the name as typed, " As Long = 5"; empty for none
+    std::string written;        ///< the parameter as the declaration writes it
+    bool array = false;         ///< the name ends in "()"
+    bool emptyDefault = false;  ///< an Optional parameter with nothing after its "="
 
     bool operator==(const OutlinedParameter&) const = default;
 };
@@ -58,11 +59,16 @@ struct ProcedureOutline {
     std::vector<std::string> madeUpLocals;
     /// The private member variable that backs a property; empty when there is none.
     std::string privateVariable;
+    /// Whether it is declared As New Collection (a read-only property keyed by a text).
+    bool privateVariableCollection = false;
     /// The lines of the parameters and of the local variables (as typed, after the
     /// keyword) that declared several names at their top-level commas, each of which the code
     /// declares on its own ("x, y As Long": x, then y As Long).
     std::vector<std::string> splitParameterLines;
     std::vector<std::string> splitVariableLines;
+    /// Labels that one procedure of the code writes twice (an error label that the template
+    /// makes equal to the exit label), in lower case.
+    std::vector<std::string> labelsWrittenTwice;
 
     bool operator==(const ProcedureOutline&) const = default;
 };

@@ -76,6 +76,7 @@ void WritePrivateVariable(Generation& g, VbWriter& w) {
     } else if (!g.allSimpleTypes && parameters == 1 && d.procType == ProcType::kReadOnlyProperty &&
                d.returnType != ReturnType::kUserType) {
         shape = " As New Collection";
+        if (g.outline != nullptr) g.outline->privateVariableCollection = true;
     } else {
         shape = "(0";
         for (std::size_t i = 1; i < parameters; ++i) shape += ", 0";

@@ -398,7 +398,12 @@ std::string DescriptionHelp() {
         "  {\"now\": \"1997-02-03T09:05:59\", \"options\": {\"AuthorName\": \"Ann\"},\n"
         "   \"procedures\": [{\"procName\": \"Calc\", \"procType\": \"Function\",\n"
         "                   \"returnTypeName\": \"Long\",\n"
-        "                   \"parameterText\": \"ByVal a As Integer\"}]}\n";
+        "                   \"parameterText\": \"ByVal a As Integer\"}]}\n" +
+        Wrapped(
+            "Every Function and Property Get ends with \"Name = result\" (\"Set Name = result\" "
+            "for an object): a placeholder that you replace with the value it returns; "
+            "\"result\" is declared nowhere.",
+            0, 0);
     const auto entry = [&out](std::string_view name, const std::string& type,
                               std::string_view defaultText, std::string_view meaning) {
         const std::string head =

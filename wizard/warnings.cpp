@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 
 #include "core/identifier.h"
 #include "core/text.h"
 #include "formats/module_members.h"
+#include "wizard/wizard_form.h"
 
 namespace stubsmith {
 
@@ -30,6 +32,92 @@ std::string_view TypeWord(std::string_view typeText) {
     rest.remove_prefix(3);
     rest = rest.substr(0, rest.find('='));
     return TrimBlanks(rest);
+}
+
+bool IsNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether `text` holds `lowerWord` as a word of its own, without regard to case.
+bool ContainsWord(std::string_view text, std::string_view lowerWord) {
+    for (std::size_t at = FindIgnoringCase(text, lowerWord); at != std::string_view::npos;) {
+        const std::size_t end = at + lowerWord.size();
+        if ((at == 0 || !IsNameByte(text[at - 1])) &&
+            (end >= text.size() || !IsNameByte(text[end]))) {
+            return true;
+        }
+        const std::size_t next = FindIgnoringCase(text.substr(at + 1), lowerWord);
+        at = next == std::string_view::npos ? next : at + 1 + next;
+    }
+    return false;
+}
+
+// A type's name: identifiers joined by dots (ADODB.Recordset).
+bool IsTypeName(std::string_view type) {
+    if (type.empty()) return false;
+    bool start = true;
+    for (const char c : type) {
+        if (c == '.') {
+            if (start) return false;
+            start = true;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                            static_cast<unsigned char>(c) >= 0x80;
+        if (start && !letter) return false;
+        if (!start && !IsNameByte(c)) return false;
+        start = false;
+    }
+    return !start;
+}
+
+// The basic types of every level, which page 2 lists.
+constexpr std::string_view kBasicTypes[] = {
+    "Integer", "Long",    "Single",   "Double",  "Currency", "Date",
+    "Byte",    "Boolean", "String",   "Variant", "Object",   "Collection",
+    "Form",    "Control", "LongLong", "LongPtr", "Any",      "Decimal",
+};
+
+bool KnownType(std::string_view type) {
+    for (const std::string_view known : kBasicTypes) {
+        if (EqualsIgnoringCase(type, known)) return true;
+    }
+    for (const std::string_view known : kVBObjects) {
+        if (EqualsIgnoringCase(type, known)) return true;
+    }
+    return false;
+}
+
+// How many single-character edits turn one word into the other, ignoring case, up to `limit`
+// (anything above it counts as limit + 1).
+std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) {
+        return limit + 1;
+    }
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same =
+                LowerCase1252(a.substr(i - 1, 1)) == LowerCase1252(b.substr(j - 1, 1));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The basic type that `type` misses by one edit (two for names of seven letters or more).
+std::optional<std::string_view> NearBasicType(std::string_view type) {
+    for (const std::string_view known : kBasicTypes) {
+        const std::size_t limit = known.size() >= 7 ? 2 : 1;
+        if (EditDistance(type, known, limit) <= limit) return known;
+    }
+    return std::nullopt;
 }
 
 // Whether a module's text is a standard module's: one without the VERSION line that class,
@@ -159,6 +247,15 @@ class WarningChecker::Checker {
     void QueueClash(const ProcedureDescription& d, std::size_t index, std::vector<Warning>& out);
     std::optional<stubsmith::QueueClash> FindClash(const QueueEntry& entry, std::size_t index);
 
+    // Whether the module declares a Type or an Enum of that name (Private Enum LongPtr).
+    bool DeclaresType(std::string_view name) const {
+        for (const std::size_t index : MembersCalled(name)) {
+            const MemberKind kind = members_[index].kind;
+            if (kind == MemberKind::kType || kind == MemberKind::kEnum) return true;
+        }
+        return false;
+    }
+
     LanguageLevel level_;
     bool standardModule_ = false;
     std::vector<ModuleMember> members_;
@@ -199,6 +296,7 @@ class WarningChecker::Turn {
         Scope(d);
         SixtyFourBit(d, o);
         Constants(o);
+        Compiles(d, o);
     }
 
     void Warn(Field field, std::string message, int moduleLine = 0, std::string clash = {}) {
@@ -261,14 +359,19 @@ class WarningChecker::Turn {
 
     // Local variables that are also parameters or names the code declares itself.
     void Locals(const ProcedureOutline& o) {
+        std::vector<std::string> warned;  // names told of already, in lower case
         for (const OutlinedLocal& local : o.locals) {
             const std::string_view base = BaseName(local.name.written);
             if (base.empty()) continue;
+            const std::string lower = LowerCase1252(base);
+            const bool told = std::find(warned.begin(), warned.end(), lower) != warned.end();
             for (const OutlinedParameter& p : o.parameters) {
-                if (EqualsIgnoringCase(BaseName(p.name.written), base)) {
+                if (!told && EqualsIgnoringCase(BaseName(p.name.written), base)) {
+                    warned.push_back(lower);
                     Warn(Field::kVariableText,
                          "the local variable " + Quoted(base) +
                              " is also a parameter: the code does not compile");
+                    break;
                 }
             }
             for (const std::string& madeUp : o.madeUpLocals) {
@@ -418,6 +521,169 @@ class WarningChecker::Turn {
                      " give the same constant " + Quoted(c.name.written) +
                      " (names do not tell upper from lower case): the code does not compile");
         }
+    }
+
+    // What the pages accept and Visual Basic does not compile (or means otherwise).
+    void Compiles(const ProcedureDescription& d, const ProcedureOutline& o) {
+        for (const std::string& line : o.splitParameterLines) {
+            Warn(Field::kParameterText, SplitMessage(line, "parameter"));
+        }
+        for (const std::string& line : o.splitVariableLines) {
+            Warn(Field::kVariableText, SplitMessage(line, "local variable"));
+        }
+        std::vector<std::string> seen;  // the parameters' names so far, in lower case
+        const std::string procName = LowerCase1252(TrimBlanks(d.procName));
+        const bool returns = d.procType == ProcType::kFunction ||
+                             d.procType == ProcType::kProperty ||
+                             d.procType == ProcType::kReadOnlyProperty;
+        for (const OutlinedParameter& p : o.parameters) {
+            const std::string_view base = BaseName(p.name.written);
+            const std::string name = Quoted(base);
+            if (p.emptyDefault) {
+                Warn(Field::kParameterText, "the Optional parameter " + name +
+                                                " has nothing after its \"=\": an empty default "
+                                                "does not compile");
+            }
+            if (ContainsWord(p.name.typed, "ptrsafe")) {
+                Warn(Field::kParameterText,
+                     "the parameter line of " + name +
+                         " holds PtrSafe, which belongs to a Declare statement: the code does "
+                         "not compile");
+            }
+            TypeOf(Field::kParameterText, "the parameter " + name, p.typeText);
+            const std::string lower = LowerCase1252(base);
+            if (lower.empty()) continue;
+            if (std::find(seen.begin(), seen.end(), lower) != seen.end()) {
+                Warn(Field::kParameterText,
+                     "two parameters are named " + name + ": the code does not compile");
+            } else {
+                seen.push_back(lower);
+            }
+            if (returns && lower == procName) {
+                Warn(Field::kParameterText,
+                     "the parameter " + name + " is named like the " +
+                         (d.procType == ProcType::kFunction ? "Function" : "Property Get") +
+                         ", whose name is its return value: the code does not compile");
+            }
+            if (!o.privateVariable.empty() &&
+                EqualsIgnoringCase(BaseName(TrimBlanks(o.privateVariable)), base)) {
+                Warn(Field::kParameterText,
+                     "the parameter " + name +
+                         " hides the private variable of the property, which the code reads "
+                         "and assigns");
+            }
+        }
+        for (const OutlinedLocal& local : o.locals) {
+            if (ContainsWord(local.name.typed, "ptrsafe")) {
+                Warn(Field::kVariableText,
+                     "the local variable line " + Quoted(TrimBlanks(local.name.typed)) +
+                         " holds PtrSafe, which belongs to a Declare statement: the code does "
+                         "not compile");
+            }
+            TypeOf(Field::kVariableText,
+                   "the local variable " + Quoted(BaseName(local.name.written)), local.typeText);
+        }
+        if (d.returnType == ReturnType::kBasic && d.procType != ProcType::kSub) {
+            TypeOf(Field::kReturnTypeName, "the return type",
+                   " As " + std::string(TrimBlanks(d.returnTypeName)));
+        }
+        for (const std::string& label : o.labelsWrittenTwice) {
+            Warn(Field::kErrorLabel, "the error label " + Quoted(label) +
+                                         " is the exit label too: two labels of one name in one "
+                                         "procedure do not compile");
+        }
+        PrivateCharacter(d, o);
+    }
+
+    static std::string SplitMessage(std::string_view line, std::string_view what) {
+        return "the line " + Quoted(line) + " declares several names: each goes on a " +
+               std::string(what) +
+               " line of its own, since in VB each name needs its own As (a name without one "
+               "is a Variant)";
+    }
+
+    // The type word of an As clause: what Visual Basic cannot read as a type.
+    void TypeOf(Field field, const std::string& what, std::string_view typeText) {
+        const std::string_view trimmed = TrimBlanks(typeText);
+        if (FindIgnoringCase(trimmed, "ptrsafe") != std::string_view::npos &&
+            ContainsWord(trimmed, "ptrsafe")) {
+            Warn(field, what +
+                            " is declared with PtrSafe, which belongs to a Declare statement: "
+                            "the code does not compile");
+            return;
+        }
+        std::string_view type = TypeWord(typeText);
+        if (type.empty()) return;
+        if (StartsWithIgnoringCase(type, "new ")) type = TrimBlanks(type.substr(4));
+        // A fixed-length string: "String * 10".
+        if (const std::size_t star = type.find('*'); star != std::string_view::npos) {
+            const std::string_view length = TrimBlanks(type.substr(star + 1));
+            const bool digits =
+                !length.empty() && std::all_of(length.begin(), length.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+            if (digits) type = TrimBlanks(type.substr(0, star));
+        }
+        if (!IsTypeName(type)) {
+            Warn(field, what + " is declared " + Quoted(trimmed) + ": " + Quoted(type) +
+                            " is no type, and the characters left over do not compile");
+            return;
+        }
+        if (type.find('.') != std::string_view::npos) return;  // qualified: a reference's
+        const bool sixtyFour =
+            EqualsIgnoringCase(type, "LongLong") || EqualsIgnoringCase(type, "LongPtr");
+        if (sixtyFour && !LevelHas(shared_.level_, LanguageLevel::kVba7) &&
+            !shared_.DeclaresType(type)) {
+            Warn(field, what + " is a " + std::string(type) +
+                            ", a type of VBA7 (language level 7): below it the code does not "
+                            "compile");
+            return;
+        }
+        if (KnownType(type) || shared_.DeclaresType(type)) return;
+        if (const std::optional<std::string_view> near = NearBasicType(type)) {
+            Warn(field, what + " is of the type " + Quoted(type) +
+                            ", which Visual Basic does not know (did you mean " + Quoted(*near) +
+                            "?)");
+        }
+    }
+
+    // A private variable's type character that the property's type contradicts.
+    void PrivateCharacter(const ProcedureDescription& d, const ProcedureOutline& o) {
+        const std::string_view name = TrimBlanks(o.privateVariable);
+        if (name.empty()) return;
+        const char last = name.back();
+        const bool level7 = LevelHas(shared_.level_, LanguageLevel::kVba7);
+        if (!IsTypeSuffix(last, shared_.level_)) return;
+        std::string_view stores;  // the type the variable holds
+        bool fits = false;
+        if (!d.enumValuesText.empty()) {
+            stores = "Integer";
+            fits = last == '%' || last == '&';
+        } else if (o.privateVariableCollection) {
+            stores = "New Collection";
+        } else if (d.returnType == ReturnType::kBasic) {
+            stores = TrimBlanks(d.returnTypeName);
+            const std::string lower = LowerCase1252(stores);
+            static constexpr std::pair<char, std::string_view> kCharacters[] = {
+                {'%', "integer"},  {'&', "long"},   {'!', "single"},   {'#', "double"},
+                {'@', "currency"}, {'$', "string"}, {'^', "longlong"},
+            };
+            for (const auto& [c, type] : kCharacters) fits = fits || (c == last && lower == type);
+        } else {
+            stores = TrimBlanks(d.returnTypeName);
+        }
+        if (fits) return;
+        if (last == '^' && level7) {
+            Warn(Field::kPrivateVariableName, "the private variable " + Quoted(name) +
+                                                  " is a LongLong by its \"^\", and the "
+                                                  "property is " +
+                                                  Quoted(stores) +
+                                                  ": LongLong compiles only in 64-bit hosts, and "
+                                                  "the types do not match");
+            return;
+        }
+        Warn(Field::kPrivateVariableName,
+             "the type character of the private variable " + Quoted(name) + " does not match the " +
+                 Quoted(stores) + " it holds: the code does not compile");
     }
 
     const Checker& shared_;

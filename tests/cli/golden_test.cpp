@@ -28,6 +28,9 @@ struct GoldenCase {
     fs::path description;
     fs::path expected;
     fs::path actual;  ///< written beside the expected file on a mismatch
+    /// The warnings it is expected to give, one line each with the description named by its
+    /// file name alone; no file: none. Any other warning fails the case.
+    fs::path warnings;
 };
 
 // Test names and failure messages show the case's name, not its bytes.
@@ -49,14 +52,15 @@ std::vector<GoldenCase> FindGoldenCases() {
         if (!fs::is_regular_file(dir / "description.json")) continue;
         const std::string name = dir.filename().string();
         cases.push_back({"golden_" + TestName(name), dir / "description.json", dir / "expected.bas",
-                         dir / "actual.bas"});
+                         dir / "actual.bas", dir / "warnings.txt"});
     }
     for (const auto& entry : fs::directory_iterator(source / "examples", ec)) {
         const fs::path file = entry.path();
         if (file.extension() != ".json") continue;
         const std::string stem = file.stem().string();
         cases.push_back({"example_" + TestName(stem), file, file.parent_path() / (stem + ".bas"),
-                         file.parent_path() / (stem + ".actual.bas")});
+                         file.parent_path() / (stem + ".actual.bas"),
+                         file.parent_path() / (stem + ".warnings.txt")});
     }
     std::sort(cases.begin(), cases.end(),
               [](const GoldenCase& a, const GoldenCase& b) { return a.name < b.name; });
@@ -99,14 +103,31 @@ TEST_P(GoldenTest, GeneratesTheExpectedBytes) {
                                       out, err, environment);
     ASSERT_EQ(status, kExitSuccess) << err.str();
     const std::string actual = out.str();
+    // The warnings, with the description named by its file name: the examples show code that
+    // compiles, and the few that warn on purpose list what they give.
+    std::string warnings = err.str();
+    for (std::size_t at; (at = warnings.find(golden.description.string())) != std::string::npos;) {
+        warnings.replace(at, golden.description.string().size(),
+                         golden.description.filename().string());
+    }
 
     const char* refresh = std::getenv("STUBSMITH_REFRESH_GOLDEN");
     std::error_code ec;
     if (refresh != nullptr && *refresh != '\0') {
         WriteBytes(golden.expected, actual);
         fs::remove(golden.actual, ec);
+        if (warnings.empty()) {
+            fs::remove(golden.warnings, ec);
+        } else {
+            WriteBytes(golden.warnings, warnings);
+        }
         return;
     }
+    const std::string expectedWarnings =
+        fs::is_regular_file(golden.warnings) ? ReadBytes(golden.warnings) : std::string();
+    EXPECT_EQ(warnings, expectedWarnings)
+        << "warnings not listed in " << golden.warnings << " (" << kRefreshCommand
+        << " lists them; an example should compile without any)";
     ASSERT_TRUE(fs::is_regular_file(golden.expected))
         << golden.expected << " is missing; create it with " << kRefreshCommand;
     const std::string expected = ReadBytes(golden.expected);

@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
             {{0, F::kParameterText, "\"Date\""},
              {0, F::kVariableText, "\"Next\""},
              {0, F::kVariableText, "\"Dim\""},
-             {0, F::kPrivateVariableName, "\"String\""}}},
+             {0, F::kPrivateVariableName, "\"String\""},
+             {0, F::kPrivateVariableName,
+              "the type character of the private variable \"String$\" does not match the "
+              "\"Integer\""}}},
         Row{"LaterWordsAreFreeInVb4Code",
             {P("Friend", [](ProcedureDescription& d) { d.parameterText = "LongPtr\r\nEnum"; })},
             std::nullopt,
@@ -211,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{0, F::kParameterText, "\"rest\" is not the last parameter"},
              {0, F::kParameterText, "\"rest\" goes with the Optional parameter \"a\""}}},
         // What the generator drops.
-        Row{"ATypedOptionalLosesItsTypeAndDefault",
+        Row{"ATypedOptionalLosesItsTypeAndKeepsItsDefaultAsTheFill",
             {P("Calc",
                [](ProcedureDescription& d) {
                    d.parameterText =
@@ -220,7 +223,96 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt,
             {{0, F::kParameterText,
               "is declared \"Optional x As Variant\": an Optional parameter is a Variant in VB4 "
-              "code, and \"As Long = 5\" is dropped"}}},
+              "code, and \"As Long\" is dropped"}}},
+        // Code that does not compile, or means otherwise, that the pages accept.
+        Row{"AnEmptyDefault",
+            {P("Calc", [](ProcedureDescription& d) { d.parameterText = "Optional b As Long ="; })},
+            std::nullopt,
+            {{0, F::kParameterText, "\"b\" has nothing after its \"=\""}},
+            LanguageLevel::kVb6},
+        Row{"CharactersLeftOver",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "a As Long)";
+                   d.variableText =
+                       "t As String * 10\r\nr As ADODB.Recordset\r\nc As New "
+                       "Collection";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText, "\"Long)\" is no type, and the characters left over"}}},
+        Row{"NearMissesOfBasicTypes",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kFunction;
+                   d.returnTypeName = "Lng";
+                   d.parameterText = "a As Intger\r\nb As Recordset\r\nc As TextBox";
+                   d.variableText = "s As Strin\r\nv As Varaint";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText,
+              "\"Intger\", which Visual Basic does not know (did you mean "
+              "\"Integer\"?)"},
+             {0, F::kVariableText, "(did you mean \"String\"?)"},
+             {0, F::kVariableText, "(did you mean \"Variant\"?)"},
+             {0, F::kReturnTypeName, "(did you mean \"Long\"?)"}}},
+        Row{"SixtyFourBitTypesBelowLevel7AndPtrSafe",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "h As LongPtr\r\nPtrSafe p As Long";
+                   d.variableText = "n As LongLong";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText, "declares \"PtrSafe_p\""},
+             {0, F::kParameterText, "\"h\" is a LongPtr, a type of VBA7"},
+             {0, F::kParameterText, "holds PtrSafe, which belongs to a Declare statement"},
+             {0, F::kVariableText, "\"n\" is a LongLong, a type of VBA7"}},
+            LanguageLevel::kVb6},
+        Row{"ALongPtrOfTheModulesOwnIsSound",
+            {P("Calc", [](ProcedureDescription& d) { d.parameterText = "h As LongPtr"; })},
+            std::string("#If VBA7 = 0 Then\r\nPrivate Enum LongPtr\r\n[_]\r\nEnd Enum\r\n"
+                        "#End If\r\n"),
+            {},
+            LanguageLevel::kVb6},
+        Row{"NamesThatClashWithinTheProcedure",
+            {P("Total",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kFunction;
+                   d.parameterText = "a As Long\r\nA As Long\r\ntotal As Long";
+                   d.variableText = "a\r\na";
+               })},
+            std::nullopt,
+            {{0, F::kVariableText, "the local variable \"a\" is also a parameter"},
+             {0, F::kParameterText, "two parameters are named \"A\""},
+             {0, F::kParameterText, "\"total\" is named like the Function"}}},
+        Row{"AParameterThatHidesThePrivateVariable",
+            {P("Level",
+               [](ProcedureDescription& d) {
+                   d.procType = ProcType::kProperty;
+                   d.usePrivateVariable = true;
+                   d.privateVariableName = "m_Level";
+                   d.processMissing = false;
+                   d.parameterText = "m_level As Integer";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText, "\"m_level\" hides the private variable"}}},
+        Row{"SeveralNamesOnALine",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.parameterText = "a, b As Long";
+                   d.variableText = "x, y As Long";
+               })},
+            std::nullopt,
+            {{0, F::kParameterText, "the line \"a, b As Long\" declares several names"},
+             {0, F::kVariableText, "in VB each name needs its own As"}}},
+        Row{"TwoLabelsOfOneName",
+            {P("Calc",
+               [](ProcedureDescription& d) {
+                   d.preventRecursion = true;
+                   d.errorHandler = ErrorHandling::kGoTo;
+                   d.errorLabel = "Calc_Exit";
+               })},
+            std::nullopt,
+            {{0, F::kErrorLabel, "\"calc_exit\" is the exit label too"}}},
         // From VB5 on the type and the default stay; what VB refuses is an Optional array
         // and an Optional of a user-defined type.
         Row{"Vb6KeepsTypedOptionals",
