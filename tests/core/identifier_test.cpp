@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace stubsmith {
 namespace {
 
@@ -15,6 +17,9 @@ struct IdentifierRow {
     const char* expectedText;
     const char* expectedMessage;  // empty: no message
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const IdentifierRow& row, std::ostream* out) { *out << row.name; }
 
 class CheckIdentifierTest : public testing::TestWithParam<IdentifierRow> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace stubsmith {
 namespace {
@@ -14,6 +15,9 @@ struct NumberRow {
     NumberBlanks blanks;
     double expected;
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const NumberRow& row, std::ostream* out) { *out << row.name; }
 
 class LeadingNumberTest : public testing::TestWithParam<NumberRow> {};
 

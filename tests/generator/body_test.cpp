@@ -2,6 +2,8 @@
 // result line, exit label and error handler section.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "generator_fixture.h"
 
 namespace stubsmith {
@@ -69,6 +71,9 @@ struct BodyRow {
     std::vector<std::string> present;  // consecutive lines that must appear
     std::vector<std::string> absent;   // lines that must not appear anywhere
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const BodyRow& row, std::ostream* out) { *out << row.name; }
 
 class BodyEdgeTest : public testing::TestWithParam<BodyRow> {};
 

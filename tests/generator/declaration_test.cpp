@@ -1,6 +1,7 @@
 // Declaration lines, parameter normalisation and the assembly of the procedure texts.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct DeclarationRow {
     ProcedureDescription description;
     std::vector<std::string> expected;
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const DeclarationRow& row, std::ostream* out) { *out << row.name; }
 
 class DeclarationTest : public testing::TestWithParam<DeclarationRow> {};
 

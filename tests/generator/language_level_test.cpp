@@ -3,6 +3,7 @@
 // LongLong and LongPtr; level 4 writes what it always wrote.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct ParameterRow {
     std::vector<std::string> missingLines;  ///< the missing-value code, unindented
     const char* traced;                     ///< the Debug.Print entry's argument part
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const ParameterRow& row, std::ostream* out) { *out << row.name; }
 
 class LevelParameterTest : public testing::TestWithParam<ParameterRow> {};
 

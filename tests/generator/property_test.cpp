@@ -1,6 +1,8 @@
 // Property procedures: the private member variable, assignments and enumerated values.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "generator_fixture.h"
 
 namespace stubsmith {
@@ -165,6 +167,9 @@ struct EnumRow {
     std::vector<std::string> declarationLines;  // consecutive lines of the declarations
     std::vector<std::string> bodyLines;         // consecutive lines of the procedure text
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const EnumRow& row, std::ostream* out) { *out << row.name; }
 
 class EnumTest : public testing::TestWithParam<EnumRow> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "generator_fixture.h"
 
 namespace stubsmith {
@@ -97,6 +99,9 @@ struct WrapRow {
     std::string remark;
     std::vector<std::string> expected;  // comment lines without tb and apostrophe
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const WrapRow& row, std::ostream* out) { *out << row.name; }
 
 class WrapTest : public testing::TestWithParam<WrapRow> {};
 

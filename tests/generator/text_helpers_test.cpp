@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace stubsmith {
 namespace {
 
@@ -39,6 +41,9 @@ struct ReplaceRow {
     bool caseSensitive;
     const char* expected;
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const ReplaceRow& row, std::ostream* out) { *out << row.name; }
 
 class ReplaceStringTest : public testing::TestWithParam<ReplaceRow> {};
 

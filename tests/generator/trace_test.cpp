@@ -1,6 +1,8 @@
 // Trace statements in both modes: prefix, arguments, qualification note and blocks.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "generator_fixture.h"
 
 namespace stubsmith {
@@ -50,6 +52,9 @@ struct ArgumentRow {
     const char* entryLine;
     const char* note;  // empty: no note line
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const ArgumentRow& row, std::ostream* out) { *out << row.name; }
 
 class TraceArgumentTest : public testing::TestWithParam<ArgumentRow> {};
 

@@ -222,7 +222,10 @@ class ClipboardKeeperWaysTest : public ClipboardKeeperTest,
     }
 };
 INSTANTIATE_TEST_SUITE_P(ItselfOrInTheBackground, ClipboardKeeperWaysTest,
-                         testing::Values("", "background"));
+                         testing::Values("", "background"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param == '\0' ? "Itself" : "InTheBackground");
+                         });
 
 TEST_P(ClipboardKeeperWaysTest, AClipboardTakenOverAlreadyIsNotKept) {
     StartOwner(QStringList{"wait"} + Way());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "options/options_file.h"
 #include "tests/support/temporary_directory.h"
@@ -113,6 +114,9 @@ struct SaveFailureRow {
     fs::path (*prepare)(const fs::path& dir);
     bool failingWriter;
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const SaveFailureRow& row, std::ostream* out) { *out << row.name; }
 
 class SaveFailureTest : public OptionsStoreTest,
                         public testing::WithParamInterface<SaveFailureRow> {};

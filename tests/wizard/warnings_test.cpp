@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Row {
     std::vector<Expected> expected;  // in order; empty: no warning at all
     LanguageLevel level = LanguageLevel::kVb4;
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 ProcedureDescription P(std::string name, void (*set)(ProcedureDescription&) = nullptr) {
     ProcedureDescription d = DescriptionAfterLoad(BuiltInOptions());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ struct NavigationRow {
     std::vector<int> walk;                    // the pages Next goes through from page 1
     bool noSelected;                          // "&No" of page 9 selected at the end
 };
+
+// The row as a test's name and its failures name it.
+void PrintTo(const NavigationRow& row, std::ostream* out) { *out << row.name; }
 
 class NavigationTest : public testing::TestWithParam<NavigationRow> {};
 
