@@ -44,8 +44,9 @@ class LineStarts {
                 const char* const base = text.data();
                 const char* at = base + p * kPiece;
                 const char* const end = base + std::min(text.size(), (p + 1) * kPiece);
-                while ((at = static_cast<const char*>(
-                            std::memchr(at, '\n', static_cast<std::size_t>(end - at))))) {
+                // An empty text has no data to search (memchr must not be given a null).
+                while (at < end && (at = static_cast<const char*>(std::memchr(
+                                        at, '\n', static_cast<std::size_t>(end - at))))) {
                     ++at;
                     found[p].push_back(static_cast<std::uint32_t>(at - base));
                 }

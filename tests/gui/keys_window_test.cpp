@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <memory>
+#include <string>
 
 #include "gui/control_widgets.h"
 #include "tests/gui/desktop_fixture.h"
@@ -21,6 +23,13 @@ namespace {
 
 using test_support::WhenOpen;
 using KeysWindowTest = test_support::DesktopTest;
+
+// QTest::toString hands over a string made with new[]: this takes it back.
+template <typename Key>
+std::string KeyName(const Key& key) {
+    const std::unique_ptr<char[]> text(QTest::toString(key));
+    return text.get();
+}
 
 TEST_F(KeysWindowTest, EnterPressesTheFocusedButtonAndTheDefaultOneElsewhere) {
     frmRoutineWiz& wizard = StartStandalone();
@@ -85,7 +94,7 @@ TEST_F(KeysWindowTest, ArrowKeysMoveTheSelectionWithinAGroupAndTabLeavesIt) {
                  {Qt::Key_Down, 0}, {Qt::Key_Up, 4},    {Qt::Key_Left, 3}, {Qt::Key_Up, 2}};
     for (const auto& step : steps) {
         Press(step.key);
-        EXPECT_EQ(selected(), step.after) << QTest::toString(step.key);
+        EXPECT_EQ(selected(), step.after) << KeyName(step.key);
         EXPECT_EQ(focused(), &c.optProcType(step.after));
         EXPECT_EQ(QApplication::focusWidget(), WidgetOf<QRadioButton>(c.optProcType(step.after)));
     }
@@ -123,7 +132,7 @@ TEST_F(KeysWindowTest, EnterAndSpaceOnTheWarningListOpenTheSelectedWarning) {
     desktop.previews.Flush();
     ASSERT_FALSE(c.lstWarnings.List().empty());
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-        SCOPED_TRACE(QTest::toString(key));
+        SCOPED_TRACE(KeyName(key));
         // On the next page, the list has the focus and its first line selected.
         ASSERT_TRUE(wizard.Window().SetFocus(c.Button(WizardButton::kNext)));
         Press(Qt::Key_Space);
@@ -166,7 +175,7 @@ TEST_F(KeysWindowTest, FinishsArrowAndItsKeysOpenTheMenuOfItsVariants) {
                 {Qt::Key_Menu, Qt::NoModifier},
                 {Qt::Key_F10, Qt::ShiftModifier}};
     for (const auto& key : keys) {
-        SCOPED_TRACE(QTest::toString(key.key));
+        SCOPED_TRACE(KeyName(key.key));
         WizardWindow()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
         ASSERT_TRUE(wizard.Window().SetFocus(wizard.Controls().Button(WizardButton::kFinish)));
