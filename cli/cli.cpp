@@ -751,12 +751,14 @@ int InsertIntoComponent(const CommandContext& context,
     if (askedOutside && !allowOutside) reason += "; --allow-outside writes it";
     if (dryRun) {
         // Standard output is the diff's alone: a script that pipes it into patch gets nothing.
-        PrintError(context.err,
-                   Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason + ") The dry run wrote nothing.");
+        PrintError(context.err, "cannot insert into " + Cp1252ToUtf8(component) + ": " + reason +
+                                    "; the dry run wrote nothing");
         return kExitFailure;
     }
-    PrintError(context.err, Cp1252ToUtf8(kMsgInsertFailed) + " (" + reason +
-                                ") The code is on standard output instead.");
+    // Worded for a terminal: the wizard's message box says "Unable to add to current code
+    // window" with its own lines.
+    PrintError(context.err, "cannot insert into " + Cp1252ToUtf8(component) + ": " + reason +
+                                "; the code is on standard output");
     const int written = WriteOut(context, text);
     return written == kExitSuccess ? kExitFailure : written;
 }

@@ -13,6 +13,33 @@ namespace stubsmith::walk {
 
 namespace {
 
+// The field that a name used for the same thing elsewhere means ("parameters" for
+// parameterText), else the nearest by spelling.
+std::string FieldSuggestion(std::string_view key, const std::vector<std::string_view>& names) {
+    struct Synonym {
+        std::string_view name;
+        std::string_view field;
+    };
+    static constexpr Synonym kSynonyms[] = {
+        {"parameters", "parameterText"},
+        {"params", "parameterText"},
+        {"arguments", "parameterText"},
+        {"args", "parameterText"},
+        {"variables", "variableText"},
+        {"locals", "variableText"},
+        {"name", "procName"},
+        {"returns", "returnTypeName"},
+        {"type", "returnTypeName"},
+        {"returnsType", "returnTypeName"},
+    };
+    for (const Synonym& synonym : kSynonyms) {
+        if (EqualsIgnoringCase(key, synonym.name)) {
+            return " (did you mean \"" + std::string(synonym.field) + "\"?)";
+        }
+    }
+    return Suggestion(key, names);
+}
+
 using PD = ProcedureDescription;
 
 std::vector<std::string_view> ProcedureFieldNames() {
@@ -26,6 +53,12 @@ int ReadKind(const Value& value, const Path& path, const ProcedureField& field) 
     if (value.IsString() && !field.names.empty()) {
         const std::string name = value.Utf8();
         if (const std::optional<int> named = NamedValue(field, name)) return *named;
+        // "returnType": "Long" means the type's name, which returnTypeName holds.
+        if (field.name == "returnType" && Suggestion(name, field.names).empty()) {
+            Refuse(value.offset, path,
+                   "must be " + AcceptedText(field) + "; the name of a basic type such as " +
+                       Quote(name) + " goes in \"returnTypeName\"");
+        }
         Refuse(value.offset, path,
                "must be " + AcceptedText(field) + Suggestion(name, field.names));
     }
@@ -78,7 +111,7 @@ class ProcedureReader {
             const ProcedureField* known = FindProcedureField(member.key);
             if (!known) {
                 Refuse(member.keyOffset, path_,
-                       "unknown field " + Quote(member.key) + Suggestion(member.key, kNames));
+                       "unknown field " + Quote(member.key) + FieldSuggestion(member.key, kNames));
             }
             const std::size_t index = IndexOf(*known);
             if (places_.fields[index] != ProcedurePlaces::kAbsent) throw Malformed{};  // twice

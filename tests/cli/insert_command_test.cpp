@@ -171,8 +171,8 @@ TEST_F(InsertCommandTest, WhenTheCodeCannotGoInItGoesToStandardOutput) {
             {"--project", (project / "Inventory.vbp").string(), "--component", row.component});
         EXPECT_EQ(result.status, kExitFailure);
         EXPECT_EQ(result.out, text) << "the clipboard's text, tabs and all";
-        EXPECT_TRUE(
-            result.err.starts_with("stubsmith-cli: error: Unable to add to current code window. ("))
+        EXPECT_TRUE(result.err.starts_with("stubsmith-cli: error: cannot insert into " +
+                                           std::string(row.component) + ": "))
             << result.err;
         EXPECT_NE(result.err.find(row.reason), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
@@ -502,11 +502,11 @@ TEST_F(InsertCommandTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenAllowe
         const std::string before = ReadBytes(file);
         const RunResult refused = insert(component, false);
         EXPECT_EQ(refused.status, kExitFailure);
-        EXPECT_EQ(refused.err, "stubsmith-cli: error: Unable to add to current code window. (" +
+        EXPECT_EQ(refused.err, "stubsmith-cli: error: cannot insert into " + component + ": " +
                                    component +
                                    " is outside the project's folder: " + file.string() +
-                                   "; --allow-outside writes it) The code is on standard "
-                                   "output instead.\n");
+                                   "; --allow-outside writes it; the code is on standard "
+                                   "output\n");
         EXPECT_EQ(refused.out, ClipboardText());
         EXPECT_EQ(ReadBytes(file), before);
         const RunResult allowed = insert(component, true);

@@ -226,7 +226,9 @@ TEST_F(InsertDryRunTest, ADryRunThatWouldFailWritesNothingAndExitsAsTheInsertion
         EXPECT_EQ(Lines(dry.err), 1u) << dry.err;
         EXPECT_NE(dry.err.find(row.reason), std::string::npos) << dry.err;
         if (row.status == kExitFailure) {
-            EXPECT_TRUE(dry.err.ends_with(") The dry run wrote nothing.\n")) << dry.err;
+            EXPECT_TRUE(dry.err.ends_with("; the dry run wrote nothing\n")) << dry.err;
+            EXPECT_TRUE(dry.err.starts_with("stubsmith-cli: error: cannot insert into "))
+                << dry.err;
         }
         EXPECT_EQ(fs::is_regular_file(Module()) ? ReadBytes(Module()) : "", before);
 

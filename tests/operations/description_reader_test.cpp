@@ -379,6 +379,28 @@ TEST(DescriptionReaderTest, RefusalsNameTheFieldAndItsPlace) {
         // Procedure fields.
         {"misspelt field", Procedure(R"("procNmae": "B")"), 3, 1,
          "procedures[0]: unknown field \"procNmae\" (did you mean \"procName\"?)"},
+        // The names other formats use for the same things.
+        {"parameters", Procedure(R"("parameters": "x")"), 3, 1,
+         "procedures[0]: unknown field \"parameters\" (did you mean \"parameterText\"?)"},
+        {"params", Procedure(R"("params": "x")"), 3, 1,
+         "procedures[0]: unknown field \"params\" (did you mean \"parameterText\"?)"},
+        {"arguments", Procedure(R"("arguments": "x")"), 3, 1,
+         "procedures[0]: unknown field \"arguments\" (did you mean \"parameterText\"?)"},
+        {"variables", Procedure(R"("variables": "x")"), 3, 1,
+         "procedures[0]: unknown field \"variables\" (did you mean \"variableText\"?)"},
+        {"locals", Procedure(R"("locals": "x")"), 3, 1,
+         "procedures[0]: unknown field \"locals\" (did you mean \"variableText\"?)"},
+        {"name", Procedure(R"("name": "x")"), 3, 1,
+         "procedures[0]: unknown field \"name\" (did you mean \"procName\"?)"},
+        {"returns", Procedure(R"("returns": "Long")"), 3, 1,
+         "procedures[0]: unknown field \"returns\" (did you mean \"returnTypeName\"?)"},
+        {"type", Procedure(R"("type": "Long")"), 3, 1,
+         "procedures[0]: unknown field \"type\" (did you mean \"returnTypeName\"?)"},
+        {"a basic type's name as the return type's source", Procedure(R"("returnType": "Long")"), 3,
+         15,
+         "procedures[0].returnType: must be an integer from 0 to 3 or one of \"Basic\", "
+         "\"UserType\", \"Object\", \"Class\"; the name of a basic type such as \"Long\" goes "
+         "in \"returnTypeName\""},
         {"kind out of range", Procedure(R"("procType": 5)"), 3, 13,
          "procedures[0].procType: must be an integer from 0 to 4 " + kKinds},
         {"negative kind", Procedure(R"("procType": -1)"), 3, 13,
