@@ -1286,26 +1286,30 @@ int Components(const CommandContext& context, std::span<const std::string> args)
     std::string names;
     for (const std::shared_ptr<DiskComponent>& each : environment->Project()->ComponentList()) {
         const std::string& name = each->ComponentName();
+        // A module of a document whose name the core cannot hold is listed by its UTF-8 name,
+        // by which insert finds it.
+        const std::string utf8 = each->Utf8Name().empty() ? Cp1252ToUtf8(name) : each->Utf8Name();
         if (nulEnded) {
             // No argument can hold a NUL byte: such a name could never be given back.
             if (name.find('\0') != std::string::npos) continue;
-            names += Cp1252ToUtf8(name);
+            names += utf8;
             if (kinds) names += "\t" + std::string(ComponentKindName(*each));
             names += '\0';
             continue;
         }
         // Printable ASCII, as nearly every name is, reads alike in both and needs no escape.
-        const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F &&
-                   c != '\\';
-        });
+        const bool plain =
+            each->Utf8Name().empty() && std::all_of(name.begin(), name.end(), [](char c) {
+                return static_cast<unsigned char>(c) >= 0x20 &&
+                       static_cast<unsigned char>(c) < 0x7F && c != '\\';
+            });
         if (plain) {
             names += name;
         } else {
             // The escapes all begin with a backslash: a backslash of the name's own is doubled
             // first, so that "a\\nb" and a name holding a line break print apart.
             std::string doubled;
-            for (const char c : Cp1252ToUtf8(name)) {
+            for (const char c : utf8) {
                 doubled += c;
                 if (c == '\\') doubled += c;
             }

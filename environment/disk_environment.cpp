@@ -688,7 +688,15 @@ Result<void> DiskEnvironment::OpenDocument(const fs::path& document) {
         }
         component.documentKind_ = module.kind;
         component.storedName_ = module.name;
-        component.givenName_ = CoreText(module.name, codePage);
+        // The core's name, and for a name that it cannot hold the UTF-8 one beside it.
+        Result<std::string> utf8 = CodePageToUtf8(module.name, codePage);
+        Result<std::string> core = utf8.ok() ? Utf8ToCp1252(*utf8) : Result<std::string>(Error(""));
+        if (core.ok()) {
+            component.givenName_ = std::move(*core);
+        } else {
+            component.givenName_ = CoreText(module.name, codePage);
+            if (utf8.ok()) component.utf8Name_ = std::move(*utf8);
+        }
         component.writtenPath_ = link->text;
         // No file of its own: what the wizard reads from a component's files is not in the
         // document's bytes as they are.
@@ -697,6 +705,8 @@ Result<void> DiskEnvironment::OpenDocument(const fs::path& document) {
     }
     for (std::size_t i = 0; i < modules.size(); ++i) {
         const std::string& name = project->components_[i]->givenName_;
+        // A name with "?" for what the core cannot hold is found by its UTF-8 form instead.
+        if (!project->components_[i]->utf8Name_.empty()) continue;
         if (project->givenNames_.Insert(name, static_cast<std::uint32_t>(i))) {
             return NamingFile(document, Error("the VBA project has two modules named " + name));
         }
@@ -743,6 +753,21 @@ Result<std::shared_ptr<DiskComponent>> DiskEnvironment::FindComponent(std::strin
         found = component;
     }
     if (!found && project_->link_->document) {
+        // A module whose name the core cannot hold: by its name in UTF-8, or by the name with
+        // "?" that the core gives it when only one module has that.
+        for (const std::shared_ptr<DiskComponent>& component : components) {
+            if (component->utf8Name_.empty()) continue;
+            if (EqualsIgnoringCase(component->utf8Name_, name)) return component;
+        }
+        for (const std::shared_ptr<DiskComponent>& component : components) {
+            if (component->utf8Name_.empty() || component->givenName_ != name) continue;
+            if (found) {
+                return Error("the document's VBA project has two modules that read \"" +
+                             std::string(name) + "\" here; name it in UTF-8");
+            }
+            found = component;
+        }
+        if (found) return found;
         return Error("the document's VBA project has no module \"" + std::string(name) +
                      "\"; adding a module to a document is not supported");
     }

@@ -105,6 +105,10 @@ class DiskComponent final : public VBComponent {
     /// For a module of an Office document, what the project says it is; none for a module
     /// file.
     const std::optional<VbaModuleKind>& DocumentKind() const { return documentKind_; }
+    /// For a module of an Office document whose name Windows-1252 cannot hold (a Cyrillic or
+    /// Japanese name), the name in UTF-8, by which FindComponent finds it too; its
+    /// ComponentName has "?" for what the core cannot hold. Empty otherwise.
+    const std::string& Utf8Name() const { return utf8Name_; }
     /// The module's code as the core reads it (Windows-1252): its file's bytes, or for a
     /// module of a document its source read from the document and converted from the
     /// project's code page (a character Windows-1252 lacks becomes "?").
@@ -132,6 +136,7 @@ class DiskComponent final : public VBComponent {
     std::optional<VbaModuleKind> documentKind_;
     // A document's module as the dir stream names it, in the project's code page.
     std::string storedName_;
+    std::string utf8Name_;
     std::string givenName_;
     std::string_view writtenPath_;  // in the text that the link keeps
     int line_ = 0;                  // of its project line; 0 for a module opened alone

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -317,6 +318,63 @@ TEST(DocumentCommandTest, TheStubCommandsReadAndWriteADocumentsModules) {
     // A module the project does not have is bad input, as for a project.
     EXPECT_EQ(RunCli({"members", "--document", web.path.string(), "--component", "Nope"}).status,
               kExitUsage);
+}
+
+// battleship.xlsm (code page 1251) with its module Macros renamed to a Cyrillic name that
+// Windows-1252 cannot hold: in the dir stream, the PROJECT stream, its stream and its source.
+std::string WithCyrillicModule(const std::string& bytes) {
+    Result<OfficeDocument> document = ReadOfficeDocument(bytes);
+    OfficeDocument& d = *document;
+    const std::string cyrillic = "\xCC\xE0\xEA\xF0\xEE\xF1";  // Макрос in code page 1251
+    const std::u16string wide = u"\u041C\u0430\u043A\u0440\u043E\u0441";
+    const auto replaceAll = [](std::string& text, std::string_view from, std::string_view to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+    };
+    std::size_t index = 0;
+    while (d.project.directory.modules[index].name != "Macros") ++index;
+    replaceAll(d.project.directory.bytes, "Macros", cyrillic);
+    std::string wideBytes;
+    for (const char16_t c : wide) {
+        wideBytes.push_back(static_cast<char>(c & 0xFF));
+        wideBytes.push_back(static_cast<char>(c >> 8));
+    }
+    replaceAll(d.project.directory.bytes, std::string("M\0a\0c\0r\0o\0s\0", 12), wideBytes);
+    std::string source = DocumentModuleSource(d, index).value();
+    replaceAll(source, "\"Macros\"", "\"" + cyrillic + "\"");
+    const std::size_t vba = d.project.vbaStorage;
+    CompoundEntry& stream = d.file.entries[*d.file.Child(vba, u"Macros")];
+    stream.name = wide;
+    std::vector<std::size_t>& children = d.file.entries[vba].children;
+    std::sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
+        return CompareEntryNames(d.file.entries[a].name, d.file.entries[b].name) < 0;
+    });
+    std::string& project = d.file.entries[*d.file.Child(0, u"PROJECT")].data;
+    replaceAll(project, "Macros", cyrillic);
+    d.project.directory.modules[index].name = cyrillic;
+    d.project.directory.modules[index].streamName = wide;
+    return WriteOfficeDocument(d, {{index, source}}, false).value();
+}
+
+TEST(DocumentCommandTest, AModuleNameTheCoreCannotHoldIsListedAndFoundInUtf8) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("battleship.xlsm", "Ship.xlsm");
+    WriteBytes(copy.path, WithCyrillicModule(ReadBytes(copy.path)));
+    const RunResult listed = RunCli({"components", "--kinds", copy.path.string()});
+    ASSERT_EQ(listed.status, kExitSuccess) << listed.err;
+    EXPECT_NE(listed.out.find("\n\xD0\x9C\xD0\xB0\xD0\xBA\xD1\x80\xD0\xBE\xD1\x81\tstandard\n"),
+              std::string::npos)
+        << listed.out;
+    const RunResult z = RunCli({"components", "-z", copy.path.string()});
+    EXPECT_NE(z.out.find(std::string("\0\xD0\x9C\xD0\xB0\xD0\xBA\xD1\x80\xD0\xBE\xD1\x81\0", 14)),
+              std::string::npos);
+    const RunResult inserted =
+        RunCli({"insert", "--document", copy.path.string(), "--component",
+                "\xD0\x9C\xD0\xB0\xD0\xBA\xD1\x80\xD0\xBE\xD1\x81", copy.description});
+    ASSERT_EQ(inserted.status, kExitSuccess) << inserted.err;
+    EXPECT_NE(ModuleSource(ReadBytes(copy.path), "\xCC\xE0\xEA\xF0\xEE\xF1").find("AddedByTest"),
+              std::string::npos);
 }
 
 }  // namespace
