@@ -93,15 +93,24 @@ struct RunEntry {
     unsigned kinds = 0;
 };
 
+// A clash of a procedure with one before it in the queue: the procedure's number within its
+// run, the place of its name, and the name.
+struct RunClash {
+    std::uint32_t procedure = 0;
+    std::uint32_t place = 0;
+    QueueClash clash;
+    std::string name;
+};
+
 // One run of procedures generated on the thread that read it.
 struct BatchRun {
     std::size_t count = 0;
-    TidiedRun texts;
+    std::vector<TidiedRun> texts;  // one for each piece in which the run came
     CollectingSink messages;
     std::vector<RunWarning> warnings;
     std::string names;
     std::vector<RunEntry> entries;
-    std::vector<std::pair<std::uint32_t, QueueClash>> clashes;  // found in the queue's order
+    std::vector<RunClash> clashes;  // found in the queue's order
     std::string worded;
     std::exception_ptr failure;
 };
@@ -189,9 +198,11 @@ void BatchGeneration::Consume(const ProcedureRun& run) {
         s.count += n;
         return;
     }
+    // A run may come in pieces: each is added to what came before.
     BatchRun& out = s.runs.at(run.number);
-    out = BatchRun();
-    out.count = n;
+    if (out.failure) return;
+    const std::size_t base = out.count;
+    out.count += n;
     // Room for about as much as the thread's run before made: the text of a run must not grow
     // by doubling.
     thread_local std::size_t last = 0;
@@ -200,13 +211,13 @@ void BatchGeneration::Consume(const ProcedureRun& run) {
         std::vector<Warning> after;
         SourceAccumulator accumulator;
         accumulator.Reserve(last + last / 4);
-        out.entries.reserve(n);
+        out.entries.reserve(out.entries.size() + n);
         for (std::size_t i = 0; i < n; ++i) {
             const ProcedureDescription& procedure = run.procedures[i];
             ProcedureOutline outline;
             accumulator.Generate(procedure, *s.options, s.clock, out.messages, s.generator,
                                  &outline);
-            s.checker->CheckAlone({procedure, outline}, i, before, after);
+            s.checker->CheckAlone({procedure, outline}, base + i, before, after);
             for (Warning& warning : before) {
                 const std::uint32_t place = PlaceOf(run.places, i, warning.field);
                 out.warnings.push_back({std::move(warning), place, false});
@@ -228,10 +239,32 @@ void BatchGeneration::Consume(const ProcedureRun& run) {
         }
         // The run is tidied here, but for the ends that go on in the runs beside it.
         last = accumulator.GeneratedProcedures().size();
-        out.texts = accumulator.TakeRun();
+        TidiedRun& texts = out.texts.emplace_back(accumulator.TakeRun());
+        // What the run keeps to the end is its text, not the room it grew into.
+        if (texts.body.capacity() > texts.body.size() + texts.body.size() / 16) {
+            texts.body.shrink_to_fit();
+        }
     } catch (...) {
         out.failure = std::current_exception();
     }
+}
+
+void BatchGeneration::InOrder(std::size_t number) {
+    State& s = *state_;
+    BatchRun& run = s.runs.at(number);
+    if (run.failure) return;  // Finish throws it at its turn
+    for (std::size_t i = 0; i < run.entries.size(); ++i) {
+        const RunEntry& entry = run.entries[i];
+        const std::string_view name(run.names.data() + entry.name, entry.length);
+        const std::string_view lower(run.names.data() + entry.name + entry.length, entry.length);
+        if (const std::optional<QueueClash> clash =
+                s.checker->FindQueueClash({name, lower, entry.kinds})) {
+            run.clashes.push_back(
+                {static_cast<std::uint32_t>(i), entry.place, *clash, std::string(name)});
+        }
+    }
+    std::vector<RunEntry>().swap(run.entries);
+    std::string().swap(run.names);
 }
 
 GeneratedBatch BatchGeneration::Finish(std::string_view text, MessageSink& messages,
@@ -273,16 +306,6 @@ GeneratedBatch BatchGeneration::Finish(std::string_view text, MessageSink& messa
         if (run.failure) std::rethrow_exception(run.failure);
         firsts[r] = count;
         count += run.count;
-        for (std::size_t i = 0; i < run.entries.size(); ++i) {
-            const RunEntry& entry = run.entries[i];
-            const std::string_view name(run.names.data() + entry.name, entry.length);
-            const std::string_view lower(run.names.data() + entry.name + entry.length,
-                                         entry.length);
-            if (const std::optional<QueueClash> clash =
-                    s.checker->FindQueueClash({name, lower, entry.kinds})) {
-                run.clashes.emplace_back(static_cast<std::uint32_t>(i), *clash);
-            }
-        }
         placed = placed || !run.clashes.empty() || !run.warnings.empty();
         generated.warnings += static_cast<int>(run.warnings.size() + run.clashes.size());
         // Every clash within the queue keeps the module from compiling; of the others, those
@@ -308,18 +331,16 @@ GeneratedBatch BatchGeneration::Finish(std::string_view text, MessageSink& messa
             while (w < run.warnings.size() || c < run.clashes.size()) {
                 const std::size_t i = std::min(
                     w < run.warnings.size() ? run.warnings[w].warning.procedure : run.count,
-                    c < run.clashes.size() ? run.clashes[c].first : run.count);
+                    c < run.clashes.size() ? run.clashes[c].procedure : run.count);
                 for (; w < run.warnings.size() && run.warnings[w].warning.procedure == i &&
                        !run.warnings[w].afterClash;
                      ++w) {
                     word(run.warnings[w].warning, run.warnings[w].place);
                 }
-                if (c < run.clashes.size() && run.clashes[c].first == i) {
-                    const RunEntry& entry = run.entries[i];
-                    Warning clash = WarningChecker::QueueClashWarning(
-                        i, std::string_view(run.names.data() + entry.name, entry.length),
-                        run.clashes[c].second);
-                    word(clash, entry.place);
+                if (c < run.clashes.size() && run.clashes[c].procedure == i) {
+                    const RunClash& found = run.clashes[c];
+                    Warning clash = WarningChecker::QueueClashWarning(i, found.name, found.clash);
+                    word(clash, found.place);
                     ++c;
                 }
                 for (; w < run.warnings.size() && run.warnings[w].warning.procedure == i; ++w) {
@@ -330,7 +351,7 @@ GeneratedBatch BatchGeneration::Finish(std::string_view text, MessageSink& messa
         [](std::size_t) {});
     for (BatchRun& run : s.runs) {
         generated.warningLines.push_back(std::move(run.worded));
-        generated.runs.push_back(std::move(run.texts));
+        for (TidiedRun& texts : run.texts) generated.runs.push_back(std::move(texts));
     }
     generated.inRuns = true;
     generated.messages = counted.Count();
@@ -362,7 +383,7 @@ GeneratedBatch GenerateBatch(const GenerationRequest& request, MessageSink& mess
                 batch.Consume({r, procedures.subspan(first, length),
                                places.empty() ? places : places.subspan(first, length)});
             },
-            [](std::size_t) {});
+            [&](std::size_t r) { batch.InOrder(r); });
     }
     return batch.Finish(text, messages, lines);
 }

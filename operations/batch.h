@@ -62,6 +62,7 @@ class BatchGeneration final : public ProcedureRunConsumer {
     /// The request's options must stay as they are until the last run is consumed.
     void Begin(const GenerationRequest& request, std::size_t runs) override;
     void Consume(const ProcedureRun& run) override;
+    void InOrder(std::size_t run) override;
 
     /// What the batch gave, once the reading has succeeded: the messages that generation
     /// showed go to `messages` in the queue's order, and the warnings are worded by `lines`

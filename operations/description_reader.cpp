@@ -319,6 +319,10 @@ std::vector<std::string_view> TopLevelFieldNames() {
 constexpr std::size_t kManyProceduresFrom = 256 * 1024;
 // A run of items takes items until it holds this much text.
 constexpr std::size_t kRunText = 64 * 1024;
+// A description read in runs cut from its text has a thread for each this much of its text,
+// and this many at least.
+constexpr std::size_t kTextPerThread = 1024 * 1024;
+constexpr std::size_t kFewestThreads = 3;
 
 // A run of consecutive items of the array.
 struct ItemRun {
@@ -579,7 +583,7 @@ void HandOn(GenerationRequest& request, ProcedureRunConsumer& consumer) {
                 consumer.Consume(
                     {r, procedures.subspan(first, length), places.subspan(first, length)});
             },
-            [](std::size_t) {});
+            [&](std::size_t r) { consumer.InOrder(r); });
     }
     std::vector<PD>().swap(request.procedures);
     std::vector<ProcedurePlaces>().swap(request.places);
@@ -792,11 +796,18 @@ bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> r
         const Path path{&proceduresPath, {}, procedures.size()};
         ProcedurePlaces& placed = places.emplace_back();
         procedures.push_back(ReadProcedure(own, value, path, context, placed));
+        // A run of many small procedures goes on in pieces, so that their descriptions do not
+        // pile up.
+        if (procedures.size() == kHandedOnRun) {
+            consumer.Consume({number, procedures, places});
+            procedures.clear();
+            places.clear();
+        }
     }
     // The array must end where the run does.
     const char* after = nullptr;
     if (document.current_location().get(after) == simdjson::SUCCESS) return false;
-    consumer.Consume({number, procedures, places});
+    if (!procedures.empty()) consumer.Consume({number, procedures, places});
     return true;
 }
 
@@ -843,8 +854,14 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
                                        DescriptionAfterLoad(request.options)};
         consumer.Begin(request, runs.size());
         std::atomic<bool> whole{true};
+        // Three threads, and one more for each MiB of text beyond three: each costs about a MiB
+        // of its own (its parser, its buffers, its share of the allocator), which the bound of
+        // a batch of small procedures (twice its input and output) has no room for.
+        const std::size_t threads =
+            std::min(ParallelThreadLimit(),
+                     std::max<std::size_t>(kFewestThreads, json.size() / kTextPerThread));
         RunInParallel(
-            runs.size(), ParallelThreadLimit(),
+            runs.size(), threads,
             [&](std::size_t r) {
                 if (!whole) return;
                 try {
@@ -855,7 +872,9 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
                     whole = false;
                 }
             },
-            [](std::size_t) {});
+            [&](std::size_t r) {
+                if (whole) consumer.InOrder(r);
+            });
         if (!whole) return std::nullopt;
         return request;
     } catch (const Fault&) {
@@ -873,7 +892,7 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
     // The parser does not know a byte order mark: the walk starts after it, and offsets
     // still count from the start of the text.
     const std::size_t start = json.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (consumer != nullptr && json.size() >= kManyProceduresFrom && ParallelThreadLimit() > 1) {
+    if (consumer != nullptr && json.size() >= kManyProceduresFrom) {
         if (std::optional<GenerationRequest> read = ReadInCutRuns(
                 json, start, defaultAuthorName, clock, load, language, *consumer, base)) {
             return std::move(*read);

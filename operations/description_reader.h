@@ -106,8 +106,13 @@ class ProcedureRunConsumer {
     /// runs come one after the other on the reading thread, in order. Called again when the
     /// reader starts over: what the runs gave before is void.
     virtual void Begin(const GenerationRequest& request, std::size_t runs) = 0;
-    /// One run of procedures, which go when it returns.
+    /// One run of procedures, which go when it returns. A run may come in several pieces of
+    /// consecutive procedures, one after the other on one thread, each with the run's number.
     virtual void Consume(const ProcedureRun& run) = 0;
+    /// Called on the reading thread for each run in the runs' order, as soon as it and every
+    /// run before it have been consumed, when runs come on several threads: what only the
+    /// queue's order finds is found here, so that nothing of a run need wait for the end.
+    virtual void InOrder(std::size_t run) { static_cast<void>(run); }
 };
 
 /// ReadDescriptionInPlace, but the procedures (and their places) are handed on to `consumer`

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -222,6 +224,76 @@ unsigned AccessorOfMember(MemberKind kind) {
     }
 }
 
+// The procedures of a queue so far, by name in lower case: the first of each kind (a Sub, a
+// Get and Let pair...) of each name. One table of slots over one text of names, and the kinds
+// of a name chained in one list: a queue of many names costs little more than its names,
+// where a map's node and a vector for each name cost some 120 bytes.
+class EarlierProcedures {
+  public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    struct Procedure {
+        std::uint32_t index;
+        unsigned accessors;
+        std::uint32_t next = kNone;  // the name's next kind
+    };
+
+    // The first of the kinds of `lower`, kNone for none; the name is added when it is new.
+    std::uint32_t& FirstOf(std::string_view lower) {
+        if ((used_ + 1) * 8 > slots_.size() * 7) Grow();
+        Slot& slot = Find(lower, std::hash<std::string_view>{}(lower));
+        if (slot.name == 0) {
+            // Each name is kept after its length.
+            slot.name = static_cast<std::uint32_t>(names_.size()) + 1;
+            const auto length = static_cast<std::uint32_t>(lower.size());
+            names_.append(reinterpret_cast<const char*>(&length), sizeof length);
+            names_ += lower;
+            ++used_;
+        }
+        return slot.first;
+    }
+    const Procedure& At(std::uint32_t k) const { return kinds_[k]; }
+    // Adds a kind after the last of its name's, `last` (kNone: the name's first, `first`).
+    void Add(std::uint32_t& first, std::uint32_t last, Procedure procedure) {
+        const auto k = static_cast<std::uint32_t>(kinds_.size());
+        kinds_.push_back(procedure);
+        (last == kNone ? first : kinds_[last].next) = k;
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t name = 0;  // where the name's length starts in names_, plus one; 0: free
+        std::uint32_t first = kNone;
+    };
+
+    std::string_view NameOf(const Slot& slot) const {
+        std::uint32_t length = 0;
+        std::memcpy(&length, names_.data() + slot.name - 1, sizeof length);
+        return std::string_view(names_).substr(slot.name - 1 + sizeof length, length);
+    }
+    Slot& Find(std::string_view lower, std::size_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.name == 0 || NameOf(slot) == lower) return slot;
+        }
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.name == 0) continue;
+            const std::string_view name = NameOf(slot);
+            Find(name, std::hash<std::string_view>{}(name)) = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::string names_;
+    std::vector<Procedure> kinds_;
+};
+
 }  // namespace
 
 class WarningChecker::Checker {
@@ -261,19 +333,7 @@ class WarningChecker::Checker {
     std::vector<ModuleMember> members_;
     std::unordered_map<std::string, std::vector<std::size_t>> membersByName_;
     // The procedures before the current one, by name in lower case: the first of each kind.
-    struct EarlierProcedure {
-        unsigned accessors;
-        std::size_t index;
-    };
-    // Found by a name's view, without a copy of it.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    std::unordered_map<std::string, std::vector<EarlierProcedure>, NameHash, std::equal_to<>>
-        earlierByName_;
+    EarlierProcedures earlier_;
 };
 
 // One procedure's turn: the checks that depend on it alone, which any number of turns may make
@@ -708,30 +768,26 @@ std::optional<QueueClash> WarningChecker::Checker::FindClash(const QueueEntry& e
     const unsigned accessors = entry.kinds;
     // The earliest procedure before this one that clashes: of each kind of procedure
     // (a Sub, a Get and Let pair...) of each name only the first can be it.
-    auto found = earlierByName_.find(entry.lowerName);
-    if (found == earlierByName_.end()) {
-        found =
-            earlierByName_.emplace(std::string(entry.lowerName), std::vector<EarlierProcedure>())
-                .first;
-    }
-    std::vector<EarlierProcedure>& earlier = found->second;
-    const EarlierProcedure* clash = nullptr;
-    for (const EarlierProcedure& each : earlier) {
+    std::uint32_t& first = earlier_.FirstOf(entry.lowerName);
+    std::optional<EarlierProcedures::Procedure> clash;
+    std::uint32_t last = EarlierProcedures::kNone;
+    bool kept = false;  // whether one of its kind is there already
+    for (std::uint32_t k = first; k != EarlierProcedures::kNone; k = earlier_.At(k).next) {
+        const EarlierProcedures::Procedure& each = earlier_.At(k);
+        last = k;
+        kept = kept || each.accessors == accessors;
         if (!stubsmith::Clashes(accessors, each.accessors)) continue;
-        if (clash == nullptr || each.index < clash->index) clash = &each;
+        if (!clash || each.index < clash->index) clash = each;
     }
     std::optional<stubsmith::QueueClash> result;
-    if (clash != nullptr) {
+    if (clash) {
         unsigned shared = accessors & clash->accessors;
         if (shared == 0) shared = clash->accessors;
-        unsigned first = 1;
-        while ((shared & first) == 0) first <<= 1;
-        result = stubsmith::QueueClash{clash->index, first};
+        unsigned kind = 1;
+        while ((shared & kind) == 0) kind <<= 1;
+        result = stubsmith::QueueClash{clash->index, kind};
     }
-    if (std::none_of(earlier.begin(), earlier.end(),
-                     [accessors](const EarlierProcedure& e) { return e.accessors == accessors; })) {
-        earlier.push_back({accessors, index});
-    }
+    if (!kept) earlier_.Add(first, last, {static_cast<std::uint32_t>(index), accessors});
     return result;
 }
 

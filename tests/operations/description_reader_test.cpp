@@ -732,9 +732,10 @@ class CollectedRuns final : public ProcedureRunConsumer {
     }
     void Consume(const ProcedureRun& run) override {
         const std::lock_guard<std::mutex> lock(mutex_);
+        // A run may come in pieces, one after the other.
         auto& [procedures, places] = byNumber_[inOrder_ ? byNumber_.size() : run.number];
-        procedures.assign(run.procedures.begin(), run.procedures.end());
-        places.assign(run.places.begin(), run.places.end());
+        procedures.insert(procedures.end(), run.procedures.begin(), run.procedures.end());
+        places.insert(places.end(), run.places.begin(), run.places.end());
     }
     // The procedures and their places of every run, in the runs' order.
     GenerationRequest All() const {
@@ -760,7 +761,6 @@ class CollectedRuns final : public ProcedureRunConsumer {
 // procedures at the same places, or the same refusal, whatever its layout, and whether its
 // text is cut into runs or read whole.
 TEST(DescriptionReaderTest, RunsHandOnWhatTheWholeReadingGives) {
-    SetParallelThreadLimit(4);
     const auto item = [](int i, const std::string& remark) {
         return R"({"procName": "P)" + std::to_string(i % 50) + R"(", "procType": )" +
                std::to_string(i % 2) + R"(, "remark": ")" + remark + std::to_string(i) + R"("})";
@@ -798,31 +798,33 @@ TEST(DescriptionReaderTest, RunsHandOnWhatTheWholeReadingGives) {
         {"an item that is no object", notAnObject},
         {"text after the description", many(1500, ", ", longRemark) + "x"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Result<GenerationRequest> whole = Read(row.json);
-        CollectedRuns runs;
-        std::string text = row.json;
-        const Result<GenerationRequest> read = ReadDescriptionRuns(text, runs, kAuthor);
-        EXPECT_EQ(text, row.json);
-        ASSERT_EQ(read.ok(), whole.ok());
-        if (!whole.ok()) {
-            EXPECT_EQ(read.error().message, whole.error().message);
-            EXPECT_EQ(read.error().line, whole.error().line);
-            EXPECT_EQ(read.error().column, whole.error().column);
-            continue;
+    for (const std::size_t threads : {1, 4})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + std::string(", threads: ") + std::to_string(threads));
+            SetParallelThreadLimit(threads);
+            const Result<GenerationRequest> whole = Read(row.json);
+            CollectedRuns runs;
+            std::string text = row.json;
+            const Result<GenerationRequest> read = ReadDescriptionRuns(text, runs, kAuthor);
+            EXPECT_EQ(text, row.json);
+            ASSERT_EQ(read.ok(), whole.ok());
+            if (!whole.ok()) {
+                EXPECT_EQ(read.error().message, whole.error().message);
+                EXPECT_EQ(read.error().line, whole.error().line);
+                EXPECT_EQ(read.error().column, whole.error().column);
+                continue;
+            }
+            EXPECT_GE(runs.Begun(), 1);
+            EXPECT_TRUE(read->procedures.empty());
+            EXPECT_EQ(read->now, whole->now);
+            const GenerationRequest all = runs.All();
+            ASSERT_EQ(all.procedures.size(), whole->procedures.size());
+            EXPECT_EQ(all.procedures, whole->procedures);
+            for (std::size_t i = 0; i < all.places.size(); ++i) {
+                ASSERT_EQ(all.places[i].object, whole->places[i].object) << i;
+                ASSERT_EQ(all.places[i].fields, whole->places[i].fields) << i;
+            }
         }
-        EXPECT_GE(runs.Begun(), 1);
-        EXPECT_TRUE(read->procedures.empty());
-        EXPECT_EQ(read->now, whole->now);
-        const GenerationRequest all = runs.All();
-        ASSERT_EQ(all.procedures.size(), whole->procedures.size());
-        EXPECT_EQ(all.procedures, whole->procedures);
-        for (std::size_t i = 0; i < all.places.size(); ++i) {
-            ASSERT_EQ(all.places[i].object, whole->places[i].object) << i;
-            ASSERT_EQ(all.places[i].fields, whole->places[i].fields) << i;
-        }
-    }
     SetParallelThreadLimit(0);
 }
 
