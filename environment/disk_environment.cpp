@@ -246,7 +246,11 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
     // Insertions into one module at the same time (several runs of the command line, the
     // host and a script) each read the module that the one before wrote.
     const FileChange change = [&](std::string current) -> Result<std::string> {
-        PlacedInsertion placed = PlaceIntoModuleText(current, *text);
+        // A UTF-8 module takes the code in UTF-8; every other one in Windows-1252, as made.
+        PlacedInsertion placed =
+            IsUtf8ModuleText(current)
+                ? PlaceIntoModuleText(current, CodeInModuleEncoding(current, *text))
+                : PlaceIntoModuleText(current, *text);
         // A module past the limit could never be read again, not even to insert once more.
         if (placed.text.size() > kModuleFileLimit) {
             return Error(module.string() + ": would be larger than the limit of " +

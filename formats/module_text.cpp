@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "formats/text_lines.h"
+#include "system/text_encoding.h"
 
 namespace stubsmith {
 
@@ -301,6 +302,25 @@ PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view in
     AppendLines(out, parts.procedures, lineEnd);
     added(from);
     return placed;
+}
+
+bool IsUtf8ModuleText(std::string_view module) {
+    if (module.starts_with("\xEF\xBB\xBF")) return true;
+    bool above127 = false;
+    for (std::size_t at = 0; at < module.size();) {
+        if (static_cast<unsigned char>(module[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        if (!DecodeUtf8(module, at)) return false;
+        above127 = true;
+    }
+    return above127;
+}
+
+std::string CodeInModuleEncoding(std::string_view module, std::string_view code) {
+    if (!IsUtf8ModuleText(module)) return std::string(code);
+    return Cp1252ToUtf8(code);
 }
 
 }  // namespace stubsmith

@@ -103,4 +103,13 @@ struct PlacedInsertion {
 /// InsertIntoModuleText, saying where the inserted bytes went.
 PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view inserted);
 
+/// Whether a module's bytes are a UTF-8 module's, as editors and git filters leave exported
+/// VBA modules: they start with a UTF-8 byte-order mark, or are valid UTF-8 with at least one
+/// character above 127. Every other module is Windows-1252.
+bool IsUtf8ModuleText(std::string_view module);
+
+/// `code` (Windows-1252) in the encoding of the module `module`: UTF-8 for a UTF-8 module
+/// (IsUtf8ModuleText), else as it is.
+std::string CodeInModuleEncoding(std::string_view module, std::string_view code);
+
 }  // namespace stubsmith

@@ -428,6 +428,49 @@ TEST_F(DiskEnvironmentTest, TakesOnlyModulesByTheirExtension) {
     }
 }
 
+TEST_F(DiskEnvironmentTest, AUtf8ModuleTakesTheCodeInUtf8) {
+    // The code comes in Windows-1252 ("Größe"); a module that is UTF-8 gets it in UTF-8, every
+    // other one as it is.
+    const std::string code =
+        "Public Sub Gr\xF6\xDF"
+        "e()\r\nEnd Sub\r\n";
+    WriteBytes(InsertFile(), code);
+    struct Row {
+        const char* name;
+        std::string module;
+        std::string inserted;  // the procedure's first line as the module holds it
+    };
+    const Row rows[] = {
+        {"UTF-8 with a character above 127",
+         "Attribute VB_Name = \"M\"\r\n' Gr\xC3\xBC\xC3\x9F Gott\r\n",
+         "Public Sub Gr\xC3\xB6\xC3\x9F"
+         "e()\r\n"},
+        {"a byte-order mark, ASCII after it",
+         "\xEF\xBB\xBF"
+         "Attribute VB_Name = \"M\"\r\n",
+         "Public Sub Gr\xC3\xB6\xC3\x9F"
+         "e()\r\n"},
+        {"ASCII only", "Attribute VB_Name = \"M\"\r\n",
+         "Public Sub Gr\xF6\xDF"
+         "e()\r\n"},
+        {"Windows-1252 (no UTF-8)", "Attribute VB_Name = \"M\"\r\n' Gr\xFC\xDF Gott\r\n",
+         "Public Sub Gr\xF6\xDF"
+         "e()\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path module = dir / "m.bas";
+        WriteBytes(module, row.module);
+        ASSERT_TRUE(environment.OpenModule(module).ok());
+        const Result<void> done =
+            environment.Project()->ComponentList().front()->InsertFile(InsertFile());
+        ASSERT_TRUE(done.ok()) << done.error().Describe();
+        const std::string after = ReadBytes(module);
+        EXPECT_TRUE(after.starts_with(row.module)) << "every other byte stays";
+        EXPECT_NE(after.find(row.inserted), std::string::npos) << after;
+    }
+}
+
 TEST_F(DiskEnvironmentTest, APreviewAndADryRunGoEveryStepOfAnInsertionButWriteNothing) {
     Open();
     const std::shared_ptr<DiskComponent> component = Component("Module1");
