@@ -37,17 +37,18 @@ constexpr bool LevelHas(LanguageLevel level, LanguageLevel since) {
     return static_cast<int>(level) >= static_cast<int>(since);
 }
 
-/// The level's name as the wizard lists it: "VB4", "VB5/VB6", "VBA7".
+/// The level's name as the wizard lists it: "Visual Basic 4", "Visual Basic 5 and 6",
+/// "VBA 7 (Office 2010 and later)".
 constexpr std::string_view LanguageLevelName(LanguageLevel level) {
     switch (level) {
         case LanguageLevel::kVb6:
-            return "VB5/VB6";
+            return "Visual Basic 5 and 6";
         case LanguageLevel::kVba7:
-            return "VBA7";
+            return "VBA 7 (Office 2010 and later)";
         case LanguageLevel::kVb4:
             break;
     }
-    return "VB4";
+    return "Visual Basic 4";
 }
 
 }  // namespace stubsmith

@@ -325,8 +325,11 @@ class ListBoxAdapter final : public KindAdapter<ListBox, QListWidget> {
   public:
     ListBoxAdapter(ListBox& list, QWidget* parent, AdapterHost& host)
         : KindAdapter(list, new QListWidget(parent), host) {
-        Widget()->setWordWrap(false);
-        Widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A long line wraps at the list's width, to be read whole.
+        Widget()->setWordWrap(true);
+        Widget()->setTextElideMode(Qt::ElideNone);
+        Widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        Widget()->setResizeMode(QListView::Adjust);
         Hear(Widget(), &QListWidget::itemClicked, [this](QListWidgetItem* item) {
             const int row = Widget()->row(item);
             Act([&] { Model().Choose(row); });

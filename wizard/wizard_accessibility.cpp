@@ -12,7 +12,7 @@ void NameForScreenReaders(WizardControls& c) {
     const std::pair<Control*, std::string_view> names[] = {
         {&c.txtProcName, "Procedure name"},
         {&c.fraProcType, "Kind of procedure"},
-        {&c.cboLanguage, "Language"},
+        {&c.cboLanguage, "Code for"},
         {&c.cboBasicType, "Basic data type"},
         {&c.txtUDT, "User defined type"},
         {&c.cboVBObject, "VB object"},

@@ -25,21 +25,24 @@ const std::array<std::string_view, 47> kVBObjects = {
 
 namespace {
 
-// The design's geometry, in twips. The form is 7170 by 4320 inside; the pictures stand at
-// the left of the pages, and the pages leave room at their top for the explanation.
+// The design's geometry, in twips. The form is 7170 by 4320 inside, and 405 taller for the
+// row of page 1's language; the pictures stand at the left of the pages, and the pages leave
+// room at their top for the explanation.
+constexpr int kLanguageRow = 405;  // page 1's "Code for:" below the kinds' frame
 constexpr int kFormWidth = 7170;
-constexpr int kFormHeight = 4320;
-constexpr int kButtonTop = 3975;
+constexpr int kFormHeight = 4320 + kLanguageRow;
+constexpr int kButtonTop = 3975 + kLanguageRow;
 constexpr int kButtonWidth = 990;
 constexpr int kButtonHeight = 315;
 constexpr int kPictureWidth = 1325;
 constexpr int kPageTop = 200;
 constexpr int kPageLeft = 1725;
 constexpr int kPageWidth = 5245;
-constexpr int kPageHeight = 3600;
-constexpr int kRow = 285;      // an option button or check box
-constexpr int kField = 315;    // a single-line text box or combo box
-constexpr int kLineGap = 225;  // a line of the explanation
+constexpr int kPageHeight = 3600 + kLanguageRow;
+constexpr int kPictureHeight = 3600;  // the artwork keeps its proportions
+constexpr int kRow = 285;             // an option button or check box
+constexpr int kField = 315;           // a single-line text box or combo box
+constexpr int kLineGap = 225;         // a line of the explanation
 
 // Where a page's controls start: below its explanation of `lines` lines.
 constexpr int Below(int lines) { return lines * kLineGap + 120; }
@@ -99,8 +102,10 @@ constexpr DesignRow kDesign[] = {
     {"optProcType", 3, kPageName, "fraProcType", {2640, 540, 2400, kRow}, "&Read-only Property", true},
     {"optProcType", 4, kPageName, "fraProcType", {2640, 840, 2400, kRow}, "&Write-only Property", true},
     // The language, in the frame's free corner, last in the page's tab order.
-    {"lblLanguage", -1, kPageName, "fraProcType", {240, 870, 900, kRow}, "&Language:", true},
-    {"cboLanguage", -1, kPageName, "fraProcType", {1140, 825, 1380, kField}, "", true, Style::kList},
+    // The language the code is written for, in a row of its own below the frame; last in the
+    // page's tab order.
+    {"lblLanguage", -1, kPageName, "", {0, Below(7) + 1800, 960, kRow}, "&Code for:", true},
+    {"cboLanguage", -1, kPageName, "", {960, Below(7) + 1755, 3000, kField}, "", true, Style::kList},
     // Page 2: the return type; each category's input to the right of its option.
     {"optReturnType", 0, kPageReturnType, "", {0, CategoryTop(0) + 15, 2055, kRow}, "Basic &Data type", true},
     {"cboBasicType", -1, kPageReturnType, "", {2160, CategoryTop(0), 2655, kField}, "", true, Style::kList},
@@ -363,16 +368,16 @@ WizardControls::WizardControls()
         box.SetGeometry({kPageLeft, kPageTop, kPageWidth, kPageHeight});
         box.SetTabStop(false);
         Image& slide = Slide(page);
-        slide.SetGeometry({200, kPageTop, kPictureWidth, kPageHeight});
+        slide.SetGeometry({200, kPageTop, kPictureWidth, kPictureHeight});
         slide.SetPicture("");
     }
     for (const PagePicture& picture : kPagePictures) {
         Slide(picture.page).SetPicture(std::string(picture.picture));
     }
     // The separator above the buttons: a dark line and a light one below it.
-    wizLine(0).SetEnds(0, 3870, kFormWidth, 3870);
+    wizLine(0).SetEnds(0, kButtonTop - 105, kFormWidth, kButtonTop - 105);
     wizLine(0).SetColor(0x808080);
-    wizLine(1).SetEnds(0, 3885, kFormWidth, 3885);
+    wizLine(1).SetEnds(0, kButtonTop - 90, kFormWidth, kButtonTop - 90);
     wizLine(1).SetColor(0xFFFFFF);
 
     int tabIndex = 0;
@@ -387,6 +392,11 @@ WizardControls::WizardControls()
         if (row.tab) control->SetTabIndex(tabIndex++);
         ApplyStyle(*control, row.style);
     }
+
+    cboLanguage.SetToolTip(
+        "The version of Visual Basic the code is written for: it decides the types of page 2 "
+        "(LongPtr and LongLong from VBA 7), Friend on page 3 (from Visual Basic 5) and how "
+        "missing values are tested.");
 
     // The states the design gives.
     chkMissingValues.SetValue(1);

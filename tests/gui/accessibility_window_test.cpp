@@ -39,7 +39,7 @@ TEST_F(AccessibilityWindowTest, Page1sControlsHaveTheirRolesAndNames) {
         {&c.optProcType(0), QAccessible::RadioButton, "Sub"},
         {&c.optProcType(1), QAccessible::RadioButton, "Function"},
         {&c.optProcType(3), QAccessible::RadioButton, "Read-only Property"},
-        {&c.cboLanguage, QAccessible::ComboBox, "Language"},
+        {&c.cboLanguage, QAccessible::ComboBox, "Code for"},
         {&c.Button(WizardButton::kHelp), QAccessible::Button, "Help"},
         {&c.Button(WizardButton::kExit), QAccessible::Button, "Exit"},
         {&c.Button(WizardButton::kNext), QAccessible::Button, "Next"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 #include <QWidget>
 
@@ -54,6 +55,13 @@ TEST_F(ScreenWindowTest, TheHostOpensAtItsSizeCutToTheFreeArea) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(host.size(), QSize(1040, 700).boundedTo(free.size()));
     session.Close();
+}
+
+TEST_F(ScreenWindowTest, TheCodeForListShowsItsLongestEntryWhole) {
+    frmRoutineWiz& wizard = StartStandalone();
+    auto* list = WidgetOf<QComboBox>(wizard.Controls().cboLanguage);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EXPECT_LE(list->sizeHint().width(), list->width());
 }
 
 }  // namespace

@@ -547,15 +547,25 @@ TEST_F(WizardPagesTest, FormLevelValuesOutliveTheFormAndTheControlsStartAgain) {
 TEST_F(WizardPagesTest, TheLanguageListOffersWhatEachVersionHas) {
     h.Show();
     WizardControls& c = C();
-    EXPECT_EQ(c.cboLanguage.List(), (std::vector<std::string>{"VB4", "VB5/VB6", "VBA7"}));
-    EXPECT_EQ(c.cboLanguage.Text(), "VB4");
-    // Last in page 1's tab order, reached with its access key.
+    EXPECT_EQ(c.cboLanguage.List(),
+              (std::vector<std::string>{"Visual Basic 4", "Visual Basic 5 and 6",
+                                        "VBA 7 (Office 2010 and later)"}));
+    EXPECT_EQ(c.cboLanguage.Text(), "Visual Basic 4");
+    // A row of its own on the page, below the kinds' frame, captioned for what it is.
+    EXPECT_EQ(c.lblLanguage.Caption(), "&Code for:");
+    EXPECT_EQ(c.cboLanguage.Container(), &c.picPage(0));
+    const Rect frame = c.fraProcType.Geometry();
+    EXPECT_GE(c.cboLanguage.Top(), frame.top + frame.height);
+    EXPECT_LE(c.cboLanguage.Top() + c.cboLanguage.Height(), c.picPage(0).Height());
+    EXPECT_LE(c.picPage(0).Top() + c.picPage(0).Height(), c.Button(WizardButton::kNext).Top())
+        << "the buttons moved down with the form";
+    EXPECT_FALSE(c.cboLanguage.ToolTip().empty());
     for (const Control* control : h.Window().Controls()) {
         if (control->Container() == &c.fraProcType || control->Container() == &c.picPage(0)) {
             EXPECT_LE(control->TabIndex(), c.cboLanguage.TabIndex()) << control->DisplayName();
         }
     }
-    h.Window().PressKey(KeyStroke::Alt('L'));
+    h.Window().PressKey(KeyStroke::Alt('C'));
     EXPECT_EQ(h.Window().ActiveControl(), &c.cboLanguage);
     EXPECT_FALSE(c.optScope(2).Visible()) << "no Friend in VB4";
     EXPECT_EQ(c.cboBasicType.ListCount(), 10);
@@ -607,7 +617,7 @@ TEST_F(WizardPagesTest, SaveSettingsKeepsTheLanguageLevelForTheNextRun) {
         << saved;
     W().Unload();
     h.Show();
-    EXPECT_EQ(C().cboLanguage.Text(), "VB5/VB6");
+    EXPECT_EQ(C().cboLanguage.Text(), "Visual Basic 5 and 6");
     EXPECT_TRUE(C().optScope(2).Visible());
 }
 
