@@ -1693,6 +1693,15 @@ int Options(const CommandContext& context, std::span<const std::string> args) {
 
 int Help(const CommandContext& context, std::span<const std::string> args);
 
+int AgentServer(const CommandContext& context, std::span<const std::string> args) {
+    if (!context.environment.agentServer) {
+        PrintError(context.err, "this program has no agent server");
+        return kExitFailure;
+    }
+    if (!args.empty()) return UsageError(context.err, "mcp: takes no arguments");
+    return context.environment.agentServer(args);
+}
+
 int LanguageServer(const CommandContext& context, std::span<const std::string> args) {
     if (!context.environment.languageServer) {
         PrintError(context.err, "this program has no language server");
@@ -1918,6 +1927,13 @@ constexpr Command kCommands[] = {
      "editor. Lines about input it cannot read go to standard error. Exit status 0 after the\n"
      "client's shutdown and exit, else 1.\n",
      LanguageServer},
+    {"mcp", "", -1, "serve the Model Context Protocol's tools on standard input and output",
+     "Runs the tools for coding agents (the Model Context Protocol, revision 2025-06-18, one\n"
+     "JSON-RPC message per line on standard input and output): generate, insert, members,\n"
+     "implement, handlers and encapsulate, each with the JSON Schema of its input. The tools\n"
+     "that write make a dry run (the diff) unless given write: true. An agent starts it;\n"
+     "the README says how. It ends with the end of its input, with exit status 0.\n",
+     AgentServer},
     {"help", "[COMMAND | description | schema | members-schema]", -1,
      "show the help, a command's, or the description format and its JSON Schema",
      "Without a topic, prints what --help prints; with a command, the command's help.\n"

@@ -37,20 +37,38 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# Node.js and npm for the npm packages below: Debian's, unless the machine has its own.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(nodejs npm)
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-else
-    echo "setup.sh: installing ${missing[*]} needs root or sudo" >&2
-    exit 1
+install_packages() {
+    if [ "$(id -u)" -eq 0 ]; then
+        as_root=()
+    elif command -v sudo >/dev/null 2>&1; then
+        as_root=(sudo)
+    else
+        echo "setup.sh: installing ${missing[*]} needs root or sudo" >&2
+        exit 1
+    fi
+
+    echo "setup.sh: installing ${missing[*]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+if [ ${#missing[@]} -gt 0 ]; then
+    install_packages
 fi
 
-echo "setup.sh: installing ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The npm packages, each folder pinned by its lock file: the reference client of the Model
+# Context Protocol's SDK for the tests of the agent tools. Installed again only when the lock
+# file changed since.
+cd "$(dirname "$0")/.."
+for folder in tests/lsp/mcp; do
+    if [ ! -f "$folder/node_modules/.package-lock.json" ] ||
+        [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
+        echo "setup.sh: npm ci in $folder"
+        (cd "$folder" && npm ci --no-audit --no-fund --silent)
+    fi
+done

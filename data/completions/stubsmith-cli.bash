@@ -15,6 +15,7 @@ _stubsmith_cli_options() {
     components) echo "-z --kinds --help" ;;
     fill) echo "--module --project --component --line --template --language --allow-outside --help" ;;
     lsp) echo "--help" ;;
+    mcp) echo "--help" ;;
     help) echo "--help" ;;
     "options init") echo "--force --help" ;;
     "options show") echo "--origin --help" ;;
@@ -163,8 +164,8 @@ _stubsmith_cli() {
         return 0
     fi
     case $command in
-    "") COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp options help" -- "$cur")) ;;
-    help) COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp options help description schema members-schema" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp mcp options help" -- "$cur")) ;;
+    help) COMPREPLY=($(compgen -W "generate insert implement handlers encapsulate members fill components lsp mcp options help description schema members-schema" -- "$cur")) ;;
     options) COMPREPLY=($(compgen -W "init show" -- "$cur")) ;;
     generate | insert) _stubsmith_cli_files "$cur" json ;;
     components) _stubsmith_cli_files "$cur" vbp xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc ;;

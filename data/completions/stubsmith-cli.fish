@@ -91,6 +91,8 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a fill \
     -d 'fill in the skeleton of the procedure declared at a line of a module'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a lsp \
     -d 'serve the Language Server Protocol on standard input and output'
+complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a mcp \
+    -d "serve the Model Context Protocol's tools on standard input and output"
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a options \
     -d 'write the built-in options file, show the options a file puts in effect, set one'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a help \
@@ -304,6 +306,10 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using fill' -s h -l help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using lsp' -s h -l help \
     -d 'show the help of the command'
 
+# mcp
+complete -c stubsmith-cli -n '__stubsmith_cli_using mcp' -s h -l help \
+    -d 'show the help of the command'
+
 # options init [--force] [FILE] | show [--origin] [FILE] | set KEY VALUE
 complete -c stubsmith-cli -n '__stubsmith_cli_using options' -a init \
     -d 'write the built-in options file'
@@ -325,7 +331,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -s h -l help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using options show' -F
 
 # help [COMMAND | description | schema]
-complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert implement handlers encapsulate members fill components lsp options help'
+complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a 'generate insert implement handlers encapsulate members fill components lsp mcp options help'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a members-schema \
     -d 'the JSON Schema of members --json'
 complete -c stubsmith-cli -n '__stubsmith_cli_using help' -a description \
