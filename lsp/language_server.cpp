@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -12,6 +13,9 @@
 #include <set>
 #include <unordered_map>
 
+#include "environment/disk_environment.h"
+#include "environment/project_declarations.h"
+#include "formats/module_declarations.h"
 #include "formats/module_text.h"
 #include "lsp/file_uri.h"
 #include "lsp/module_project.h"
@@ -20,6 +24,8 @@
 #include "operations/description_reader.h"
 #include "operations/fill.h"
 #include "operations/json_value.h"
+#include "operations/stub_operations.h"
+#include "options/options_file.h"
 #include "system/application.h"
 #include "system/file_io.h"
 #include "system/project_root.h"
@@ -128,6 +134,19 @@ class Server {
     // project's folder; none when it could.
     std::optional<std::string> CannotWrite(const OpenDocument& document);
     SkeletonRequest BaseSkeletonRequest() const;
+
+    // The project of an open document, its declarations read once and again only when a file
+    // of it changed; the document's own declarations from its text.
+    struct DocumentProject {
+        const ProjectDeclarations* project = nullptr;
+        ProjectModule target;
+    };
+    std::optional<DocumentProject> ProjectOf(const OpenDocument& document);
+    Result<StubSettings> StubSettingsFor();
+    // The actions of the project at a line: Implement, Add handler, Encapsulate.
+    void StubActions(const OpenDocument& document, std::size_t line, JsonValue& actions);
+    // The edit of a stub action (its data), as the client takes it.
+    Result<JsonValue> StubEdit(const OpenDocument& document, const JsonValue& data);
     std::optional<std::filesystem::path> WorkspaceFolderOf(const std::filesystem::path& file) const;
 
     // The key of a document: its path when it is a file, else its URI as written.
@@ -144,6 +163,12 @@ class Server {
     Settings settings_;
     std::string skeletonJson_;  // settings_.skeleton as JSON text
     std::vector<std::filesystem::path> workspaceFolders_;
+    // The projects read, by their project file (or folder), with the times of their files.
+    struct CachedProject {
+        ProjectDeclarations declarations;
+        std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> stamps;
+    };
+    std::map<std::string, CachedProject> projects_;
     std::unordered_map<std::string, OpenDocument> documents_;
     // Requests cancelled before their turn, by their id's JSON.
     std::set<std::string> cancelled_;
@@ -456,9 +481,9 @@ void Server::DidClose(const JsonValue& params) {
     documents_.erase(DocumentKey(params["textDocument"]["uri"].AsString()));
 }
 
-void Server::DidSave(const JsonValue&) {}
+void Server::DidSave(const JsonValue&) { projects_.clear(); }
 
-void Server::DidChangeWatchedFiles(const JsonValue&) {}
+void Server::DidChangeWatchedFiles(const JsonValue&) { projects_.clear(); }
 
 void Server::DidChangeConfiguration(const JsonValue& params) { TakeSettings(params["settings"]); }
 
@@ -583,6 +608,252 @@ Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t lin
                          elsewhere);
 }
 
+std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& document) {
+    const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri);
+    if (!path) return std::nullopt;
+    const ModuleProject found = FindModuleProject(*path, WorkspaceFolderOf(*path));
+    const std::string key = found.projectFile ? found.projectFile->string() : found.folder.string();
+    auto cached = projects_.find(key);
+    if (cached != projects_.end()) {
+        // Files on disk are looked at again at each request: a changed one reads it anew.
+        for (const auto& [file, time] : cached->second.stamps) {
+            std::error_code error;
+            if (std::filesystem::last_write_time(file, error) != time || error) {
+                projects_.erase(cached);
+                cached = projects_.end();
+                break;
+            }
+        }
+    }
+    if (cached == projects_.end()) {
+        CachedProject project;
+        if (found.projectFile) {
+            DiskEnvironment environment;
+            if (!environment.OpenProject(*found.projectFile).ok()) return std::nullopt;
+            project.declarations = GatherProject(environment);
+            std::error_code error;
+            project.stamps.emplace_back(
+                *found.projectFile, std::filesystem::last_write_time(*found.projectFile, error));
+        } else {
+            project.declarations = GatherFolder(*path);
+            std::error_code error;
+            project.stamps.emplace_back(found.folder,
+                                        std::filesystem::last_write_time(found.folder, error));
+        }
+        for (const ProjectModule& module : project.declarations.modules) {
+            std::error_code error;
+            project.stamps.emplace_back(module.file,
+                                        std::filesystem::last_write_time(module.file, error));
+        }
+        cached = projects_.emplace(key, std::move(project)).first;
+    }
+    DocumentProject result;
+    result.project = &cached->second.declarations;
+    std::error_code error;
+    for (const ProjectModule& module : result.project->modules) {
+        if (std::filesystem::equivalent(module.file, *path, error)) {
+            result.target.name = module.name;
+            result.target.file = module.file;
+        }
+    }
+    if (result.target.file.empty()) return std::nullopt;
+    // The editor's text, which may hold what Windows-1252 has not (in comments): the
+    // declarations are read from it with such characters replaced.
+    result.target.declarations =
+        ReadModuleDeclarations(Utf8ToCp1252Replacing(document.text.Text()));
+    return result;
+}
+
+Result<StubSettings> Server::StubSettingsFor() {
+    StubSettings settings;
+    settings.clock = environment_.clock;
+    SkeletonRequest base = BaseSkeletonRequest();
+    // The skeleton setting is a procedure of a description; its name is the stub's.
+    JsonValue procedure =
+        settings_.skeleton.IsObject() ? settings_.skeleton : JsonValue::MakeObject({});
+    procedure.Set("procName", "Stub");
+    JsonValue description = JsonValue::MakeObject({});
+    if (base.optionsFile) description.Set("optionsFile", *base.optionsFile);
+    JsonValue list = JsonValue::MakeArray();
+    list.Push(std::move(procedure));
+    description.Set("procedures", std::move(list));
+    const OptionsFileLoader load = [](const std::string& path,
+                                      WizardOptions& options) -> Result<void> {
+        const Result<std::string> bytes = ReadFileBytes(path, kOptionsFileLimit);
+        if (bytes.ok()) (void)ReadOptionsText(*bytes, options);
+        return {};
+    };
+    Result<GenerationRequest> request =
+        ReadDescription(ToJson(description), base.authorName, environment_.clock, load);
+    if (!request.ok()) {
+        std::string message = request.error().message;
+        constexpr std::string_view kPrefix = "procedures[0].";
+        if (message.starts_with(kPrefix))
+            message = "stubsmith.skeleton." + message.substr(kPrefix.size());
+        return Error(message);
+    }
+    settings.options = request->options;
+    settings.skeleton = request->procedures.back();
+    return settings;
+}
+
+void Server::StubActions(const OpenDocument& document, std::size_t line, JsonValue& actions) {
+    const int number = static_cast<int>(line) + 1;  // the declarations count lines from 1
+    const std::string_view text = document.text.Line(line);
+    // Cheap looks first: only a line that can offer something reads the project.
+    std::string_view words = text;
+    while (!words.empty() && (words.front() == ' ' || words.front() == '\t'))
+        words.remove_prefix(1);
+    const auto startsWith = [&](std::string_view word) {
+        if (words.size() < word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            char c = words[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != word[i]) return false;
+        }
+        return true;
+    };
+    const bool candidate = startsWith("implements ") || startsWith("begin ") ||
+                           startsWith("private ") || startsWith("public ") || startsWith("dim ") ||
+                           startsWith("global ");
+    if (!candidate) return;
+    std::optional<DocumentProject> project = ProjectOf(document);
+    if (!project) return;
+    Result<StubSettings> settings = StubSettingsFor();
+    if (!settings.ok()) return;
+    const MembersListing listing = ListMembers(*project->project, project->target, *settings);
+    const ModuleDeclarations& declarations = project->target.declarations;
+    const auto offer = [&](std::string title, JsonValue data) {
+        data.Set("uri", document.uri);
+        data.Set("version", document.version);
+        JsonValue action = JsonValue::MakeObject(
+            {{"title", std::move(title)}, {"kind", "refactor.rewrite"}, {"data", data}});
+        bool keep = true;
+        if (client_.resolveEdit) {
+            if (std::optional<std::string> reason = CannotWrite(document)) {
+                keep = client_.disabledActions;
+                action.Set("disabled", JsonValue::MakeObject({{"reason", *reason}}));
+            }
+        } else {
+            Result<JsonValue> edit = StubEdit(document, data);
+            if (edit.ok()) {
+                action.Set("edit", std::move(*edit));
+            } else {
+                keep = client_.disabledActions;
+                action.Set("disabled",
+                           JsonValue::MakeObject({{"reason", edit.error().Describe()}}));
+            }
+        }
+        if (keep) actions.Push(std::move(action));
+    };
+    for (const ImplementsLine& implements : declarations.implementsLines) {
+        if (implements.line != number) continue;
+        for (const ListedInterface& listed : listing.interfaces) {
+            if (listed.name != implements.name) continue;
+            const bool missing = std::any_of(listed.members.begin(), listed.members.end(),
+                                             [](const ListedMember& m) { return !m.done; });
+            if (missing) {
+                offer("Implement " + Cp1252ToUtf8(listed.name),
+                      JsonValue::MakeObject(
+                          {{"action", "implement"}, {"interface", Cp1252ToUtf8(listed.name)}}));
+            }
+        }
+    }
+    // The event sources declared at this line: a WithEvents variable, a control of the
+    // header, or the form itself on its Begin line.
+    std::vector<std::string> objects;
+    for (const DeclaredVariable& variable : declarations.variables) {
+        if (variable.line == number && variable.withEvents) objects.push_back(variable.name);
+    }
+    for (const FormControl& control : declarations.controls) {
+        if (control.line == number) objects.push_back(control.name);
+    }
+    const bool formLine = HasControls(declarations.kind) && startsWith("begin ") &&
+                          std::none_of(declarations.controls.begin(), declarations.controls.end(),
+                                       [&](const FormControl& c) { return c.line == number; });
+    for (const ListedEventSource& source : listing.eventSources) {
+        const bool here =
+            std::find(objects.begin(), objects.end(), source.object) != objects.end() ||
+            (formLine && source.source == "module");
+        if (!here || !source.known) continue;
+        std::vector<const ListedMember*> events;
+        for (const ListedMember& event : source.events) {
+            if (event.done || !event.note.empty()) continue;
+            if (event.name == source.defaultEvent) {
+                events.insert(events.begin(), &event);
+            } else {
+                events.push_back(&event);
+            }
+        }
+        for (const ListedMember* event : events) {
+            offer("Add handler for " + Cp1252ToUtf8(event->name),
+                  JsonValue::MakeObject({{"action", "handler"},
+                                         {"object", Cp1252ToUtf8(source.object)},
+                                         {"event", Cp1252ToUtf8(event->name)}}));
+        }
+    }
+    JsonValue fields = JsonValue::MakeArray();
+    std::string names;
+    for (const ListedField& field : listing.fields) {
+        if (field.line != number || field.hasProperty || !field.note.empty()) continue;
+        fields.Push(Cp1252ToUtf8(field.field));
+        names += (names.empty() ? "" : ", ") + Cp1252ToUtf8(field.field);
+    }
+    if (!fields.AsArray()->empty()) {
+        const bool several = fields.AsArray()->size() > 1;
+        offer((several ? "Encapsulate fields " : "Encapsulate field ") + names,
+              JsonValue::MakeObject({{"action", "encapsulate"}, {"fields", std::move(fields)}}));
+    }
+}
+
+Result<JsonValue> Server::StubEdit(const OpenDocument& document, const JsonValue& data) {
+    if (std::optional<std::string> reason = CannotWrite(document)) return Error(*reason);
+    std::optional<DocumentProject> project = ProjectOf(document);
+    if (!project) return Error("the module's project cannot be read");
+    Result<StubSettings> settings = StubSettingsFor();
+    if (!settings.ok()) return settings.error();
+    const std::string_view kind = data["action"].AsString();
+    StubPlan plan;
+    std::string label;
+    if (kind == "implement") {
+        const std::string name = Utf8ToCp1252Replacing(data["interface"].AsString());
+        plan = PlanImplement(*project->project, project->target, {name}, *settings);
+        label = "Implement " + std::string(data["interface"].AsString());
+    } else if (kind == "handler") {
+        HandlerRequest request;
+        request.objects.push_back(Utf8ToCp1252Replacing(data["object"].AsString()));
+        request.events.push_back(Utf8ToCp1252Replacing(data["event"].AsString()));
+        plan = PlanHandlers(*project->project, project->target, request, *settings);
+        label = "Add handler for " + std::string(data["event"].AsString());
+    } else {
+        EncapsulateRequest request;
+        if (const JsonValue::Array* fields = data["fields"].AsArray()) {
+            for (const JsonValue& field : *fields) {
+                request.fields.push_back(Utf8ToCp1252Replacing(field.AsString()));
+            }
+        }
+        plan = PlanEncapsulate(*project->project, project->target, request, *settings);
+        label = "Encapsulate";
+    }
+    if (plan.texts.empty()) {
+        return Error(plan.warnings.empty() ? std::string("nothing to write")
+                                           : Cp1252ToUtf8(plan.warnings.front()));
+    }
+    // The code goes in as insertion puts it: tabs as TabSpaces blanks, declarations with the
+    // declarations, procedures at the end.
+    const std::string code = Cp1252ToUtf8(CodeWindowText(plan.CodeWindowText(), settings->options));
+    const PlacedInsertion placed = PlaceIntoModuleText(document.text.Text(), code);
+    std::vector<TextReplacement> edits;
+    std::size_t added = 0;
+    for (const ByteRange& range : placed.inserted) {
+        const std::size_t length = range.end - range.begin;
+        const std::size_t at = range.begin - added;
+        edits.push_back({at, at, placed.text.substr(range.begin, length)});
+        added += length;
+    }
+    return WorkspaceEdit(document, edits, label, edits.size() > 1);
+}
+
 Reply Server::CodeAction(const JsonValue& params) {
     JsonValue actions = JsonValue::MakeArray();
     OpenDocument* document = FindDocument(params["textDocument"]);
@@ -634,6 +905,7 @@ Reply Server::CodeAction(const JsonValue& params) {
             if (keep) actions.Push(std::move(action));
         }
     }
+    if (wanted("refactor.rewrite")) StubActions(*document, line, actions);
     if (wanted("source")) {
         JsonValue arguments = JsonValue::MakeArray();
         arguments.Push(JsonValue::MakeObject({{"uri", document->uri}}));
@@ -649,7 +921,21 @@ Reply Server::CodeAction(const JsonValue& params) {
 
 Reply Server::ResolveCodeAction(const JsonValue& params) {
     const JsonValue& data = params["data"];
-    if (data["action"].AsString() != "fill") return params;  // nothing to add
+    const std::string_view kind = data["action"].AsString();
+    if (kind == "implement" || kind == "handler" || kind == "encapsulate") {
+        OpenDocument* document = FindDocument(data);
+        if (!document) return RequestError{kInvalidParams, "the document is not open any more", {}};
+        if (document->version != data["version"].AsInteger().value_or(-1)) {
+            return RequestError{
+                kContentModified, "the document changed since the action was offered", {}};
+        }
+        Result<JsonValue> edit = StubEdit(*document, data);
+        if (!edit.ok()) return RequestError{kRequestFailed, edit.error().Describe(), {}};
+        JsonValue action = params;
+        action.Set("edit", std::move(*edit));
+        return action;
+    }
+    if (kind != "fill") return params;  // nothing to add
     OpenDocument* document = FindDocument(data);
     if (!document) {
         return RequestError{kInvalidParams, "the document is not open any more", {}};

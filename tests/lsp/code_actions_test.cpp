@@ -298,3 +298,50 @@ TEST(CodeActionsTest, TheGenerateCommandValidatesAndAppliesItsEdit) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// A project on disk: the actions that its declarations dictate, at their lines.
+TEST(CodeActionsTest, TheProjectsActionsAtTheirLines) {
+    TemporaryDirectory dir;
+    WriteBytes(
+        dir / "P.vbp",
+        "Type=Exe\r\nForm=F.frm\r\nClass=IShape; IShape.cls\r\nClass=Circle; Circle.cls\r\n");
+    WriteBytes(dir / "IShape.cls",
+               "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+               "\"IShape\"\r\nPublic Function Area() As Double\r\nEnd Function\r\n");
+    const std::string circle =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"Circle\"\r\nOption Explicit\r\nImplements IShape\r\nPrivate mRadius As Double\r\n";
+    WriteBytes(dir / "Circle.cls", circle);
+    const std::string form =
+        "VERSION 5.00\r\nBegin VB.Form F\r\n   Caption = \"F\"\r\n   Begin VB.CommandButton "
+        "cmdGo\r\n      Caption = \"Go\"\r\n   End\r\nEnd\r\nAttribute VB_Name = \"F\"\r\n";
+    WriteBytes(dir / "F.frm", form);
+    const std::string circleUri = "file://" + (dir / "Circle.cls").string();
+    const std::string formUri = "file://" + (dir / "F.frm").string();
+    const ServerRun run = ScriptedClient()
+                              .Start()
+                              .Notify("textDocument/didOpen", Open(circleUri, circle))
+                              .Notify("textDocument/didOpen", Open(formUri, form))
+                              .Request(2, "textDocument/codeAction", ActionsAt(circleUri, 6))
+                              .Request(3, "textDocument/codeAction", ActionsAt(circleUri, 7))
+                              .Request(4, "textDocument/codeAction", ActionsAt(formUri, 3))
+                              .Stop()
+                              .Run();
+    EXPECT_EQ(Titles(run, 2),
+              (std::vector<std::string>{"Implement IShape", "Generate procedure..."}));
+    EXPECT_EQ(Titles(run, 3),
+              (std::vector<std::string>{"Encapsulate field mRadius", "Generate procedure..."}));
+    const std::vector<std::string> handlers = Titles(run, 4);
+    ASSERT_GE(handlers.size(), 3u);
+    EXPECT_EQ(handlers[0], "Add handler for Click") << "the default event first";
+    const JsonValue implement = FirstAction(run, 2);
+    const JsonValue edit = implement["edit"]["changes"][circleUri].AsArray()->at(0);
+    EXPECT_NE(edit["newText"].AsString().find("Private Function IShape_Area() As Double"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace stubsmith
