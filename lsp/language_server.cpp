@@ -91,7 +91,7 @@ class Server {
         : output_(output), log_(log), environment_(environment) {}
 
     // Handles one message's body; false once the server is to stop.
-    void Handle(std::string_view body);
+    void Handle(std::string& body);
     // Looks at a message before its turn: a cancellation takes effect on requests still queued.
     void Preview(const JsonValue& message);
 
@@ -101,7 +101,7 @@ class Server {
 
   private:
     void HandleRequest(const JsonValue& id, std::string_view method, const JsonValue& params);
-    void HandleNotification(std::string_view method, const JsonValue& params);
+    void HandleNotification(std::string_view method, JsonValue& params);
     void HandleResponse(const JsonValue& message);
 
     void Send(const JsonValue& message);
@@ -114,7 +114,7 @@ class Server {
 
     Reply Initialize(const JsonValue& params);
     void Initialized();
-    void DidOpen(const JsonValue& params);
+    void DidOpen(JsonValue& params);
     void DidChange(const JsonValue& params);
     void DidClose(const JsonValue& params);
     void DidSave(const JsonValue& params);
@@ -169,6 +169,14 @@ class Server {
         std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> stamps;
     };
     std::map<std::string, CachedProject> projects_;
+    // The project found for each module, with the times of the folders looked in and of the
+    // project file: a project file added, removed or changed finds it again.
+    struct FoundProject {
+        ModuleProject project;
+        std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> stamps;
+    };
+    std::map<std::string, FoundProject> found_;
+    const ModuleProject& ProjectFor(const std::filesystem::path& module);
     std::unordered_map<std::string, OpenDocument> documents_;
     // Requests cancelled before their turn, by their id's JSON.
     std::set<std::string> cancelled_;
@@ -221,8 +229,8 @@ void Server::Preview(const JsonValue& message) {
     if (id.IsNumber() || id.IsString()) cancelled_.insert(ToJson(id));
 }
 
-void Server::Handle(std::string_view body) {
-    Result<JsonValue> parsed = ParseJsonValue(body);
+void Server::Handle(std::string& body) {
+    Result<JsonValue> parsed = ParseJsonValueInPlace(body);
     if (!parsed.ok()) {
         RespondError(JsonValue(), kParseError, parsed.error().message);
         return;
@@ -261,7 +269,10 @@ void Server::Handle(std::string_view body) {
         }
         HandleRequest(*id, method->AsString(), params);
     } else {
-        HandleNotification(method->AsString(), params);
+        // A notification may hand its parts over (a document's text) instead of copying them.
+        JsonValue none;
+        JsonValue* own = parsed->Find("params");
+        HandleNotification(std::string(method->AsString()), own ? *own : none);
     }
 }
 
@@ -315,7 +326,7 @@ void Server::HandleRequest(const JsonValue& id, std::string_view method, const J
     }
 }
 
-void Server::HandleNotification(std::string_view method, const JsonValue& params) {
+void Server::HandleNotification(std::string_view method, JsonValue& params) {
     if (method == "exit") {
         done_ = true;
         exitStatus_ = ShutDown() ? 0 : 1;
@@ -438,14 +449,15 @@ OpenDocument* Server::FindDocument(const JsonValue& textDocument) {
     return found == documents_.end() ? nullptr : &found->second;
 }
 
-void Server::DidOpen(const JsonValue& params) {
-    const JsonValue& document = params["textDocument"];
-    if (!document["uri"].IsString() || !document["text"].IsString()) return;
+void Server::DidOpen(JsonValue& params) {
+    JsonValue* document = params.Find("textDocument");
+    if (!document || !(*document)["uri"].IsString() || !(*document)["text"].IsString()) return;
     OpenDocument open;
-    open.uri = std::string(document["uri"].AsString());
-    open.languageId = std::string(document["languageId"].AsString());
-    open.version = document["version"].AsInteger().value_or(0);
-    open.text = LineText(std::string(document["text"].AsString()));
+    open.uri = std::string((*document)["uri"].AsString());
+    open.languageId = std::string((*document)["languageId"].AsString());
+    open.version = (*document)["version"].AsInteger().value_or(0);
+    // The text is taken over from the message, not copied: it may be large.
+    open.text = LineText(document->Find("text")->TakeString());
     documents_[DocumentKey(open.uri)] = std::move(open);
 }
 
@@ -481,9 +493,50 @@ void Server::DidClose(const JsonValue& params) {
     documents_.erase(DocumentKey(params["textDocument"]["uri"].AsString()));
 }
 
-void Server::DidSave(const JsonValue&) { projects_.clear(); }
+void Server::DidSave(const JsonValue&) {
+    projects_.clear();
+    found_.clear();
+}
 
-void Server::DidChangeWatchedFiles(const JsonValue&) { projects_.clear(); }
+void Server::DidChangeWatchedFiles(const JsonValue&) {
+    projects_.clear();
+    found_.clear();
+}
+
+const ModuleProject& Server::ProjectFor(const std::filesystem::path& module) {
+    const std::string key = module.string();
+    auto found = found_.find(key);
+    if (found != found_.end()) {
+        for (const auto& [file, time] : found->second.stamps) {
+            std::error_code error;
+            if (std::filesystem::last_write_time(file, error) != time || error) {
+                found_.erase(found);
+                found = found_.end();
+                break;
+            }
+        }
+    }
+    if (found == found_.end()) {
+        FoundProject entry;
+        const std::optional<std::filesystem::path> workspace = WorkspaceFolderOf(module);
+        entry.project = FindModuleProject(module, workspace);
+        std::error_code error;
+        for (std::filesystem::path folder = module.parent_path();; folder = folder.parent_path()) {
+            entry.stamps.emplace_back(folder, std::filesystem::last_write_time(folder, error));
+            if (!workspace || folder == *workspace || folder == folder.root_path() ||
+                folder.string().size() <= workspace->string().size()) {
+                break;
+            }
+        }
+        if (entry.project.projectFile) {
+            entry.stamps.emplace_back(
+                *entry.project.projectFile,
+                std::filesystem::last_write_time(*entry.project.projectFile, error));
+        }
+        found = found_.emplace(key, std::move(entry)).first;
+    }
+    return found->second.project;
+}
 
 void Server::DidChangeConfiguration(const JsonValue& params) { TakeSettings(params["settings"]); }
 
@@ -544,7 +597,7 @@ std::optional<std::string> Server::CannotWrite(const OpenDocument& document) {
         ((status.st_mode & 0222) == 0 || access(path->c_str(), W_OK) != 0)) {
         return "the file is read-only";
     }
-    const ModuleProject project = FindModuleProject(*path, WorkspaceFolderOf(*path));
+    const ModuleProject& project = ProjectFor(*path);
     if (project.projectFile) {
         const std::filesystem::path root =
             ProjectRoot(project.folder, SystemEnvironment("HOME").value_or(""));
@@ -611,7 +664,7 @@ Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t lin
 std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& document) {
     const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri);
     if (!path) return std::nullopt;
-    const ModuleProject found = FindModuleProject(*path, WorkspaceFolderOf(*path));
+    const ModuleProject found = ProjectFor(*path);
     const std::string key = found.projectFile ? found.projectFile->string() : found.folder.string();
     auto cached = projects_.find(key);
     if (cached != projects_.end()) {
@@ -713,9 +766,11 @@ void Server::StubActions(const OpenDocument& document, std::size_t line, JsonVal
         }
         return true;
     };
+    // A procedure's declaration is the skeleton's, never a field's or an event source's.
     const bool candidate = startsWith("implements ") || startsWith("begin ") ||
-                           startsWith("private ") || startsWith("public ") || startsWith("dim ") ||
-                           startsWith("global ");
+                           ((startsWith("private ") || startsWith("public ") ||
+                             startsWith("dim ") || startsWith("global ")) &&
+                            !IsProcedureLine(text));
     if (!candidate) return;
     std::optional<DocumentProject> project = ProjectOf(document);
     if (!project) return;
@@ -1062,7 +1117,7 @@ int RunLanguageServer(ByteInput& input, ByteOutput& output, std::ostream& log,
                 }
             }
         }
-        const std::string next = std::move(queue.front());
+        std::string next = std::move(queue.front());
         queue.pop_front();
         server.Handle(next);
     }

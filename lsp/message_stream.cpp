@@ -232,6 +232,18 @@ HeaderFramedReader::Status HeaderFramedReader::Next(std::string& body, bool wait
             if (!Fill(wait)) return ended_ ? Status::kEnd : Status::kNothingYet;
             continue;
         }
+        // A large body that the buffer ends with is taken over rather than copied: a
+        // document's text comes so.
+        const std::size_t rest = buffer_.size() - pos - *length;
+        if (*length >= kReadPiece && rest < kReadPiece) {
+            std::string tail = buffer_.substr(pos + *length);
+            buffer_.erase(0, pos);
+            buffer_.resize(*length);
+            body.swap(buffer_);
+            buffer_ = std::move(tail);
+            at_ = 0;
+            return Status::kMessage;
+        }
         body.assign(buffer_, pos, *length);
         at_ = pos + *length;
         return Status::kMessage;

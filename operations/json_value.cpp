@@ -106,17 +106,43 @@ Result<JsonValue> Convert(simdjson::dom::element element, int depth) {
     return JsonValue();
 }
 
-// Above this a parse's buffers are not kept for the next one.
-constexpr std::size_t kKeptParserCapacity = 1 << 20;
+// Above this a parse's buffers are not kept for the next one: a document's text (didOpen)
+// would otherwise keep several times its size for the life of the server.
+constexpr std::size_t kKeptParserCapacity = 64 << 10;
+
+}  // namespace
+
+namespace {
+
+Result<JsonValue> Parse(const char* data, std::size_t size, bool padded);
 
 }  // namespace
 
 Result<JsonValue> ParseJsonValue(std::string_view text) {
+    const simdjson::padded_string padded(text);
+    return Parse(padded.data(), padded.size(), true);
+}
+
+Result<JsonValue> ParseJsonValueInPlace(std::string& text) {
+    const std::size_t size = text.size();
+    if (text.capacity() < size + simdjson::SIMDJSON_PADDING) {
+        text.reserve(size + simdjson::SIMDJSON_PADDING);
+    }
+    // The padding's bytes must be readable; they are set, then taken off again.
+    text.resize(size + simdjson::SIMDJSON_PADDING, ' ');
+    Result<JsonValue> value = Parse(text.data(), size, true);
+    text.resize(size);
+    return value;
+}
+
+namespace {
+
+Result<JsonValue> Parse(const char* data, std::size_t size, bool) {
+    const std::string_view text(data, size);
     // One parser per thread, kept for the small messages that come one after another.
     thread_local simdjson::dom::parser parser;
-    const simdjson::padded_string padded(text);
     simdjson::dom::element root;
-    const simdjson::error_code code = parser.parse(padded).get(root);
+    const simdjson::error_code code = parser.parse(data, size, false).get(root);
     if (code != simdjson::SUCCESS) {
         std::string reason = simdjson::error_message(code);
         if (text.size() > kKeptParserCapacity) parser = simdjson::dom::parser();
@@ -126,6 +152,8 @@ Result<JsonValue> ParseJsonValue(std::string_view text) {
     if (text.size() > kKeptParserCapacity) parser = simdjson::dom::parser();
     return value;
 }
+
+}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -74,6 +74,14 @@ class JsonValue {
 
     /// The member `key` of an object; none when there is none or this is no object.
     const JsonValue* Find(std::string_view key) const;
+    JsonValue* Find(std::string_view key) {
+        return const_cast<JsonValue*>(static_cast<const JsonValue&>(*this).Find(key));
+    }
+    /// The text, taken out of the value (which keeps an empty one); empty for anything else.
+    std::string TakeString() {
+        std::string* text = std::get_if<std::string>(&value_);
+        return text ? std::move(*text) : std::string();
+    }
     /// The member `key`, or null when there is none: for reading paths of optional members.
     const JsonValue& operator[](std::string_view key) const;
     /// Sets the member `key` of an object (made one when null), replacing one of that name.
@@ -94,6 +102,11 @@ inline constexpr int kJsonValueMaxDepth = 128;
 /// nesting deeper than kJsonValueMaxDepth and on texts that are not valid UTF-8; the error's
 /// message says why.
 Result<JsonValue> ParseJsonValue(std::string_view text);
+
+/// ParseJsonValue over `text` itself rather than over a padded copy: the parser's padding is
+/// made room for within the string's capacity (the string may grow for it), and the text is
+/// left as it was.
+Result<JsonValue> ParseJsonValueInPlace(std::string& text);
 
 /// Appends `value` as compact JSON. Texts are written as they are but for the escapes JSON
 /// needs (quotes, backslashes, control characters); bytes that are not valid UTF-8 become

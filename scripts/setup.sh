@@ -62,10 +62,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The npm packages, each folder pinned by its lock file: the reference client of the Model
-# Context Protocol's SDK for the tests of the agent tools. Installed again only when the lock
-# file changed since.
+# Context Protocol's SDK for the tests of the agent tools, and what the VS Code extension is
+# built with. Installed again only when the lock file changed since.
 cd "$(dirname "$0")/.."
-for folder in tests/lsp/mcp; do
+for folder in tests/lsp/mcp editors/vscode; do
     if [ ! -f "$folder/node_modules/.package-lock.json" ] ||
         [ "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]; then
         echo "setup.sh: npm ci in $folder"
