@@ -32,6 +32,7 @@
 #include "system/text_encoding.h"
 #include "wizard/code_delivery.h"
 #include "wizard/options_store.h"
+#include "wizard/reserved_words.h"
 
 namespace stubsmith {
 
@@ -134,6 +135,18 @@ class Server {
     // project's folder; none when it could.
     std::optional<std::string> CannotWrite(const OpenDocument& document);
     SkeletonRequest BaseSkeletonRequest() const;
+    // The options in effect: the built-in defaults and the user's options file.
+    WizardOptions BaseOptions() const {
+        WizardOptions options;
+        ApplyBuiltInDefaults(options);
+        if (const std::optional<std::string> file = BaseSkeletonRequest().optionsFile) {
+            if (const Result<std::string> bytes = ReadFileBytes(*file, kOptionsFileLimit);
+                bytes.ok()) {
+                (void)ReadOptionsText(*bytes, options);
+            }
+        }
+        return options;
+    }
 
     // The project of an open document, its declarations read once and again only when a file
     // of it changed; the document's own declarations from its text.
@@ -145,6 +158,16 @@ class Server {
     Result<StubSettings> StubSettingsFor();
     // The actions of the project at a line: Implement, Add handler, Encapsulate.
     void StubActions(const OpenDocument& document, std::size_t line, JsonValue& actions);
+    // Stubsmith's own warnings about a document, as the protocol's diagnostics.
+    JsonValue Diagnostics(const OpenDocument& document);
+    void PublishDiagnostics(const std::string& key, const OpenDocument& document, bool empty);
+
+  public:
+    // Called when no message waits: the diagnostics of the documents changed since.
+    void Idle();
+
+  private:
+    std::set<std::string> changed_;  // documents whose diagnostics are due
     // The edit of a stub action (its data), as the client takes it.
     Result<JsonValue> StubEdit(const OpenDocument& document, const JsonValue& data);
     std::optional<std::filesystem::path> WorkspaceFolderOf(const std::filesystem::path& file) const;
@@ -287,6 +310,8 @@ void Server::HandleResponse(const JsonValue& message) {
 }
 
 void Server::HandleRequest(const JsonValue& id, std::string_view method, const JsonValue& params) {
+    // Diagnostics that are due go out before an answer, which may depend on the same text.
+    Idle();
     if (cancelled_.erase(ToJson(id)) > 0) {
         RespondError(id, kRequestCancelled, "the request was cancelled");
         return;
@@ -458,7 +483,9 @@ void Server::DidOpen(JsonValue& params) {
     open.version = (*document)["version"].AsInteger().value_or(0);
     // The text is taken over from the message, not copied: it may be large.
     open.text = LineText(document->Find("text")->TakeString());
-    documents_[DocumentKey(open.uri)] = std::move(open);
+    const std::string key = DocumentKey(open.uri);
+    documents_[key] = std::move(open);
+    if (settings_.diagnostics) changed_.insert(key);
 }
 
 void Server::DidChange(const JsonValue& params) {
@@ -487,6 +514,8 @@ void Server::DidChange(const JsonValue& params) {
     if (const std::optional<std::int64_t> version = params["textDocument"]["version"].AsInteger()) {
         document->version = *version;
     }
+    if (settings_.diagnostics)
+        changed_.insert(DocumentKey(params["textDocument"]["uri"].AsString()));
 }
 
 void Server::DidClose(const JsonValue& params) {
@@ -538,7 +567,145 @@ const ModuleProject& Server::ProjectFor(const std::filesystem::path& module) {
     return found->second.project;
 }
 
-void Server::DidChangeConfiguration(const JsonValue& params) { TakeSettings(params["settings"]); }
+void Server::DidChangeConfiguration(const JsonValue& params) {
+    const bool before = settings_.diagnostics;
+    TakeSettings(params["settings"]);
+    // Turned on: every open document's are due; turned off: each one's are taken back.
+    for (const auto& [key, document] : documents_) {
+        if (settings_.diagnostics) {
+            changed_.insert(key);
+        } else if (before) {
+            PublishDiagnostics(key, document, true);
+        }
+    }
+    if (!settings_.diagnostics) changed_.clear();
+}
+
+void Server::Idle() {
+    if (changed_.empty() || state_ != State::kRunning) return;
+    const std::set<std::string> due = std::move(changed_);
+    changed_.clear();
+    for (const std::string& key : due) {
+        const auto found = documents_.find(key);
+        if (found != documents_.end())
+            PublishDiagnostics(key, found->second, !settings_.diagnostics);
+    }
+}
+
+void Server::PublishDiagnostics(const std::string&, const OpenDocument& document, bool empty) {
+    Notify("textDocument/publishDiagnostics",
+           JsonValue::MakeObject(
+               {{"uri", document.uri},
+                {"version", document.version},
+                {"diagnostics", empty ? JsonValue::MakeArray() : Diagnostics(document)}}));
+}
+
+JsonValue Server::Diagnostics(const OpenDocument& document) {
+    JsonValue list = JsonValue::MakeArray();
+    const auto add = [&](int line, std::string message) {
+        if (line < 1) return;
+        const auto at = static_cast<std::size_t>(line - 1);
+        const TextPosition start =
+            document.text.PositionOf(document.text.LineStart(at), client_.encoding);
+        const TextPosition end =
+            document.text.PositionOf(document.text.LineContentEnd(at), client_.encoding);
+        const auto position = [](TextPosition p) {
+            return JsonValue::MakeObject({{"line", p.line}, {"character", p.character}});
+        };
+        list.Push(JsonValue::MakeObject(
+            {{"range", JsonValue::MakeObject({{"start", position(start)}, {"end", position(end)}})},
+             {"severity", 2},
+             {"source", "stubsmith"},
+             {"message", std::move(message)}}));
+    };
+    const ModuleDeclarations declarations =
+        ReadModuleDeclarations(Utf8ToCp1252Replacing(document.text.Text()));
+    const LanguageLevel level = LanguageLevelOfOption(BaseOptions().LanguageLevel);
+    // Reserved words, clashes and the order of parameters, over the module's own declarations.
+    std::map<std::string, int> seen;
+    for (const DeclaredProcedure& procedure : declarations.procedures) {
+        const ProcedureDeclaration& first = procedure.First();
+        const std::string name = Cp1252ToUtf8(procedure.name);
+        if (IsReservedWord(procedure.name, level)) {
+            add(first.line, "\"" + name +
+                                "\" is a reserved word of Visual Basic: a procedure of that name "
+                                "does not compile");
+        }
+        std::string key;
+        for (const char c : procedure.name)
+            key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        // A Get beside a Let or Set of one property compiles; two of one kind do not.
+        key += "/" + std::to_string(static_cast<int>(procedure.kind));
+        const bool property = procedure.kind == MemberKind::kPropertyGet ||
+                              procedure.kind == MemberKind::kPropertyLet ||
+                              procedure.kind == MemberKind::kPropertySet;
+        std::string plain = key.substr(0, key.find('/'));
+        const auto clash = seen.find(key);
+        const auto other = seen.find(plain);
+        if (clash != seen.end()) {
+            add(first.line, "the module has " + name + " already (line " +
+                                std::to_string(clash->second) + "): it does not compile");
+        } else if (!property && other != seen.end()) {
+            add(first.line, "the module has a member " + name + " already (line " +
+                                std::to_string(other->second) + "): it does not compile");
+        }
+        seen.emplace(key, first.line);
+        if (!property) seen.emplace(plain, first.line);
+        bool optional = false;
+        for (std::size_t i = 0; i < first.parameters.size(); ++i) {
+            const SignatureParameter& parameter = first.parameters[i];
+            if (parameter.paramArray && i + 1 != first.parameters.size()) {
+                add(first.line, name + ": the ParamArray " + Cp1252ToUtf8(parameter.name) +
+                                    " must be the last parameter");
+            }
+            if (!parameter.optional && !parameter.paramArray && optional) {
+                add(first.line, name + ": the required parameter " + Cp1252ToUtf8(parameter.name) +
+                                    " comes after an Optional one");
+            }
+            optional |= parameter.optional;
+        }
+    }
+    // What the project dictates: interfaces implemented in part, handlers that differ from
+    // their events.
+    if (std::optional<DocumentProject> project = ProjectOf(document)) {
+        if (Result<StubSettings> settings = StubSettingsFor(); settings.ok()) {
+            const MembersListing listing =
+                ListMembers(*project->project, project->target, *settings);
+            for (const ListedInterface& listed : listing.interfaces) {
+                std::string missing;
+                for (const ListedMember& member : listed.members) {
+                    if (!member.done && member.note.empty())
+                        missing += (missing.empty() ? "" : ", ") + Cp1252ToUtf8(member.name);
+                    if (member.done && !member.note.empty()) {
+                        const DeclaredProcedure* have = nullptr;
+                        for (const DeclaredProcedure& p : project->target.declarations.procedures) {
+                            if (p.name == member.procedure) have = &p;
+                        }
+                        add(have ? have->First().line : listed.line,
+                            Cp1252ToUtf8(member.procedure) + ": " + Cp1252ToUtf8(member.note));
+                    }
+                }
+                if (listed.inProject && !missing.empty()) {
+                    add(listed.line, "the class does not implement all of " +
+                                         Cp1252ToUtf8(listed.name) + ": " + missing +
+                                         " (\"Implement " + Cp1252ToUtf8(listed.name) +
+                                         "\" writes them)");
+                }
+            }
+            for (const ListedEventSource& source : listing.eventSources) {
+                for (const ListedMember& event : source.events) {
+                    if (!event.done || event.note.empty()) continue;
+                    for (const DeclaredProcedure& p : project->target.declarations.procedures) {
+                        if (p.name == event.procedure)
+                            add(p.First().line,
+                                Cp1252ToUtf8(event.procedure) + ": " + Cp1252ToUtf8(event.note));
+                    }
+                }
+            }
+        }
+    }
+    return list;
+}
 
 // The settings come as {"stubsmith": {"skeleton": ...}}, as {"stubsmith.skeleton": ...}, or
 // (in initializationOptions, which are ours alone) as {"skeleton": ...}.
@@ -1099,6 +1266,7 @@ int RunLanguageServer(ByteInput& input, ByteOutput& output, std::ostream& log,
     bool ended = false;
     while (!server.Done()) {
         if (queue.empty()) {
+            server.Idle();
             if (ended || reader.Next(body, true) != HeaderFramedReader::Status::kMessage) break;
             queue.push_back(std::move(body));
         }

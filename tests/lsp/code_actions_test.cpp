@@ -337,10 +337,63 @@ TEST(CodeActionsTest, TheProjectsActionsAtTheirLines) {
     const std::vector<std::string> handlers = Titles(run, 4);
     ASSERT_GE(handlers.size(), 3u);
     EXPECT_EQ(handlers[0], "Add handler for Click") << "the default event first";
+    // With diagnostics on, the interface implemented in part is one, at its Implements line.
+    const ServerRun checked = ScriptedClient()
+                                  .Start("{}", R"({"diagnostics":true})")
+                                  .Notify("textDocument/didOpen", Open(circleUri, circle))
+                                  .Request(2, "textDocument/codeAction", ActionsAt(circleUri, 6))
+                                  .Stop()
+                                  .Run();
+    const std::vector<JsonValue> published = checked.Sent("textDocument/publishDiagnostics");
+    ASSERT_EQ(published.size(), 1u);
+    const JsonValue diagnostic = published[0]["params"]["diagnostics"].AsArray()->at(0);
+    EXPECT_EQ(diagnostic["range"]["start"]["line"].AsInteger(), 6);
+    EXPECT_NE(diagnostic["message"].AsString().find("does not implement all of IShape: Area"),
+              std::string::npos)
+        << diagnostic["message"].AsString();
     const JsonValue implement = FirstAction(run, 2);
     const JsonValue edit = implement["edit"]["changes"][circleUri].AsArray()->at(0);
     EXPECT_NE(edit["newText"].AsString().find("Private Function IShape_Area() As Double"),
               std::string::npos);
+}
+
+}  // namespace
+}  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+TEST(DiagnosticsTest, OffByDefaultOnWithTheSettingAndTakenBack) {
+    const std::string module =
+        "Option Explicit\r\nPublic Sub Print()\r\nEnd Sub\r\nSub Twice()\r\nEnd Sub\r\n"
+        "Sub Twice()\r\nEnd Sub\r\nSub Order(Optional a, b)\r\nEnd Sub\r\n";
+    const ServerRun off =
+        ScriptedClient().Start().Notify("textDocument/didOpen", Open(kUri, module)).Stop().Run();
+    EXPECT_TRUE(off.Sent("textDocument/publishDiagnostics").empty());
+    const ServerRun on = ScriptedClient()
+                             .Start("{}", R"({"diagnostics":true})")
+                             .Notify("textDocument/didOpen", Open(kUri, module))
+                             .Request(5, "textDocument/codeAction", ActionsAt(kUri, 0))
+                             .Notify("workspace/didChangeConfiguration",
+                                     Json(R"({"settings":{"stubsmith":{"diagnostics":false}}})"))
+                             .Stop()
+                             .Run();
+    const std::vector<JsonValue> published = on.Sent("textDocument/publishDiagnostics");
+    ASSERT_EQ(published.size(), 2u);
+    std::vector<std::pair<std::int64_t, std::string>> found;
+    for (const JsonValue& diagnostic : *published[0]["params"]["diagnostics"].AsArray()) {
+        found.emplace_back(*diagnostic["range"]["start"]["line"].AsInteger(),
+                           std::string(diagnostic["message"].AsString()));
+        EXPECT_EQ(diagnostic["source"].AsString(), "stubsmith");
+    }
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].first, 1);
+    EXPECT_NE(found[0].second.find("reserved word"), std::string::npos);
+    EXPECT_EQ(found[1].first, 5);
+    EXPECT_NE(found[1].second.find("already (line 4)"), std::string::npos);
+    EXPECT_EQ(found[2].first, 7);
+    EXPECT_NE(found[2].second.find("after an Optional"), std::string::npos);
+    EXPECT_TRUE(published[1]["params"]["diagnostics"].AsArray()->empty()) << "taken back";
 }
 
 }  // namespace
