@@ -78,6 +78,12 @@ def text_of(document, work):
 def main():
     cli, tool, fixture, module = sys.argv[1:5]
     mode = sys.argv[5] if len(sys.argv) > 5 else ""
+    if not os.path.isfile(fixture):
+        print("skipped: the fixture %s is not here" % fixture)
+        return SKIP
+    if not os.access(tool, os.X_OK):
+        print("skipped: office-vba-dump is not at %s" % tool)
+        return SKIP
     if shutil.which("soffice") is None:
         print("skipped: LibreOffice (soffice) is not installed")
         return SKIP
