@@ -840,7 +840,9 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     GeneratedBatch generated =
         GenerateRequest(context, description, *request, moduleText, modulePath);
-    std::string text = TakeBatchCodeWindowText(generated, *request);
+    // A module file takes the members' descriptions; the clipboard's text has none.
+    std::string text = WithDescriptionAttributes(TakeBatchCodeWindowText(generated, *request),
+                                                 request->procedures);
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);

@@ -122,6 +122,9 @@ struct ProcedureDescription {
     bool enumCaseSensitive = false;
     std::string remark;               ///< text of the remark box
     bool addParamDescription = true;  ///< "Add Parameter description template"
+    /// The member's help text: `Attribute Name.VB_Description = "..."` in a module file,
+    /// one line; empty for none.
+    std::string description;
 
     bool operator==(const ProcedureDescription&) const = default;
 };

@@ -107,6 +107,10 @@ constexpr ProcedureField kProcedureFields[] = {
     {Field::kAddParamDescription, kTruth, 0, 0, &PD::addParamDescription, {},
      "the option AddParamDescription",
      "the banner's parameter list (%L), with a line for each parameter"},
+    {Field::kDescription, kText, 0, 0, &PD::description, {}, "empty",
+     "the member's description, on one line: written into a module file as Attribute "
+     "Name.VB_Description = \"...\" after the declaration (not on the clipboard, nor in a body "
+     "alone)"},
 };
 
 const TopLevelField kTopLevelFields[] = {

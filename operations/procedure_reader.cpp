@@ -126,6 +126,11 @@ class ProcedureReader {
         if (unreadable) throw std::move(*unreadable);
         FillAsThePages(d);
         CheckNames(d);
+        // The language keeps a member's description on one line of its Attribute statement.
+        if (d.description.find_first_of("\r\n") != std::string::npos) {
+            Refuse(OffsetOf(Field::kDescription), Path{&path_, "description"},
+                   "must be one line: a description cannot hold a line break");
+        }
         return d;
     }
 

@@ -286,4 +286,56 @@ std::string FinishText(const std::vector<ProcedureDescription>& procedures,
     return accumulator.TakeDeliveryText(finishMode, destination);
 }
 
+namespace {
+
+// Whether a line declares a procedure as the generator writes one: at column one, its scope,
+// Static perhaps, and Sub, Function or Property.
+bool IsGeneratedDeclaration(std::string_view line) {
+    std::size_t at = 0;
+    bool scoped = false;
+    for (std::string_view word : {"public ", "private ", "friend "}) {
+        if (StartsWithIgnoringCase(line, word)) {
+            at = word.size();
+            scoped = true;
+            break;
+        }
+    }
+    if (!scoped) return false;
+    if (StartsWithIgnoringCase(line.substr(at), "static ")) at += 7;
+    const std::string_view rest = line.substr(at);
+    return StartsWithIgnoringCase(rest, "sub ") || StartsWithIgnoringCase(rest, "function ") ||
+           StartsWithIgnoringCase(rest, "property ");
+}
+
+}  // namespace
+
+std::string WithDescriptionAttributes(std::string text,
+                                      std::span<const ProcedureDescription> procedures) {
+    const bool any =
+        std::any_of(procedures.begin(), procedures.end(),
+                    [](const ProcedureDescription& d) { return !d.description.empty(); });
+    if (!any) return text;  // no copy of what may be a very large text
+    std::string out;
+    out.reserve(text.size() + 128 * procedures.size());
+    std::size_t procedure = 0;
+    int declarationsLeft = 0;  // of the current description's procedures
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        out.append(line);
+        at = end;
+        if (!IsGeneratedDeclaration(line) || procedure >= procedures.size()) continue;
+        const ProcedureDescription& d = procedures[procedure];
+        const bool first = declarationsLeft == 0;
+        if (first) declarationsLeft = d.procType == ProcType::kProperty ? 2 : 1;
+        if (--declarationsLeft == 0) ++procedure;
+        if (!first || d.description.empty()) continue;
+        out += "Attribute " + d.procName + ".VB_Description = \"" +
+               ReplaceString(d.description, "\"", "\"\"") + "\"\r\n";
+    }
+    return out;
+}
+
 }  // namespace stubsmith

@@ -90,6 +90,14 @@ class SourceAccumulator {
 bool WriteRunsDeliveryText(std::span<const TidiedRun> runs,
                            const std::function<bool(std::string_view piece)>& write);
 
+/// The text that goes into a module file, with each description's
+/// `Attribute Name.VB_Description = "..."` line (quotes doubled) after the declaration line of
+/// its procedure, the first of a property's pair: `text` is what the procedures of
+/// `procedures` delivered, in their order. Text for the clipboard or a body alone goes without
+/// them: the editors take no Attribute line by paste.
+std::string WithDescriptionAttributes(std::string text,
+                                      std::span<const ProcedureDescription> procedures);
+
 /// The blank-line tidying before delivery: a line holding only a tab becomes empty, and runs
 /// of three line breaks become two, twice over.
 std::string TidyBlankLines(std::string_view text);

@@ -47,10 +47,11 @@ enum class Field : int {
     kEnumCaseSensitive,
     kRemark,
     kAddParamDescription,
+    kDescription,
 };
 
 /// How many fields a procedure has.
-inline constexpr std::size_t kFieldCount = 30;
+inline constexpr std::size_t kFieldCount = 31;
 
 /// What is known of one field.
 struct FieldRow {
@@ -111,6 +112,7 @@ inline constexpr std::array<FieldRow, kFieldCount> kFieldRows = {{
     {Field::kEnumCaseSensitive, "enumCaseSensitive", kPageEnumValues, "chkCaseSensitive", {}},
     {Field::kRemark, "remark", kPageRemark, "txtRemark", {}},
     {Field::kAddParamDescription, "addParamDescription", kPageRemark, "chkParamDescription", {}},
+    {Field::kDescription, "description", kPageRemark, "txtDescription", {}},
 }};
 // clang-format on
 

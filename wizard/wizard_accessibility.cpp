@@ -20,6 +20,7 @@ void NameForScreenReaders(WizardControls& c) {
         {&c.fraScope, "Scope"},
         {&c.fraSwitches, "Switches"},
         {&c.txtParameters, "Parameters"},
+        {&c.txtDescription, "Description"},
         {&c.txtRemark, "Remark"},
         {&c.txtErrorHandlerLabel, "Error handler label"},
         {&c.txtErrorHandlerLabel2, "Error handler label"},

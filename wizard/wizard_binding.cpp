@@ -153,6 +153,7 @@ const ControlBinding kBindings[] = {
     Text<&PD::parameterText>(Field::kParameterText),
     Switch<&PD::processMissing>(Field::kProcessMissing),
     // Page 5: remark banner.
+    Text<&PD::description>(Field::kDescription),
     Text<&PD::remark>(Field::kRemark),
     FromOption<OptionCheck::kParamDescription>(Field::kAddParamDescription),
     Options(

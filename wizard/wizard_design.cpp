@@ -133,7 +133,11 @@ constexpr DesignRow kDesign[] = {
     {"chkMissingValues", -1, kPageParameters, "", {0, Below(7) + 1500, 2865, kRow},
      "Process &Missing Values", true},
     // Page 5: the remark, the parameter template switch, the placement below them.
-    {"txtRemark", -1, kPageRemark, "", {0, Below(3), kPageWidth, 1020}, "", true, Style::kLinesVertical},
+    // The remark keeps the page's first focus; the member's one-line description stands
+    // above it, after it in the tab order, and takes one row of the remark's height.
+    {"txtRemark", -1, kPageRemark, "", {0, Below(3) + 390, kPageWidth, 630}, "", true, Style::kLinesVertical},
+    {"lblDescription", -1, kPageRemark, "", {0, Below(3) + 45, 1200, kRow}, "&Description:", true},
+    {"txtDescription", -1, kPageRemark, "", {1260, Below(3), kPageWidth - 1260, kField}, "", true},
     {"chkParamDescription", -1, kPageRemark, "", {0, Below(3) + 1110, kPageWidth, kRow},
      "Add &Parameter description template", true},
     {"optRemark", 0, kPageRemark, "", {0, Below(3) + 1485, kPageWidth, kRow},

@@ -48,7 +48,12 @@ bool frmRoutineWiz::FinishWizard() {
     MakeSourceCode();
     const Destination destination = state_.destination;
     // The text is chosen and tidied, and the accumulators are empty after it.
-    const std::string text = accumulator_.TakeDeliveryText(state_.finishMode, destination);
+    std::string text = accumulator_.TakeDeliveryText(state_.finishMode, destination);
+    if (destination == Destination::kCodeWindow) {
+        std::vector<ProcedureDescription> delivered;
+        for (const QueuedProcedure& queued : queued_) delivered.push_back(queued.description);
+        text = WithDescriptionAttributes(std::move(text), delivered);
+    }
     queued_.clear();
     if (destination == Destination::kClipboard) {
         services_.clipboard->SetText(text);

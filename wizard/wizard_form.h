@@ -119,6 +119,8 @@ struct WizardControls {
     CommandButton cmdKeywords{form, "cmdKeywords"};
     CheckBox chkMissingValues{form, "chkMissingValues"};
     // Page 5: remark banner.
+    Label lblDescription{form, "lblDescription"};
+    TextBox txtDescription{form, "txtDescription"};
     TextBox txtRemark{form, "txtRemark"};
     CheckBox chkParamDescription{form, "chkParamDescription"};
     ControlArray<OptionButton> optRemark{form, "optRemark", 3};

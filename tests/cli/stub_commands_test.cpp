@@ -157,3 +157,32 @@ TEST_F(StubCommandsTest, UsageErrors) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+TEST_F(StubCommandsTest, ADescriptionGoesIntoAModuleFileButNotOnTheClipboard) {
+    WriteBytes(folder / "d.json",
+               R"({"procedures": [{"procName": "Grow", "procType": 1, "returnTypeName": "Long",)"
+               R"( "description": "Grows the \"circle\""}]})");
+    const RunResult generated = Run({"generate", (folder / "d.json").string()});
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(generated.out.find("Attribute"), std::string::npos) << generated.out;
+    const RunResult inserted = Run(
+        {"insert", "--module", (folder / "cCircle.cls").string(), (folder / "d.json").string()});
+    EXPECT_EQ(inserted.status, 0) << inserted.err;
+    EXPECT_NE(ReadBytes(folder / "cCircle.cls")
+                  .find("Public Function Grow() As Long\r\n"
+                        "Attribute Grow.VB_Description = \"Grows the \"\"circle\"\"\"\r\n"),
+              std::string::npos)
+        << ReadBytes(folder / "cCircle.cls");
+    WriteBytes(folder / "two.json",
+               R"({"procedures": [{"procName": "Grow", "description": "one\ntwo"}]})");
+    const RunResult refused = Run({"generate", (folder / "two.json").string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("procedures[0].description: must be one line"), std::string::npos)
+        << refused.err;
+}
+
+}  // namespace
+}  // namespace stubsmith

@@ -141,3 +141,66 @@ TEST(TidyBlankLinesTest, Cases) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+TEST(DescriptionAttributeTest, EachMemberGetsItsLineAfterItsFirstDeclaration) {
+    struct Row {
+        const char* name;
+        ProcType procType;
+        RemarkPlacement banner;
+        std::string description;
+        std::vector<std::string> afterDeclaration;  // the line after each declaration line
+    };
+    const Row rows[] = {
+        {"function",
+         ProcType::kFunction,
+         RemarkPlacement::kAfter,
+         "Adds \"up\" things",
+         {"Attribute Calc.VB_Description = \"Adds \"\"up\"\" things\""}},
+        {"banner before",
+         ProcType::kSub,
+         RemarkPlacement::kBefore,
+         "Runs",
+         {"Attribute Calc.VB_Description = \"Runs\""}},
+        {"a pair: after its first only",
+         ProcType::kProperty,
+         RemarkPlacement::kNone,
+         "Level",
+         {"Attribute Calc.VB_Description = \"Level\"", ""}},
+        {"none", ProcType::kSub, RemarkPlacement::kNone, "", {""}},
+    };
+    for (const Row& row : rows) {
+        ProcedureDescription d;
+        d.procName = "Calc";
+        d.procType = row.procType;
+        d.remarkPlacement = row.banner;
+        d.description = row.description;
+        ProcedureDescription other;
+        other.procName = "Other";
+        SourceAccumulator accumulator;
+        CollectingSink sink;
+        accumulator.Generate(d, BuiltInOptions(), {}, sink);
+        accumulator.Generate(other, BuiltInOptions(), {}, sink);
+        const std::string plain =
+            accumulator.DeliveryText(FinishMode::kPlain, Destination::kCodeWindow);
+        const std::vector<ProcedureDescription> both = {d, other};
+        const std::string text = WithDescriptionAttributes(plain, both);
+        // What follows each declaration of Calc, and Other's declaration has nothing.
+        std::vector<std::string> after;
+        std::size_t at = 0;
+        while ((at = text.find("Calc(", at)) != std::string::npos) {
+            const std::size_t next = text.find("\r\n", at) + 2;
+            const std::string line = text.substr(next, text.find("\r\n", next) - next);
+            after.push_back(line.starts_with("Attribute") ? line : "");
+            at = next;
+        }
+        EXPECT_EQ(after, row.afterDeclaration) << row.name << "\n" << text;
+        EXPECT_EQ(text.find("Attribute Other"), std::string::npos) << row.name;
+        if (row.description.empty()) EXPECT_EQ(text, plain) << row.name;
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith
