@@ -2,13 +2,16 @@
 // input is the module, a NUL byte, then the text; the module must come out whole around the
 // inserted lines, the bytes said to be inserted must be all that was added, the diff of the
 // insertion applied to the module must give the new text, and every member read must have a
-// name and a line of the module.
+// name and a line of the module, and so must every declaration the declarations reader finds,
+// each branch it names a block that was read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "formats/module_declarations.h"
 #include "formats/module_members.h"
 #include "formats/module_text.h"
 #include "formats/unified_diff.h"
@@ -138,6 +141,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!member.name.empty());
         Require(member.line >= 1 && static_cast<std::size_t>(member.line) <= lines);
     }
+
+    const ModuleDeclarations declared = ReadModuleDeclarations(module);
+    const auto onALine = [&](int line) {
+        Require(line >= 1 && static_cast<std::size_t>(line) <= lines);
+    };
+    const auto known = [&](const std::vector<Branch>& branches) {
+        for (const Branch& branch : branches) {
+            Require(branch.block >= 0 &&
+                    static_cast<std::size_t>(branch.block) < declared.blocks.size());
+            Require(branch.arm >= 0 &&
+                    static_cast<std::size_t>(branch.arm) <
+                        declared.blocks[static_cast<std::size_t>(branch.block)].armLines.size());
+        }
+    };
+    for (const DeclaredProcedure& p : declared.procedures) {
+        Require(!p.name.empty() && !p.declarations.empty());
+        known(p.branches);
+        for (const ProcedureDeclaration& d : p.declarations) {
+            onALine(d.line);
+            known(d.branches);
+            Require(d.branches.size() >= p.branches.size());
+        }
+    }
+    for (const DeclaredVariable& v : declared.variables) {
+        Require(!v.name.empty());
+        onALine(v.line);
+        known(v.branches);
+    }
+    for (const FormControl& c : declared.controls) onALine(c.line);
 
     const std::string out = InsertIntoModuleText(module, inserted);
     // Without the bytes said to be inserted, the module, byte for byte; and its diff turns the
