@@ -1,11 +1,18 @@
 // The command line: argument handling and the commands.
 #include "cli/cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <istream>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -22,6 +29,7 @@
 #include "operations/description_reader.h"
 #include "operations/fill.h"
 #include "operations/json.h"
+#include "operations/parallel_runs.h"
 #include "operations/stub_operations.h"
 #include "options/options_file.h"
 #include "system/application.h"
@@ -125,11 +133,66 @@ std::string LoadFailure(const std::filesystem::path& path, const Error& error) {
 }
 
 // A description as read: its name in messages, and its text, for the places of its fields
-// that warnings name.
+// that warnings name: read into a string, or into a block of its own (with room for the
+// reader's padding) when a large file was read in pieces.
 struct Description {
     std::string name;
-    std::string text;
+    std::string read;
+    std::unique_ptr<char[]> block;
+    std::size_t blockSize = 0;
+
+    std::string_view Text() const {
+        return block ? std::string_view(block.get(), blockSize) : std::string_view(read);
+    }
 };
+
+// A large regular file is read in pieces on several threads, straight into a block of its
+// own: one read of it waits on the copying and on the first touch of each page of the text,
+// one after the other. False when the file is small or no regular file, or it changed
+// meanwhile: it is then read as any file is, which also says why it cannot be.
+bool ReadInPieces(const std::string& path, Description& description) {
+    constexpr std::size_t kFrom = 1024 * 1024;
+    constexpr std::size_t kPiece = 1024 * 1024;
+    // The type is known before anything is opened for reading: opening some devices does
+    // something.
+    const int named = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (named < 0) return false;
+    struct stat info {};
+    const bool large = ::fstat(named, &info) == 0 && S_ISREG(info.st_mode) &&
+                       static_cast<std::uint64_t>(info.st_size) >= kFrom &&
+                       static_cast<std::uint64_t>(info.st_size) <= kDescriptionLimit;
+    const int fd =
+        large ? ::open(("/proc/self/fd/" + std::to_string(named)).c_str(), O_RDONLY | O_CLOEXEC)
+              : -1;
+    ::close(named);
+    if (fd < 0) return false;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::unique_ptr<char[]> block(new char[size + kDescriptionPadding]);
+    std::atomic<bool> whole{true};
+    RunInParallel((size + kPiece - 1) / kPiece, ParallelThreadLimit(),
+                  [&](std::size_t piece) {
+                      const std::size_t end = std::min(size, (piece + 1) * kPiece);
+                      for (std::size_t at = piece * kPiece; at < end && whole;) {
+                          const ssize_t n =
+                              ::pread(fd, block.get() + at, end - at, static_cast<off_t>(at));
+                          if (n < 0 && errno == EINTR) continue;
+                          if (n <= 0) {
+                              whole = false;
+                              break;
+                          }
+                          at += static_cast<std::size_t>(n);
+                      }
+                  },
+                  [](std::size_t) {});
+    // A file that grew meanwhile is read again as any file is.
+    char more = 0;
+    if (whole && ::pread(fd, &more, 1, static_cast<off_t>(size)) != 0) whole = false;
+    ::close(fd);
+    if (!whole) return false;
+    description.block = std::move(block);
+    description.blockSize = size;
+    return true;
+}
 
 // Reads the description named by `source` ("-": standard input) into `description`, its
 // procedures into `batch` run by run when one is given, else into the request. A failure is
@@ -144,7 +207,9 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
 
     // A description may come from a file, a pipe or a device, always within its limit; it is
     // read with room for the padding that the reader puts after it.
-    Result<std::string> read = fromStdin
+    const bool inPieces = batch != nullptr && !fromStdin && ReadInPieces(source, description);
+    Result<std::string> read = inPieces ? std::string()
+                               : fromStdin
                                    ? ReadStandardInput(context, kDescriptionLimit)
                                    : ReadFileBytes(source, kDescriptionLimit,
                                                    InputKind::kAnyReadable, kDescriptionPadding);
@@ -183,11 +248,14 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         return {};
     };
     Result<GenerationRequest> request =
-        batch != nullptr ? ReadDescriptionRuns(json, *batch, author, environment.clock, loadOptions,
-                                               language, baseOptions)
-                         : ReadDescriptionInPlace(json, author, environment.clock, loadOptions,
-                                                  language, baseOptions);
-    if (request.ok()) description.text = std::move(json);
+        inPieces
+            ? ReadDescriptionRuns(description.block.get(), description.blockSize, *batch, author,
+                                  environment.clock, loadOptions, language, baseOptions)
+        : batch != nullptr ? ReadDescriptionRuns(json, *batch, author, environment.clock,
+                                                 loadOptions, language, baseOptions)
+                           : ReadDescriptionInPlace(json, author, environment.clock, loadOptions,
+                                                    language, baseOptions);
+    if (request.ok() && !inPieces) description.read = std::move(json);
     return request;
 }
 
@@ -223,7 +291,7 @@ GeneratedBatch GenerateRequest(const CommandContext& context, const Description&
     StreamMessageBoxService stream(context.err);
     const WarningLines lines(description, modulePath);
     return GenerateBatch(request, stream, context.environment.clock, context.environment.generator,
-                         lines, moduleText, description.text);
+                         lines, moduleText, description.Text());
 }
 
 // Writes what Finish delivers to standard output, in pieces as it is tidied; a failed write
@@ -458,7 +526,7 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     StreamMessageBoxService stream(context.err);
     const GeneratedBatch generated =
-        batch.Finish(description.text, stream, WarningLines(description, {}));
+        batch.Finish(description.Text(), stream, WarningLines(description, {}));
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(flags, "--strict") && warnings > 0) {
         return Ended(context, StrictRefusal(context, warnings));

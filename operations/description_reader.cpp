@@ -968,4 +968,13 @@ Result<GenerationRequest> ReadDescriptionRuns(std::string& json, ProcedureRunCon
     return request;
 }
 
+Result<GenerationRequest> ReadDescriptionRuns(
+    char* text, std::size_t size, ProcedureRunConsumer& consumer,
+    std::string_view defaultAuthorName, const ClockFunction& clock, const OptionsFileLoader& load,
+    std::optional<LanguageLevel> language, const WizardOptions* base) {
+    std::memset(text + size, ' ', kDescriptionPadding);
+    return ReadPadded(std::string_view(text, size), size + kDescriptionPadding, defaultAuthorName,
+                      clock, load, language, &consumer, base);
+}
+
 }  // namespace stubsmith

@@ -126,4 +126,15 @@ Result<GenerationRequest> ReadDescriptionRuns(std::string& json, ProcedureRunCon
                                               std::optional<LanguageLevel> language = std::nullopt,
                                               const WizardOptions* base = nullptr);
 
+/// ReadDescriptionRuns over the `size` bytes at `text`, which has kDescriptionPadding bytes of
+/// room after them that the reader fills with its padding: a text read into a block of its
+/// own rather than into a string.
+Result<GenerationRequest> ReadDescriptionRuns(char* text, std::size_t size,
+                                              ProcedureRunConsumer& consumer,
+                                              std::string_view defaultAuthorName,
+                                              const ClockFunction& clock = {},
+                                              const OptionsFileLoader& load = {},
+                                              std::optional<LanguageLevel> language = std::nullopt,
+                                              const WizardOptions* base = nullptr);
+
 }  // namespace stubsmith
