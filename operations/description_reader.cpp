@@ -344,9 +344,7 @@ void ReadItemRun(const Walk& walk, ItemRun& run, const Path& proceduresPath,
     const Walk own(std::string_view(array.data(), size), walk.Offset(run.text.data()) - 1);
     od::parser parser;
     od::document document;
-    if (parser.iterate(array.data(), size, array.size()).get(document) != simdjson::SUCCESS) {
-        throw Malformed{};
-    }
+    Check(parser.iterate(array.data(), size, array.size()).get(document));
     od::array items = Take(document.get_array());
     std::size_t index = run.first;
     for (auto each : items) {
@@ -785,9 +783,10 @@ bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> r
     procedures.clear();
     places.clear();
     od::document document;
-    if (parser.iterate(array.data(), size, array.size()).get(document) != simdjson::SUCCESS) {
-        return false;
-    }
+    const simdjson::error_code parsed =
+        parser.iterate(array.data(), size, array.size()).get(document);
+    if (parsed == simdjson::MEMALLOC) throw std::bad_alloc();  // no reason to read otherwise
+    if (parsed != simdjson::SUCCESS) return false;
     od::array items = Take(document.get_array());
     for (auto each : items) {
         od::value item = Take(std::move(each));
@@ -837,8 +836,10 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
         const Walk walk(std::string_view(top.data(), size), start);
         od::parser parser;
         od::document document;
-        if (parser.iterate(top.data(), size, top.size()).get(document) != simdjson::SUCCESS ||
-            Take(document.type()) != od::json_type::object) {
+        const simdjson::error_code parsed =
+            parser.iterate(top.data(), size, top.size()).get(document);
+        if (parsed == simdjson::MEMALLOC) throw std::bad_alloc();
+        if (parsed != simdjson::SUCCESS || Take(document.type()) != od::json_type::object) {
             return std::nullopt;
         }
         TopLevel head(document, walk);
@@ -904,10 +905,8 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
     try {
         od::parser parser;
         od::document document;
-        if (parser.iterate(json.data() + start, json.size() - start, capacity - start)
-                .get(document) != simdjson::SUCCESS) {
-            throw Malformed{};
-        }
+        Check(parser.iterate(json.data() + start, json.size() - start, capacity - start)
+                  .get(document));
         return ReadRequest(document, walk, rootOffset, defaultAuthorName, clock, load, language,
                            consumer, base);
     } catch (const Malformed&) {

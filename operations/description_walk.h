@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,11 +62,20 @@ struct Path {
     throw Fault{at, text.empty() ? message : text + ": " + message};
 }
 
-/// The value of a simdjson result; Malformed for its error.
+/// Nothing for simdjson's success; std::bad_alloc when the parser ran out of memory (which is
+/// no fault of the text, and must be told as "out of memory" as everywhere else); Malformed
+/// for any other error.
+inline void Check(simdjson::error_code code) {
+    if (code == simdjson::SUCCESS) return;
+    if (code == simdjson::MEMALLOC) throw std::bad_alloc();
+    throw Malformed{};
+}
+
+/// The value of a simdjson result; Malformed for its error, std::bad_alloc when memory ran out.
 template <typename T>
 T Take(simdjson::simdjson_result<T>&& result) {
     T value;
-    if (std::move(result).get(value) != simdjson::SUCCESS) throw Malformed{};
+    Check(std::move(result).get(value));
     return value;
 }
 

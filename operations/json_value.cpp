@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "system/text_encoding.h"
 
@@ -143,6 +144,8 @@ Result<JsonValue> Parse(const char* data, std::size_t size, bool) {
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
     const simdjson::error_code code = parser.parse(data, size, false).get(root);
+    // Memory that ran out is no fault of the text: it goes on as everywhere else.
+    if (code == simdjson::MEMALLOC) throw std::bad_alloc();
     if (code != simdjson::SUCCESS) {
         std::string reason = simdjson::error_message(code);
         if (text.size() > kKeptParserCapacity) parser = simdjson::dom::parser();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -54,7 +55,23 @@ void RunInParallel(std::size_t count, std::size_t threads,
         pool.clear();  // joins
     };
     const std::size_t size = std::max<std::size_t>(1, std::min(threads, count));
-    for (std::size_t t = 0; t < size; ++t) pool.emplace_back(take);
+    pool.reserve(size);
+    for (std::size_t t = 0; t < size; ++t) {
+        // Out of memory (or of threads) a thread cannot be made: the work goes on with those
+        // there are, or on the calling thread alone.
+        try {
+            pool.emplace_back(take);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (pool.empty()) {
+        for (std::size_t r = 0; r < count; ++r) {
+            work(r);
+            consume(r);
+        }
+        return;
+    }
     try {
         for (std::size_t r = 0; r < count; ++r) {
             {

@@ -4,6 +4,7 @@
 // Device nodes are made in the test's own directory, never used from the system.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -303,6 +304,75 @@ TEST(HostileInputTest, HugeOutputWithLittleMemoryEndsWithOneLine) {
     ASSERT_TRUE(WIFEXITED(status)) << "the run did not end by itself";
     EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
     EXPECT_EQ(err, "stubsmith-cli: error: out of memory\n");
+#endif
+}
+
+// Memory may run out anywhere while a large description is read and generated, on any of
+// the threads: the parser's, a thread that cannot be made, the generation's. Each run under a
+// limit of address space either succeeds or ends with the one out-of-memory line and status 1:
+// never "not a JSON text" (the parser's failure taken for malformed input), never an abort.
+TEST(HostileInputTest, OutOfMemoryWhileReadingIsOneLineOnEveryThread) {
+#ifdef STUBSMITH_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    TemporaryDirectory dir;
+    std::string description = R"({"procedures": [)";
+    for (int i = 0; i < 60000; ++i) {
+        if (i > 0) description += ",";
+        description += R"({"procName": "P)" + std::to_string(i) +
+                       R"(", "procType": 1, "parameterText": "a As Long\nb As String", )"
+                       R"("variableText": "x\ny\nz"})";
+    }
+    description += "]}";
+    WriteBytes(dir / "big.json", description);
+    int succeeded = 0;
+    int outOfMemory = 0;
+    int slow = 0;
+    for (const rlim_t megabytes : {40, 100, 160, 200, 260, 300, 360, 400}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MiB of address space");
+        int errPipe[2];
+        ASSERT_EQ(::pipe(errPipe), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(errPipe[0]);
+            ::dup2(errPipe[1], STDERR_FILENO);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            const rlimit limit{megabytes << 20, megabytes << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+            // Near some limits the C library's allocator, refused a new arena for a thread,
+            // tries again on every allocation and takes many seconds: such a run says nothing
+            // and is cut short.
+            ::alarm(2);
+            ::execl(STUBSMITH_CLI, STUBSMITH_CLI, "generate", (dir / "big.json").c_str(),
+                    static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(errPipe[1]);
+        std::string err;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) {
+            err.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(errPipe[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+            ++slow;
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "the run did not end by itself: " << err;
+        if (WEXITSTATUS(status) == kExitSuccess) {
+            ++succeeded;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
+        EXPECT_EQ(err, "stubsmith-cli: error: out of memory\n");
+        ++outOfMemory;
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was low enough to try (" << slow << " cut short)";
+    EXPECT_GT(succeeded, 0) << "no limit was high enough to succeed";
 #endif
 }
 
