@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <span>
 
 #include "core/text.h"
@@ -760,16 +762,53 @@ std::vector<std::pair<std::size_t, std::size_t>> CutIntoRuns(std::string_view te
     return runs;
 }
 
+// What reading a run needs besides its text, kept from one run to the next that a thread
+// reads: the parser and the buffers.
+struct RunScratch {
+    od::parser parser;
+    std::string array;
+    std::vector<PD> procedures;
+    std::vector<ProcedurePlaces> places;
+};
+
+// The scratch of the runs of one reading, lent to each thread for a run and given back. Not
+// thread_local objects: the C library registers the destructor of each for its thread, and
+// aborts the program when memory runs out right then, where the reading must say "out of
+// memory" as everywhere else.
+class ScratchPool {
+  public:
+    explicit ScratchPool(std::size_t threads) { free_.reserve(threads); }
+    std::unique_ptr<RunScratch> Borrow() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<RunScratch> scratch = std::move(free_.back());
+                free_.pop_back();
+                return scratch;
+            }
+        }
+        return std::make_unique<RunScratch>();
+    }
+    void GiveBack(std::unique_ptr<RunScratch> scratch) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(scratch));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<RunScratch>> free_;
+};
+
 // Reads the items of one run from a copy of its text between brackets, in the thread's own
 // buffer with the parser's padding after it, and hands them on. False when the run's text is
 // not a whole array of objects.
 bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> range,
                     std::size_t number, const ProcedureContext& context,
-                    ProcedureRunConsumer& consumer) {
-    thread_local od::parser parser;
-    thread_local std::string array;
-    thread_local std::vector<PD> procedures;
-    thread_local std::vector<ProcedurePlaces> places;
+                    ProcedureRunConsumer& consumer, RunScratch& scratch) {
+    od::parser& parser = scratch.parser;
+    std::string& array = scratch.array;
+    std::vector<PD>& procedures = scratch.procedures;
+    std::vector<ProcedurePlaces>& places = scratch.places;
     const std::string_view text = json.substr(range.first, range.second - range.first);
     array.clear();
     array.reserve(text.size() + 2 + kDescriptionPadding);
@@ -861,17 +900,22 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
         const std::size_t threads =
             std::min(ParallelThreadLimit(),
                      std::max<std::size_t>(kFewestThreads, json.size() / kTextPerThread));
+        ScratchPool scratchPool(threads);
         RunInParallel(
             runs.size(), threads,
             [&](std::size_t r) {
                 if (!whole) return;
+                std::unique_ptr<RunScratch> scratch = scratchPool.Borrow();
                 try {
-                    if (!ReadRunOfItems(json, runs[r], r, context, consumer)) whole = false;
+                    if (!ReadRunOfItems(json, runs[r], r, context, consumer, *scratch)) {
+                        whole = false;
+                    }
                 } catch (const Fault&) {
                     whole = false;
                 } catch (const Malformed&) {
                     whole = false;
                 }
+                scratchPool.GiveBack(std::move(scratch));
             },
             [&](std::size_t r) {
                 if (whole) consumer.InOrder(r);
