@@ -1,6 +1,7 @@
-// Undoing insertions.
+// Undoing changes of modules.
 #include "environment/insertion_history.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,17 +11,42 @@
 
 namespace stubsmith {
 
-void InsertionHistory::Record(ModuleInsertion insertion) {
-    insertions_.push_back(std::move(insertion));
+void InsertionHistory::Record(const ModuleInsertion& insertion) {
+    steps_.push_back(
+        {.component = insertion.component,
+         .file = insertion.file,
+         .record = EditRecord::OfChange(insertion.before, insertion.after, insertion.inserted),
+         .inDocument = insertion.inDocument,
+         .documentModule = insertion.documentModule});
+}
+
+void InsertionHistory::Record(UndoStep step) { steps_.push_back(std::move(step)); }
+
+std::size_t InsertionHistory::Footprint() const {
+    std::size_t bytes = steps_.capacity() * sizeof(UndoStep);
+    for (const UndoStep& step : steps_) bytes += step.record.Footprint() - sizeof(EditRecord);
+    return bytes;
 }
 
 namespace {
 
+// The message of a change that can no longer be undone.
+Error ChangedSince(const UndoStep& newest) {
+    if (newest.inDocument) {
+        return Error("the module " + newest.component + " of " + newest.file.string() +
+                     " has changed since the insertion; it is left as it is, and the "
+                     "insertion can no longer be undone");
+    }
+    return Error(newest.file.string() +
+                 " has changed since the insertion; it is left as "
+                 "it is, and the insertion can no longer be undone");
+}
+
 // The document with the module's source from before the insertion, when the module still
-// holds exactly what the insertion wrote. The document is written anew: the compiled caches
-// that the insertion dropped do not come back.
-Result<std::string> RestoreInDocument(const ModuleInsertion& newest, const std::string& current,
-                                      bool& changed) {
+// holds exactly what the insertion wrote (the record's size and hash). The document is written
+// anew: the compiled caches that the insertion dropped do not come back.
+Result<std::string> RestoreInDocument(const UndoStep& newest, const std::string& current,
+                                      bool& changed, std::string& restored) {
     Result<OfficeDocument> document = ReadOfficeDocument(current);
     if (!document.ok()) return document.error();
     const std::vector<VbaModule>& modules = document->project.directory.modules;
@@ -30,46 +56,51 @@ Result<std::string> RestoreInDocument(const ModuleInsertion& newest, const std::
     }
     Result<std::string> source =
         index ? DocumentModuleSource(*document, *index) : Result<std::string>(Error("gone"));
-    if (!source.ok() || *source != newest.after) {
+    Result<std::string> before =
+        source.ok() ? newest.record.Undo(std::move(*source)) : Result<std::string>(source.error());
+    if (!before.ok()) {
         changed = true;
-        return Error("the module " + newest.component + " of " + newest.file.string() +
-                     " has changed since the insertion; it is left as it is, and the "
-                     "insertion can no longer be undone");
+        return ChangedSince(newest);
     }
     if (Result<void> writable = CheckDocumentWritable(*document, false); !writable.ok()) {
         return writable.error();
     }
-    return WriteOfficeDocument(*document, {{*index, newest.before}}, false);
+    restored = *before;
+    return WriteOfficeDocument(*document, {{*index, std::move(*before)}}, false);
 }
 
 }  // namespace
 
-Result<ModuleInsertion> InsertionHistory::UndoNewest() {
-    if (insertions_.empty()) return Error("there is no insertion to undo");
-    const ModuleInsertion& newest = insertions_.back();
+Result<UndoneStep> InsertionHistory::UndoNewest() {
+    if (steps_.empty()) return Error("there is no insertion to undo");
+    const UndoStep& newest = steps_.back();
     // Compared under the lock, so that an insertion or an editor that writes the file at the
     // same moment is never undone with it.
     bool changed = false;
-    const FileChange restore = [&](const std::string& current) -> Result<std::string> {
-        if (newest.inDocument) return RestoreInDocument(newest, current, changed);
-        if (current != newest.after) {
+    std::string restored;
+    const FileChange restore = [&](std::string current) -> Result<std::string> {
+        if (newest.inDocument) return RestoreInDocument(newest, current, changed, restored);
+        Result<std::string> before = newest.record.Undo(std::move(current));
+        if (!before.ok()) {
             changed = true;
-            return Error(newest.file.string() +
-                         " has changed since the insertion; it is left as "
-                         "it is, and the insertion can no longer be undone");
+            return ChangedSince(newest);
         }
-        return newest.before;
+        restored = *before;
+        return std::move(*before);
     };
-    Result<void> restored =
+    Result<void> written =
         UpdateFileAtomic(newest.file, newest.inDocument ? kDocumentFileLimit : kModuleFileLimit,
                          MissingFile::kFail, restore);
-    if (!restored.ok()) {
-        Error error = NamingFile(newest.file, std::move(restored.error()));
-        if (changed) insertions_.pop_back();
+    if (!written.ok()) {
+        Error error = NamingFile(newest.file, std::move(written.error()));
+        if (changed) steps_.pop_back();
         return error;
     }
-    ModuleInsertion undone = std::move(insertions_.back());
-    insertions_.pop_back();
+    UndoneStep undone{.component = std::move(steps_.back().component),
+                      .file = std::move(steps_.back().file),
+                      .text = std::move(restored),
+                      .inDocument = steps_.back().inDocument};
+    steps_.pop_back();
     return undone;
 }
 

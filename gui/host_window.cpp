@@ -539,18 +539,18 @@ void HostWindow::RefreshUndo() {
     undoAction_->setEnabled(true);
 }
 
-CodeTextView* HostWindow::ViewOfFile(const ModuleInsertion& insertion) const {
-    const fs::path file = ModuleFileOf(insertion.component);
+CodeTextView* HostWindow::ViewOfFile(const std::string& component, const fs::path& written) const {
+    const fs::path file = ModuleFileOf(component);
     std::error_code error;
     // Another project opened since may have a component of that name with a file of its own.
-    if (file.empty() || !fs::equivalent(file, insertion.file, error)) return nullptr;
-    return CodeView(insertion.component);
+    if (file.empty() || !fs::equivalent(file, written, error)) return nullptr;
+    return CodeView(component);
 }
 
 void HostWindow::UndoInsertion() {
     if (insertions_.Empty()) return;
     const std::string component = insertions_.Newest().component;
-    Result<ModuleInsertion> undone = insertions_.UndoNewest();
+    Result<UndoneStep> undone = insertions_.UndoNewest();
     RefreshUndo();
     if (!undone.ok()) {
         messages_.Show(ForMessage("Cannot undo the insertion into " + component + ":\r\n" +
@@ -567,8 +567,8 @@ void HostWindow::UndoInsertion() {
                                         "the original's"
                                       : "")),
         undone->inDocument ? 15000 : 8000);
-    if (CodeTextView* view = ViewOfFile(*undone)) {
-        view->SetText(undone->before);
+    if (CodeTextView* view = ViewOfFile(undone->component, undone->file)) {
+        view->SetText(undone->text);
         if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
     }
 }

@@ -109,7 +109,8 @@ class HostWindow final : public QMainWindow {
     void ModuleWritten(const ModuleInsertion& insertion);
     void RefreshUndo();
     // The open code window's view of the file that `insertion` wrote; null when none shows it.
-    CodeTextView* ViewOfFile(const ModuleInsertion& insertion) const;
+    CodeTextView* ViewOfFile(const std::string& component,
+                             const std::filesystem::path& written) const;
     std::string TextOf(const std::string& component) const;
     std::filesystem::path ModuleFileOf(const std::string& component) const;
 

@@ -166,7 +166,7 @@ TEST(DocumentEnvironmentTest, AnInsertionIsUndoneInTheModuleWhileItHoldsWhatWasW
             EXPECT_TRUE(history.Empty());
             break;
         }
-        const Result<ModuleInsertion> undone = history.UndoNewest();
+        const Result<UndoneStep> undone = history.UndoNewest();
         ASSERT_TRUE(undone.ok()) << undone.error().Describe();
         EXPECT_EQ(Source(ReadBytes(f.document), 1), before);
         // The other module and the document's own streams are as they were.

@@ -9,8 +9,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/text.h"
 #include "environment/disk_environment.h"
+#include "formats/edit_record.h"
 #include "tests/support/module_texts.h"
 #include "tests/support/temporary_directory.h"
 
@@ -68,7 +71,7 @@ TEST_F(InsertionHistoryTest, UndoingGivesBackTheBytesFromBeforeNewestFirst) {
     ASSERT_EQ(history.Size(), 3u);
     EXPECT_EQ(history.Newest().component, "Module1");
 
-    Result<ModuleInsertion> undone = history.UndoNewest();
+    Result<UndoneStep> undone = history.UndoNewest();
     ASSERT_TRUE(undone.ok()) << undone.error().Describe();
     EXPECT_EQ(undone->component, "Module1");
     EXPECT_EQ(ReadBytes(Module()), afterOne);
@@ -88,6 +91,56 @@ TEST_F(InsertionHistoryTest, UndoingGivesBackTheBytesFromBeforeNewestFirst) {
         << "nothing is left beside the modules";
 }
 
+// The history keeps what an undo needs, not the module: four insertions into a module of
+// 8 MB cost a few hundred bytes, and each undo still gives back the bytes exactly.
+TEST_F(InsertionHistoryTest, ItKeepsTheEditsAndAHashNotCopiesOfTheModule) {
+    std::string large = kModule;
+    while (large.size() < (8u << 20)) large += "' a line of the module that makes it large\r\n";
+    WriteBytes(Module(), large);
+    std::vector<std::string> versions{large};
+    for (int i = 0; i < 4; ++i) {
+        Insert("Module1", "Public Sub Added" + std::to_string(i) + "()\r\nEnd Sub\r\n");
+        versions.push_back(ReadBytes(Module()));
+    }
+    ASSERT_EQ(history.Size(), 4u);
+    EXPECT_LT(history.Footprint(), 4096u) << "the history holds a copy of the module";
+    for (int i = 3; i >= 0; --i) {
+        const Result<UndoneStep> undone = history.UndoNewest();
+        ASSERT_TRUE(undone.ok()) << undone.error().Describe();
+        EXPECT_EQ(undone->text, versions[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(ReadBytes(Module()), versions[static_cast<std::size_t>(i)]);
+    }
+}
+
+// Changes other than insertions (a rename that replaces text, a document written anew) are
+// kept by whoever made them, and undone alike.
+TEST_F(InsertionHistoryTest, ReplacingEditsAndARebuildAreUndoneAlike) {
+    const std::string renamed = ReplaceString(kModule, "mCount", "mTotal");
+    WriteBytes(Module(), renamed);
+    std::vector<ByteEdit> edits;
+    for (std::size_t at = renamed.find("mTotal"); at != std::string::npos;
+         at = renamed.find("mTotal", at + 1)) {
+        edits.push_back({at, 6, "mCount"});
+    }
+    Result<EditRecord> rename = EditRecord::OfEdits(renamed, edits);
+    ASSERT_TRUE(rename.ok()) << rename.error().message;
+    history.Record(
+        UndoStep{.component = "Module1", .file = Module(), .record = std::move(*rename)});
+    const std::string rebuilt = "Attribute VB_Name = \"Other\"\r\n' written anew\r\n";
+    WriteBytes(dir / "Other.bas", rebuilt);
+    history.Record(
+        UndoStep{.component = "Other",
+                 .file = dir / "Other.bas",
+                 .record = EditRecord::OfRebuild("Attribute VB_Name = \"Other\"\r\n", rebuilt)});
+
+    ASSERT_TRUE(history.UndoNewest().ok());
+    EXPECT_EQ(ReadBytes(dir / "Other.bas"), "Attribute VB_Name = \"Other\"\r\n");
+    const Result<UndoneStep> undone = history.UndoNewest();
+    ASSERT_TRUE(undone.ok()) << undone.error().Describe();
+    EXPECT_EQ(ReadBytes(Module()), kModule);
+    EXPECT_EQ(undone->text, kModule);
+}
+
 TEST_F(InsertionHistoryTest, AModuleChangedSinceIsLeftAsItIsAndItsInsertionGoes) {
     Insert("Other", kSub);
     Insert("Module1", kDeclarationPart + kFunctionPart);
@@ -95,7 +148,7 @@ TEST_F(InsertionHistoryTest, AModuleChangedSinceIsLeftAsItIsAndItsInsertionGoes)
     const std::string edited = ReadBytes(Module()) + "' edited\r\n";
     WriteBytes(Module(), edited);
 
-    const Result<ModuleInsertion> refused = history.UndoNewest();
+    const Result<UndoneStep> refused = history.UndoNewest();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message,
               Module().string() +
@@ -113,7 +166,7 @@ TEST_F(InsertionHistoryTest, AModuleThatMayNotBeWrittenNowKeepsItsInsertionForLa
     Insert("Module1", kSub);
     const std::string inserted = ReadBytes(Module());
     ASSERT_EQ(::chmod(Module().c_str(), 0444), 0);
-    const Result<ModuleInsertion> refused = history.UndoNewest();
+    const Result<UndoneStep> refused = history.UndoNewest();
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().message.find("is read-only"), std::string::npos)
         << refused.error().message;
