@@ -692,32 +692,6 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
     return kExitSuccess;
 }
 
-// "10", "0.5": a number of seconds, as --lock-wait and STUBSMITH_LOCK_WAIT give it, in
-// milliseconds; none for anything else (at most a day).
-std::optional<std::chrono::milliseconds> ReadSeconds(std::string_view text) {
-    const std::size_t dot = text.find('.');
-    const std::string_view whole = text.substr(0, dot);
-    const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-    const auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (text.empty() || whole.size() > 5 || !digits(whole) || !digits(fraction) ||
-        (whole.empty() && fraction.empty()) ||
-        (dot != std::string_view::npos && fraction.empty())) {
-        return std::nullopt;
-    }
-    long long ms = 0;
-    for (const char c : whole) ms = ms * 10 + (c - '0');
-    ms *= 1000;
-    long long scale = 100;
-    for (const char c : fraction.substr(0, 3)) {
-        ms += (c - '0') * scale;
-        scale /= 10;
-    }
-    if (ms > 86400LL * 1000) return std::nullopt;
-    return std::chrono::milliseconds(ms);
-}
-
 constexpr std::string_view kLockWaitVariable = "STUBSMITH_LOCK_WAIT";
 
 // The bound of the wait for a module's lock: --lock-wait as `given`, else

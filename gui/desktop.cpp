@@ -16,6 +16,7 @@
 #include "gui/desktop_program.h"
 #include "gui/form_view.h"
 #include "gui/host_window.h"
+#include "gui/lock_wait_box.h"
 #include "gui/qt_clipboard.h"
 #include "gui/qt_message_box.h"
 #include "system/application.h"
@@ -58,7 +59,9 @@ constexpr const char* kUsage =
     "-style NAME, -stylesheet FILE, -reverse, and the others of every Qt program.\n"
     "\n"
     "Environment: STUBSMITH_HOME (the program's directory, where SBW.INI lives),\n"
-    "STUBSMITH_WINDIR (where VB.INI lives), STUBSMITH_AUTHOR (the author's name).\n"
+    "STUBSMITH_WINDIR (where VB.INI lives), STUBSMITH_AUTHOR (the author's name),\n"
+    "STUBSMITH_LOCK_WAIT (how many seconds to wait for a file's lock that another\n"
+    "process holds; 10).\n"
     "\n"
     "Exit status: 0 success, 1 no display to open, 2 bad usage or a project that cannot be\n"
     "opened.\n";
@@ -321,6 +324,13 @@ int RunHost(DesktopProgram& desktop, Application& application, const std::string
     QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
     HostWindow host(session, hostMessages);
     host.onClosed = [] { QCoreApplication::exit(0); };
+    // Anyone who may read a module (or VB.INI) can hold its lock: the host's waits have a
+    // bound, show a box with Cancel, and run the window's events instead of blocking it.
+    SetLockWait(HostLockWait(HostLockWaitBound(SystemEnvironment("STUBSMITH_LOCK_WAIT")),
+                             [&host] { return static_cast<QWidget*>(&host); }));
+    struct DefaultWait {
+        ~DefaultWait() { SetLockWait(LockWait{}); }
+    } defaultWaitAfter;
     std::string failures;
     for (const Error& error : session.Start()) {
         failures += (failures.empty() ? "" : "\r\n") + Utf8ToCp1252Replacing(error.Describe());

@@ -379,7 +379,16 @@ Result<void> WaitForLock(int fd, const fs::path& shown, const LockWait& wait) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     std::chrono::milliseconds step{10};
-    for (bool told = false;;) {
+    bool told = false;
+    // However the wait ends, whoever was told of it hears of its end.
+    struct Ending {
+        const bool& told;
+        const LockWait& wait;
+        ~Ending() {
+            if (told && wait.ended) wait.ended();
+        }
+    } ending{told, wait};
+    for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {};
         if (errno == EINTR) continue;
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF) return {};
@@ -791,6 +800,30 @@ Result<void> UpdateFileAtomic(const fs::path& path, std::size_t maxBytes, Missin
 
 fs::path TemporaryFileName(const fs::path& target, int slot) {
     return TemporaryName(DirectoryOf(target), target, slot);
+}
+
+std::optional<std::chrono::milliseconds> ReadSeconds(std::string_view text) {
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.empty() || whole.size() > 5 || !digits(whole) || !digits(fraction) ||
+        (whole.empty() && fraction.empty()) ||
+        (dot != std::string_view::npos && fraction.empty())) {
+        return std::nullopt;
+    }
+    long long ms = 0;
+    for (const char c : whole) ms = ms * 10 + (c - '0');
+    ms *= 1000;
+    long long scale = 100;
+    for (const char c : fraction.substr(0, 3)) {
+        ms += (c - '0') * scale;
+        scale /= 10;
+    }
+    if (ms > 86400LL * 1000) return std::nullopt;
+    return std::chrono::milliseconds(ms);
 }
 
 void SetLockWait(LockWait wait) {

@@ -169,7 +169,14 @@ struct LockWait {
     /// FILE was cancelled"), as a user's Cancel does. None: the thread sleeps. A window's
     /// thread runs its events here instead, so that it never waits in the kernel.
     std::function<bool(std::chrono::milliseconds pause)> pause;
+    /// Told when a wait that `waiting` was told of ends: the lock taken, the bound passed or
+    /// the wait given up.
+    std::function<void()> ended;
 };
+
+/// "10", "0.5": a number of seconds as --lock-wait and STUBSMITH_LOCK_WAIT give it (at most a
+/// day, to the millisecond); none for anything else.
+std::optional<std::chrono::milliseconds> ReadSeconds(std::string_view text);
 
 /// The wait of every update that names none of its own (UpdateOptions::lockWait), for the
 /// whole process: a front end sets it once, at its start.

@@ -124,14 +124,19 @@ TEST_F(InsertionHistoryTest, ReplacingEditsAndARebuildAreUndoneAlike) {
     }
     Result<EditRecord> rename = EditRecord::OfEdits(renamed, edits);
     ASSERT_TRUE(rename.ok()) << rename.error().message;
-    history.Record(
-        UndoStep{.component = "Module1", .file = Module(), .record = std::move(*rename)});
+    history.Record(UndoStep{.component = "Module1",
+                            .file = Module(),
+                            .record = std::move(*rename),
+                            .inDocument = false,
+                            .documentModule = {}});
     const std::string rebuilt = "Attribute VB_Name = \"Other\"\r\n' written anew\r\n";
     WriteBytes(dir / "Other.bas", rebuilt);
     history.Record(
         UndoStep{.component = "Other",
                  .file = dir / "Other.bas",
-                 .record = EditRecord::OfRebuild("Attribute VB_Name = \"Other\"\r\n", rebuilt)});
+                 .record = EditRecord::OfRebuild("Attribute VB_Name = \"Other\"\r\n", rebuilt),
+                 .inDocument = false,
+                 .documentModule = {}});
 
     ASSERT_TRUE(history.UndoNewest().ok());
     EXPECT_EQ(ReadBytes(dir / "Other.bas"), "Attribute VB_Name = \"Other\"\r\n");
