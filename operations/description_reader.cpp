@@ -771,32 +771,42 @@ struct RunScratch {
     std::vector<ProcedurePlaces> places;
 };
 
-// The scratch of the runs of one reading, lent to each thread for a run and given back. Not
-// thread_local objects: the C library registers the destructor of each for its thread, and
-// aborts the program when memory runs out right then, where the reading must say "out of
-// memory" as everywhere else.
+// The scratch of the runs of one reading, one for each thread, made by that thread on its first
+// run (in its own part of the allocator, as a thread_local object would be; scratch lent from
+// thread to thread made a batch of small procedures take five times its bound). Not thread_local
+// objects themselves: the C library registers the destructor of each for its thread, and aborts
+// the program when memory runs out right then, where the reading must say "out of memory" as
+// everywhere else. The thread's place is found through a thread_local of plain numbers, which
+// has no destructor to register.
 class ScratchPool {
   public:
-    explicit ScratchPool(std::size_t threads) { free_.reserve(threads); }
-    std::unique_ptr<RunScratch> Borrow() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (!free_.empty()) {
-                std::unique_ptr<RunScratch> scratch = std::move(free_.back());
-                free_.pop_back();
-                return scratch;
-            }
+    explicit ScratchPool(std::size_t threads)
+        : scratch_(threads + 1), generation_(generations_.fetch_add(1) + 1) {}
+
+    RunScratch& Mine() {
+        thread_local Place place;
+        if (place.generation != generation_) place = {generation_, next_.fetch_add(1)};
+        if (place.index < scratch_.size()) {
+            std::unique_ptr<RunScratch>& slot = scratch_[place.index];
+            if (!slot) slot = std::make_unique<RunScratch>();
+            return *slot;
         }
-        return std::make_unique<RunScratch>();
-    }
-    void GiveBack(std::unique_ptr<RunScratch> scratch) {
+        // More threads than were said: each of those gets one of its own all the same.
         const std::lock_guard<std::mutex> lock(mutex_);
-        free_.push_back(std::move(scratch));
+        return *extra_.emplace_back(std::make_unique<RunScratch>());
     }
 
   private:
+    struct Place {
+        std::uint64_t generation = 0;
+        std::size_t index = 0;
+    };
+    static inline std::atomic<std::uint64_t> generations_{0};
+    std::vector<std::unique_ptr<RunScratch>> scratch_;
+    const std::uint64_t generation_;
+    std::atomic<std::size_t> next_{0};
     std::mutex mutex_;
-    std::vector<std::unique_ptr<RunScratch>> free_;
+    std::vector<std::unique_ptr<RunScratch>> extra_;
 };
 
 // Reads the items of one run from a copy of its text between brackets, in the thread's own
@@ -905,9 +915,8 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
             runs.size(), threads,
             [&](std::size_t r) {
                 if (!whole) return;
-                std::unique_ptr<RunScratch> scratch = scratchPool.Borrow();
                 try {
-                    if (!ReadRunOfItems(json, runs[r], r, context, consumer, *scratch)) {
+                    if (!ReadRunOfItems(json, runs[r], r, context, consumer, scratchPool.Mine())) {
                         whole = false;
                     }
                 } catch (const Fault&) {
@@ -915,7 +924,6 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
                 } catch (const Malformed&) {
                     whole = false;
                 }
-                scratchPool.GiveBack(std::move(scratch));
             },
             [&](std::size_t r) {
                 if (whole) consumer.InOrder(r);
