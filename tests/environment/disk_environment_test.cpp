@@ -457,9 +457,11 @@ TEST_F(DiskEnvironmentTest, AUtf8ModuleTakesTheCodeInUtf8) {
          "Public Sub Gr\xF6\xDF"
          "e()\r\n"},
     };
+    int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const fs::path module = dir / "m.bas";
+        // A file of its own for each row: nothing of the row before is in the way.
+        const fs::path module = dir / ("m" + std::to_string(n++) + ".bas");
         WriteBytes(module, row.module);
         ASSERT_TRUE(environment.OpenModule(module).ok());
         const Result<void> done =
