@@ -1473,7 +1473,30 @@ int Fill(const CommandContext& context, std::span<const std::string> args) {
     request.line = static_cast<std::size_t>(*line - 1);
     request.templateJson = templateJson;
     request.templateName = templateFile ? std::string_view(*templateFile) : "template";
-    request.optionsFile = UserOptionsFile(environment);
+    // The options as every command layers them: the defaults, the level the project (or the
+    // module) shows, the user's file, the project's Stubsmith.ini.
+    {
+        OptionsSources sources;
+        sources.authorName = DefaultAuthor(environment);
+        sources.userFile = UserOptionsPath(environment);
+        const std::filesystem::path folder = project
+                                                 ? std::filesystem::absolute(*project).parent_path()
+                                                 : std::filesystem::absolute(file).parent_path();
+        sources.projectFile = ProjectRoot(folder, SystemEnvironment("HOME").value_or("")) /
+                              std::string(kProjectOptionsFileName);
+        if (project) {
+            sources.detectedFrom = *project;
+            if (Result<std::string> vbp = ReadFileBytes(*project, kProjectFileLimit); vbp.ok()) {
+                sources.detectedLevel = ProjectLanguageLevel(*vbp);
+            }
+        } else if (Result<std::string> text = ReadFileBytes(file, kModuleFileLimit); text.ok()) {
+            sources.detectedFrom = file;
+            sources.detectedLevel = ModuleLanguageLevel(*text);
+        }
+        LayeredOptions layered = LoadLayeredOptions(sources);
+        for (const std::string& warning : layered.warnings) PrintWarning(context.err, warning);
+        request.baseOptions = std::move(layered.options);
+    }
     request.authorName =
         environment.authorName ? environment.authorName() : Application().DefaultAuthorName();
     request.clock = environment.clock;

@@ -15,6 +15,7 @@
 
 #include "environment/disk_environment.h"
 #include "environment/project_declarations.h"
+#include "formats/language_detection.h"
 #include "formats/module_declarations.h"
 #include "formats/module_text.h"
 #include "lsp/file_uri.h"
@@ -818,6 +819,24 @@ JsonValue Server::WorkspaceEdit(const OpenDocument& document,
 Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t line) {
     if (std::optional<std::string> reason = CannotWrite(document)) return Error(*reason);
     SkeletonRequest request = BaseSkeletonRequest();
+    // The options as the command line layers them for the module: the user's file and the
+    // project's Stubsmith.ini over the defaults, with the level the project shows.
+    if (const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri)) {
+        const ModuleProject& project = ProjectFor(*path);
+        OptionsSources sources;
+        sources.authorName = SingleLine(Utf8ToCp1252Replacing(request.authorName));
+        if (request.optionsFile) sources.userFile = *request.optionsFile;
+        sources.projectFile = ProjectRoot(project.folder, SystemEnvironment("HOME").value_or("")) /
+                              std::string(kProjectOptionsFileName);
+        if (project.projectFile) {
+            sources.detectedFrom = *project.projectFile;
+            if (Result<std::string> vbp = ReadFileBytes(*project.projectFile, kProjectFileLimit);
+                vbp.ok()) {
+                sources.detectedLevel = ProjectLanguageLevel(*vbp);
+            }
+        }
+        request.baseOptions = LoadLayeredOptions(sources).options;
+    }
     request.module = document.text.Text();
     request.line = line;
     Result<FilledSkeleton> filled = FillSkeleton(request);

@@ -344,7 +344,10 @@ Result<FilledSkeleton> FillSkeleton(const SkeletonRequest& request) {
     procedure.Set("parameterText", Cp1252ToUtf8(parameterText));
 
     JsonValue description = JsonValue::MakeObject({});
-    if (request.optionsFile) description.Set("optionsFile", *request.optionsFile);
+    if (request.optionsFile && !request.baseOptions) {
+        description.Set("optionsFile", *request.optionsFile);
+    }
+    const WizardOptions* base = request.baseOptions ? &*request.baseOptions : nullptr;
     JsonValue list = JsonValue::MakeArray();
     list.Push(std::move(procedure));
     description.Set("procedures", std::move(list));
@@ -362,7 +365,7 @@ Result<FilledSkeleton> FillSkeleton(const SkeletonRequest& request) {
     };
     const std::string json = ToJson(description);
     Result<GenerationRequest> read =
-        ReadDescription(json, request.authorName, request.clock, load, request.language);
+        ReadDescription(json, request.authorName, request.clock, load, request.language, base);
     // Without a level given, the declaration's own words set the least it needs: Friend and
     // Optional parameters with a type or a default are VB5's, LongLong and LongPtr VBA7's.
     if (!request.language) {
@@ -387,7 +390,7 @@ Result<FilledSkeleton> FillSkeleton(const SkeletonRequest& request) {
         const int given = read.ok() ? read->options.LanguageLevel : 4;
         if (static_cast<int>(needed) > given) {
             messages.clear();
-            read = ReadDescription(json, request.authorName, request.clock, load, needed);
+            read = ReadDescription(json, request.authorName, request.clock, load, needed, base);
         }
     }
     if (!read.ok()) {

@@ -12,6 +12,7 @@
 #include "core/language_level.h"
 #include "core/result.h"
 #include "generator/text_helpers.h"
+#include "options/wizard_options.h"
 
 namespace stubsmith {
 
@@ -51,6 +52,9 @@ struct SkeletonRequest {
     std::string_view templateName = "skeleton";
     /// An options file read over the built-in defaults, when there is one.
     std::optional<std::string> optionsFile;
+    /// The options in effect before the template, as the face has layered them (the user's
+    /// and the project's files); when given, `optionsFile` is not read.
+    std::optional<WizardOptions> baseOptions;
     std::string authorName;  ///< UTF-8
     ClockFunction clock;
     std::optional<LanguageLevel> language;

@@ -56,6 +56,17 @@ TEST_F(FillCommandTest, FillsTheDeclarationThroughTheModuleOrTheProject) {
     EXPECT_EQ(Module(), filled);
 }
 
+TEST_F(FillCommandTest, TheProjectsOptionsFileCounts) {
+    // The project's Stubsmith.ini, as every command reads it: two blanks for a tab.
+    WriteBytes(dir_ / "app/Stubsmith.ini", "TabSpaces=2\r\n");
+    const auto run =
+        RunCli({"fill", "--project", (dir_ / "app/App.vbp").string(), "--component", "Module1",
+                "--line", "4", "--template", (dir_ / "template.json").string()},
+               "", environment_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(Module().find("\r\n  On Error Resume Next\r\n"), std::string::npos) << Module();
+}
+
 TEST_F(FillCommandTest, RefusesWhatItCannotFill) {
     const std::string module = (dir_ / "app/Modules/Module1.bas").string();
     WriteBytes(dir_ / "bad.json", R"({"traceMode":"Loud"})");

@@ -303,6 +303,26 @@ namespace stubsmith {
 namespace {
 
 // A project on disk: the actions that its declarations dictate, at their lines.
+TEST(CodeActionsTest, TheSkeletonReadsTheProjectsOptionsFile) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "P.vbp", "Type=Exe\r\nModule=M; M.bas\r\n");
+    WriteBytes(dir / "Stubsmith.ini", "TabSpaces=2\r\n");
+    const std::string module = "Attribute VB_Name = \"M\"\r\nSub Go()\r\nEnd Sub\r\n";
+    WriteBytes(dir / "M.bas", module);
+    const std::string uri = "file://" + (dir / "M.bas").string();
+    const ServerRun run = ScriptedClient()
+                              .Start("{}", R"({"skeleton":{"errorHandler":1}})")
+                              .Notify("textDocument/didOpen", Open(uri, module))
+                              .Request(2, "textDocument/codeAction", ActionsAt(uri, 1))
+                              .Stop()
+                              .Run();
+    const JsonValue action = FirstAction(run, 2);
+    ASSERT_EQ(action["title"].AsString(), "Fill in the skeleton");
+    EXPECT_NE(action["edit"]["changes"][uri].AsArray()->at(0)["newText"].AsString().find(
+                  "\r\n  On Error Resume Next\r\n"),
+              std::string::npos);
+}
+
 TEST(CodeActionsTest, TheProjectsActionsAtTheirLines) {
     TemporaryDirectory dir;
     WriteBytes(
