@@ -35,18 +35,21 @@ CLASS = os.path.join("Classes", "citem.CLS")
 FORM = os.path.join("Forms", "frmMain.frm")
 
 # (name, the editors it runs in, template, the file, the line's start, the title the user
-# picks, the kind, the command that writes the same)
+# picks, the kind, the command that writes the same: through the project, as the server finds
+# the module's project, whose level and options files count)
 CASES = [
     ("function", {"nvim", "emacs"},
      {"errorHandler": "GoTo", "traceMode": "DebugPrint", "preventRecursion": True},
      MODULE, "Public Function Total", "Fill in the skeleton", "refactor.rewrite",
-     lambda project, line, template: ["fill", "--module", os.path.join(project, MODULE),
-                                      "--line", str(line), "--template", template]),
+     lambda project, line, template: ["fill", "--project",
+                                      os.path.join(project, "Inventory.vbp"), "--component",
+                                      "Module1", "--line", str(line), "--template", template]),
     ("property with a backing variable", {"nvim"},
      {"usePrivateVariable": True, "errorHandler": "ResumeNext"},
      MODULE, "Public Property Get Price", "Fill in the skeleton", "refactor.rewrite",
-     lambda project, line, template: ["fill", "--module", os.path.join(project, MODULE),
-                                      "--line", str(line), "--template", template]),
+     lambda project, line, template: ["fill", "--project",
+                                      os.path.join(project, "Inventory.vbp"), "--component",
+                                      "Module1", "--line", str(line), "--template", template]),
     ("implement an interface", {"nvim"}, {"errorHandler": "ResumeNext"},
      CLASS, "Implements IPriced", "Implement IPriced", "refactor.rewrite",
      lambda project, line, skeleton: ["implement", "--project",
