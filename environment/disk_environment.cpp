@@ -247,8 +247,9 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
     // host and a script) each read the module that the one before wrote.
     const FileChange change = [&](std::string current) -> Result<std::string> {
         // A UTF-8 module takes the code in UTF-8; every other one in Windows-1252, as made.
+        const int codePage = ModuleCodePage(current);
         PlacedInsertion placed =
-            IsUtf8ModuleText(current)
+            codePage == kUtf8CodePage
                 ? PlaceIntoModuleText(current, CodeInModuleEncoding(current, *text))
                 : PlaceIntoModuleText(current, *text);
         // A module past the limit could never be read again, not even to insert once more.
@@ -267,6 +268,7 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
         if (keep) {
             insertion.after = placed.text;
             insertion.inserted = std::move(placed.inserted);
+            insertion.codePage = codePage;
         }
         return std::move(placed.text);
     };
@@ -398,6 +400,7 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
             insertion.before = std::move(*source);
             insertion.after = placed.text;
             insertion.inserted = std::move(placed.inserted);
+            insertion.codePage = codePage;
         }
         Result<std::string> written =
             WriteOfficeDocument(office, {{*index, std::move(placed.text)}}, removeSignature);
@@ -437,9 +440,15 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
     return true;
 }
 
-Result<std::string> DiskComponent::ReadCode() const {
+Result<StoredCode> DiskComponent::ReadStoredCode() const {
     if (!ModuleFile()) return Error(ComponentName() + ": " + files_->notFound.message);
-    if (!link_->document) return ReadFileBytes(*files_->module, kModuleFileLimit);
+    if (!link_->document) {
+        Result<std::string> bytes =
+            ReadFileBytes(*files_->module, kModuleFileLimit, InputKind::kRegularFile);
+        if (!bytes.ok()) return bytes.error();
+        const int codePage = ModuleCodePage(*bytes);
+        return StoredCode{std::move(*bytes), codePage};
+    }
     Result<std::string> bytes = ReadFileBytes(*files_->module, kDocumentFileLimit);
     if (!bytes.ok()) return bytes.error();
     Result<OfficeDocument> document = ReadOfficeDocument(*bytes);
@@ -448,7 +457,22 @@ Result<std::string> DiskComponent::ReadCode() const {
     if (!index) return Error("the document no longer has a module " + ComponentName());
     Result<std::string> source = DocumentModuleSource(*document, *index);
     if (!source.ok()) return source.error();
-    return CoreText(*source, document->project.directory.codePage);
+    return StoredCode{std::move(*source), document->project.directory.codePage};
+}
+
+Result<std::string> DiskComponent::ReadCode() const {
+    if (!link_->document) {
+        if (!ModuleFile()) return Error(ComponentName() + ": " + files_->notFound.message);
+        return ReadFileBytes(*files_->module, kModuleFileLimit);
+    }
+    Result<StoredCode> stored = ReadStoredCode();
+    if (!stored.ok()) return stored.error();
+    return CoreText(stored->text, stored->codePage);
+}
+
+Result<bool> DiskComponent::IsClassModule() const {
+    if (documentKind_) return *documentKind_ == VbaModuleKind::kClass;
+    return VBComponent::IsClassModule();
 }
 
 bool IsOfficeDocumentFile(const fs::path& file) {

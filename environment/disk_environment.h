@@ -53,6 +53,16 @@ struct ModuleInsertion {
     bool inDocument = false;
     /// For a module of an Office document, its name as the project stores it.
     std::string documentModule;
+    /// The code page of `before` and `after`: 1252, 65001 for a UTF-8 module, or an Office
+    /// document's project's.
+    int codePage = 1252;
+};
+
+/// A module's text as it is stored, and the code page it is stored in.
+struct StoredCode {
+    std::string text;
+    /// 1252, 65001 for a UTF-8 module (ModuleCodePage), or an Office document's project's.
+    int codePage = 1252;
 };
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
@@ -112,7 +122,12 @@ class DiskComponent final : public VBComponent {
     /// The module's code as the core reads it (Windows-1252): its file's bytes, or for a
     /// module of a document its source read from the document and converted from the
     /// project's code page (a character Windows-1252 lacks becomes "?").
-    Result<std::string> ReadCode() const;
+    Result<std::string> ReadCode() const override;
+    /// The module's text as stored, as a code window shows it: its file's bytes, or for a
+    /// module of a document its source in the project's code page.
+    Result<StoredCode> ReadStoredCode() const;
+    /// Whether it is a class module: its file a ".cls", or in a document a class module.
+    Result<bool> IsClassModule() const override;
 
   private:
     friend class DiskEnvironment;

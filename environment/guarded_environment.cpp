@@ -81,6 +81,12 @@ class GuardedComponent final : public VBComponent {
     Result<void> InsertFile(const std::filesystem::path& path) override {
         return GuardCall([&] { return inner_->InsertFile(path); });
     }
+    Result<std::string> ReadCode() const override {
+        return GuardCall([&] { return inner_->ReadCode(); });
+    }
+    Result<bool> IsClassModule() const override {
+        return GuardCall([&] { return inner_->IsClassModule(); });
+    }
 
   private:
     std::shared_ptr<VBComponent> inner_;

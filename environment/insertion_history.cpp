@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/module_text.h"
 #include "formats/office_document.h"
 #include "system/file_io.h"
 #include "system/path_error.h"
@@ -46,7 +47,7 @@ Error ChangedSince(const UndoStep& newest) {
 // holds exactly what the insertion wrote (the record's size and hash). The document is written
 // anew: the compiled caches that the insertion dropped do not come back.
 Result<std::string> RestoreInDocument(const UndoStep& newest, const std::string& current,
-                                      bool& changed, std::string& restored) {
+                                      bool& changed, std::string& restored, int& codePage) {
     Result<OfficeDocument> document = ReadOfficeDocument(current);
     if (!document.ok()) return document.error();
     const std::vector<VbaModule>& modules = document->project.directory.modules;
@@ -66,6 +67,7 @@ Result<std::string> RestoreInDocument(const UndoStep& newest, const std::string&
         return writable.error();
     }
     restored = *before;
+    codePage = document->project.directory.codePage;
     return WriteOfficeDocument(*document, {{*index, std::move(*before)}}, false);
 }
 
@@ -78,14 +80,18 @@ Result<UndoneStep> InsertionHistory::UndoNewest() {
     // same moment is never undone with it.
     bool changed = false;
     std::string restored;
+    int codePage = 1252;
     const FileChange restore = [&](std::string current) -> Result<std::string> {
-        if (newest.inDocument) return RestoreInDocument(newest, current, changed, restored);
+        if (newest.inDocument) {
+            return RestoreInDocument(newest, current, changed, restored, codePage);
+        }
         Result<std::string> before = newest.record.Undo(std::move(current));
         if (!before.ok()) {
             changed = true;
             return ChangedSince(newest);
         }
         restored = *before;
+        codePage = ModuleCodePage(restored);
         return std::move(*before);
     };
     Result<void> written =
@@ -99,7 +105,8 @@ Result<UndoneStep> InsertionHistory::UndoNewest() {
     UndoneStep undone{.component = std::move(steps_.back().component),
                       .file = std::move(steps_.back().file),
                       .text = std::move(restored),
-                      .inDocument = steps_.back().inDocument};
+                      .inDocument = steps_.back().inDocument,
+                      .codePage = codePage};
     steps_.pop_back();
     return undone;
 }

@@ -34,6 +34,8 @@ struct UndoneStep {
     std::string text;
     /// Whether the module is one of an Office document's, which was written anew.
     bool inDocument = false;
+    /// The code page of `text` (see ModuleInsertion::codePage).
+    int codePage = 1252;
 };
 
 /// The changes to undo, newest last (ModuleWritten tells of each insertion).

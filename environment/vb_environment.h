@@ -63,6 +63,13 @@ class VBComponent {
     /// Adds the text of the file at `path` to the component's code module, where the
     /// environment puts inserted code.
     virtual Result<void> InsertFile(const std::filesystem::path& path) = 0;
+    /// The text of its code module as the program reads it (Windows-1252). By default its
+    /// first file's bytes; an environment whose modules live elsewhere (an Office document)
+    /// reads them from there.
+    virtual Result<std::string> ReadCode() const;
+    /// Whether it is a class module. By default: its first file name ends in "CLS", in any
+    /// case.
+    virtual Result<bool> IsClassModule() const;
 };
 
 /// A project open in the environment.

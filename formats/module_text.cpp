@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "formats/text_lines.h"
+#include "system/code_page.h"
 #include "system/text_encoding.h"
 
 namespace stubsmith {
@@ -316,6 +317,10 @@ bool IsUtf8ModuleText(std::string_view module) {
         above127 = true;
     }
     return above127;
+}
+
+int ModuleCodePage(std::string_view module) {
+    return IsUtf8ModuleText(module) ? kUtf8CodePage : 1252;
 }
 
 std::string CodeInModuleEncoding(std::string_view module, std::string_view code) {

@@ -108,6 +108,9 @@ PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view in
 /// character above 127. Every other module is Windows-1252.
 bool IsUtf8ModuleText(std::string_view module);
 
+/// The code page of a module's bytes: 65001 for a UTF-8 module (IsUtf8ModuleText), else 1252.
+int ModuleCodePage(std::string_view module);
+
 /// `code` (Windows-1252) in the encoding of the module `module`: UTF-8 for a UTF-8 module
 /// (IsUtf8ModuleText), else as it is.
 std::string CodeInModuleEncoding(std::string_view module, std::string_view code);

@@ -14,11 +14,13 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "gui/text_bridge.h"
+#include "system/code_page.h"
 #include "system/text_encoding.h"
 
 namespace stubsmith {
@@ -163,9 +165,41 @@ CodeTextView::CodeTextView(QWidget* parent)
 
 CodeTextView::~CodeTextView() = default;
 
-void CodeTextView::SetText(std::string text) {
+namespace {
+
+// A code page's text as UTF-16, without a UTF-8 byte-order mark; nothing when the text is not
+// valid in the code page (or the system cannot convert it).
+std::optional<QString> WideText(std::string_view text, int codePage) {
+    if (codePage == kUtf8CodePage) text.remove_prefix(ByteOrderMarkLength(text));
+    Result<std::string> utf8 = CodePageToUtf8(text, codePage);
+    if (!utf8.ok()) return std::nullopt;
+    return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+}
+
+}  // namespace
+
+void CodeTextView::SetText(std::string text, int codePage) {
     text_ = std::move(text);
-    lines_ = LineIndex(text_);
+    codePage_ = 1252;
+    units_.clear();
+    wide_.clear();
+    if (codePage != 1252) {
+        if (std::optional<QString> wide = WideText(text_, codePage)) {
+            codePage_ = codePage;
+            wide_ = std::move(*wide);
+            units_.resize(static_cast<std::size_t>(wide_.size()));
+            for (qsizetype i = 0; i < wide_.size(); ++i) {
+                const char16_t unit = wide_[i].unicode();
+                units_[static_cast<std::size_t>(i)] =
+                    unit < 0x80 ? static_cast<char>(unit) : '\xC0';
+            }
+        }
+    }
+    lines_ = LineIndex(Units());
+    // A character of a code page of two-byte characters takes as many cells as bytes, and one
+    // of UTF-8 never more: the bytes' widths are enough room for either.
+    widest_ = codePage_ == 1252 ? lines_.WidestLine()
+                                : std::max(lines_.WidestLine(), LineIndex(text_).WidestLine());
     marked_.clear();
     caret_ = anchor_ = {};
     preferredX_ = -1;
@@ -178,13 +212,26 @@ void CodeTextView::SetText(std::string text) {
     viewport()->update();
 }
 
+std::vector<std::size_t> CodeTextView::LinesWithin(const std::vector<ByteRange>& ranges) const {
+    // The line ends are the same bytes in every code page shown: the lines of the bytes are
+    // the lines shown.
+    if (codePage_ == 1252) return lines_.LinesWithin(text_, ranges);
+    return LineIndex(text_).LinesWithin(text_, ranges);
+}
+
 std::string_view CodeTextView::Content(std::size_t n) const {
-    return LineContent(text_, lines_.Line(text_, n));
+    const std::string_view units = Units();
+    return LineContent(units, lines_.Line(units, n));
 }
 
 std::size_t CodeTextView::LineLength(std::size_t n) const { return Content(n).size(); }
 
-QString CodeTextView::LineText(std::size_t n) const { return ToQString(Content(n)); }
+QString CodeTextView::LineText(std::size_t n) const {
+    if (codePage_ == 1252) return ToQString(Content(n));
+    const TextLine line = lines_.Line(units_, n);
+    return wide_.mid(static_cast<qsizetype>(line.begin),
+                     static_cast<qsizetype>(line.contentEnd - line.begin));
+}
 
 void CodeTextView::SetMarkedLines(std::vector<std::size_t> lines) {
     marked_ = std::move(lines);
@@ -210,18 +257,14 @@ void CodeTextView::SelectAll() {
 
 QString CodeTextView::SelectedText() const {
     const auto [from, to] = std::minmax(anchor_, caret_);
-    const std::size_t begin = lines_.Line(text_, from.line).begin + from.column;
-    const std::size_t end = lines_.Line(text_, to.line).begin + to.column;
     QString text;
-    text.reserve(static_cast<qsizetype>(end - begin));
     for (std::size_t line = from.line; line <= to.line; ++line) {
-        const std::string_view content = Content(line);
+        const QString content = LineText(line);
         const std::size_t first = line == from.line ? from.column : 0;
-        const std::size_t last = line == to.line ? to.column : content.size();
-        for (std::size_t i = first; i < last; ++i) {
-            text.append(QChar(static_cast<char16_t>(
-                CodePointFromCp1252(static_cast<unsigned char>(content[i])))));
-        }
+        const std::size_t last =
+            line == to.line ? to.column : static_cast<std::size_t>(content.size());
+        text.append(QStringView(content).mid(static_cast<qsizetype>(first),
+                                             static_cast<qsizetype>(last - first)));
         if (line != to.line) text.append(QChar(u'\n'));
     }
     return text;
@@ -364,7 +407,7 @@ void CodeTextView::UpdateScrollBars() {
     vertical->setRange(0, static_cast<int>(std::max(0L, static_cast<long>(LineCount()) - shown)));
     vertical->setPageStep(static_cast<int>(shown));
     vertical->setSingleStep(1);
-    const double width = static_cast<double>(lines_.WidestLine()) * charWidth_ + 2 * kMargin + 1;
+    const double width = static_cast<double>(widest_) * charWidth_ + 2 * kMargin + 1;
     const int room = viewport()->width();
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setRange(0, std::max(0, static_cast<int>(std::min(width, double{INT_MAX})) - room));

@@ -1,5 +1,6 @@
-// The text of a code window: a read-only view of a module's Windows-1252 bytes as they are,
-// with an index of where each line starts, laying out and colouring only the lines in sight.
+// The text of a code window: a read-only view of a module's bytes as they are, in the code
+// page they are stored in, with an index of where each line starts, laying out and colouring
+// only the lines in sight.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -69,11 +70,19 @@ class CodeTextView final : public QAbstractScrollArea {
     explicit CodeTextView(QWidget* parent = nullptr);
     ~CodeTextView() override;
 
-    /// Shows `text`, a module's Windows-1252 bytes: the view goes to its start, and the marks
-    /// and the selection go.
-    void SetText(std::string text);
+    /// Shows `text`, a module's bytes in `codePage` (1252, or 65001 for UTF-8, or the code
+    /// page of an Office document's project): the view goes to its start, and the marks and
+    /// the selection go. Bytes that the code page does not define are shown as Windows-1252.
+    void SetText(std::string text, int codePage = 1252);
     std::string_view Text() const { return text_; }
+    /// The code page the text is shown in: the one given, or 1252 when the text was not
+    /// valid in it.
+    int CodePage() const { return codePage_; }
+    /// The lines, counted in characters as shown (UTF-16 units).
     const LineIndex& Lines() const { return lines_; }
+    /// The numbers of the lines that lie wholly inside `ranges` of the bytes of Text() (the
+    /// lines an insertion added), as LineIndex::LinesWithin finds them.
+    std::vector<std::size_t> LinesWithin(const std::vector<ByteRange>& ranges) const;
     std::size_t LineCount() const { return lines_.Count(); }
     /// Line `n` as shown, without its line end.
     QString LineText(std::size_t n) const;
@@ -161,8 +170,17 @@ class CodeTextView final : public QAbstractScrollArea {
     void SelectWordAt(Position at);
     void DragTo(QPoint point);
 
+    // The characters as shown, one unit each: the text itself in Windows-1252; for another
+    // code page its UTF-16 text, and beside it one byte per unit for the colouring's line
+    // states and the word motions (ASCII as it is, any other character as a letter).
+    std::string_view Units() const { return codePage_ == 1252 ? std::string_view(text_) : units_; }
+
     std::string text_;
+    int codePage_ = 1252;
+    std::string units_;
+    QString wide_;
     LineIndex lines_;
+    std::size_t widest_ = 0;  // the most character cells a line may take
     std::vector<std::size_t> marked_;
     Position caret_;
     Position anchor_;

@@ -447,7 +447,8 @@ void HostWindow::RefreshCodeWindows() {
         if (windows_.contains(caption)) continue;
         auto* window = new CodeSubWindow(caption);
         window->installEventFilter(this);
-        window->View()->SetText(TextOf(caption));
+        StoredCode code = TextOf(caption);
+        window->View()->SetText(std::move(code.text), code.codePage);
         // The code window's own menu works on its module.
         QList<QAction*> actions;
         for (std::size_t kind = 0; kind < stubActions_.size(); ++kind) {
@@ -508,8 +509,8 @@ void HostWindow::ModuleWritten(const ModuleInsertion& insertion) {
     if (view == nullptr) return;
     // The view shows what the insertion wrote, and marks the lines it added, wherever they
     // went: a line changed on disk behind the host's back is not among them.
-    view->SetText(insertion.after);
-    std::vector<std::size_t> inserted = view->Lines().LinesWithin(view->Text(), insertion.inserted);
+    view->SetText(insertion.after, insertion.codePage);
+    std::vector<std::size_t> inserted = view->LinesWithin(insertion.inserted);
 
     // The view shows the last run of the new lines from its start.
     if (!inserted.empty()) {
@@ -568,7 +569,7 @@ void HostWindow::UndoInsertion() {
                                       : "")),
         undone->inDocument ? 15000 : 8000);
     if (CodeTextView* view = ViewOfFile(undone->component, undone->file)) {
-        view->SetText(undone->text);
+        view->SetText(undone->text, undone->codePage);
         if (QMdiSubWindow* window = CodeWindow(component)) area_->setActiveSubWindow(window);
     }
 }
@@ -584,20 +585,15 @@ fs::path HostWindow::ModuleFileOf(const std::string& component) const {
     return {};
 }
 
-std::string HostWindow::TextOf(const std::string& component) const {
-    const fs::path file = ModuleFileOf(component);
-    if (file.empty()) return "' The module's file of " + component + " is missing.";
-    // A module of an Office document is read from the document.
-    if (session_.Environment().DocumentOpen()) {
-        const Result<std::shared_ptr<DiskComponent>> found =
-            session_.Environment().FindComponent(component);
-        Result<std::string> code = found.ok() ? (*found)->ReadCode() : found.error();
-        if (!code.ok()) return "' " + ForMessage(code.error().message);
-        return std::move(*code);
-    }
-    Result<std::string> text = ReadFileBytes(file, kModuleFileLimit, InputKind::kRegularFile);
-    if (!text.ok()) return "' " + ForMessage(text.error().message);
-    return std::move(*text);
+StoredCode HostWindow::TextOf(const std::string& component) const {
+    const Result<std::shared_ptr<DiskComponent>> found =
+        session_.Environment().FindComponent(component);
+    if (!found.ok()) return {"' " + ForMessage(found.error().message)};
+    if (!(*found)->ModuleFile()) return {"' The module's file of " + component + " is missing."};
+    // A module of an Office document is read from the document, in its project's code page.
+    Result<StoredCode> code = (*found)->ReadStoredCode();
+    if (!code.ok()) return {"' " + ForMessage(code.error().message)};
+    return std::move(*code);
 }
 
 }  // namespace stubsmith

@@ -111,7 +111,7 @@ class HostWindow final : public QMainWindow {
     // The open code window's view of the file that `insertion` wrote; null when none shows it.
     CodeTextView* ViewOfFile(const std::string& component,
                              const std::filesystem::path& written) const;
-    std::string TextOf(const std::string& component) const;
+    StoredCode TextOf(const std::string& component) const;
     std::filesystem::path ModuleFileOf(const std::string& component) const;
 
     HostSession& session_;

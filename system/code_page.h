@@ -9,6 +9,9 @@
 
 namespace stubsmith {
 
+/// The code page number of UTF-8, as Windows numbers it.
+inline constexpr int kUtf8CodePage = 65001;
+
 /// Whether the system can convert text of this code page.
 bool CodePageSupported(int codePage);
 

@@ -75,11 +75,7 @@ void SetLanguageLevel(WizardState& state, LanguageLevel level) {
 std::vector<std::string> ClassNamesOf(const std::vector<ComponentFiles>& components) {
     std::vector<std::string> names;
     for (const ComponentFiles& component : components) {
-        const std::string& file = component.firstFile;
-        if (file.size() >= 3 &&
-            EqualsIgnoringCase(std::string_view(file).substr(file.size() - 3), "cls")) {
-            names.push_back(component.name);
-        }
+        if (component.isClass) names.push_back(component.name);
     }
     return names;
 }

@@ -36,13 +36,14 @@ WizardState StateAfterLoad(const WizardOptions& options, std::vector<std::string
 /// types, "Object" for Visual Basic objects, empty for the two typed-in categories).
 std::string InitialReturnTypeName(ReturnType returnType);
 
-/// A component of a project as page 2's class list sees it: its name and first file name.
+/// A component of a project as page 2's class list sees it: its name, and whether it is a
+/// class module (VBComponent::IsClassModule: a first file name ending in "CLS", in any case,
+/// or a class module of an Office document).
 struct ComponentFiles {
     std::string name;
-    std::string firstFile;
+    bool isClass = false;
 };
-/// The names of the class modules among `components` (a first file name ending in "CLS", in
-/// any case), in the project's order.
+/// The names of the class modules among `components`, in the project's order.
 std::vector<std::string> ClassNamesOf(const std::vector<ComponentFiles>& components);
 
 // --- The language level --------------------------------------------------------------------

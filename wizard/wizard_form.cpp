@@ -311,10 +311,10 @@ void frmRoutineWiz::InitControls() {
             if (Result<std::vector<std::shared_ptr<VBComponent>>> all = (*project)->Components();
                 all.ok()) {
                 for (const std::shared_ptr<VBComponent>& component : *all) {
-                    const Result<std::vector<std::string>> files = component->FileNames();
+                    const Result<bool> isClass = component->IsClassModule();
                     const Result<std::string> name = component->Name();
-                    if (!files.ok() || files->empty() || !name.ok()) continue;
-                    components.push_back({*name, files->front()});
+                    if (!isClass.ok() || !name.ok()) continue;
+                    components.push_back({*name, *isClass});
                 }
             }
         }
@@ -530,16 +530,15 @@ constexpr int kMargin = 105;
 }  // namespace
 
 std::optional<std::string> frmRoutineWiz::TargetModuleText() const {
-    // The module of the component that would receive the code, as its file holds it now.
+    // The module of the component that would receive the code, as it is now.
     const std::shared_ptr<VBEnvironment> environment = Environment();
     if (!CodeModuleName(environment).ok()) return std::nullopt;
     Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
     if (!project.ok()) return std::nullopt;
     Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
     if (!component.ok()) return std::nullopt;
-    Result<std::vector<std::string>> files = (*component)->FileNames();
-    if (!files.ok() || files->empty()) return std::nullopt;
-    Result<std::string> text = ReadFileBytes(files->front(), kModuleFileLimit);
+    // A module of an Office document is read from the document, not from its file.
+    Result<std::string> text = (*component)->ReadCode();
     if (!text.ok()) return std::nullopt;
     return std::move(*text);
 }

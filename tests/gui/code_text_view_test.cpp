@@ -277,6 +277,59 @@ TEST_F(CodeTextViewTest, SelectsWithTheMouseAndTheKeysAndCopiesTheTextAsQtHoldsI
     }
 }
 
+TEST_F(CodeTextViewTest, ShowsATextInItsCodePageCharacterForCharacter) {
+    // Code page 932's second bytes include ASCII letters and "{": "日本語" is 93 FA 96 7B 8C EA.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codePage;
+        int shownIn;
+        const char* line1;
+    };
+    const std::vector<Case> cases = {
+        {"932", "Sub A()\r\n    s = \"\x93\xFA\x96\x7B\x8C\xEA\" ' \x93\xFA\r\nEnd Sub", 932, 932,
+         "    s = \"日本語\" ' 日"},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBFSub A()\r\n    s = \"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\" ' "
+         "\xE6\x97\xA5\r\nEnd Sub",
+         65001, 65001, "    s = \"日本語\" ' 日"},
+        {"1251", "Sub A()\r\n    s = \"\xCF\xF0\xE8\" ' \xEC\r\nEnd Sub", 1251, 1251,
+         "    s = \"При\" ' м"},
+        {"not UTF-8 after all: shown as Windows-1252",
+         "Sub A()\r\n    s = \"\xE9t\xE9\" ' \xE9\r\nEnd Sub", 65001, 1252, "    s = \"été\" ' é"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.SetText(c.bytes, c.codePage);
+        EXPECT_EQ(view.CodePage(), c.shownIn);
+        EXPECT_EQ(view.Text(), c.bytes) << "the bytes stay as they are";
+        ASSERT_EQ(view.LineCount(), 3u);
+        EXPECT_EQ(view.LineText(0), "Sub A()") << "no byte-order mark is shown";
+        const QString line = QString::fromUtf8(c.line1);
+        EXPECT_EQ(view.LineText(1), line);
+        // Columns are characters: End goes to the last, a selection copies characters, and a
+        // word of other letters is one word.
+        view.SetCaret({1, 0});
+        Key(Qt::Key_End);
+        EXPECT_EQ(view.Caret(), (Position{1, static_cast<std::size_t>(line.size())}));
+        view.SetCaret({1, 9});
+        view.SetCaret({1, 9 + 3}, true);
+        EXPECT_EQ(view.SelectedText(), line.mid(9, 3));
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, PointOf({1, 10}));
+        EXPECT_EQ(view.SelectedText(), line.mid(9, 3));
+        // The comment is coloured as one, whatever its bytes.
+        const std::vector<VbSpan>& spans = view.Colouring(1);
+        ASSERT_FALSE(spans.empty());
+        EXPECT_EQ(spans.back().start + spans.back().length, line.size());
+        EXPECT_EQ(spans.back().style, VbStyle::kComment);
+        EXPECT_EQ(view.Colouring(2).front().style, VbStyle::kKeyword) << "End Sub";
+        // The new lines of an insertion are found from the bytes' places.
+        const std::size_t second = c.bytes.find("\r\n") + 2;
+        const std::size_t third = c.bytes.find("\r\n", second) + 2;
+        EXPECT_EQ(view.LinesWithin({{second, third}}), std::vector<std::size_t>{1});
+    }
+}
+
 TEST_F(CodeTextViewTest, ScrollsWithTheKeysTheWheelAndTheScrollBars) {
     std::string text;
     for (int i = 0; i < 500; ++i) {

@@ -86,16 +86,16 @@ class HostWindowTest : public DesktopTest {
         for (int i = 0; i < rows->rowCount(); ++i) listed << rows->index(i, 0).data().toString();
         return listed;
     }
-    // Selects Module1 and opens its code window with a double-click.
-    void OpenModule1() {
-        const QModelIndex row = Row("Module1");
+    // Selects a component and opens its code window with a double-click.
+    void OpenModule(const std::string& name) {
+        const QModelIndex row = Row(QString::fromStdString(name));
         ASSERT_TRUE(row.isValid());
         QWidget* viewport = host.ProjectTree()->viewport();
         test_support::DoubleClick(viewport, Centre(row));
-        EXPECT_EQ(session.Environment().Project()->Selection(),
-                  std::vector<std::string>{"Module1"});
-        ASSERT_NE(host.CodeView("Module1"), nullptr);
+        EXPECT_EQ(session.Environment().Project()->Selection(), std::vector<std::string>{name});
+        ASSERT_NE(host.CodeView(name), nullptr);
     }
+    void OpenModule1() { OpenModule("Module1"); }
     QAction* MenuItem(const QString& text) const {
         for (QAction* action : host.AddInsMenu()->actions()) {
             if (action->text() == text) return action;
@@ -116,14 +116,26 @@ class HostWindowTest : public DesktopTest {
 
     // Inserts `text` into Module1 as the add-in's delivery does: through the component's
     // InsertFile, which the host hears of.
-    void InsertIntoModule1(const std::string& text) {
+    void InsertInto(const std::string& component, const std::string& text) {
         const fs::path file = texts.path() / "insert.txt";
         test_support::WriteBytes(file, text);
-        const Result<std::shared_ptr<DiskComponent>> module1 =
-            session.Environment().FindComponent("Module1");
-        ASSERT_TRUE(module1.ok());
-        const Result<void> inserted = (*module1)->InsertFile(file);
+        const Result<std::shared_ptr<DiskComponent>> found =
+            session.Environment().FindComponent(component);
+        ASSERT_TRUE(found.ok());
+        const Result<void> inserted = (*found)->InsertFile(file);
         ASSERT_TRUE(inserted.ok()) << inserted.error().Describe();
+    }
+    void InsertIntoModule1(const std::string& text) { InsertInto("Module1", text); }
+    // Opens a copy of an Office fixture as the project; false when the fixtures are not here.
+    bool OpenDocument(const std::string& fixture, const std::string& name) {
+        const fs::path from = fs::path(STUBSMITH_OFFICE_FIXTURES) / fixture;
+        if (!fs::exists(from)) return false;
+        const fs::path book = texts.path() / name;
+        fs::copy_file(from, book);
+        fs::permissions(book, fs::perms::owner_read | fs::perms::owner_write);
+        const Result<void> opened = host.OpenProject(book);
+        EXPECT_TRUE(opened.ok()) << opened.error().Describe();
+        return opened.ok();
     }
     // Edit > Undo Insertion, as the menu bar holds it.
     QAction* EditMenuUndo() const {
@@ -631,6 +643,78 @@ TEST_F(HostWindowTest, ADocumentOpensAsAProjectAndAnInsertionIntoItIsUndone) {
     EXPECT_TRUE(host.statusBar()->currentMessage().contains("written anew"))
         << host.statusBar()->currentMessage().toStdString();
     EXPECT_FALSE(host.UndoAction()->isEnabled());
+}
+
+TEST_F(HostWindowTest, ACodeWindowShowsTheModuleInTheCodePageItIsStoredIn) {
+    // A document of code page 1251: its Cyrillic comments, not "?" nor the bytes as
+    // Windows-1252, before the insertion, after it with exactly the new lines marked, and
+    // after its undo.
+    if (!OpenDocument("poi-cyrillic.docm", "Letter.docm")) GTEST_SKIP() << "no Office fixtures";
+    OpenModule("NewMacros");
+    CodeTextView* view = host.CodeView("NewMacros");
+    const QString comment =
+        QString::fromUtf8(u8"' Конфиденциальная информация, сокрытая в макросе");
+    EXPECT_TRUE(ShownLines(*view).contains(comment)) << ShownLines(*view).join('\n').toStdString();
+    EXPECT_EQ(view->CodePage(), 1251);
+    const QStringList before = ShownLines(*view);
+
+    InsertInto("NewMacros", kDeclarationAndFunction);
+    QStringList marked;
+    for (const std::size_t n : view->MarkedLines()) marked << view->LineText(n);
+    EXPECT_EQ(marked.join('\n'), ToDisplayLines(kDeclarationAndFunction).chopped(1));
+    EXPECT_TRUE(ShownLines(*view).contains(comment));
+
+    host.UndoAction()->trigger();
+    EXPECT_EQ(ShownLines(*view), before);
+
+    // A module file in UTF-8, as editors leave exported modules, is shown as UTF-8.
+    ASSERT_TRUE(host.OpenProject(project / "Inventory.vbp").ok());
+    const std::string utf8 =
+        "Attribute VB_Name = \"Module1\"\r\n' Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\r\n";
+    test_support::WriteBytes(Module1(), utf8);
+    OpenModule1();
+    view = host.CodeView("Module1");
+    EXPECT_EQ(view->LineText(1), QString::fromUtf8(u8"' Grüße — 日本"));
+    InsertIntoModule1(kDeclarationAndFunction);
+    EXPECT_TRUE(ShownLines(*view).contains(QString::fromUtf8(u8"' Grüße — 日本")));
+    EXPECT_FALSE(view->MarkedLines().empty());
+    EXPECT_EQ(view->LineText(view->MarkedLines().front()), "Private mTotal As Long");
+}
+
+TEST_F(HostWindowTest, TheWizardReadsAnOfficeDocumentsModulesForItsClassesAndItsWarnings) {
+    // The class list is the document's class modules; the module that would receive the code
+    // is read from the document, so the clash with a Function Calc is asked about.
+    if (!OpenDocument("vbaweb-blank.xlsm", "Web.xlsm")) GTEST_SKIP() << "no Office fixtures";
+    ConnectInTheAddInManager();
+    OpenModule("WebHelpers");
+    {
+        frmRoutineWiz& wizard = WizardFromTheMenu();
+        EXPECT_EQ(wizard.Controls().cboClassObject.List(),
+                  (std::vector<std::string>{"IWebAuthenticator", "WebRequest", "WebClient",
+                                            "WebResponse", "Dictionary"}));
+        WhenOpen(
+            [](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click(); });
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(wizard.Loaded());
+    }
+    InsertInto("WebHelpers", "Public Function Calc() As Long\r\nEnd Function\r\n");
+    frmRoutineWiz& wizard = WizardFromTheMenu();
+    Press(Qt::Key_W, Qt::AltModifier);  // Current Code &Window
+    ASSERT_TRUE(wizard.Controls().optCopyTo(1).Value());
+    QString question;
+    WhenOpen([&](QWidget& box) {
+        auto& message = static_cast<QMessageBox&>(box);
+        question = message.text();
+        message.button(QMessageBox::No)->click();
+    });
+    Press(Qt::Key_Return);  // Finish
+    EXPECT_TRUE(question.startsWith("The module already has a Function Calc (line "))
+        << question.toStdString();
+    EXPECT_TRUE(wizard.Loaded());
+    WhenOpen(
+        [](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click(); });
+    Press(Qt::Key_Escape);
 }
 
 }  // namespace
