@@ -319,7 +319,7 @@ int RunWizardAlone(DesktopProgram& desktop, bool foreground, const WatchWindow& 
 
 // The host window over `project`, with the add-ins of the registry connected.
 int RunHost(DesktopProgram& desktop, Application& application, const std::string& project,
-            std::ostream& err, const WatchWindow& watch) {
+            bool foreground, std::ostream& err, const WatchWindow& watch) {
     HostSession session(desktop.registry, application);
     QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
     HostWindow host(session, hostMessages);
@@ -349,7 +349,13 @@ int RunHost(DesktopProgram& desktop, Application& application, const std::string
     watch(&host);
     const int status = QApplication::exec();
     session.Close();
-    // Text copied to the clipboard stays there after the windows have gone.
+    // Text copied to the clipboard stays there after the windows have gone, served by a copy
+    // of the program in the background as after the wizard by itself: the terminal that
+    // started the host is free again once File > Exit has closed its window.
+    if (!foreground) {
+        KeepClipboardInBackground();
+        return status;
+    }
     KeepClipboard();
     return status;
 }
@@ -417,8 +423,9 @@ int RunDesktop(int argc, char** argv, std::ostream& out, std::ostream& err,
             firstPaint = std::make_unique<FirstPaint>(window, hooks.firstShown);
         }
     };
-    return request.project ? RunHost(desktop, application, *request.project, err, watch)
-                           : RunWizardAlone(desktop, request.foreground, watch);
+    return request.project
+               ? RunHost(desktop, application, *request.project, request.foreground, err, watch)
+               : RunWizardAlone(desktop, request.foreground, watch);
 }
 
 }  // namespace stubsmith

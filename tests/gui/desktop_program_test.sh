@@ -2,8 +2,9 @@
 # The desktop program itself on a real X server, driven from outside as a person would: the
 # wizard by itself finishes to the clipboard and ends, and the text stays pasteable, served
 # by a copy of the program in the background until another program takes the clipboard; with
-# --foreground the program serves it itself, and its help window closes with the wizard; a
-# project that cannot be opened is a message box and exit status 2. Run under xvfb-run.
+# --foreground the program serves it itself, and its help window closes with the wizard; the
+# host hands its clipboard to the copy in the same way after File > Exit; a project that
+# cannot be opened is a message box and exit status 2. Run under xvfb-run.
 #
 #     desktop_program_test.sh STUBSMITH STUBSMITH_CLI
 set -u
@@ -189,6 +190,53 @@ if finish_calc; then
 else
     kill "$pid"
 fi
+
+# --- The host: the wizard from its Add-Ins menu puts the code on the clipboard (no module is
+# --- selected), and after File > Exit the program ends at once and hands the clipboard to a
+# --- copy in the background, as the wizard by itself does; its output pipe closes too. ------
+printf '[Add-Ins32]\r\nStubsmith.Connector=1\r\n' >"$STUBSMITH_WINDIR/VB.INI"
+rm -f "$work/pid" "$work/status"
+(
+    "$stubsmith" "$work/Good.vbp" &
+    echo $! >"$work/pid"
+    wait $!
+    echo $? >"$work/status"
+) 2>&1 | cat >"$work/out" &
+reader=$!
+if focus_window "Good - Stubsmith Host"; then
+    xdotool key --delay 100 alt+a s
+    if finish_calc; then
+        sleep 0.5
+        kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "the host ended with the wizard"
+        [ -z "$(copies)" ] || fail "a copy started while the host still runs: $(copies)"
+        focus_window "Good - Stubsmith Host" || fail "the host window is gone after Finish"
+        xdotool key --delay 100 alt+f x
+        if ends "$reader"; then
+            [ "$(cat "$work/status")" = 0 ] ||
+                fail "the host ended with status $(cat "$work/status")"
+        elif [ -s "$work/status" ]; then
+            fail "the host ended, but its output stays open"
+        else
+            fail "the host did not end after File > Exit"
+            kill "$(cat "$work/pid")"
+        fi
+        check_pasted "after the host"
+        copy=$(copies)
+        [ "$(echo "$copy" | wc -w)" -eq 1 ] || fail "not one copy serves the host's clipboard: '$copy'"
+        printf 'other' | xclip -i -selection clipboard
+        if [ -n "$copy" ] && ! ends "$copy"; then
+            fail "the host's copy did not end when the clipboard was taken over"
+            kill "$copy"
+        fi
+    else
+        kill "$(cat "$work/pid")"
+    fi
+else
+    fail "the host window did not show"
+    kill "$(cat "$work/pid")"
+fi
+wait "$reader"
+rm -f "$STUBSMITH_WINDIR/VB.INI"
 
 # --- A project that cannot be opened: a message box, then exit status 2. ----------------------
 mkdir "$work/Folder.vbp"

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,8 @@ namespace {
 
 using test_support::WhenOpen;
 using KeysWindowTest = test_support::DesktopTest;
+
+constexpr int kGuardMilliseconds = 10000;  // only against a hang; never what a test checks
 
 // QTest::toString hands over a string made with new[]: this takes it back.
 template <typename Key>
@@ -78,6 +81,49 @@ TEST_F(KeysWindowTest, EnterPressesTheFocusedButtonAndTheDefaultOneElsewhere) {
     ASSERT_TRUE(wizard.Window().SetFocus(c.txtParameters));
     Press(Qt::Key_Return);
     EXPECT_EQ(wizard.State().currentPage, 5);
+}
+
+// Enter on a focused Exit asks the exit question, and the next Enter answers it in the box:
+// the box has the keys by then, so that the question is never asked again inside itself. The
+// box is answered as a person would, through whatever has the focus once it is the active
+// window: before that, on every platform, the focus is still Exit's, and a key sent there
+// straight (as QTest sends it, past Qt's modal block) would press Exit once more.
+TEST_F(KeysWindowTest, EnterOnAFocusedExitAsksAndTheNextEnterAnswersInTheBox) {
+    frmRoutineWiz& wizard = StartStandalone();
+    WizardControls& c = wizard.Controls();
+    Type("Calc");
+    const struct {
+        Qt::Key answer;
+        bool loadedAfter;
+    } rounds[] = {{Qt::Key_Escape, true}, {Qt::Key_Return, false}};
+    for (const auto& round : rounds) {
+        WizardWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+        ASSERT_TRUE(wizard.Window().SetFocus(c.Button(WizardButton::kExit)));
+        ASSERT_EQ(QApplication::focusWidget(),
+                  WidgetOf<QPushButton>(c.Button(WizardButton::kExit)));
+        int boxes = 0;
+        QString question;
+        WhenOpen([&](QWidget& box) {
+            ++boxes;
+            question = static_cast<QMessageBox&>(box).text();
+            // Its window is "active" at once, as the transient of the active wizard; the
+            // keys come to it only once it is the application's active window.
+            const bool active = QTest::qWaitFor(
+                [&] { return QApplication::activeWindow() == &box; }, kGuardMilliseconds);
+            if (!active || QApplication::focusWidget() == nullptr ||
+                QApplication::focusWidget()->window() != &box) {
+                ADD_FAILURE() << "the box does not have the keys";
+                static_cast<QMessageBox&>(box).reject();
+                return;
+            }
+            Press(round.answer);
+        });
+        Press(Qt::Key_Return);
+        EXPECT_EQ(boxes, 1) << KeyName(round.answer);
+        EXPECT_EQ(question, "Are you sure you wish to exit?");
+        EXPECT_EQ(wizard.Loaded(), round.loadedAfter) << KeyName(round.answer);
+    }
 }
 
 TEST_F(KeysWindowTest, ArrowKeysMoveTheSelectionWithinAGroupAndTabLeavesIt) {
