@@ -99,6 +99,8 @@ class Server:
 
 
 CAPABILITIES = {"textDocument": {"codeAction": {"resolveSupport": {"properties": ["edit"]},
+                                                "codeActionLiteralSupport": {"codeActionKind": {
+                                                    "valueSet": ["refactor.rewrite", "source"]}},
                                                 "dataSupport": True}},
                 "workspace": {"workspaceEdit": {"documentChanges": True}}}
 

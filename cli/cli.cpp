@@ -475,7 +475,9 @@ Result<LayeredOptions> OptionsBeforeDescription(const CommandContext& context,
                                                 OptionsSources sources) {
     sources.authorName = DefaultAuthor(context.environment);
     if (choice.none) {
-        sources = OptionsSources{sources.authorName};
+        OptionsSources defaults;
+        defaults.authorName = std::move(sources.authorName);
+        sources = std::move(defaults);
     } else if (choice.file) {
         if (!FileExists(*choice.file)) {
             const Result<std::string> tried = ReadFileBytes(*choice.file, kOptionsFileLimit);
@@ -1097,6 +1099,35 @@ int OpenForStubs(const CommandContext& context, const StubArguments& args, Opene
     return kExitSuccess;
 }
 
+// The options before a stub command's skeleton, as every command layers them: the built-in
+// defaults, the level the project (or the module alone) shows, the user's file or --options,
+// the project's Stubsmith.ini. The project is not open yet: its files are found from the
+// arguments, as the project's root rule finds them.
+OptionsSources StubOptionsSources(const CliEnvironment& environment, const StubArguments& args) {
+    OptionsSources sources;
+    sources.authorName = DefaultAuthor(environment);
+    sources.userFile = args.optionsFile.empty() ? UserOptionsPath(environment)
+                                                : std::filesystem::path(args.optionsFile);
+    const std::string& given = !args.document.empty() ? args.document
+                               : !args.module.empty() ? args.module
+                                                      : args.project;
+    const std::filesystem::path folder = std::filesystem::absolute(given).parent_path();
+    sources.projectFile = ProjectRoot(folder, SystemEnvironment("HOME").value_or("")) /
+                          std::string(kProjectOptionsFileName);
+    if (!args.document.empty()) {
+        // An Office document's project says nothing of its host's version: nothing detected.
+    } else if (!args.module.empty()) {
+        if (Result<std::string> text = ReadFileBytes(args.module, kModuleFileLimit); text.ok()) {
+            sources.detectedFrom = args.module;
+            sources.detectedLevel = ModuleLanguageLevel(*text);
+        }
+    } else if (Result<std::string> vbp = ReadFileBytes(args.project, kProjectFileLimit); vbp.ok()) {
+        sources.detectedFrom = args.project;
+        sources.detectedLevel = ProjectLanguageLevel(*vbp);
+    }
+    return sources;
+}
+
 // The skeleton and options the stubs are written with.
 int ReadStubSettings(const CommandContext& context, const StubArguments& args,
                      StubSettings& settings) {
@@ -1104,30 +1135,23 @@ int ReadStubSettings(const CommandContext& context, const StubArguments& args,
     settings.clock = environment.clock;
     settings.objectType = args.objectType;
     if (HasFlag(args.flags, "--not-implemented")) settings.body = StubBody::kNotImplemented;
+    if (!args.optionsFile.empty() && !FileExists(args.optionsFile)) {
+        return Fail(context, args.optionsFile, Error("cannot read file", 0, 0, "not found"),
+                    kExitUsage);
+    }
+    LayeredOptions layered = LoadLayeredOptions(StubOptionsSources(environment, args));
+    for (const std::string& warning : layered.warnings) PrintWarning(context.err, warning);
     if (!args.skeleton.empty()) {
         Description description;
-        const Result<GenerationRequest> request =
-            ReadRequest(context, args.skeleton, description, args.language);
+        const Result<GenerationRequest> request = ReadRequest(
+            context, args.skeleton, description, args.language, nullptr, &layered.options);
         if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
         settings.options = request->options;
         if (!request->procedures.empty()) settings.skeleton = request->procedures.back();
         if (request->now) settings.clock = [now = *request->now] { return now; };
         return kExitSuccess;
     }
-    settings.options = BuiltInOptions();
-    settings.options.AuthorName =
-        environment.authorName ? environment.authorName() : Application().DefaultAuthorName();
-    const std::filesystem::path path =
-        !args.optionsFile.empty()
-            ? std::filesystem::path(args.optionsFile)
-            : OptionsFileIn(environment.programDirectory ? environment.programDirectory()
-                                                         : Application().ProgramDirectory());
-    const Result<OptionsFileState> loaded = LoadOptionsFile(settings.options, path);
-    if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
-    if (!args.optionsFile.empty() && loaded.ok() && *loaded == OptionsFileState::kMissing) {
-        return Fail(context, args.optionsFile, Error("cannot read file", 0, 0, "not found"),
-                    kExitUsage);
-    }
+    settings.options = std::move(layered.options);
     if (args.language) settings.options.LanguageLevel = static_cast<std::int16_t>(*args.language);
     settings.skeleton = DescriptionAfterLoad(settings.options);
     return kExitSuccess;
@@ -1363,15 +1387,6 @@ int Components(const CommandContext& context, std::span<const std::string> args)
         names += '\n';
     }
     return WriteOut(context, names);
-}
-
-// The options file that filling in reads: the program's own SBW.INI, when there is one.
-std::optional<std::string> UserOptionsFile(const CliEnvironment& environment) {
-    const std::filesystem::path path =
-        OptionsFileIn(environment.programDirectory ? environment.programDirectory()
-                                                   : Application().ProgramDirectory());
-    if (!FileExists(path)) return std::nullopt;
-    return path.string();
 }
 
 // Fills in the skeleton of the declaration at a line of a module, as the language server's
@@ -1963,10 +1978,11 @@ constexpr Command kCommands[] = {
      "~/.config/stubsmith. show exits with 1 when a line stops the reading, and with 2\n"
      "when the file cannot be read at all.\n"
      "generate and insert read the options in this order, each over the last: the\n"
-     "built-in defaults; the level the project shows (insert; when nothing sets the\n"
-     "level); the program's own SBW.INI (or --options FILE); the project's Stubsmith.ini\n"
-     "in its root folder (insert); the description's optionsFile; its options; the\n"
-     "flags. --no-options keeps only the built-in defaults, the description and the flags.\n",
+     "built-in defaults; the level the project shows (insert, fill and the stub commands;\n"
+     "when nothing sets the level); the program's own SBW.INI (or --options FILE); the\n"
+     "project's Stubsmith.ini in its root folder (the same commands); the description's\n"
+     "optionsFile; its options; the flags. --no-options keeps only the built-in defaults,\n"
+     "the description and the flags.\n",
      Options},
     {"fill", "--module FILE | --project P.vbp --component NAME --line N", -1,
      "fill in the skeleton of the procedure declared at a line of a module",

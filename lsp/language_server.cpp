@@ -58,15 +58,22 @@ struct ClientCapabilities {
     bool changeAnnotations = false;  // edits with labels and needsConfirmation
     bool disabledActions = false;    // actions shown disabled, with the reason
     bool applyEdit = false;          // workspace/applyEdit
+    bool actionLiterals = false;     // code actions as CodeAction literals, else as Commands
 };
 
 // The settings under "stubsmith": from initializationOptions and didChangeConfiguration.
 struct Settings {
     JsonValue skeleton;  // a procedure of a description; null: the wizard's defaults
     bool diagnostics = false;
+    // The level the code is for, over the options files and the level a project shows, as
+    // the command line's --language is; none: as the options give it.
+    std::optional<LanguageLevel> languageLevel;
 };
 
 constexpr std::string_view kGenerateCommand = "stubsmith.generate";
+// What a client without CodeAction literals runs for an action: the server makes the edit
+// and sends it with workspace/applyEdit.
+constexpr std::string_view kApplyActionCommand = "stubsmith.applyCodeAction";
 
 struct OpenDocument {
     std::string uri;  // as the client wrote it
@@ -89,8 +96,8 @@ enum class State { kStarting, kRunning, kShutDown };
 
 class Server {
   public:
-    Server(ByteOutput& output, std::ostream& log, const LanguageServerEnvironment& environment)
-        : output_(output), log_(log), environment_(environment) {}
+    Server(ByteOutput& output, const LanguageServerEnvironment& environment)
+        : output_(output), environment_(environment) {}
 
     // Handles one message's body; false once the server is to stop.
     void Handle(std::string& body);
@@ -113,6 +120,9 @@ class Server {
     void Request(std::string_view method, JsonValue params,
                  std::function<void(const JsonValue& response)> then = {});
     void LogMessage(int type, std::string_view message);
+    // window/showMessage, once for each message: what the user should know and cannot see
+    // otherwise (a module that several projects name).
+    void ShowMessageOnce(int type, const std::string& message);
 
     Reply Initialize(const JsonValue& params);
     void Initialized();
@@ -136,18 +146,11 @@ class Server {
     // project's folder; none when it could.
     std::optional<std::string> CannotWrite(const OpenDocument& document);
     SkeletonRequest BaseSkeletonRequest() const;
-    // The options in effect: the built-in defaults and the user's options file.
-    WizardOptions BaseOptions() const {
-        WizardOptions options;
-        ApplyBuiltInDefaults(options);
-        if (const std::optional<std::string> file = BaseSkeletonRequest().optionsFile) {
-            if (const Result<std::string> bytes = ReadFileBytes(*file, kOptionsFileLimit);
-                bytes.ok()) {
-                (void)ReadOptionsText(*bytes, options);
-            }
-        }
-        return options;
-    }
+    // The options in effect for a document, as the command line layers them for its module:
+    // the built-in defaults, the level its project (or the module alone) shows, the user's
+    // options file, the project's Stubsmith.ini; then the languageLevel setting over them.
+    // Problems met in the files are logged once each.
+    WizardOptions OptionsFor(const OpenDocument& document);
 
     // The project of an open document, its declarations read once and again only when a file
     // of it changed; the document's own declarations from its text.
@@ -156,7 +159,14 @@ class Server {
         ProjectModule target;
     };
     std::optional<DocumentProject> ProjectOf(const OpenDocument& document);
-    Result<StubSettings> StubSettingsFor();
+    Result<StubSettings> StubSettingsFor(const OpenDocument& document);
+    // An action run as a command (kApplyActionCommand): its edit, sent with applyEdit.
+    Reply ApplyAction(const JsonValue& arguments);
+    // The edit of an action's data (fill, implement, handler, encapsulate), for the document
+    // at the version it was offered for.
+    Reply EditOfAction(const JsonValue& data);
+    // Actions as a client without CodeAction literals takes them: Commands.
+    JsonValue AsCommands(JsonValue actions) const;
     // The actions of the project at a line: Implement, Add handler, Encapsulate.
     void StubActions(const OpenDocument& document, std::size_t line, JsonValue& actions);
     // Stubsmith's own warnings about a document, as the protocol's diagnostics.
@@ -178,7 +188,6 @@ class Server {
     OpenDocument* FindDocument(const JsonValue& textDocument);
 
     ByteOutput& output_;
-    std::ostream& log_;
     const LanguageServerEnvironment& environment_;
     State state_ = State::kStarting;
     bool done_ = false;
@@ -207,6 +216,7 @@ class Server {
     // The server's own requests waiting for their responses, by id.
     std::map<std::int64_t, std::function<void(const JsonValue&)>> waiting_;
     std::int64_t nextRequestId_ = 1;
+    std::set<std::string> shown_;  // the messages shown once
 };
 
 void Server::Send(const JsonValue& message) {
@@ -245,6 +255,11 @@ void Server::Request(std::string_view method, JsonValue params,
 
 void Server::LogMessage(int type, std::string_view message) {
     Notify("window/logMessage", JsonValue::MakeObject({{"type", type}, {"message", message}}));
+}
+
+void Server::ShowMessageOnce(int type, const std::string& message) {
+    if (!shown_.insert(message).second) return;
+    Notify("window/showMessage", JsonValue::MakeObject({{"type", type}, {"message", message}}));
 }
 
 void Server::Preview(const JsonValue& message) {
@@ -402,6 +417,7 @@ Reply Server::Initialize(const JsonValue& params) {
         }
     }
     client_.disabledActions = codeAction["disabledSupport"].AsBool();
+    client_.actionLiterals = codeAction["codeActionLiteralSupport"].IsObject();
     client_.documentChanges = workspace["workspaceEdit"]["documentChanges"].AsBool();
     client_.changeAnnotations = workspace["workspaceEdit"]["changeAnnotationSupport"].IsObject();
     client_.applyEdit = workspace["applyEdit"].AsBool();
@@ -439,7 +455,8 @@ Reply Server::Initialize(const JsonValue& params) {
                      {"resolveProvider", true}})},
                {"executeCommandProvider",
                 JsonValue::MakeObject(
-                    {{"commands", JsonValue(JsonValue::Array{kGenerateCommand})}})}})},
+                    {{"commands",
+                      JsonValue(JsonValue::Array{kGenerateCommand, kApplyActionCommand})}})}})},
          {"serverInfo",
           JsonValue::MakeObject({{"name", "stubsmith"}, {"version", environment_.version}})}});
     return result;
@@ -550,6 +567,8 @@ const ModuleProject& Server::ProjectFor(const std::filesystem::path& module) {
         FoundProject entry;
         const std::optional<std::filesystem::path> workspace = WorkspaceFolderOf(module);
         entry.project = FindModuleProject(module, workspace);
+        // Which project was taken, and why not another, is the user's to know.
+        for (const std::string& warning : entry.project.warnings) ShowMessageOnce(2, warning);
         std::error_code error;
         for (std::filesystem::path folder = module.parent_path();; folder = folder.parent_path()) {
             entry.stamps.emplace_back(folder, std::filesystem::last_write_time(folder, error));
@@ -621,7 +640,7 @@ JsonValue Server::Diagnostics(const OpenDocument& document) {
     };
     const ModuleDeclarations declarations =
         ReadModuleDeclarations(Utf8ToCp1252Replacing(document.text.Text()));
-    const LanguageLevel level = LanguageLevelOfOption(BaseOptions().LanguageLevel);
+    const LanguageLevel level = LanguageLevelOfOption(OptionsFor(document).LanguageLevel);
     // Reserved words, clashes and the order of parameters, over the module's own declarations.
     std::map<std::string, int> seen;
     for (const DeclaredProcedure& procedure : declarations.procedures) {
@@ -669,7 +688,7 @@ JsonValue Server::Diagnostics(const OpenDocument& document) {
     // What the project dictates: interfaces implemented in part, handlers that differ from
     // their events.
     if (std::optional<DocumentProject> project = ProjectOf(document)) {
-        if (Result<StubSettings> settings = StubSettingsFor(); settings.ok()) {
+        if (Result<StubSettings> settings = StubSettingsFor(document); settings.ok()) {
             const MembersListing listing =
                 ListMembers(*project->project, project->target, *settings);
             for (const ListedInterface& listed : listing.interfaces) {
@@ -724,6 +743,25 @@ void Server::TakeSettings(const JsonValue& settings) {
     }
     if (const JsonValue* diagnostics = find("diagnostics")) {
         settings_.diagnostics = diagnostics->AsBool();
+    }
+    if (const JsonValue* level = find("languageLevel")) {
+        // 4, 5 (for 6), 6 or 7, as a number or its text; null or "" gives the choice back to
+        // the options files and the project.
+        std::optional<std::int64_t> number = level->AsInteger();
+        const std::string_view text = level->AsString();
+        if (level->IsString() && text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+            number = text[0] - '0';
+        }
+        if (level->IsNull() || (level->IsString() && text.empty())) {
+            settings_.languageLevel.reset();
+        } else if (const std::optional<LanguageLevel> known =
+                       number ? LanguageLevelOfNumber(static_cast<int>(*number)) : std::nullopt) {
+            settings_.languageLevel = known;
+        } else {
+            LogMessage(2, "stubsmith.languageLevel: " + ToJson(*level) +
+                              " is no language level (4, 6 or 7; 5 means 6): the level stays as "
+                              "the options files and the project give it");
+        }
     }
 }
 
@@ -819,24 +857,8 @@ JsonValue Server::WorkspaceEdit(const OpenDocument& document,
 Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t line) {
     if (std::optional<std::string> reason = CannotWrite(document)) return Error(*reason);
     SkeletonRequest request = BaseSkeletonRequest();
-    // The options as the command line layers them for the module: the user's file and the
-    // project's Stubsmith.ini over the defaults, with the level the project shows.
-    if (const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri)) {
-        const ModuleProject& project = ProjectFor(*path);
-        OptionsSources sources;
-        sources.authorName = SingleLine(Utf8ToCp1252Replacing(request.authorName));
-        if (request.optionsFile) sources.userFile = *request.optionsFile;
-        sources.projectFile = ProjectRoot(project.folder, SystemEnvironment("HOME").value_or("")) /
-                              std::string(kProjectOptionsFileName);
-        if (project.projectFile) {
-            sources.detectedFrom = *project.projectFile;
-            if (Result<std::string> vbp = ReadFileBytes(*project.projectFile, kProjectFileLimit);
-                vbp.ok()) {
-                sources.detectedLevel = ProjectLanguageLevel(*vbp);
-            }
-        }
-        request.baseOptions = LoadLayeredOptions(sources).options;
-    }
+    request.baseOptions = OptionsFor(document);
+    request.language = settings_.languageLevel;
     request.module = document.text.Text();
     request.line = line;
     Result<FilledSkeleton> filled = FillSkeleton(request);
@@ -845,6 +867,38 @@ Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t lin
     const bool elsewhere = filled->edits.size() > 1;
     return WorkspaceEdit(document, filled->edits, "Fill in the skeleton of " + filled->name,
                          elsewhere);
+}
+
+WizardOptions Server::OptionsFor(const OpenDocument& document) {
+    const SkeletonRequest base = BaseSkeletonRequest();
+    OptionsSources sources;
+    sources.authorName = SingleLine(Utf8ToCp1252Replacing(base.authorName));
+    if (base.optionsFile) sources.userFile = *base.optionsFile;
+    if (const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri)) {
+        const ModuleProject& project = ProjectFor(*path);
+        sources.projectFile = ProjectRoot(project.folder, SystemEnvironment("HOME").value_or("")) /
+                              std::string(kProjectOptionsFileName);
+        if (project.projectFile) {
+            sources.detectedFrom = *project.projectFile;
+            if (Result<std::string> vbp = ReadFileBytes(*project.projectFile, kProjectFileLimit);
+                vbp.ok()) {
+                sources.detectedLevel = ProjectLanguageLevel(*vbp);
+            }
+        } else {
+            // A module alone shows its level by what it uses, as the command line reads it;
+            // the words it looks for are ASCII, the same in the editor's UTF-8.
+            sources.detectedFrom = *path;
+            sources.detectedLevel = ModuleLanguageLevel(document.text.Text());
+        }
+    }
+    LayeredOptions layered = LoadLayeredOptions(sources);
+    for (const std::string& warning : layered.warnings) {
+        if (shown_.insert(warning).second) LogMessage(2, warning);
+    }
+    if (settings_.languageLevel) {
+        layered.options.LanguageLevel = static_cast<std::int16_t>(*settings_.languageLevel);
+    }
+    return std::move(layered.options);
 }
 
 std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& document) {
@@ -903,27 +957,29 @@ std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& doc
     return result;
 }
 
-Result<StubSettings> Server::StubSettingsFor() {
+Result<StubSettings> Server::StubSettingsFor(const OpenDocument& document) {
     StubSettings settings;
     settings.clock = environment_.clock;
     SkeletonRequest base = BaseSkeletonRequest();
-    // The skeleton setting is a procedure of a description; its name is the stub's.
+    const WizardOptions options = OptionsFor(document);
+    // The skeleton setting is a procedure of a description, read over the options in effect;
+    // its name is the stub's.
     JsonValue procedure =
         settings_.skeleton.IsObject() ? settings_.skeleton : JsonValue::MakeObject({});
     procedure.Set("procName", "Stub");
     JsonValue description = JsonValue::MakeObject({});
-    if (base.optionsFile) description.Set("optionsFile", *base.optionsFile);
     JsonValue list = JsonValue::MakeArray();
     list.Push(std::move(procedure));
     description.Set("procedures", std::move(list));
     const OptionsFileLoader load = [](const std::string& path,
-                                      WizardOptions& options) -> Result<void> {
+                                      WizardOptions& into) -> Result<void> {
         const Result<std::string> bytes = ReadFileBytes(path, kOptionsFileLimit);
-        if (bytes.ok()) (void)ReadOptionsText(*bytes, options);
+        if (bytes.ok()) (void)ReadOptionsText(*bytes, into);
         return {};
     };
     Result<GenerationRequest> request =
-        ReadDescription(ToJson(description), base.authorName, environment_.clock, load);
+        ReadDescription(ToJson(description), base.authorName, environment_.clock, load,
+                        settings_.languageLevel, &options);
     if (!request.ok()) {
         std::string message = request.error().message;
         constexpr std::string_view kPrefix = "procedures[0].";
@@ -960,7 +1016,7 @@ void Server::StubActions(const OpenDocument& document, std::size_t line, JsonVal
     if (!candidate) return;
     std::optional<DocumentProject> project = ProjectOf(document);
     if (!project) return;
-    Result<StubSettings> settings = StubSettingsFor();
+    Result<StubSettings> settings = StubSettingsFor(document);
     if (!settings.ok()) return;
     const MembersListing listing = ListMembers(*project->project, project->target, *settings);
     const ModuleDeclarations& declarations = project->target.declarations;
@@ -970,7 +1026,7 @@ void Server::StubActions(const OpenDocument& document, std::size_t line, JsonVal
         JsonValue action = JsonValue::MakeObject(
             {{"title", std::move(title)}, {"kind", "refactor.rewrite"}, {"data", data}});
         bool keep = true;
-        if (client_.resolveEdit) {
+        if (client_.resolveEdit || !client_.actionLiterals) {
             if (std::optional<std::string> reason = CannotWrite(document)) {
                 keep = client_.disabledActions;
                 action.Set("disabled", JsonValue::MakeObject({{"reason", *reason}}));
@@ -1051,7 +1107,7 @@ Result<JsonValue> Server::StubEdit(const OpenDocument& document, const JsonValue
     if (std::optional<std::string> reason = CannotWrite(document)) return Error(*reason);
     std::optional<DocumentProject> project = ProjectOf(document);
     if (!project) return Error("the module's project cannot be read");
-    Result<StubSettings> settings = StubSettingsFor();
+    Result<StubSettings> settings = StubSettingsFor(document);
     if (!settings.ok()) return settings.error();
     const std::string_view kind = data["action"].AsString();
     StubPlan plan;
@@ -1126,9 +1182,9 @@ Reply Server::CodeAction(const JsonValue& params) {
                                                  {"version", document->version},
                                                  {"line", static_cast<std::int64_t>(line)}})}});
             bool keep = true;
-            if (client_.resolveEdit) {
-                // The edit is made when the action is chosen; only what makes it impossible
-                // to apply is found now, and cheaply.
+            if (client_.resolveEdit || !client_.actionLiterals) {
+                // The edit is made when the action is chosen (resolved, or run as a command);
+                // only what makes it impossible to apply is found now, and cheaply.
                 if (std::optional<std::string> reason = CannotWrite(*document)) {
                     keep = client_.disabledActions;
                     action.Set("disabled", JsonValue::MakeObject({{"reason", *reason}}));
@@ -1157,43 +1213,80 @@ Reply Server::CodeAction(const JsonValue& params) {
                                                 {"command", kGenerateCommand},
                                                 {"arguments", std::move(arguments)}})}}));
     }
-    return actions;
+    return client_.actionLiterals ? actions : AsCommands(std::move(actions));
 }
 
-Reply Server::ResolveCodeAction(const JsonValue& params) {
-    const JsonValue& data = params["data"];
+Reply Server::EditOfAction(const JsonValue& data) {
     const std::string_view kind = data["action"].AsString();
-    if (kind == "implement" || kind == "handler" || kind == "encapsulate") {
-        OpenDocument* document = FindDocument(data);
-        if (!document) return RequestError{kInvalidParams, "the document is not open any more", {}};
-        if (document->version != data["version"].AsInteger().value_or(-1)) {
-            return RequestError{
-                kContentModified, "the document changed since the action was offered", {}};
-        }
-        Result<JsonValue> edit = StubEdit(*document, data);
-        if (!edit.ok()) return RequestError{kRequestFailed, edit.error().Describe(), {}};
-        JsonValue action = params;
-        action.Set("edit", std::move(*edit));
-        return action;
+    if (kind != "fill" && kind != "implement" && kind != "handler" && kind != "encapsulate") {
+        return RequestError{kInvalidParams, "no such action: " + std::string(kind), {}};
     }
-    if (kind != "fill") return params;  // nothing to add
     OpenDocument* document = FindDocument(data);
-    if (!document) {
-        return RequestError{kInvalidParams, "the document is not open any more", {}};
-    }
+    if (!document) return RequestError{kInvalidParams, "the document is not open any more", {}};
     if (document->version != data["version"].AsInteger().value_or(-1)) {
         return RequestError{
             kContentModified, "the document changed since the action was offered", {}};
     }
     Result<JsonValue> edit =
-        FillEdit(*document, static_cast<std::size_t>(data["line"].AsInteger().value_or(0)));
+        kind == "fill"
+            ? FillEdit(*document, static_cast<std::size_t>(data["line"].AsInteger().value_or(0)))
+            : StubEdit(*document, data);
     if (!edit.ok()) return RequestError{kRequestFailed, edit.error().Describe(), {}};
+    return std::move(*edit);
+}
+
+Reply Server::ResolveCodeAction(const JsonValue& params) {
+    const std::string_view kind = params["data"]["action"].AsString();
+    if (kind != "fill" && kind != "implement" && kind != "handler" && kind != "encapsulate") {
+        return params;  // nothing to add
+    }
+    Reply edit = EditOfAction(params["data"]);
+    if (std::holds_alternative<RequestError>(edit)) return edit;
     JsonValue action = params;
-    action.Set("edit", std::move(*edit));
+    action.Set("edit", std::move(std::get<JsonValue>(edit)));
     return action;
 }
 
+Reply Server::ApplyAction(const JsonValue& arguments) {
+    const JsonValue::Array* list = arguments.AsArray();
+    const JsonValue& data = list && !list->empty() ? list->front() : JsonValue();
+    if (!client_.applyEdit) {
+        return RequestError{
+            kRequestFailed, "the client does not take edits (workspace/applyEdit)", {}};
+    }
+    Reply edit = EditOfAction(data);
+    if (std::holds_alternative<RequestError>(edit)) return edit;
+    Request("workspace/applyEdit",
+            JsonValue::MakeObject({{"label", data["title"].AsString()},
+                                   {"edit", std::move(std::get<JsonValue>(edit))}}));
+    return JsonValue();
+}
+
+JsonValue Server::AsCommands(JsonValue actions) const {
+    // A Command has no edit and cannot be shown disabled: an action that cannot apply is left
+    // out, and the others run kApplyActionCommand with their data.
+    JsonValue commands = JsonValue::MakeArray();
+    for (JsonValue& action : *actions.AsArray()) {
+        if (action.Find("disabled")) continue;
+        if (JsonValue* command = action.Find("command")) {
+            commands.Push(std::move(*command));
+            continue;
+        }
+        JsonValue data = action["data"];
+        data.Set("title", action["title"]);
+        JsonValue arguments = JsonValue::MakeArray();
+        arguments.Push(std::move(data));
+        commands.Push(JsonValue::MakeObject({{"title", action["title"]},
+                                             {"command", kApplyActionCommand},
+                                             {"arguments", std::move(arguments)}}));
+    }
+    return commands;
+}
+
 Reply Server::ExecuteCommand(const JsonValue& params) {
+    if (params["command"].AsString() == kApplyActionCommand) {
+        return ApplyAction(params["arguments"]);
+    }
     if (params["command"].AsString() != kGenerateCommand) {
         return RequestError{
             kInvalidParams, "no such command: " + std::string(params["command"].AsString()), {}};
@@ -1233,7 +1326,11 @@ Reply Server::ExecuteCommand(const JsonValue& params) {
     const std::string json = ToJson(given);
     const std::string author =
         environment_.authorName ? environment_.authorName() : Application().DefaultAuthorName();
-    Result<GenerationRequest> request = ReadDescription(json, author, environment_.clock);
+    // The description is read over the options in effect for the document, as generate reads
+    // one over the project's.
+    const WizardOptions options = OptionsFor(*document);
+    Result<GenerationRequest> request =
+        ReadDescription(json, author, environment_.clock, {}, settings_.languageLevel, &options);
     if (!request.ok()) {
         const Error& error = request.error();
         std::string message = error.message;
@@ -1278,7 +1375,7 @@ int RunLanguageServer(ByteInput& input, ByteOutput& output, std::ostream& log,
                       const LanguageServerEnvironment& environment) {
     // A client that goes away is a failed write, not a signal that kills the server.
     signal(SIGPIPE, SIG_IGN);
-    Server server(output, log, environment);
+    Server server(output, environment);
     HeaderFramedReader reader(input, log, environment.messageLimit);
     std::deque<std::string> queue;
     std::string body;

@@ -110,6 +110,27 @@ TEST_F(StubCommandsTest, EncapsulateWithTheTemplateOfTheOptionsFile) {
     EXPECT_EQ(result.out.find("Property Let"), std::string::npos) << result.out;
 }
 
+// The options as every command layers them: the user's SBW.INI, then the project's
+// Stubsmith.ini over it, for the stubs as for generate.
+TEST_F(StubCommandsTest, TheStubsTakeTheProjectsOptionsFileOverTheUsers) {
+    WriteBytes(home / "SBW.INI", "[Options]\r\nTabSpaces=8\r\n");
+    const std::string project = (folder / "P.vbp").string();
+    const std::vector<std::string> args = {"implement",   "--project", project,
+                                           "--component", "cCircle",   "--not-implemented",
+                                           "--dry-run"};
+    const RunResult user = Run(args);
+    EXPECT_EQ(user.status, 0) << user.err;
+    EXPECT_NE(user.out.find("\n+        Err.Raise 445"), std::string::npos) << user.out;
+    WriteBytes(folder / "Stubsmith.ini", "[Options]\r\nTabSpaces=2\r\n");
+    const RunResult shared = Run(args);
+    EXPECT_EQ(shared.status, 0) << shared.err;
+    EXPECT_NE(shared.out.find("\n+  Err.Raise 445"), std::string::npos) << shared.out;
+    const RunResult handlers =
+        Run({"handlers", "--module", (folder / "frmMain.frm").string(), "--object", "cmdOK",
+             "--event", "GotFocus", "--dry-run", "--not-implemented"});
+    EXPECT_NE(handlers.out.find("\n+  Err.Raise 445"), std::string::npos) << handlers.out;
+}
+
 TEST_F(StubCommandsTest, MembersListsWhatCanBeWrittenAsTextAndJson) {
     const std::string project = (folder / "P.vbp").string();
     const RunResult text = Run({"members", "--project", project, "--component", "cCircle"});

@@ -377,6 +377,169 @@ TEST(CodeActionsTest, TheProjectsActionsAtTheirLines) {
               std::string::npos);
 }
 
+// A client that takes no CodeAction literals gets Commands, as the protocol says: an action
+// runs as stubsmith.applyCodeAction, whose edit the server sends with workspace/applyEdit.
+TEST(CodeActionsTest, AClientWithoutLiteralsGetsCommands) {
+    ScriptedClient client;
+    client.Start(R"({"workspace":{"applyEdit":true}})", "null", false)
+        .Notify("textDocument/didOpen", Open(kUri, kModule))
+        .Request(2, "textDocument/codeAction", ActionsAt(kUri, 2));
+    const ServerRun offered = ScriptedClient(client).Stop().Run();
+    const JsonValue::Array* commands = offered.ResponseTo(2)["result"].AsArray();
+    ASSERT_TRUE(commands);
+    ASSERT_EQ(commands->size(), 2u);
+    const JsonValue fill = commands->at(0);
+    EXPECT_EQ(fill["title"].AsString(), "Fill in the skeleton");
+    EXPECT_EQ(fill["command"].AsString(), "stubsmith.applyCodeAction");
+    EXPECT_FALSE(fill.Find("edit"));
+    EXPECT_FALSE(fill.Find("kind")) << "a Command, not a CodeAction";
+    EXPECT_EQ(commands->at(1)["command"].AsString(), "stubsmith.generate");
+    const JsonValue run =
+        JsonValue::MakeObject({{"command", fill["command"]}, {"arguments", fill["arguments"]}});
+    client.Request(3, "workspace/executeCommand", run);
+    client.Notify("textDocument/didChange", Change(kUri, 2, Range(0, 0, 0, 0), "'\r\n"));
+    client.Request(4, "workspace/executeCommand", run);
+    const ServerRun done = client.Stop().Run();
+    EXPECT_TRUE(done.ResponseTo(3).Find("result")) << ToJson(done.ResponseTo(3));
+    const std::vector<JsonValue> applied = done.Sent("workspace/applyEdit");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0]["params"]["label"].AsString(), "Fill in the skeleton");
+    const JsonValue edit = applied[0]["params"]["edit"]["changes"][kUri].AsArray()->at(0);
+    EXPECT_EQ(edit["range"], Range(2, 0, 4, 0));
+    EXPECT_TRUE(edit["newText"].AsString().starts_with(
+        "Public Function Total(ByVal n As Long) As Long\r\n"));
+    EXPECT_EQ(done.ResponseTo(4)["error"]["code"].AsInteger(), -32801) << "changed since";
+    // Without workspace/applyEdit the command says why it cannot run.
+    const ServerRun refused = ScriptedClient()
+                                  .Start("{}", "null", false)
+                                  .Notify("textDocument/didOpen", Open(kUri, kModule))
+                                  .Request(3, "workspace/executeCommand", run)
+                                  .Stop()
+                                  .Run();
+    EXPECT_NE(refused.ResponseTo(3)["error"]["message"].AsString().find("applyEdit"),
+              std::string::npos);
+}
+
+// The options of implement, handlers and encapsulate come as the command line layers them:
+// the user's SBW.INI, then the project's Stubsmith.ini over it.
+TEST(CodeActionsTest, TheStubActionsReadTheProjectsOptionsFile) {
+    TemporaryDirectory dir;
+    TemporaryDirectory home;
+    WriteBytes(home / "SBW.INI", "[Options]\r\nTabSpaces=8\r\n");
+    WriteBytes(dir / "P.vbp", "Type=Exe\r\nClass=IShape; IShape.cls\r\nClass=C; C.cls\r\n");
+    WriteBytes(dir / "Stubsmith.ini", "[Options]\r\nTabSpaces=2\r\n");
+    WriteBytes(dir / "IShape.cls",
+               "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+               "\"IShape\"\r\nPublic Sub Draw()\r\nEnd Sub\r\n");
+    const std::string module =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"C\"\r\nImplements IShape\r\n";
+    WriteBytes(dir / "C.cls", module);
+    const std::string uri = "file://" + (dir / "C.cls").string();
+    LanguageServerEnvironment environment;
+    environment.programDirectory = [&] { return home.path().string(); };
+    const auto newText = [&](bool withProjectFile) {
+        if (!withProjectFile) std::filesystem::remove(dir / "Stubsmith.ini");
+        const ServerRun run = ScriptedClient()
+                                  .Start("{}", R"({"skeleton":{"errorHandler":1}})")
+                                  .Notify("textDocument/didOpen", Open(uri, module))
+                                  .Request(2, "textDocument/codeAction", ActionsAt(uri, 5))
+                                  .Stop()
+                                  .Run(SIZE_MAX, environment);
+        const JsonValue action = FirstAction(run, 2);
+        EXPECT_EQ(action["title"].AsString(), "Implement IShape");
+        return std::string(action["edit"]["changes"][uri].AsArray()->at(0)["newText"].AsString());
+    };
+    const std::string project = newText(true);
+    EXPECT_NE(project.find("\r\n  On Error Resume Next\r\n"), std::string::npos) << project;
+    const std::string user = newText(false);
+    EXPECT_NE(user.find("\r\n        On Error Resume Next\r\n"), std::string::npos) << user;
+}
+
+// stubsmith.languageLevel stands over the options files and the level a project shows, as
+// the command line's --language does; the reserved words of a level show it.
+TEST(CodeActionsTest, TheLanguageLevelSettingStandsOverTheOptions) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "Stubsmith.ini", "[Options]\r\nLanguageLevel=6\r\n");
+    const std::string module = "Option Explicit\r\nSub Event()\r\nEnd Sub\r\n";
+    const std::string inProject = "file://" + (dir / "M.bas").string();
+    WriteBytes(dir / "M.bas", module);
+    struct Row {
+        const char* what;
+        std::string uri;
+        const char* options;
+        bool reserved;  // Event is a reserved word from level 6 on
+        bool logged;    // a setting that is no level is logged
+    };
+    const Row rows[] = {
+        {"no setting, no options", kUri, R"({"diagnostics":true})", false, false},
+        {"the setting", kUri, R"({"diagnostics":true,"languageLevel":6})", true, false},
+        {"5 means 6, as text too", kUri, R"({"diagnostics":true,"languageLevel":"5"})", true,
+         false},
+        {"the project's file", inProject, R"({"diagnostics":true})", true, false},
+        {"the setting over the file", inProject, R"({"diagnostics":true,"languageLevel":4})", false,
+         false},
+        {"no level", kUri, R"({"diagnostics":true,"languageLevel":9})", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ServerRun run = ScriptedClient()
+                                  .Start("{}", row.options)
+                                  .Notify("textDocument/didOpen", Open(row.uri, module))
+                                  .Request(2, "textDocument/codeAction", ActionsAt(row.uri, 0))
+                                  .Stop()
+                                  .Run();
+        const std::vector<JsonValue> published = run.Sent("textDocument/publishDiagnostics");
+        ASSERT_EQ(published.size(), 1u);
+        const JsonValue::Array* diagnostics = published[0]["params"]["diagnostics"].AsArray();
+        EXPECT_EQ(diagnostics->size(), row.reserved ? 1u : 0u) << ToJson(published[0]);
+        bool logged = false;
+        for (const JsonValue& message : run.Sent("window/logMessage")) {
+            logged |= message["params"]["message"].AsString().starts_with(
+                "stubsmith.languageLevel: 9 is no language level");
+        }
+        EXPECT_EQ(logged, row.logged);
+    }
+    // Changed by didChangeConfiguration, the diagnostics follow.
+    const ServerRun changed = ScriptedClient()
+                                  .Start("{}", R"({"diagnostics":true})")
+                                  .Notify("textDocument/didOpen", Open(kUri, module))
+                                  .Request(2, "textDocument/codeAction", ActionsAt(kUri, 0))
+                                  .Notify("workspace/didChangeConfiguration",
+                                          Json(R"({"settings":{"stubsmith":{"languageLevel":7}}})"))
+                                  .Request(3, "textDocument/codeAction", ActionsAt(kUri, 0))
+                                  .Stop()
+                                  .Run();
+    const std::vector<JsonValue> published = changed.Sent("textDocument/publishDiagnostics");
+    ASSERT_EQ(published.size(), 2u);
+    EXPECT_TRUE(published[0]["params"]["diagnostics"].AsArray()->empty());
+    EXPECT_EQ(published[1]["params"]["diagnostics"].AsArray()->size(), 1u);
+}
+
+// A module that several project files at one level name: the first by name is taken, and the
+// user is told once.
+TEST(CodeActionsTest, SeveralProjectsNamingAModuleAreShownOnce) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "B.vbp", "Type=Exe\r\nModule=M; M.bas\r\n");
+    WriteBytes(dir / "A.vbp", "Type=Exe\r\nModule=M; M.bas\r\n");
+    const std::string module = "Attribute VB_Name = \"M\"\r\nSub Go()\r\nEnd Sub\r\n";
+    WriteBytes(dir / "M.bas", module);
+    const std::string uri = "file://" + (dir / "M.bas").string();
+    const ServerRun run = ScriptedClient()
+                              .Start()
+                              .Notify("textDocument/didOpen", Open(uri, module))
+                              .Request(2, "textDocument/codeAction", ActionsAt(uri, 1))
+                              .Request(3, "textDocument/codeAction", ActionsAt(uri, 1))
+                              .Stop()
+                              .Run();
+    const std::vector<JsonValue> shown = run.Sent("window/showMessage");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["params"]["type"].AsInteger(), 2);
+    EXPECT_EQ(shown[0]["params"]["message"].AsString(),
+              "several projects name M.bas: A.vbp is taken, not B.vbp");
+    EXPECT_EQ(FirstAction(run, 3)["title"].AsString(), "Fill in the skeleton");
+}
+
 }  // namespace
 }  // namespace stubsmith
 
@@ -414,6 +577,35 @@ TEST(DiagnosticsTest, OffByDefaultOnWithTheSettingAndTakenBack) {
     EXPECT_EQ(found[2].first, 7);
     EXPECT_NE(found[2].second.find("after an Optional"), std::string::npos);
     EXPECT_TRUE(published[1]["params"]["diagnostics"].AsArray()->empty()) << "taken back";
+}
+
+// A handler whose parameters are not its event's is a warning at the handler's line; a
+// handler that matches, and a procedure that handles nothing, are none.
+TEST(DiagnosticsTest, AHandlerWhoseSignatureDiffersFromItsEvent) {
+    TemporaryDirectory dir;
+    const std::string form =
+        "VERSION 5.00\r\nBegin VB.Form F\r\n   Caption = \"F\"\r\n   Begin VB.CommandButton "
+        "cmdGo\r\n      Caption = \"Go\"\r\n   End\r\nEnd\r\nAttribute VB_Name = \"F\"\r\n"
+        "Private Sub cmdGo_Click(ByVal x As Integer)\r\nEnd Sub\r\n"
+        "Private Sub cmdGo_GotFocus()\r\nEnd Sub\r\nPrivate Sub Helper(ByVal y As Long)\r\nEnd "
+        "Sub\r\n";
+    WriteBytes(dir / "F.frm", form);
+    const std::string uri = "file://" + (dir / "F.frm").string();
+    const ServerRun run = ScriptedClient()
+                              .Start("{}", R"({"diagnostics":true})")
+                              .Notify("textDocument/didOpen", Open(uri, form))
+                              .Request(2, "textDocument/codeAction", ActionsAt(uri, 0))
+                              .Stop()
+                              .Run();
+    const std::vector<JsonValue> published = run.Sent("textDocument/publishDiagnostics");
+    ASSERT_EQ(published.size(), 1u);
+    const JsonValue::Array* diagnostics = published[0]["params"]["diagnostics"].AsArray();
+    ASSERT_EQ(diagnostics->size(), 1u) << ToJson(published[0]);
+    const JsonValue& diagnostic = diagnostics->at(0);
+    EXPECT_EQ(diagnostic["range"], Range(8, 0, 8, 43));
+    EXPECT_TRUE(diagnostic["message"].AsString().starts_with(
+        "cmdGo_Click: implemented with a different signature: the module has"))
+        << diagnostic["message"].AsString();
 }
 
 }  // namespace

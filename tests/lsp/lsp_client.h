@@ -67,12 +67,23 @@ class ScriptedClient {
         input_ += bytes;
         return *this;
     }
-    /// initialize with `capabilities` (JSON), and initialized.
+    /// initialize with `capabilities` (JSON), and initialized. The client takes CodeAction
+    /// literals, as every editor of the tests does, unless `literals` is false.
     ScriptedClient& Start(std::string_view capabilities = "{}",
-                          std::string_view initializationOptions = "null") {
+                          std::string_view initializationOptions = "null", bool literals = true) {
+        JsonValue announced = *ParseJsonValue(capabilities);
+        if (literals) {
+            JsonValue textDocument = announced["textDocument"];
+            JsonValue codeAction = textDocument["codeAction"];
+            codeAction.Set("codeActionLiteralSupport",
+                           *ParseJsonValue(R"({"codeActionKind":{"valueSet":["refactor",)"
+                                           R"("refactor.rewrite","source"]}})"));
+            textDocument.Set("codeAction", std::move(codeAction));
+            announced.Set("textDocument", std::move(textDocument));
+        }
         JsonValue params = JsonValue::MakeObject(
             {{"processId", JsonValue()},
-             {"capabilities", *ParseJsonValue(capabilities)},
+             {"capabilities", std::move(announced)},
              {"initializationOptions", *ParseJsonValue(initializationOptions)}});
         Request(1000, "initialize", std::move(params));
         return Notify("initialized", JsonValue::MakeObject({}));
