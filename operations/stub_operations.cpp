@@ -401,6 +401,12 @@ std::string DocumentClass(const ModuleDeclarations& m, const StubSettings& setti
     return {};
 }
 
+// Whether a VB_Base names the plain class that Office gives every class module of a project
+// ("0{FCFB3D2A-A0FA-1068-A738-08002B3371B5}"), not a document's host class.
+bool IsPlainClassBase(std::string_view base) {
+    return LowerCase1252(base).find("{fcfb3d2a-a0fa-1068-a738-08002b3371b5}") != std::string::npos;
+}
+
 const ProjectModule* ProjectClass(const ProjectDeclarations& project, std::string_view type) {
     const ProjectModule* found = project.Find(type);
     if (found == nullptr) found = project.Find(LastPart(type));
@@ -438,7 +444,8 @@ std::vector<Source> EventSources(const ProjectDeclarations& project, const Proje
             case ModuleKind::kClass:
                 table = DocumentClass(m, settings);
                 if (table.empty()) {
-                    if (!m.base.empty()) {
+                    // Office writes the class of every class module as VB_Base too.
+                    if (!m.base.empty() && !IsPlainClassBase(m.base)) {
                         warnings.push_back(target.name +
                                            " is a document module of an unknown "
                                            "host class (VB_Base \"" +

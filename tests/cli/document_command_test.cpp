@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/compound_file.h"
 #include "formats/module_text.h"
 #include "formats/office_document.h"
 #include "formats/zip_archive.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/processes.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -260,6 +262,75 @@ TEST(DocumentCommandTest, RemoveSignatureWritesASignedProjectWithoutItsSignature
     EXPECT_NE(ModuleSource(after, "Module1").find("Public Sub AddedByTest()"), std::string::npos);
 }
 
+// A binary workbook or document signed as Office signs one: a \x05DigitalSignature stream at
+// the root of its compound file (the signature's bytes are the signer's; any will do to be
+// found). None of the fixtures is signed, so the test signs a copy.
+std::string SignedLegacyCopy(const fs::path& fixture) {
+    Result<CompoundFile> file = ReadCompoundFile(ReadBytes(fixture));
+    EXPECT_TRUE(file.ok());
+    if (!file.ok()) return {};
+    CompoundEntry signature;
+    signature.name = u"\x05" + AsciiName("DigitalSignature");
+    signature.data = std::string(2048, '\x30');
+    file->entries.push_back(signature);
+    std::vector<std::size_t>& children = file->entries[0].children;
+    children.push_back(file->entries.size() - 1);
+    std::sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
+        return CompareEntryNames(file->entries[a].name, file->entries[b].name) < 0;
+    });
+    return WriteCompoundFile(*file);
+}
+
+TEST(DocumentCommandTest, ASignedBinaryDocumentIsRefusedOrWrittenWithoutItsSignature) {
+    SKIP_WITHOUT_FIXTURES();
+    const bool dump = fs::exists("/usr/bin/python3") && fs::exists(STUBSMITH_OFFICE_VBA_DUMP);
+    // What olefile, which nobody here wrote, finds in the file.
+    const auto olefile = [&](const fs::path& file, bool info) {
+        std::vector<std::string> args = {"/usr/bin/python3", STUBSMITH_OFFICE_VBA_DUMP,
+                                         "--olefile"};
+        if (info) args.push_back("--project-info");
+        args.push_back(file.string());
+        const test_support::ProgramRun run = test_support::RunProgram(args, file.parent_path());
+        EXPECT_EQ(run.status, 0) << run.out;
+        return run.out;
+    };
+    for (const std::string name : {"poi-simplemacro.xls", "poi-simplemacro.doc"}) {
+        SCOPED_TRACE(name);
+        Copy copy(name, "Signed" + fs::path(name).extension().string());
+        WriteBytes(copy.path, SignedLegacyCopy(kFixtures / name));
+        const std::string before = ReadBytes(copy.path);
+        ASSERT_TRUE(ReadOfficeDocument(before).value().Signed());
+        if (dump) {
+            EXPECT_NE(olefile(copy.path, true).find("signature: \\x05DigitalSignature"),
+                      std::string::npos);
+        }
+
+        const std::vector<std::string> insert = {"insert",      "--document", copy.path.string(),
+                                                 "--component", "Module1",    copy.description};
+        const RunResult refused = RunCli(insert);
+        EXPECT_EQ(refused.status, kExitFailure) << refused.err;
+        EXPECT_NE(refused.err.find("signed"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--remove-signature"), std::string::npos) << refused.err;
+        EXPECT_EQ(ReadBytes(copy.path), before) << "nothing written";
+
+        std::vector<std::string> removing = insert;
+        removing.insert(removing.begin() + 1, "--remove-signature");
+        const RunResult written = RunCli(removing);
+        ASSERT_EQ(written.status, kExitSuccess) << written.err;
+        const std::string after = ReadBytes(copy.path);
+        const Result<OfficeDocument> document = ReadOfficeDocument(after);
+        ASSERT_TRUE(document.ok());
+        EXPECT_FALSE(document->Signed());
+        EXPECT_NE(ModuleSource(after, "Module1").find("Public Sub AddedByTest()"),
+                  std::string::npos);
+        if (dump) {
+            EXPECT_NE(olefile(copy.path, true).find("signature: none"), std::string::npos);
+            EXPECT_NE(olefile(copy.path, false).find("Public Sub AddedByTest()"),
+                      std::string::npos);
+        }
+    }
+}
+
 TEST(DocumentCommandTest, AFormsCodeIsWrittenWithItsDesignerKept) {
     SKIP_WITHOUT_FIXTURES();
     Copy copy("progressbar-demo.xlsm", "Book.xlsm");
@@ -315,6 +386,13 @@ TEST(DocumentCommandTest, TheStubCommandsReadAndWriteADocumentsModules) {
     ASSERT_EQ(fields.status, kExitSuccess) << fields.err;
     EXPECT_NE(fields.out.find("+Public Property Get "), std::string::npos) << fields.out;
     EXPECT_EQ(ReadBytes(web.path), before) << "a dry run";
+    // A class module's VB_Base is the plain class Office gives every class module: no
+    // document module of an unknown host.
+    const RunResult classMembers =
+        RunCli({"members", "--document", web.path.string(), "--component", "WebClient"});
+    ASSERT_EQ(classMembers.status, kExitSuccess) << classMembers.err;
+    EXPECT_EQ(classMembers.err, "");
+    EXPECT_NE(classMembers.out.find("Private Sub Class_Initialize()"), std::string::npos);
     // A module the project does not have is bad input, as for a project.
     EXPECT_EQ(RunCli({"members", "--document", web.path.string(), "--component", "Nope"}).status,
               kExitUsage);

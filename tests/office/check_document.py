@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-# After an insertion into a copy of a real Office document, two readers that nobody here
-# wrote must agree: office-vba-dump --olefile (python3-olefile and a decompressor of its
+# After an insertion into a copy of a real Office document (by insert, or by a stub command:
+# handlers, encapsulate), two readers that nobody here wrote must agree: office-vba-dump --olefile (python3-olefile and a decompressor of its
 # own) and office-vba-dump through LibreOffice. Each must show the module with the new code
 # and every other module as it was; both must agree with each other; LibreOffice must still
 # open the document, with the same cells or text as before.
 #
-# Usage: check_document.py CLI DUMP FIXTURE MODULE [--remove-signature | --refused]
+# Usage: check_document.py CLI DUMP FIXTURE MODULE [--remove-signature | --refused |
+#                                                   --stub "COMMAND ARGS" "FIRST LINE"]
 # Exit status 0 when every check holds, 77 (skipped) when LibreOffice or python3-olefile is
 # missing, 1 otherwise.
 
@@ -102,8 +103,13 @@ def main():
         shutil.copyfile(fixture, original)
 
         command = [cli, "insert", "--document", document, "--component", module, description]
+        first_line = "Public Sub %s()" % MARKER
         if mode == "--remove-signature":
             command.insert(2, mode)
+        elif mode == "--stub":
+            # A stub command writes what the project asks for, through the same insertion.
+            command = [cli, *sys.argv[6].split(), "--document", document, "--component", module]
+            first_line = sys.argv[7]
         run = subprocess.run(command, capture_output=True)
         if mode == "--refused":
             if run.returncode != 1:
@@ -136,9 +142,11 @@ def main():
                 if new_lines[:len(old)] != old:
                     fail("%s: the old code of %s changed" % (reading, each))
                 added = new_lines[len(old):]
-                if ("Public Sub %s()" % MARKER) not in added or "End Sub" not in added:
-                    fail("%s: %s does not end with the new procedure: %s" % (reading, each, added))
-            print("%s: %d modules, %s with the new procedure, the others unchanged"
+                end = "End " + first_line.split()[1]
+                if first_line not in added or end not in added:
+                    fail("%s: %s does not end with the new code %r: %s"
+                         % (reading, each, first_line, added))
+            print("%s: %d modules, %s with the new code, the others unchanged"
                   % (reading, len(after), module))
 
         # The two readings agree with each other, Attribute lines aside.
