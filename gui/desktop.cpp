@@ -326,11 +326,7 @@ int RunHost(DesktopProgram& desktop, Application& application, const std::string
     host.onClosed = [] { QCoreApplication::exit(0); };
     // Anyone who may read a module (or VB.INI) can hold its lock: the host's waits have a
     // bound, show a box with Cancel, and run the window's events instead of blocking it.
-    SetLockWait(HostLockWait(HostLockWaitBound(SystemEnvironment("STUBSMITH_LOCK_WAIT")),
-                             [&host] { return static_cast<QWidget*>(&host); }));
-    struct DefaultWait {
-        ~DefaultWait() { SetLockWait(LockWait{}); }
-    } defaultWaitAfter;
+    const HostLockWaits lockWaits(host);
     std::string failures;
     for (const Error& error : session.Start()) {
         failures += (failures.empty() ? "" : "\r\n") + Utf8ToCp1252Replacing(error.Describe());

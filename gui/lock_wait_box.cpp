@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "gui/text_bridge.h"
+#include "system/application.h"
 
 namespace stubsmith {
 
@@ -61,5 +62,12 @@ LockWait HostLockWait(std::chrono::milliseconds bound, std::function<QWidget*()>
     };
     return wait;
 }
+
+HostLockWaits::HostLockWaits(QWidget& window) {
+    SetLockWait(HostLockWait(HostLockWaitBound(SystemEnvironment("STUBSMITH_LOCK_WAIT")),
+                             [window = QPointer<QWidget>(&window)] { return window.data(); }));
+}
+
+HostLockWaits::~HostLockWaits() { SetLockWait(LockWait{}); }
 
 }  // namespace stubsmith

@@ -23,4 +23,14 @@ std::chrono::milliseconds HostLockWaitBound(const std::optional<std::string>& va
 /// up on Cancel, and closes the box when the wait ends.
 LockWait HostLockWait(std::chrono::milliseconds bound, std::function<QWidget*()> parent);
 
+/// While it lives, every wait of the process for a lock (SetLockWait) is the host's box over
+/// `window`, within the bound that STUBSMITH_LOCK_WAIT gives; then the plain wait again.
+class HostLockWaits {
+  public:
+    explicit HostLockWaits(QWidget& window);
+    ~HostLockWaits();
+    HostLockWaits(const HostLockWaits&) = delete;
+    HostLockWaits& operator=(const HostLockWaits&) = delete;
+};
+
 }  // namespace stubsmith

@@ -17,19 +17,26 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text.h"
 #include "gui/code_text_view.h"
+#include "gui/lock_wait_box.h"
 #include "tests/gui/desktop_fixture.h"
+#include "tests/support/processes.h"
 
 namespace stubsmith {
 namespace {
@@ -425,6 +432,181 @@ TEST_F(HostWindowTest, AModuleChangedSinceTheInsertionIsLeftAsItIs) {
                                             "is, and the insertion can no longer be undone"));
     EXPECT_EQ(test_support::ReadBytes(Module1()), changed);
     EXPECT_FALSE(host.UndoAction()->isEnabled()) << "the insertion went from the list";
+}
+
+// A person at the host while another process holds a module's lock. Each time the box of a
+// wait shows, they read it, let the window run a while, then `act` (press Cancel, or the
+// other process lets go); every message they answer with Return, keeping its text.
+class LockWaitWatcher {
+  public:
+    explicit LockWaitWatcher(std::function<void(QProgressDialog&)> act) : act_(std::move(act)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+        poll_.start(20);  // a timer of the window's thread: it fires only while events run
+    }
+
+    int boxes = 0;
+    QString label;
+    QString cancelText;
+    QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    // Polls of the window's thread seen while the box showed, before `act`.
+    int pollsWhileShown = 0;
+    QStringList messages;
+
+  private:
+    void Look() {
+        if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages << message->text();
+            QTest::keyClick(message, Qt::Key_Return);
+            return;
+        }
+        QProgressDialog* box = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* each = qobject_cast<QProgressDialog*>(widget); each && each->isVisible()) {
+                box = each;
+            }
+        }
+        if (box == nullptr) return;
+        if (box != shown_) {
+            shown_ = box;
+            ++boxes;
+            label = box->labelText();
+            const auto* cancel = box->findChild<QPushButton*>();
+            cancelText = cancel != nullptr ? cancel->text() : QString();
+            parent = box->parentWidget();
+            modality = box->windowModality();
+            pollsWhileShown = 0;
+            return;
+        }
+        if (++pollsWhileShown == 5) act_(*box);
+    }
+
+    std::function<void(QProgressDialog&)> act_;
+    QPointer<QProgressDialog> shown_;
+    QTimer poll_;
+};
+
+// Presses the box's Cancel as the user does.
+void PressCancel(QProgressDialog& box) {
+    auto* cancel = box.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+}
+
+// STUBSMITH_LOCK_WAIT set for as long as it lives.
+struct LockWaitVariable {
+    explicit LockWaitVariable(const char* seconds) { ::setenv("STUBSMITH_LOCK_WAIT", seconds, 1); }
+    ~LockWaitVariable() { ::unsetenv("STUBSMITH_LOCK_WAIT"); }
+};
+
+TEST_F(HostWindowTest, FinishWaitsForAnotherProcesssLockInABoxWithCancel) {
+    ConnectInTheAddInManager();
+    OpenModule1();
+    const std::string before = ReadBytes(Module1());
+    const QString failed =
+        "Unable to add to current code window.\nThe code has been copied to the Clipboard "
+        "instead.\n";
+
+    {  // Nobody cancels: the bound that STUBSMITH_LOCK_WAIT gives ends the wait.
+        const LockWaitVariable variable("0.3");
+        const HostLockWaits waits(host);
+        test_support::LockHeldByAnotherProcess lock(Module1());
+        LockWaitWatcher person([](QProgressDialog&) {});
+        WizardFromTheMenu();
+        Press(Qt::Key_W, Qt::AltModifier);  // Current Code &Window
+        Press(Qt::Key_Return);              // Finish
+        EXPECT_EQ(person.boxes, 1);
+        ASSERT_EQ(person.messages.size(), 1);
+        EXPECT_EQ(person.messages[0], failed + "the lock on " + ToQString(Module1().string()) +
+                                          " is held by another process; gave up waiting after "
+                                          "0.3 s");
+        EXPECT_EQ(ReadBytes(Module1()), before);
+    }
+
+    const HostLockWaits waits(host);
+    {  // Cancel: a failed insertion, the code on the clipboard, nothing written.
+        test_support::LockHeldByAnotherProcess lock(Module1());
+        LockWaitWatcher person(PressCancel);
+        QGuiApplication::clipboard()->clear();
+        frmRoutineWiz& wizard = WizardFromTheMenu();
+        Press(Qt::Key_W, Qt::AltModifier);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(person.boxes, 1);
+        EXPECT_EQ(person.label, "Waiting for the lock on Module1.bas...");
+        EXPECT_EQ(person.cancelText, "Cancel");
+        EXPECT_EQ(person.parent, &host) << "the box is the host window's";
+        EXPECT_EQ(person.modality, Qt::ApplicationModal);
+        EXPECT_EQ(person.pollsWhileShown, 5) << "the window's thread ran its events meanwhile";
+        ASSERT_EQ(person.messages.size(), 1);
+        EXPECT_TRUE(person.messages[0].startsWith(failed)) << person.messages[0].toStdString();
+        EXPECT_TRUE(person.messages[0].contains("was cancelled"))
+            << person.messages[0].toStdString();
+        EXPECT_FALSE(wizard.Loaded());
+        EXPECT_EQ(ReadBytes(Module1()), before) << "Cancel writes nothing";
+        EXPECT_EQ(host.CodeView("Module1")->Text(), before);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+        EXPECT_FALSE(host.UndoAction()->isEnabled());
+    }
+
+    {  // The other process lets go while the box shows: the insertion goes on.
+        test_support::LockHeldByAnotherProcess lock(Module1());
+        LockWaitWatcher person([&lock](QProgressDialog&) { lock.Release(); });
+        QGuiApplication::clipboard()->clear();
+        frmRoutineWiz& wizard = WizardFromTheMenu();
+        Press(Qt::Key_W, Qt::AltModifier);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(person.boxes, 1);
+        EXPECT_TRUE(person.messages.isEmpty()) << person.messages.join('\n').toStdString();
+        EXPECT_FALSE(wizard.Loaded());
+        const std::string after = ReadBytes(Module1());
+        EXPECT_TRUE(after.starts_with(before) && after.size() > before.size());
+        EXPECT_EQ(host.CodeView("Module1")->Text(), after);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+        EXPECT_TRUE(host.UndoAction()->isEnabled());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+            << "a box stays after its wait";
+    }
+}
+
+TEST_F(HostWindowTest, UndoInsertionWaitsForAnotherProcesssLockInABoxWithCancel) {
+    OpenModule1();
+    const std::string original = ReadBytes(Module1());
+    InsertIntoModule1(kDeclarationAndFunction);
+    const std::string inserted = ReadBytes(Module1());
+    const HostLockWaits waits(host);
+
+    {  // Cancel: the module and the history stay as they are.
+        test_support::LockHeldByAnotherProcess lock(Module1());
+        LockWaitWatcher person(PressCancel);
+        host.UndoAction()->trigger();
+        EXPECT_EQ(person.boxes, 1);
+        EXPECT_EQ(person.label, "Waiting for the lock on Module1.bas...");
+        EXPECT_EQ(person.parent, &host);
+        EXPECT_EQ(person.modality, Qt::ApplicationModal);
+        EXPECT_EQ(person.pollsWhileShown, 5);
+        ASSERT_EQ(person.messages.size(), 1);
+        EXPECT_TRUE(person.messages[0].startsWith("Cannot undo the insertion into Module1:\n"))
+            << person.messages[0].toStdString();
+        EXPECT_TRUE(person.messages[0].contains("was cancelled"))
+            << person.messages[0].toStdString();
+        EXPECT_EQ(ReadBytes(Module1()), inserted) << "Cancel writes nothing";
+        EXPECT_EQ(host.CodeView("Module1")->Text(), inserted);
+        EXPECT_TRUE(host.UndoAction()->isEnabled()) << "the insertion can still be undone";
+    }
+
+    {  // The other process lets go while the box shows: the undo goes on.
+        test_support::LockHeldByAnotherProcess lock(Module1());
+        LockWaitWatcher person([&lock](QProgressDialog&) { lock.Release(); });
+        host.UndoAction()->trigger();
+        EXPECT_EQ(person.boxes, 1);
+        EXPECT_TRUE(person.messages.isEmpty()) << person.messages.join('\n').toStdString();
+        EXPECT_EQ(ReadBytes(Module1()), original);
+        EXPECT_EQ(host.CodeView("Module1")->Text(), original);
+        EXPECT_FALSE(host.UndoAction()->isEnabled());
+    }
 }
 
 TEST_F(HostWindowTest, CtrlZInAnotherWindowIsThatWindowsOwn) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,5 +149,59 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args,
     if (pid > 0 && ::waitpid(pid, &status, 0) == pid) run.status = ExitStatusOf(status);
     return run;
 }
+
+/// A shared lock on a file held by another process (a child, as any reader of the file may
+/// take it) from construction until Release.
+class LockHeldByAnotherProcess {
+  public:
+    explicit LockHeldByAnotherProcess(const std::filesystem::path& file) {
+        int held[2];
+        int release[2];
+        if (::pipe2(held, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "cannot make a pipe";
+            return;
+        }
+        const std::string name = file.string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only calls that are safe in the child of a process with threads.
+            ::close(held[0]);
+            ::close(release[1]);
+            const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
+            (void)!::write(held[1], "h", 1);
+            char end;
+            (void)!::read(release[0], &end, 1);  // until the pipe closes
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char told = 0;
+        while (::read(held[0], &told, 1) < 0 && errno == EINTR) {
+        }
+        ::close(held[0]);
+        EXPECT_EQ(told, 'h') << "the child could not lock " << name;
+    }
+    ~LockHeldByAnotherProcess() { Release(); }
+    LockHeldByAnotherProcess(const LockHeldByAnotherProcess&) = delete;
+    LockHeldByAnotherProcess& operator=(const LockHeldByAnotherProcess&) = delete;
+
+    /// Ends the child, and with it its lock.
+    void Release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) {
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
 
 }  // namespace stubsmith::test_support
