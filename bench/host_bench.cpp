@@ -6,11 +6,16 @@
 //                                    Finish makes one, and the window reloaded and painted
 //   bench_host project COMPONENTS    a project of COMPONENTS modules: the host's project
 //                                    window shown and painted
+//   bench_host undo-history MB [N]   a module of MB megabytes open in its code window, N
+//                                    insertions into it (4 unless given) as Finish makes them,
+//                                    then each undone: the resident memory and the heap in use
+//                                    after each step, and the bytes that the history holds
 //
 // Each prints one line of "name=value" figures: milliseconds, and the growth of the resident
 // memory in MB next to the module's size. For the code window, reload_ms runs from the moment
 // the host hears of the written module, insert_ms from the start of the insertion; coloured_open
 // and coloured_reload say how many lines the paints coloured.
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -21,10 +26,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "environment/class_registry.h"
 #include "environment/host_session.h"
+#include "environment/insertion_history.h"
 #include "gui/code_text_view.h"
 #include "gui/host_window.h"
 #include "gui/qt_message_box.h"
@@ -47,6 +54,22 @@ double Resident() {
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The bytes that the allocator has lent out and not been given back, whatever it keeps of the
+// freed ones: what the process holds live.
+double HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The peak resident memory of this process so far (VmHWM), in bytes.
+double PeakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) * 1024;
+    }
+    return 0;
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -203,18 +226,91 @@ int Project(long components) {
     return 0;
 }
 
+// Memory of the host's undo history: a module of `megabytes` open in its code window, as a user
+// has it, `count` insertions into it through the component (as Finish makes them), then each
+// undone through Edit > Undo Insertion. The history holds edits and a hash, so the resident
+// memory after each insertion is that of the module and its window, not copies of the module.
+int UndoHistory(long megabytes, long count) {
+    Scratch scratch;
+    const fs::path module = scratch.Dir() / "Module1.bas";
+    const double lineBytes = static_cast<double>(ModuleText(10000).size()) / 10000;
+    const std::string text =
+        ModuleText(static_cast<long>(static_cast<double>(megabytes) * 1e6 / lineBytes) + 1);
+    WriteFile(module, text);
+    WriteFile(scratch.Dir() / "Big.vbp", "Type=Exe\r\nModule=Module1; Module1.bas\r\n");
+    HostSession& session = scratch.Session();
+    QtMessageBoxService messages;
+    HostWindow host(session, messages);
+    host.resize(1024, 768);
+    if (!host.OpenProject(scratch.Dir() / "Big.vbp").ok()) return 1;
+    host.show();
+    Settle(host);
+    const double started = Resident();
+    host.ViewCode("Module1");
+    QMdiSubWindow* window = host.CodeWindow("Module1");
+    if (window == nullptr) return 1;
+    Settle(*window);
+    const double opened = Resident();
+    const double openedHeap = HeapInUse();
+
+    const Result<std::shared_ptr<DiskComponent>> component =
+        session.Environment().FindComponent("Module1");
+    if (!component.ok()) return 1;
+    std::cout << "file_mb=" << static_cast<double>(text.size()) / 1e6
+              << " started_mb=" << started / 1e6 << " opened_mb=" << opened / 1e6
+              << " opened_heap_mb=" << openedHeap / 1e6;
+    for (long n = 1; n <= count; ++n) {
+        const fs::path code = scratch.Dir() / "code.txt";
+        // A declaration for the declarations section and a procedure for the end: two edits.
+        WriteFile(code, "Private mAdded" + std::to_string(n) + " As Long\r\n\r\nPublic Sub Added" +
+                            std::to_string(n) + "()\r\n    mAdded" + std::to_string(n) +
+                            " = 1\r\nEnd Sub\r\n");
+        if (!(*component)->InsertFile(code).ok()) return 1;
+        Settle(*window);
+        std::cout << " inserted" << n << "_mb=" << Resident() / 1e6 << " inserted" << n
+                  << "_heap_mb=" << HeapInUse() / 1e6;
+    }
+    const std::size_t history = host.Insertions().Footprint();
+    if (host.Insertions().Size() != static_cast<std::size_t>(count)) {
+        std::cerr << "bench_host: the history does not hold every insertion\n";
+        return 1;
+    }
+    const Clock::time_point undoing = Clock::now();
+    while (!host.Insertions().Empty()) {
+        host.UndoInsertion();
+        Settle(*window);
+    }
+    const double undoMs = Milliseconds(undoing) / static_cast<double>(count);
+    std::cout << " undone_mb=" << Resident() / 1e6 << " undone_heap_mb=" << HeapInUse() / 1e6
+              << " peak_mb=" << PeakResident() / 1e6 << " history_bytes=" << history
+              << " undo_ms=" << undoMs << "\n";
+    std::ifstream back(module, std::ios::binary);
+    const std::string restored((std::istreambuf_iterator<char>(back)),
+                               std::istreambuf_iterator<char>());
+    if (restored != text || host.CodeView("Module1")->Text() != text) {
+        std::cerr << "bench_host: the undoing did not give the module back\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 }  // namespace stubsmith
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: bench_host code-window LINES | project COMPONENTS\n";
+    constexpr char kUsage[] =
+        "usage: bench_host code-window LINES | project COMPONENTS | undo-history MB [N]\n";
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[1], "undo-history") == 0)) {
+        std::cerr << kUsage;
         return 2;
     }
     QApplication qt(argc, argv);
     const long count = std::atol(argv[2]);
     if (std::strcmp(argv[1], "code-window") == 0) return stubsmith::CodeWindow(count);
     if (std::strcmp(argv[1], "project") == 0) return stubsmith::Project(count);
-    std::cerr << "usage: bench_host code-window LINES | project COMPONENTS\n";
+    if (std::strcmp(argv[1], "undo-history") == 0) {
+        return stubsmith::UndoHistory(count, argc == 4 ? std::atol(argv[3]) : 4);
+    }
+    std::cerr << kUsage;
     return 2;
 }
