@@ -23,8 +23,11 @@
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
 #include "formats/language_detection.h"
+#include "formats/module_declarations.h"
+#include "formats/module_edit.h"
 #include "formats/unified_diff.h"
 #include "operations/batch.h"
+#include "operations/declare_operations.h"
 #include "operations/description_format.h"
 #include "operations/description_reader.h"
 #include "operations/fill.h"
@@ -533,6 +536,14 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
     if (HasFlag(flags, "--strict") && warnings > 0) {
         return Ended(context, StrictRefusal(context, warnings));
     }
+    if (!request->declares.empty()) {
+        // Written for no module: as the description has them, each at the level.
+        const DeclarePlan declares =
+            PlanDeclares(request->declares, nullptr, true,
+                         LanguageLevelOfOption(request->options.LanguageLevel));
+        if (request->declaresOnly) return Ended(context, WriteOut(context, declares.text));
+        context.out << declares.text << "\r\n";
+    }
     return Ended(context, WriteDelivery(context, generated, *request));
 }
 
@@ -731,12 +742,16 @@ int ReadLockWait(const CommandContext& context, std::string_view command, const 
 // Inserts `text` into the component's module as insert does, with the flags of insert
 // (--allow-outside, --backup, --dry-run), and reports on standard error; when the insertion
 // fails the code goes to standard output instead (not in a dry run).
+// Inserts `text` into the component as the code window takes it, or, with an `editor`, makes
+// the change it makes (a rename, declarations alone) through the same checks; `text` is then
+// what a failure puts on standard output.
 int InsertIntoComponent(const CommandContext& context,
                         const std::shared_ptr<DiskEnvironment>& environment,
                         const std::string& component,
                         const Result<std::shared_ptr<DiskComponent>>& found,
                         const WizardOptions& options, const std::string& text,
-                        const std::vector<std::string>& flags, const LockWait& lockWait) {
+                        const std::vector<std::string>& flags, const LockWait& lockWait,
+                        const ModuleEditor* editor = nullptr) {
     // A module outside the project's folder is written only with --allow-outside.
     const bool allowOutside = HasFlag(flags, "--allow-outside");
     bool askedOutside = false;
@@ -755,7 +770,9 @@ int InsertIntoComponent(const CommandContext& context,
     }
     Result<void> inserted = environment->Select({component});
     if (inserted.ok()) inserted = environment->OpenCodeWindow(component);
-    if (inserted.ok()) {
+    if (inserted.ok() && editor != nullptr) {
+        inserted = found.ok() ? (*found)->Edit(*editor) : Result<void>(found.error());
+    } else if (inserted.ok()) {
         inserted = DeliverToCodeModule(Guarded(environment), CliApplication(context.environment),
                                        options, text);
     }
@@ -770,12 +787,17 @@ int InsertIntoComponent(const CommandContext& context,
             context.err << OneLine("Would insert into " + where) << '\n';
             if (!previewed) return kExitSuccess;
             const DiffNaming naming = DiffPath(previewed->file);
+            const auto diff = [&](const std::string& name) {
+                return previewed->edits.empty()
+                           ? InsertionDiff(previewed->before, previewed->after, previewed->inserted,
+                                           name)
+                           : EditsDiff(previewed->before, previewed->after, previewed->edits, name);
+            };
             // A module of a document is named inside it, "a/Book.xlsm/Module1": for reading,
             // since no patch applies it to the document.
             if (previewed->inDocument) {
-                return WriteOut(
-                    context, InsertionDiff(previewed->before, previewed->after, previewed->inserted,
-                                           naming.path + "/" + Cp1252ToUtf8(previewed->component)));
+                return WriteOut(context,
+                                diff(naming.path + "/" + Cp1252ToUtf8(previewed->component)));
             }
             if (!naming.from.empty()) {
                 context.err << kCliName << ": note: "
@@ -783,8 +805,7 @@ int InsertIntoComponent(const CommandContext& context,
                                        ": run patch -p1 there")
                             << '\n';
             }
-            return WriteOut(context, InsertionDiff(previewed->before, previewed->after,
-                                                   previewed->inserted, naming.path));
+            return WriteOut(context, diff(naming.path));
         }
         // A report, not output: standard output carries only code, so a lost standard output
         // cannot make a done insertion look failed.
@@ -882,12 +903,35 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     const Result<GenerationRequest> request = ReadRequest(
         context, target.description, description, target.language, nullptr, &before->options);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
-    GeneratedBatch generated =
-        GenerateRequest(context, description, *request, moduleText, modulePath);
-    // A module file takes the members' descriptions; the clipboard's text has none.
-    std::string text = WithDescriptionAttributes(TakeBatchCodeWindowText(generated, *request),
-                                                 request->procedures);
-    const int warnings = generated.messages + PrintWarnings(context, generated);
+    GeneratedBatch generated;
+    std::string text;
+    if (!request->declaresOnly) {
+        generated = GenerateRequest(context, description, *request, moduleText, modulePath);
+        // A module file takes the members' descriptions; the clipboard's text has none.
+        text = WithDescriptionAttributes(TakeBatchCodeWindowText(generated, *request),
+                                         request->procedures);
+    }
+    int warnings = generated.messages + PrintWarnings(context, generated);
+    // The declares go among the module's declarations, Private unless it is a standard module.
+    DeclarePlan declares;
+    if (!request->declares.empty()) {
+        const ModuleDeclarations module =
+            ReadModuleDeclarations(moduleText ? std::string_view(*moduleText) : "");
+        const bool standard =
+            found.ok() &&
+            ((*found)->DocumentKind() ? *(*found)->DocumentKind() == VbaModuleKind::kStandard
+                                      : (*found)->Kind() == ComponentKind::kModule);
+        declares = PlanDeclares(request->declares, &module, standard,
+                                LanguageLevelOfOption(request->options.LanguageLevel));
+        const std::string where =
+            modulePath.empty() ? Cp1252ToUtf8(component) : ShowPath(modulePath);
+        for (const std::string& warning : declares.warnings) {
+            PrintWarning(context.err, where + ": " + Cp1252ToUtf8(warning));
+        }
+        warnings += static_cast<int>(declares.warnings.size());
+        generated.clashes += declares.clashes;
+        if (!declares.text.empty() && !text.empty()) text = declares.text + "\r\n" + text;
+    }
     if (HasFlag(target.flags, "--strict") && warnings > 0) {
         return StrictRefusal(context, warnings);
     }
@@ -899,6 +943,21 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
                                     " of names would keep the module from compiling; nothing "
                                     "was written (--force inserts anyway)");
         return kExitUsage;
+    }
+    if (request->declaresOnly) {
+        // Declarations with no procedure after them still go among the declarations.
+        if (declares.text.empty()) {
+            context.err << kCliName << ": note: nothing to write\n";
+            return kExitSuccess;
+        }
+        const ModuleEditor editor = [&declares](std::string_view current,
+                                                const ModuleEncoder& encode) -> Result<PlacedEdit> {
+            Result<std::string> encoded = encode(declares.text);
+            if (!encoded.ok()) return encoded.error();
+            return EditModuleText(current, {}, *encoded, true);
+        };
+        return InsertIntoComponent(context, environment, component, found, request->options,
+                                   declares.text, target.flags, lockWait, &editor);
     }
     return InsertIntoComponent(context, environment, component, found, request->options, text,
                                target.flags, lockWait);
@@ -1189,6 +1248,20 @@ int WritePlan(const CommandContext& context, std::string_view command, const Ope
     if (const int status = ReadLockWait(context, command, args.lockWait, lockWait);
         status != kExitSuccess) {
         return status;
+    }
+    if (!plan.renames.empty()) {
+        // The fields give way to their properties in the same change as the code goes in.
+        for (const FieldRename& rename : plan.renames) {
+            context.err << kCliName << ": note: "
+                        << OneLine(where + ":" + std::to_string(rename.line) +
+                                   ": the Public field " + Cp1252ToUtf8(rename.field) +
+                                   " becomes Private " + Cp1252ToUtf8(rename.newName))
+                        << '\n';
+        }
+        const ModuleEditor editor = StubPlanEditor(plan, settings.options);
+        return InsertIntoComponent(context, opened.environment, opened.component, opened.found,
+                                   settings.options, plan.CodeWindowText(), args.flags, lockWait,
+                                   &editor);
     }
     return InsertIntoComponent(context, opened.environment, opened.component, opened.found,
                                settings.options, plan.CodeWindowText(), args.flags, lockWait);

@@ -199,6 +199,26 @@ Result<ModuleInsertion> DiskComponent::PreviewInsertFile(const fs::path& path) {
     return insertion;
 }
 
+Result<void> DiskComponent::Edit(const ModuleEditor& editor) {
+    const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
+    ModuleInsertion insertion;
+    if (notices != nullptr && notices->dryRun) {
+        Result<bool> checked = PlaceEdit(editor, false, true, insertion);
+        if (!checked.ok()) return checked.error();
+        const DiskEnvironment::DryRun receiver = notices->dryRun;
+        receiver(insertion);
+        return {};
+    }
+    const bool heard = notices != nullptr && !notices->moduleWritten.Empty();
+    Result<bool> written = PlaceEdit(editor, true, heard, insertion);
+    if (!written.ok()) return written.error();
+    if (*written && notices != nullptr) {
+        notices->moduleWritten.Emit(insertion);
+        notices->changed.Emit();
+    }
+    return {};
+}
+
 Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
                                   ModuleInsertion& insertion) {
     if (!link_->open) {
@@ -208,20 +228,47 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
         const Error& notFound = files_->notFound;
         return Error(ComponentName() + ": " + notFound.message, 0, 0, notFound.detail);
     }
-    if (link_->document) {
-        Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
-        if (!text.ok()) return NamingFile(path, std::move(text.error()));
-        return PlaceInDocument(std::move(*text), write, keep, insertion);
+    if (!link_->document && !ModuleKindOfFile(files_->module->string())) {
+        return NamingFile(*files_->module, Error(NotAModuleMessage()));
     }
+    Result<std::string> read = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
+    if (!read.ok()) return NamingFile(path, std::move(read.error()));
+    if (read->empty()) {
+        insertion.component = ComponentName();
+        insertion.file = *files_->module;
+        insertion.inDocument = link_->document;
+        if (link_->document) insertion.documentModule = storedName_;
+        return false;
+    }
+    // The inserted text is not needed once it is placed: its memory goes back then.
+    std::string text = std::move(*read);
+    const ModuleEditor insert = [&text](std::string_view current,
+                                        const ModuleEncoder& encode) -> Result<PlacedEdit> {
+        Result<std::string> encoded = encode(text);
+        if (!encoded.ok()) return encoded.error();
+        std::string().swap(text);
+        PlacedInsertion placed = PlaceIntoModuleText(current, *encoded);
+        return PlacedEdit{std::move(placed.text), std::move(placed.inserted), {}};
+    };
+    return PlaceEdit(insert, write, keep, insertion);
+}
+
+Result<bool> DiskComponent::PlaceEdit(const ModuleEditor& editor, bool write, bool keep,
+                                      ModuleInsertion& insertion) {
+    if (!link_->open) {
+        return Error(ComponentName() + ": the project holding it is no longer open");
+    }
+    if (!ModuleFile()) {
+        const Error& notFound = files_->notFound;
+        return Error(ComponentName() + ": " + notFound.message, 0, 0, notFound.detail);
+    }
+    if (link_->document) return PlaceInDocument(editor, write, keep, insertion);
     const fs::path& module = *files_->module;
     // Code goes only into a module: a project line may name any file (the project file
     // itself, a text), and whatever it names would otherwise take the code.
     if (!ModuleKindOfFile(module.string())) return NamingFile(module, Error(NotAModuleMessage()));
-    Result<std::string> text = ReadFileBytes(path, kModuleFileLimit, InputKind::kRegularFile);
-    if (!text.ok()) return NamingFile(path, std::move(text.error()));
     insertion.component = ComponentName();
     insertion.file = module;
-    if (text->empty()) return false;
     const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
     // A project from someone else must not make the program write outside it: a module there
     // (a path of many "..\" steps, a link out of the folder) is written only when the user
@@ -248,29 +295,31 @@ Result<bool> DiskComponent::Place(const fs::path& path, bool write, bool keep,
     const FileChange change = [&](std::string current) -> Result<std::string> {
         // A UTF-8 module takes the code in UTF-8; every other one in Windows-1252, as made.
         const int codePage = ModuleCodePage(current);
-        PlacedInsertion placed =
-            codePage == kUtf8CodePage
-                ? PlaceIntoModuleText(current, CodeInModuleEncoding(current, *text))
-                : PlaceIntoModuleText(current, *text);
+        const bool utf8 = codePage == kUtf8CodePage;
+        const ModuleEncoder encode = [utf8](std::string_view core) -> Result<std::string> {
+            return utf8 ? Cp1252ToUtf8(core) : std::string(core);
+        };
+        Result<PlacedEdit> placed = editor(current, encode);
+        if (!placed.ok()) return placed.error();
         // A module past the limit could never be read again, not even to insert once more.
-        if (placed.text.size() > kModuleFileLimit) {
+        if (placed->text.size() > kModuleFileLimit) {
             return Error(module.string() + ": would be larger than the limit of " +
                          LimitText(kModuleFileLimit));
         }
-        // The inserted text, and the old one unless something needs it, are not needed for
-        // the write: give their memory back.
-        std::string().swap(*text);
+        // The old text is not needed for the write unless something needs it: give its
+        // memory back.
         if (keep || backups) {
             old = std::move(current);
         } else {
             std::string().swap(current);
         }
         if (keep) {
-            insertion.after = placed.text;
-            insertion.inserted = std::move(placed.inserted);
+            insertion.after = placed->text;
+            insertion.inserted = std::move(placed->inserted);
+            insertion.edits = std::move(placed->edits);
             insertion.codePage = codePage;
         }
-        return std::move(placed.text);
+        return std::move(placed->text);
     };
     UpdateOptions options;
     options.checkOnly = !write;
@@ -344,14 +393,13 @@ std::string CoreText(std::string_view stored, int codePage) {
 
 }  // namespace
 
-Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool keep,
+Result<bool> DiskComponent::PlaceInDocument(const ModuleEditor& editor, bool write, bool keep,
                                             ModuleInsertion& insertion) {
     const fs::path& document = *files_->module;
     insertion.component = ComponentName();
     insertion.file = document;
     insertion.inDocument = true;
     insertion.documentModule = storedName_;
-    if (text.empty()) return false;
     const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
     // A document named directly has its folder for its root, as a module opened alone: a
     // link that leads out of it is followed only with the user's consent, and never into
@@ -371,9 +419,6 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
     }
     const bool backups = notices != nullptr && notices->backups;
     const bool removeSignature = notices != nullptr && notices->removeSignature;
-    // Inserted text is the core's Windows-1252; the project may keep another code page.
-    const std::string utf8Text = Cp1252ToUtf8(text);
-    std::string().swap(text);
     std::string old;
     const FileChange change = [&](std::string current) -> Result<std::string> {
         if (Result<void> free = CheckNotOpenElsewhere(document); !free.ok()) return free.error();
@@ -388,22 +433,28 @@ Result<bool> DiskComponent::PlaceInDocument(std::string text, bool write, bool k
             return writable.error();
         }
         const int codePage = office.project.directory.codePage;
-        Result<std::string> inserted = Utf8ToCodePage(utf8Text, codePage);
-        if (!inserted.ok()) {
-            return Error("the code cannot be stored in the project's code page: " +
-                         inserted.error().message);
-        }
+        // Inserted text is the core's Windows-1252; the project may keep another code page.
+        const ModuleEncoder encode = [codePage](std::string_view core) -> Result<std::string> {
+            Result<std::string> encoded = Utf8ToCodePage(Cp1252ToUtf8(core), codePage);
+            if (!encoded.ok()) {
+                return Error("the code cannot be stored in the project's code page: " +
+                             encoded.error().message);
+            }
+            return encoded;
+        };
         Result<std::string> source = DocumentModuleSource(office, *index);
         if (!source.ok()) return source.error();
-        PlacedInsertion placed = PlaceIntoModuleText(*source, *inserted);
+        Result<PlacedEdit> placed = editor(*source, encode);
+        if (!placed.ok()) return placed.error();
         if (keep) {
             insertion.before = std::move(*source);
-            insertion.after = placed.text;
-            insertion.inserted = std::move(placed.inserted);
+            insertion.after = placed->text;
+            insertion.inserted = std::move(placed->inserted);
+            insertion.edits = std::move(placed->edits);
             insertion.codePage = codePage;
         }
         Result<std::string> written =
-            WriteOfficeDocument(office, {{*index, std::move(placed.text)}}, removeSignature);
+            WriteOfficeDocument(office, {{*index, std::move(placed->text)}}, removeSignature);
         if (!written.ok()) return written.error();
         if (written->size() > kDocumentFileLimit) {
             return Error(document.string() + ": would be larger than the limit of " +

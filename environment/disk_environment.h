@@ -16,6 +16,7 @@
 #include "core/signal.h"
 #include "environment/addin_menu.h"
 #include "environment/vb_environment.h"
+#include "formats/module_edit.h"
 #include "formats/text_lines.h"
 #include "formats/vb_project_file.h"
 #include "formats/vba_project.h"
@@ -56,6 +57,9 @@ struct ModuleInsertion {
     /// The code page of `before` and `after`: 1252, 65001 for a UTF-8 module, or an Office
     /// document's project's.
     int codePage = 1252;
+    /// Empty for an insertion. For a change that replaced text too (a rename), every edit,
+    /// which undoing and the dry run's diff read; `inserted` then lists the bytes added.
+    std::vector<ByteEdit> edits;
 };
 
 /// A module's text as it is stored, and the code page it is stored in.
@@ -64,6 +68,13 @@ struct StoredCode {
     /// 1252, 65001 for a UTF-8 module (ModuleCodePage), or an Office document's project's.
     int codePage = 1252;
 };
+
+/// Makes the change of an edit from the module's text as read under the lock (for a module
+/// of an Office document, its source), in the module's own encoding: `encode` turns a text of
+/// the core (Windows-1252) into that encoding, and fails where it cannot hold a character.
+using ModuleEncoder = std::function<Result<std::string>(std::string_view core)>;
+using ModuleEditor =
+    std::function<Result<PlacedEdit>(std::string_view current, const ModuleEncoder& encode)>;
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
 /// its project is the open one. Its file is looked for on disk only when something needs it
@@ -101,6 +112,12 @@ class DiskComponent final : public VBComponent {
     /// nothing is left behind. An empty text changes nothing and reads nothing: `before` and
     /// `after` are then empty.
     Result<ModuleInsertion> PreviewInsertFile(const std::filesystem::path& path);
+    /// Changes the module as `editor` says, through everything that InsertFile goes through
+    /// (the root rule and the consent, git's files, the lock and the check under it, backups,
+    /// the dry run, ModuleWritten): a change that replaces lines, or that puts declarations in
+    /// the declarations section with no procedure after them. An editor's failure leaves the
+    /// module as it was.
+    Result<void> Edit(const ModuleEditor& editor);
 
     /// Its name, as Name() gives it.
     const std::string& ComponentName() const;
@@ -139,8 +156,11 @@ class DiskComponent final : public VBComponent {
     // for them. Returns whether the module was (or would be) written.
     Result<bool> Place(const std::filesystem::path& path, bool write, bool keep,
                        ModuleInsertion& insertion);
-    // The same for a module of an Office document, with the inserted text read.
-    Result<bool> PlaceInDocument(std::string text, bool write, bool keep,
+    // The same with the change made by `editor`.
+    Result<bool> PlaceEdit(const ModuleEditor& editor, bool write, bool keep,
+                           ModuleInsertion& insertion);
+    // The same for a module of an Office document.
+    Result<bool> PlaceInDocument(const ModuleEditor& editor, bool write, bool keep,
                                  ModuleInsertion& insertion);
 
     // The components of a project are made together, in one block that holds the link too

@@ -13,12 +13,19 @@
 namespace stubsmith {
 
 void InsertionHistory::Record(const ModuleInsertion& insertion) {
-    steps_.push_back(
-        {.component = insertion.component,
-         .file = insertion.file,
-         .record = EditRecord::OfChange(insertion.before, insertion.after, insertion.inserted),
-         .inDocument = insertion.inDocument,
-         .documentModule = insertion.documentModule});
+    // A change that replaced text too is kept by its edits; should they not describe it, as
+    // a rebuild, which still undoes to what was there.
+    EditRecord record = EditRecord::OfChange(insertion.before, insertion.after, insertion.inserted);
+    if (!insertion.edits.empty()) {
+        Result<EditRecord> edits = EditRecord::OfEdits(insertion.after, insertion.edits);
+        record = edits.ok() ? std::move(*edits)
+                            : EditRecord::OfRebuild(insertion.before, insertion.after);
+    }
+    steps_.push_back({.component = insertion.component,
+                      .file = insertion.file,
+                      .record = std::move(record),
+                      .inDocument = insertion.inDocument,
+                      .documentModule = insertion.documentModule});
 }
 
 void InsertionHistory::Record(UndoStep step) { steps_.push_back(std::move(step)); }

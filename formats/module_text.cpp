@@ -250,14 +250,17 @@ std::string InsertIntoModuleText(std::string_view module, std::string_view inser
     return PlaceIntoModuleText(module, inserted).text;
 }
 
-PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view inserted) {
+namespace {
+
+// The placement of PlaceIntoModuleText, of text already cut into its parts.
+PlacedInsertion PlaceParts(std::string_view module, std::string_view inserted,
+                           InsertedTextParts parts) {
     PlacedInsertion placed;
     if (inserted.empty()) {
         placed.text = module;
         return placed;
     }
     const ModuleLayout layout = AnalyzeModule(module);
-    InsertedTextParts parts = SplitInsertedText(inserted);
     // The module ends with its last procedure, not with a run of blank lines that would
     // pile up between procedures inserted one after another.
     parts.procedures = WithoutTrailingBlankLines(parts.procedures);
@@ -303,6 +306,17 @@ PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view in
     AppendLines(out, parts.procedures, lineEnd);
     added(from);
     return placed;
+}
+
+}  // namespace
+
+PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view inserted) {
+    return PlaceParts(module, inserted, SplitInsertedText(inserted));
+}
+
+PlacedInsertion PlaceDeclarationsIntoModuleText(std::string_view module,
+                                                std::string_view declarations) {
+    return PlaceParts(module, declarations, {declarations, {}});
 }
 
 bool IsUtf8ModuleText(std::string_view module) {

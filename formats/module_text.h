@@ -103,6 +103,12 @@ struct PlacedInsertion {
 /// InsertIntoModuleText, saying where the inserted bytes went.
 PlacedInsertion PlaceIntoModuleText(std::string_view module, std::string_view inserted);
 
+/// The module's new text with every line of `declarations` placed among its module-level
+/// declarations, where PlaceIntoModuleText puts the declarations of an inserted text: for
+/// statements that must stand there (a Declare) even when no procedure comes with them.
+PlacedInsertion PlaceDeclarationsIntoModuleText(std::string_view module,
+                                                std::string_view declarations);
+
 /// Whether a module's bytes are a UTF-8 module's, as editors and git filters leave exported
 /// VBA modules: they start with a UTF-8 byte-order mark, or are valid UTF-8 with at least one
 /// character above 127. Every other module is Windows-1252.

@@ -179,10 +179,75 @@ std::string DiffFileName(std::string_view prefix, std::string_view name) {
     return out + "\"";
 }
 
-std::string InsertionDiff(std::string_view before, std::string_view after,
-                          const std::vector<ByteRange>& inserted, std::string_view name,
-                          std::size_t context) {
-    const std::vector<Change> changes = Changes(before, after, inserted);
+namespace {
+
+// Whether `at` starts a line of `text` (or is its end).
+bool AtLineStart(std::string_view text, std::size_t at) {
+    return at == 0 || at == text.size() || text[at - 1] == '\n';
+}
+
+// The runs of changed lines of edits: each edit widened to whole lines on both sides, over
+// the bytes around it that both texts share; edits that meet inside a line make one run.
+std::vector<Change> ChangesOfEdits(std::string_view before, std::string_view after,
+                                   std::vector<ByteEdit> edits) {
+    std::sort(edits.begin(), edits.end(),
+              [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
+    std::vector<Change> changes;
+    std::ptrdiff_t shift = 0;  // where a byte of `after` stood in `before`, less where it stands
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const ByteEdit& edit = edits[i];
+        std::size_t newBegin = edit.at;
+        std::size_t oldBegin =
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(edit.at) + shift);
+        std::size_t newEnd = edit.at + edit.addedLength;
+        std::size_t oldEnd = oldBegin + edit.removed.size();
+        shift += static_cast<std::ptrdiff_t>(edit.removed.size()) -
+                 static_cast<std::ptrdiff_t>(edit.addedLength);
+        const std::size_t lower = changes.empty() ? 0 : changes.back().newEnd;
+        while (newBegin > lower &&
+               !(AtLineStart(after, newBegin) && AtLineStart(before, oldBegin))) {
+            --newBegin;
+            --oldBegin;
+        }
+        const bool joins =
+            !changes.empty() &&
+            (newBegin < lower || !(AtLineStart(after, newBegin) && AtLineStart(before, oldBegin)));
+        if (joins) {
+            newBegin = changes.back().newBegin;
+            oldBegin = changes.back().oldBegin;
+            changes.pop_back();
+        }
+        const std::size_t upper = i + 1 < edits.size() ? edits[i + 1].at : after.size();
+        while (newEnd < upper && oldEnd < before.size() &&
+               !(AtLineStart(after, newEnd) && AtLineStart(before, oldEnd))) {
+            ++newEnd;
+            ++oldEnd;
+        }
+        if (newBegin == newEnd && oldBegin == oldEnd) continue;
+        changes.push_back(
+            {.oldBegin = oldBegin, .oldEnd = oldEnd, .newBegin = newBegin, .newEnd = newEnd});
+    }
+    // Their lines, counted once from the start.
+    std::size_t oldAt = 0;
+    std::size_t oldLine = 0;
+    std::size_t newAt = 0;
+    std::size_t newLine = 0;
+    for (Change& change : changes) {
+        oldLine += CountLines(before, oldAt, change.oldBegin);
+        newLine += CountLines(after, newAt, change.newBegin);
+        change.oldLine = oldLine;
+        change.newLine = newLine;
+        change.oldCount = CountLines(before, change.oldBegin, change.oldEnd);
+        change.newCount = CountLines(after, change.newBegin, change.newEnd);
+        oldAt = change.oldBegin;
+        newAt = change.newBegin;
+    }
+    return changes;
+}
+
+std::string WriteHunks(std::string_view before, std::string_view after,
+                       const std::vector<Change>& changes, std::string_view name,
+                       std::size_t context) {
     if (changes.empty()) return {};
     std::string out =
         "--- " + DiffFileName("a/", name) + "\n+++ " + DiffFileName("b/", name) + "\n";
@@ -224,6 +289,20 @@ std::string InsertionDiff(std::string_view before, std::string_view after,
         first = last + 1;
     }
     return out;
+}
+
+}  // namespace
+
+std::string InsertionDiff(std::string_view before, std::string_view after,
+                          const std::vector<ByteRange>& inserted, std::string_view name,
+                          std::size_t context) {
+    return WriteHunks(before, after, Changes(before, after, inserted), name, context);
+}
+
+std::string EditsDiff(std::string_view before, std::string_view after, std::vector<ByteEdit> edits,
+                      std::string_view name, std::size_t context) {
+    return WriteHunks(before, after, ChangesOfEdits(before, after, std::move(edits)), name,
+                      context);
 }
 
 }  // namespace stubsmith

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/edit_record.h"
 #include "formats/text_lines.h"
 
 namespace stubsmith {
@@ -30,5 +31,12 @@ std::string DiffFileName(std::string_view prefix, std::string_view name);
 std::string InsertionDiff(std::string_view before, std::string_view after,
                           const std::vector<ByteRange>& inserted, std::string_view name,
                           std::size_t context = kDiffContextLines);
+
+/// The unified diff that turns `before` into `after` by `edits` (ByteEdit's over `after`, as
+/// EditRecord::OfEdits takes them: a rename replaces lines, an insertion removes nothing), as
+/// InsertionDiff writes one: each edit widened to the whole lines it touches, edits that meet
+/// on a line one change.
+std::string EditsDiff(std::string_view before, std::string_view after, std::vector<ByteEdit> edits,
+                      std::string_view name, std::size_t context = kDiffContextLines);
 
 }  // namespace stubsmith

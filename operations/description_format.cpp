@@ -128,9 +128,32 @@ const TopLevelField kTopLevelFields[] = {
      "bits of the Finish variant: 1 body only, 2 keep open, 4 restart; only 1 changes the "
      "code: the body alone, for one procedure that is not a read-write property, with no "
      "module-level declarations"},
+    {"declares", "non-empty array of objects", "none",
+     "external procedures of libraries (below), written as Declare statements before the "
+     "procedures and inserted among a module's declarations; with them \"procedures\" may be "
+     "left out"},
     {"procedures", "non-empty array of objects", "(required)",
      "the procedures in order: all but the last are queued as by Add New, the last is the "
      "one on the wizard's pages at Finish"},
+};
+
+constexpr std::string_view kDeclareKinds[] = {"Sub", "Function"};
+
+const DeclareField kDeclareFields[] = {
+    {"name", FieldKind::kText, {}, "(required)",
+     "the procedure's name in Visual Basic; a plain identifier"},
+    {"lib", FieldKind::kText, {}, "(required)", "the library that holds it: \"user32\""},
+    {"alias", FieldKind::kText, {}, "none",
+     "its name in the library, where it differs: \"GetWindowTextA\""},
+    {"kind", FieldKind::kNumber, kDeclareKinds, "\"Function\"", "Sub or Function"},
+    {"parameterText", FieldKind::kText, {}, "empty",
+     "the parameters, one per line, as a procedure's: \"ByVal hWnd As LongPtr\"; LongPtr "
+     "marks a pointer-sized value"},
+    {"returnType", FieldKind::kText, {}, "\"Long\"",
+     "the type a Function returns; LongPtr for a pointer-sized one"},
+    {"isPublic", FieldKind::kTruth, {}, "false",
+     "Public, else Private; a Declare is Public only in a standard module, and is written "
+     "Private (with a warning) into any other"},
 };
 
 struct OptionDoc {
@@ -380,6 +403,8 @@ std::string AcceptedText(const ProcedureField& field) {
 
 std::span<const TopLevelField> TopLevelFields() { return kTopLevelFields; }
 
+std::span<const DeclareField> DeclareFields() { return kDeclareFields; }
+
 std::string_view OptionMeaning(std::string_view name) {
     for (const OptionDoc& doc : kOptionDocs) {
         if (doc.name == name) return doc.meaning;
@@ -392,8 +417,9 @@ std::string DescriptionHelp() {
         "The description that generate and insert read\n\n" +
         Wrapped(
             "A description is one UTF-8 JSON object (strict JSON: no comments, no trailing "
-            "commas). Every field is optional except \"procedures\", and a procedure's "
-            "\"procName\"; an unknown field is an error, with the name it was most likely "
+            "commas). Every field is optional except \"procedures\" (which a description with "
+            "\"declares\" may leave out), a procedure's \"procName\" and a declare's "
+            "\"name\" and \"lib\"; an unknown field is an error, with the name it was most likely "
             "meant to be. Texts are UTF-8 in the description and Windows-1252 in the code; "
             "lines are separated by \"\\n\" (a \"\\r\\n\" or a \"\\r\" alone counts as one "
             "line break). stubsmith-cli help schema prints the description's JSON Schema.",
@@ -425,6 +451,16 @@ std::string DescriptionHelp() {
         "pages stand right after loading with the options.\n";
     for (const ProcedureField& field : kProcedureFields) {
         entry(field.name, FieldType(field), field.defaultText, field.meaning);
+    }
+    out +=
+        "\nA declare (each item of \"declares\"): at the language level 7 the pair that\n"
+        "compiles in VBA7 (Declare PtrSafe, LongPtr) and before it (Declare, Long),\n"
+        "inside #If VBA7 Then ... #Else ... #End If; at levels 4 and 6 the plain\n"
+        "Declare.\n";
+    for (const DeclareField& field : kDeclareFields) {
+        std::string type = field.kind == FieldKind::kTruth ? "true or false" : "text";
+        if (!field.names.empty()) type = "one of " + NamesText(field.names);
+        entry(field.name, type, field.defaultText, field.meaning);
     }
     out +=
         "\nOptions (the object \"options\"), by their exact names; template placeholders\n"
@@ -465,6 +501,18 @@ std::string DescriptionSchema() {
             return JsonText(field.name) + ": " +
                    WithDescription(ProcedureFieldSchema(field), field.meaning, field.defaultText);
         });
+    const std::string declare =
+        Properties(std::size(kDeclareFields), "        ", [](std::size_t i) {
+            const DeclareField& field = kDeclareFields[i];
+            std::string schema = field.kind == FieldKind::kTruth ? "{\"$ref\": \"#/$defs/truth\"}"
+                                 : !field.names.empty()          ? EnumSchema(field.names)
+                                 : field.name == "name" || field.name == "lib"
+                                     ? "{\"type\": \"string\", \"minLength\": 1}"
+                                     : "{\"type\": \"string\"}";
+            return JsonText(field.name) + ": " +
+                   WithDescription(std::move(schema), field.meaning,
+                                   field.defaultText == "(required)" ? "" : field.defaultText);
+        });
     const auto top = [](std::string_view name) {
         for (const TopLevelField& field : kTopLevelFields) {
             if (field.name == name) return field;
@@ -482,7 +530,7 @@ std::string DescriptionSchema() {
            "  \"description\": \"What stubsmith-cli generate and insert read: the procedures to "
            "write, and the options to write them with.\",\n"
            "  \"type\": \"object\",\n"
-           "  \"required\": [\"procedures\"],\n"
+           "  \"anyOf\": [{\"required\": [\"procedures\"]}, {\"required\": [\"declares\"]}],\n"
            "  \"additionalProperties\": false,\n"
            "  \"properties\": {\n" +
            described("$schema", "{\"type\": \"string\"}") + ",\n" +
@@ -492,6 +540,10 @@ std::string DescriptionSchema() {
            ",\n" + described("optionsFile", "{\"type\": \"string\", \"minLength\": 1}") + ",\n" +
            described("options", "{\"$ref\": \"#/$defs/options\"}") + ",\n" +
            described("finishMode", NumberSchema(0, 7)) + ",\n" +
+           described("declares",
+                     "{\"type\": \"array\", \"minItems\": 1, \"items\": {\"$ref\": "
+                     "\"#/$defs/declare\"}}") +
+           ",\n" +
            described("procedures",
                      "{\"type\": \"array\", \"minItems\": 1, \"items\": {\"$ref\": "
                      "\"#/$defs/procedure\"}}") +
@@ -506,6 +558,14 @@ std::string DescriptionSchema() {
            "      \"additionalProperties\": false,\n"
            "      \"properties\": {\n" +
            options +
+           "      }\n"
+           "    },\n"
+           "    \"declare\": {\n"
+           "      \"type\": \"object\",\n"
+           "      \"required\": [\"name\", \"lib\"],\n"
+           "      \"additionalProperties\": false,\n"
+           "      \"properties\": {\n" +
+           declare +
            "      }\n"
            "    },\n"
            "    \"procedure\": {\n"

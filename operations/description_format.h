@@ -66,6 +66,20 @@ struct TopLevelField {
 };
 std::span<const TopLevelField> TopLevelFields();
 
+/// One field of a declare item (each item of "declares"): an external procedure of a
+/// library, written as a Declare statement.
+struct DeclareField {
+    std::string_view name;
+    FieldKind kind;
+    /// kNumber: the names of the numbers from 0 on, as a description writes them.
+    std::span<const std::string_view> names;
+    std::string_view defaultText;  ///< "(required)" for a field that must be given
+    std::string_view meaning;
+};
+
+/// Every field of a declare item, in the order the help lists them.
+std::span<const DeclareField> DeclareFields();
+
 /// The keys of "options" that are not in the options file's table.
 inline constexpr std::string_view kRemarkLinesKey = "RemarkLines";
 inline constexpr std::string_view kAuthorNameKey = "AuthorName";

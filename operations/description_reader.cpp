@@ -13,6 +13,8 @@
 #include <mutex>
 #include <span>
 
+#include "core/identifier.h"
+#include "core/signature.h"
 #include "core/text.h"
 #include "operations/description_format.h"
 #include "operations/json.h"
@@ -492,7 +494,7 @@ class TopLevel {
   private:
     od::document& document_;
     const Walk& walk_;
-    std::array<int, 6> ordinals_{-1, -1, -1, -1, -1, -1};
+    std::array<int, 7> ordinals_{-1, -1, -1, -1, -1, -1, -1};
     od::object root_;
     od::object_iterator next_;
     od::field field_;
@@ -516,6 +518,115 @@ void ApplyOptionsFile(const Walk& walk, const Value& value, GenerationRequest& r
     if (const Result<void> loaded = load(file, request.options); !loaded.ok()) {
         Refuse(value.offset, path, loaded.error().message);
     }
+}
+
+// One item of "declares", by the table of a declare's fields.
+DeclareRequest ReadDeclare(const Walk& walk, const Value& value, const Path& path) {
+    if (value.type != od::json_type::object) Refuse(value.offset, path, "must be an object");
+    static const std::vector<std::string_view> kNames = [] {
+        std::vector<std::string_view> names;
+        for (const DeclareField& field : DeclareFields()) names.push_back(field.name);
+        return names;
+    }();
+    DeclareRequest declare;
+    declare.returnType = "Long";
+    std::vector<bool> given(kNames.size());
+    od::object object = Take(value.value.get_object());
+    std::string scratch;
+    // A one-line name: an identifier, or a library's text without line breaks or quotes'
+    // trouble (they are doubled when written).
+    const auto oneLine = [](const Value& v, const Path& p) {
+        std::string text = ReadText(v, p);
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            Refuse(v.offset, p, "must be one line");
+        }
+        return text;
+    };
+    for (auto each : object) {
+        od::field field = Take(std::move(each));
+        const Member member = TakeMember(walk, field, scratch);
+        const auto known = std::find(kNames.begin(), kNames.end(), member.key);
+        if (known == kNames.end()) {
+            Refuse(member.keyOffset, path,
+                   "unknown field " + Quote(member.key) + Suggestion(member.key, kNames));
+        }
+        const std::size_t index = static_cast<std::size_t>(known - kNames.begin());
+        if (given[index]) throw Malformed{};  // twice
+        given[index] = true;
+        const std::string_view key = *known;
+        const Path memberPath{&path, key};
+        const Value& v = member.value;
+        if (key == "name") {
+            declare.name = oneLine(v, memberPath);
+            if (!IsIdentifier(declare.name))
+                Refuse(v.offset, memberPath, "must be a plain identifier");
+            declare.name = std::string(TrimBlanks(declare.name));
+        } else if (key == "lib") {
+            declare.library = oneLine(v, memberPath);
+            if (declare.library.empty()) Refuse(v.offset, memberPath, "must not be empty");
+        } else if (key == "alias") {
+            declare.alias = oneLine(v, memberPath);
+        } else if (key == "kind") {
+            if (!v.IsString()) Refuse(v.offset, memberPath, "must be \"Sub\" or \"Function\"");
+            const std::string kind = v.Utf8();
+            if (kind != "Sub" && kind != "Function") {
+                Refuse(v.offset, memberPath, "must be \"Sub\" or \"Function\"");
+            }
+            declare.isFunction = kind == "Function";
+        } else if (key == "parameterText") {
+            const std::string text = ReadText(v, memberPath);
+            std::string list;
+            for (std::size_t at = 0; at <= text.size();) {
+                std::size_t end = text.find("\r\n", at);
+                if (end == std::string::npos) end = text.size();
+                const std::string_view line =
+                    TrimBlanks(std::string_view(text).substr(at, end - at));
+                if (!line.empty()) {
+                    if (!list.empty()) list += ", ";
+                    list += line;
+                }
+                at = end + 2;
+            }
+            declare.parameters = ReadParameterList(list);
+            for (const SignatureParameter& parameter : declare.parameters) {
+                if (!IsIdentifier(parameter.name)) {
+                    Refuse(v.offset, memberPath,
+                           "a parameter without a plain identifier for its name: " +
+                               Cp1252ToUtf8(parameter.Text()));
+                }
+            }
+        } else if (key == "returnType") {
+            declare.returnType = oneLine(v, memberPath);
+            if (!declare.returnType.empty() && !IsIdentifier(declare.returnType)) {
+                Refuse(v.offset, memberPath, "must be a type's name");
+            }
+        } else if (key == "isPublic") {
+            declare.isPublic = ReadTruth(v, memberPath);
+        }
+    }
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (!given[i] && DeclareFields()[i].defaultText == "(required)") {
+            Refuse(value.offset, path, "missing \"" + std::string(kNames[i]) + "\"");
+        }
+    }
+    if (!declare.isFunction) declare.returnType.clear();
+    return declare;
+}
+
+// The array of declares.
+std::vector<DeclareRequest> ReadDeclares(const Walk& walk, const Value& value) {
+    const Path path{nullptr, "declares"};
+    const std::string message = "must be a non-empty array of declares";
+    if (value.type != od::json_type::array) Refuse(value.offset, path, message);
+    std::vector<DeclareRequest> declares;
+    od::array items = Take(value.value.get_array());
+    for (auto each : items) {
+        od::value item = Take(std::move(each));
+        const Value itemValue = walk.Look(item);
+        declares.push_back(ReadDeclare(walk, itemValue, Path{&path, {}, declares.size()}));
+    }
+    if (declares.empty()) Refuse(value.offset, path, message);
+    return declares;
 }
 
 // The top level up to the procedures, in the order that reading it takes: the options file
@@ -554,6 +665,15 @@ GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view def
     if (const std::optional<Member> mode = top.Find("finishMode")) {
         request.finishMode =
             static_cast<int>(ReadInteger(mode->value, Path{nullptr, "finishMode"}, 0, 7));
+        top.Next();
+    }
+    if (const std::optional<Member> declares = top.Find("declares")) {
+        request.declares = ReadDeclares(walk, declares->value);
+        // A body alone goes into a procedure: no declaration comes with it.
+        if ((request.finishMode & 1) != 0) {
+            Refuse(declares->value.offset, Path{nullptr, "declares"},
+                   "a body alone (finishMode 1) takes no declares");
+        }
         top.Next();
     }
     return request;
@@ -602,6 +722,12 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
 
     const Path proceduresPath{nullptr, "procedures"};
     const std::optional<Member> procedures = top.Find("procedures");
+    if (!procedures && !request.declares.empty()) {
+        // Declares alone: nothing for the wizard's pages.
+        request.declaresOnly = true;
+        if (consumer != nullptr) consumer->Begin(request, 0);
+        return request;
+    }
     if (!procedures) {
         Refuse(rootOffset, proceduresPath, "missing; the description needs at least one procedure");
     }

@@ -13,6 +13,7 @@
 
 #include "core/language_level.h"
 #include "core/result.h"
+#include "generator/declare_statement.h"
 #include "generator/procedure_model.h"
 #include "generator/text_helpers.h"
 #include "operations/description_format.h"
@@ -42,6 +43,10 @@ struct GenerationRequest {
     std::optional<std::string> optionsFile;  ///< the options file named by the description
     WizardOptions options;
     int finishMode = 0;  ///< the bits of the Finish variant (FinishMode of wizard/wizard_state.h)
+    /// The Declare statements of "declares", in order.
+    std::vector<DeclareRequest> declares;
+    /// The description has declares and no procedures: nothing is generated but them.
+    bool declaresOnly = false;
     /// All but the last are queued as by "Add New"; the last is the one on the pages.
     std::vector<ProcedureDescription> procedures;
     /// Where each procedure stands in the description, in the same order.

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/identifier.h"
 #include "core/text.h"
+#include "formats/module_text.h"
 #include "generator/event_tables.h"
+#include "system/text_encoding.h"
+#include "wizard/code_delivery.h"
 #include "wizard/finish.h"
 
 namespace stubsmith {
@@ -136,10 +140,14 @@ struct Candidate {
     std::string before;  // conditional lines around the whole stub
     std::string after;
     bool writable = true;
+    // A Public field that becomes Private under another name, so that the property can take
+    // its name: the variable of this name is no clash.
+    std::string renamedField;
 };
 
 // Whether a stub of this name and kind would clash with what the module declares already.
-std::string ClashOf(const ModuleDeclarations& m, const StubRequest& request) {
+std::string ClashOf(const ModuleDeclarations& m, const StubRequest& request,
+                    std::string_view renamedField = {}) {
     const auto same = [&](std::string_view name) { return EqualsIgnoringCase(name, request.name); };
     const bool property = request.kind == StubKind::kPropertyGet ||
                           request.kind == StubKind::kPropertyLet ||
@@ -154,7 +162,7 @@ std::string ClashOf(const ModuleDeclarations& m, const StubRequest& request) {
                std::to_string(p.First().line);
     }
     for (const DeclaredVariable& v : m.variables) {
-        if (same(v.name)) {
+        if (same(v.name) && !EqualsIgnoringCase(v.name, renamedField)) {
             return "the module has the variable " + v.name + " at line " + std::to_string(v.line);
         }
     }
@@ -550,9 +558,16 @@ std::string TypeOfVariable(const DeclaredVariable& v) {
     return type;
 }
 
+// The name a Public field takes when it becomes Private: the template's for its property.
+std::string PrivateNameOf(const std::string& property, const StubSettings& settings) {
+    std::string name = ReplaceString(settings.options.PrivatePropTemplate, "%P", property);
+    return IsIdentifier(name) ? name : "m_" + property;
+}
+
 void AddField(const ProjectDeclarations& project, const ModuleDeclarations& m,
               const DeclaredVariable& v, const std::string& field, const std::string& property,
-              bool isPublic, std::vector<FieldCandidate>& out) {
+              bool isPublic, std::vector<FieldCandidate>& out,
+              const StubSettings* settings = nullptr) {
     FieldCandidate f;
     const std::string type = TypeOfVariable(v);
     const bool variant = EqualsIgnoringCase(type, "Variant");
@@ -566,10 +581,32 @@ void AddField(const ProjectDeclarations& project, const ModuleDeclarations& m,
     f.listed.hasProperty = m.FindProcedure(property, MemberKind::kPropertyGet) != nullptr ||
                            m.FindProcedure(property, MemberKind::kPropertyLet) != nullptr ||
                            m.FindProcedure(property, MemberKind::kPropertySet) != nullptr;
-    if (!v.dimensions.empty()) f.listed.note = "an array: no property can stand for it";
-    if (isPublic) {
-        f.listed.note = "a Public field: making it Private and renamed is not done here";
+    // A Public field is made Private under the template's name, and its property takes the
+    // name the field had: what used the field now uses the property.
+    std::string backing = field;
+    if (isPublic && settings != nullptr) {
+        backing = PrivateNameOf(property, *settings);
+        f.listed.renamedTo = backing;
+        if (!v.branches.empty()) {
+            f.listed.note = "a Public field inside #If: make it Private by hand";
+        } else if (!EqualsIgnoringCase(backing, field)) {
+            for (const DeclaredVariable& other : m.variables) {
+                if (EqualsIgnoringCase(other.name, backing)) {
+                    f.listed.note = "a Public field whose Private name " + backing +
+                                    " the module has already (line " + std::to_string(other.line) +
+                                    ")";
+                }
+            }
+            for (const DeclaredProcedure& p : m.procedures) {
+                if (EqualsIgnoringCase(p.name, backing)) {
+                    f.listed.note = "a Public field whose Private name " + backing +
+                                    " the module has already (line " +
+                                    std::to_string(p.First().line) + ")";
+                }
+            }
+        }
     }
+    if (!v.dimensions.empty()) f.listed.note = "an array: no property can stand for it";
     std::vector<StubKind> kinds = {StubKind::kPropertyGet};
     if (!object) kinds.push_back(StubKind::kPropertyLet);
     if (object || variant) kinds.push_back(StubKind::kPropertySet);
@@ -579,7 +616,7 @@ void AddField(const ProjectDeclarations& project, const ModuleDeclarations& m,
         request.name = property;
         request.isPublic = true;
         request.objectValue = object;
-        request.field = field;
+        request.field = backing;
         request.variantField = variant;
         SignatureParameter value;
         value.passing = Passing::kByVal;
@@ -595,6 +632,7 @@ void AddField(const ProjectDeclarations& project, const ModuleDeclarations& m,
         c.listed.done = m.FindProcedure(property, MemberKindOf(kind)) != nullptr;
         c.writable = f.listed.note.empty();
         c.listed.note = f.listed.note;
+        if (isPublic) c.renamedField = field;
         f.candidates.push_back(std::move(c));
     }
     out.push_back(std::move(f));
@@ -620,8 +658,11 @@ std::vector<FieldCandidate> FieldCandidates(const ProjectDeclarations& project,
             }
             continue;
         }
-        AddField(project, m, v, v.name,
-                 PropertyNameOfField(v.name, settings.options.PrivatePropTemplate), isPublic, out);
+        // A Public field's property keeps the field's own name.
+        AddField(
+            project, m, v, v.name,
+            isPublic ? v.name : PropertyNameOfField(v.name, settings.options.PrivatePropTemplate),
+            isPublic, out, &settings);
     }
     return out;
 }
@@ -642,7 +683,7 @@ void Take(const ModuleDeclarations& target, const Candidate& c, const StubSettin
         if (EqualsIgnoringCase(name, c.request.name + " " + std::string(KindWord(c.request.kind))))
             return;
     }
-    if (const std::string clash = ClashOf(target, c.request); !clash.empty()) {
+    if (const std::string clash = ClashOf(target, c.request, c.renamedField); !clash.empty()) {
         plan.warnings.push_back(c.listed.procedure + ": not written: " + clash);
         ++plan.clashes;
         return;
@@ -834,13 +875,133 @@ StubPlan PlanEncapsulate(const ProjectDeclarations& project, const ProjectModule
                       request.fields.begin(), request.fields.end(),
                       [&](const std::string& n) { return EqualsIgnoringCase(n, f.listed.field); });
         if (!asked) continue;
+        const std::size_t written = plan.texts.size();
         for (const Candidate& c : f.candidates) {
             const bool reads = c.request.kind == StubKind::kPropertyGet;
             if ((request.readOnly && !reads) || (request.writeOnly && reads)) continue;
             Take(target.declarations, c, settings, plan);
         }
+        // The field gives way to its property only when the property is written.
+        if (f.listed.isPublic && plan.texts.size() > written) {
+            plan.renames.push_back({f.listed.field, f.listed.renamedTo, f.listed.line});
+        }
     }
     return plan;
+}
+
+namespace {
+
+// The declaration of one variable of a statement, as the language's editor writes it.
+std::string VariableText(std::string_view scope, const DeclaredVariable& v, std::string_view name) {
+    std::string text = std::string(scope) + " " + std::string(name);
+    if (v.suffix != 0) text += v.suffix;
+    text += v.dimensions;
+    if (!v.type.empty()) text += std::string(" As ") + (v.isNew ? "New " : "") + v.type;
+    return text;
+}
+
+}  // namespace
+
+Result<std::vector<LineReplacement>> RenameLines(std::string_view module,
+                                                 const std::vector<FieldRename>& renames) {
+    const ModuleDeclarations m = ReadModuleDeclarations(module);
+    std::vector<LineReplacement> out;
+    // Each line found once: two fields of one statement share its replacement.
+    std::vector<std::size_t> starts;
+    std::size_t pos = 0;
+    while (pos < module.size()) {
+        starts.push_back(pos);
+        pos = LineAt(module, pos).end;
+    }
+    for (const FieldRename& rename : renames) {
+        const auto v =
+            std::find_if(m.variables.begin(), m.variables.end(), [&](const DeclaredVariable& each) {
+                return EqualsIgnoringCase(each.name, rename.field) && IsPublicScope(each.scope);
+            });
+        if (v == m.variables.end() || v->line != rename.line) {
+            return Error("the module changed since it was read: the Public field " + rename.field +
+                         " is no longer at line " + std::to_string(rename.line));
+        }
+        if (std::any_of(out.begin(), out.end(), [&](const LineReplacement& r) {
+                return r.line == static_cast<std::size_t>(v->line);
+            })) {
+            continue;
+        }
+        const std::size_t index = static_cast<std::size_t>(v->line - 1);
+        if (index >= starts.size())
+            return Error("the module has no line " + std::to_string(v->line));
+        const TextLine line = LineAt(module, starts[index]);
+        const std::string_view content = LineContent(module, line);
+        // The statement must be this line alone: no continuation, no other statement.
+        std::size_t commentAt = std::string_view::npos;
+        bool inString = false;
+        bool shared = false;
+        for (std::size_t i = 0; i < content.size(); ++i) {
+            if (content[i] == '"') inString = !inString;
+            if (inString) continue;
+            if (content[i] == '\'') {
+                commentAt = i;
+                break;
+            }
+            shared |= content[i] == ':';
+        }
+        const std::string_view code = TrimBlanks(content.substr(0, commentAt));
+        if (shared || code.ends_with(" _") || code == "_") {
+            return Error("the declaration of " + rename.field + " (line " +
+                         std::to_string(v->line) +
+                         ") shares its line or goes on over the next: give it a line of its own "
+                         "first");
+        }
+        const std::string_view scope = code.substr(0, code.find(' '));
+        LineReplacement replacement;
+        replacement.line = static_cast<std::size_t>(v->line);
+        replacement.expected = std::string(content);
+        // A statement of several variables is split: one line each, in their order.
+        for (const DeclaredVariable& each : m.variables) {
+            if (each.line != v->line) continue;
+            const auto renamed =
+                std::find_if(renames.begin(), renames.end(), [&](const FieldRename& r) {
+                    return EqualsIgnoringCase(r.field, each.name) && r.line == each.line;
+                });
+            replacement.lines.push_back(renamed != renames.end()
+                                            ? VariableText("Private", each, renamed->newName)
+                                            : VariableText(scope, each, each.name));
+        }
+        const std::size_t lead = content.find_first_not_of(" \t");
+        const std::string indent(content.substr(0, lead == std::string_view::npos ? 0 : lead));
+        for (std::string& text : replacement.lines) text = indent + text;
+        if (commentAt != std::string_view::npos && !replacement.lines.empty()) {
+            replacement.lines.back() += " " + std::string(content.substr(commentAt));
+        }
+        out.push_back(std::move(replacement));
+    }
+    return out;
+}
+
+ModuleEditor StubPlanEditor(const StubPlan& plan, const WizardOptions& options) {
+    return [renames = plan.renames, code = plan.texts.empty()
+                                               ? std::string()
+                                               : CodeWindowText(plan.CodeWindowText(), options)](
+               std::string_view current, const ModuleEncoder& encode) -> Result<PlacedEdit> {
+        Result<std::string> inserted = encode(code);
+        if (!inserted.ok()) return inserted.error();
+        // The lines are found in the module as it is now, read as the core reads it.
+        const bool utf8 = IsUtf8ModuleText(current);
+        const std::string core = utf8 ? Utf8ToCp1252Replacing(current) : std::string(current);
+        Result<std::vector<LineReplacement>> replacements = RenameLines(core, renames);
+        if (!replacements.ok()) return replacements.error();
+        for (LineReplacement& r : *replacements) {
+            std::size_t pos = 0;
+            for (std::size_t n = 1; n < r.line; ++n) pos = LineAt(current, pos).end;
+            r.expected = std::string(LineContent(current, LineAt(current, pos)));
+            for (std::string& line : r.lines) {
+                Result<std::string> encoded = encode(line);
+                if (!encoded.ok()) return encoded.error();
+                line = std::move(*encoded);
+            }
+        }
+        return EditModuleText(current, *replacements, *inserted, false);
+    };
 }
 
 }  // namespace stubsmith

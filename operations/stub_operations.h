@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "environment/disk_environment.h"
 #include "environment/project_declarations.h"
+#include "formats/module_edit.h"
 #include "generator/stub_procedures.h"
 #include "options/wizard_options.h"
 
@@ -63,6 +65,8 @@ struct ListedField {
     std::string property;  ///< the property's name
     std::string access;    ///< "Let", "Set" or "Let and Set"
     bool isPublic = false;
+    /// A Public field's name once it is made Private (the property takes the field's name).
+    std::string renamedTo;
     bool hasProperty = false;  ///< a Property Get of its name exists
     int line = 0;
     std::string note;
@@ -77,6 +81,13 @@ struct MembersListing {
     std::vector<std::string> warnings;
 };
 
+/// A Public field that encapsulate makes Private under another name.
+struct FieldRename {
+    std::string field;    ///< "Name"
+    std::string newName;  ///< "m_Name"
+    int line = 0;         ///< of its declaration, from 1
+};
+
 /// What an operation writes: the procedures' texts in order, and what it has to say.
 struct StubPlan {
     std::vector<std::string> procedures;  ///< the names written, in order
@@ -87,10 +98,25 @@ struct StubPlan {
     /// would keep it from compiling.
     int clashes = 0;
 
+    /// The declaration lines to replace (encapsulate of Public fields): a change that no
+    /// insertion makes, done by StubPlanEditor.
+    std::vector<FieldRename> renames;
+
     /// The code that goes into the module's code window, as Finish delivers it: the
     /// procedures one after the other, blank lines tidied.
     std::string CodeWindowText() const;
 };
+
+/// The lines that make the Public fields of `renames` Private under their new names, found in
+/// `module` (Windows-1252) as it is now: a statement of several variables is split into one
+/// line each; the line's indent and comment stay. Fails when a field is no longer where it
+/// was, or its statement shares its line or goes on over the next.
+Result<std::vector<LineReplacement>> RenameLines(std::string_view module,
+                                                 const std::vector<FieldRename>& renames);
+
+/// The change of a module that a plan makes: its renames, and its code inserted as an
+/// insertion places it, as the code window takes it with `options` (tabs as blanks).
+ModuleEditor StubPlanEditor(const StubPlan& plan, const WizardOptions& options);
 
 /// What can be generated in `target`, a module of `project`.
 MembersListing ListMembers(const ProjectDeclarations& project, const ProjectModule& target,

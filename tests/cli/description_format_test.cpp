@@ -70,19 +70,17 @@ TEST(DescriptionFormatTest, TheReadmesTablesListEveryFieldOnce) {
     std::multiset<std::string> top;
     for (const TopLevelField& field : TopLevelFields()) top.emplace(field.name);
     EXPECT_EQ(ReadmeTableKeys("### Top level"), top);
+    std::multiset<std::string> declares;
+    for (const DeclareField& field : DeclareFields()) declares.emplace(field.name);
+    EXPECT_EQ(ReadmeTableKeys("### Declares"), declares);
     std::multiset<std::string> options{std::string(kRemarkLinesKey), std::string(kAuthorNameKey)};
     for (const OptionKey& key : OptionKeys()) options.emplace(key.name);
     EXPECT_EQ(ReadmeTableKeys("### Options"), options);
 }
 
-TEST(DescriptionFormatTest, TheManualPageNamesEveryFieldOfAProcedure) {
-    const std::string page = ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" /
-                                       "man" / "stubsmith-cli.1.in");
-    const std::size_t start = page.find("\n.B procedures\n");
-    ASSERT_NE(start, std::string::npos);
-    const std::string part = page.substr(start, page.find("\n.PP", start) - start);
-    // The words that the part sets in bold: a .BR line alternates bold and roman arguments,
-    // each a word or a quoted text (.BR a ", " b " and " c .).
+// The words that a part of the manual page sets in bold: a .BR line alternates bold and
+// roman arguments, each a word or a quoted text (.BR a ", " b " and " c .).
+std::set<std::string> BoldWordsOf(const std::string& part) {
     std::set<std::string> named;
     std::istringstream lines(part);
     for (std::string line; std::getline(lines, line);) {
@@ -103,9 +101,30 @@ TEST(DescriptionFormatTest, TheManualPageNamesEveryFieldOfAProcedure) {
         }
         for (std::size_t i = 0; i < arguments.size(); i += 2) named.insert(arguments[i]);
     }
+    return named;
+}
+
+TEST(DescriptionFormatTest, TheManualPageNamesEveryFieldOfAProcedure) {
+    const std::string page = ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" /
+                                       "man" / "stubsmith-cli.1.in");
+    const std::size_t start = page.find("\n.B procedures\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::string part = page.substr(start, page.find("\n.PP", start) - start);
     std::set<std::string> fields;
     for (const ProcedureField& field : ProcedureFields()) fields.emplace(field.name);
-    EXPECT_EQ(named, fields);
+    EXPECT_EQ(BoldWordsOf(part), fields);
+}
+
+TEST(DescriptionFormatTest, TheManualPageNamesEveryFieldOfADeclare) {
+    const std::string page = ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" /
+                                       "man" / "stubsmith-cli.1.in");
+    const std::size_t start = page.find("\n.B declares\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::set<std::string> named =
+        BoldWordsOf(page.substr(start, page.find("\nAt the", start) - start));
+    std::set<std::string> fields;
+    for (const DeclareField& field : DeclareFields()) fields.emplace(field.name);
+    for (const std::string& field : fields) EXPECT_TRUE(named.contains(field)) << field;
 }
 
 TEST(DescriptionFormatTest, NamedValuesReadAsTheirNumbers) {

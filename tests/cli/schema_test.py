@@ -30,6 +30,20 @@ for path in accepted:
     for error in validator.iter_errors(json.loads(path.read_text())):
         failures.append(f"{path.relative_to(source)}: the schema refuses it: {error.message}")
 
+# Descriptions of declares, which the command line accepts, with and without procedures.
+declares = [{"name": "SendMessage", "lib": "user32", "alias": "SendMessageA",
+             "parameterText": "ByVal hWnd As LongPtr", "returnType": "LongPtr",
+             "isPublic": True}, {"name": "Beep", "lib": "kernel32", "kind": "Sub"}]
+for name, description in {"declares alone": {"declares": declares},
+                          "declares and a procedure": {"declares": declares,
+                                                       "procedures": [{"procName": "Calc"}]}}.items():
+    for error in validator.iter_errors(description):
+        failures.append(f"{name}: the schema refuses it: {error.message}")
+    run = subprocess.run([cli, "generate", "--no-options", "-"], input=json.dumps(description),
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        failures.append(f"{name}: the command line refuses it: {run.stderr.strip()}")
+
 # Descriptions that the command line refuses, each for a reason the schema can see.
 procedure = {"procName": "Calc"}
 def described(**fields):
@@ -40,6 +54,10 @@ refused = {
     "empty procedures": {"procedures": []},
     "a procedure without a name": {"procedures": [{"procType": 1}]},
     "an unknown field of a procedure": described(procNmae="x"),
+    "an empty array of declares": {"declares": []},
+    "a declare without its library": {"declares": [{"name": "Beep"}]},
+    "a declare with a field of its own": {"declares": [{"name": "Beep", "lib": "k", "Lib": "k"}]},
+    "a declare of a third kind": {"declares": [{"name": "Beep", "lib": "k", "kind": "Property"}]},
     "a kind out of its range": described(procType=9),
     "a kind misspelt": described(procType="Fucntion"),
     "a kind named in the wrong case": described(procType="function"),

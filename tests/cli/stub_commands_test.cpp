@@ -7,6 +7,7 @@
 
 #include "operations/json.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/support/processes.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -203,6 +204,181 @@ TEST_F(StubCommandsTest, ADescriptionGoesIntoAModuleFileButNotOnTheClipboard) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("procedures[0].description: must be one line"), std::string::npos)
         << refused.err;
+}
+
+}  // namespace
+}  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+const std::string kPoint =
+    "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+    "Attribute VB_Name = \"cPoint\"\r\nOption Explicit\r\n"
+    "    Public X As Double, Y As Double ' where it is\r\n"
+    "Private m_Tag As String\r\n\r\nPublic Sub Move()\r\n    X = X + 1\r\nEnd Sub\r\n";
+
+TEST_F(StubCommandsTest, APublicFieldBecomesPrivateAndRenamedBehindItsProperty) {
+    const fs::path file = folder / "cPoint.cls";
+    WriteBytes(file, kPoint);
+    // The dry run shows the rename and the properties, and patch turns the module into what
+    // the real run then writes.
+    const RunResult dry = Run({"encapsulate", "--module", file.string(), "--field", "X",
+                               "--not-implemented", "--dry-run"});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("-    Public X As Double, Y As Double ' where it is\r\n"
+                           "+    Private m_X As Double\r\n"
+                           "+    Public Y As Double ' where it is\r\n"),
+              std::string::npos)
+        << dry.out;
+    EXPECT_NE(dry.err.find("cPoint.cls:7: the Public field X becomes Private m_X"),
+              std::string::npos)
+        << dry.err;
+    EXPECT_EQ(ReadBytes(file), kPoint);
+    WriteBytes(folder / "dry.diff", dry.out);
+    TemporaryDirectory patched;
+    WriteBytes(patched.path() / "cPoint.cls", kPoint);
+    const test_support::ProgramRun patch = test_support::RunProgram(
+        {"patch", "--batch", "cPoint.cls", "-i", (folder / "dry.diff").string()}, patched.path());
+    ASSERT_EQ(patch.status, 0) << patch.out;
+
+    const RunResult real = Run({"encapsulate", "--module", file.string(), "--field", "X",
+                                "--not-implemented", "--backup"});
+    ASSERT_EQ(real.status, 0) << real.err;
+    const std::string module = ReadBytes(file);
+    EXPECT_EQ(ReadBytes(patched.path() / "cPoint.cls"), module);
+    EXPECT_EQ(ReadBytes(folder / "cPoint.cls~"), kPoint);
+    for (const char* line :
+         {"    Private m_X As Double\r\n    Public Y As Double ' where it is\r\n",
+          "Public Property Get X() As Double\r\n",
+          "Public Property Let X(ByVal newValue As Double)\r\n"}) {
+        EXPECT_NE(module.find(line), std::string::npos) << line << module;
+    }
+    // With the skeleton's bodies, the property reads and writes the renamed field.
+    const RunResult y = Run({"encapsulate", "--module", file.string(), "--field", "Y"});
+    ASSERT_EQ(y.status, 0) << y.err;
+    const std::string both = ReadBytes(file);
+    EXPECT_NE(both.find("    Private m_Y As Double ' where it is\r\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("Y = m_Y"), std::string::npos) << both;
+    EXPECT_NE(both.find("m_Y = newValue"), std::string::npos) << both;
+}
+
+TEST_F(StubCommandsTest, APublicFieldThatCannotBeRenamedSafelyIsLeftAsItIs) {
+    struct Row {
+        const char* name;
+        std::string declarations;
+        std::string why;
+    };
+    const Row rows[] = {
+        {"its Private name is taken", "Public Name As String\r\nPrivate m_Name As Long\r\n",
+         "Private name m_Name the module has already"},
+        {"it shares its line with another statement", "Public Name As String: Dim k As Long\r\n",
+         "shares its line"},
+        {"it goes on over the next line", "Public Name _\r\n  As String\r\n", "shares its line"},
+        {"it stands inside #If", "#If VBA7 Then\r\nPublic Name As String\r\n#End If\r\n",
+         "inside #If"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = folder / "cName.cls";
+        const std::string text =
+            "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+            "Attribute VB_Name = \"cName\"\r\nOption Explicit\r\n" +
+            row.declarations;
+        WriteBytes(file, text);
+        // A warning or a refusal that says why; the module keeps every byte.
+        const RunResult result = Run({"encapsulate", "--module", file.string(), "--field", "Name"});
+        EXPECT_NE(result.err.find(row.why), std::string::npos) << result.err;
+        EXPECT_EQ(ReadBytes(file), text);
+    }
+}
+
+TEST_F(StubCommandsTest, DeclaresGoAmongTheDeclarationsAsTheModuleAndTheLevelAllow) {
+    WriteBytes(folder / "d.json",
+               R"({"declares": [{"name": "GetTickCount", "lib": "kernel32", "isPublic": true},)"
+               R"( {"name": "SendMessage", "lib": "user32", "alias": "SendMessageA",)"
+               R"( "parameterText": "ByVal hWnd As LongPtr\nByVal wMsg As Long",)"
+               R"( "returnType": "LongPtr"}]})");
+    const std::string description = (folder / "d.json").string();
+    // A class takes a Public Declare only as Private, and says so.
+    const RunResult cls = Run(
+        {"insert", "--module", (folder / "cCircle.cls").string(), "--language", "7", description});
+    ASSERT_EQ(cls.status, 0) << cls.err;
+    EXPECT_NE(cls.err.find("Declare GetTickCount: a Declare is Public only in a standard module; "
+                           "written Private"),
+              std::string::npos)
+        << cls.err;
+    EXPECT_EQ(ReadBytes(folder / "cCircle.cls"),
+              kCircle.substr(0, kCircle.size()) +
+                  "#If VBA7 Then\r\n"
+                  "Private Declare PtrSafe Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+                  "#Else\r\n"
+                  "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+                  "#End If\r\n"
+                  "#If VBA7 Then\r\n"
+                  "Private Declare PtrSafe Function SendMessage Lib \"user32\" Alias "
+                  "\"SendMessageA\" (ByVal hWnd As LongPtr, ByVal wMsg As Long) As LongPtr\r\n"
+                  "#Else\r\n"
+                  "Private Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" "
+                  "(ByVal hWnd As Long, ByVal wMsg As Long) As Long\r\n"
+                  "#End If\r\n");
+    // Again: the names are there, which is a clash; --strict refuses the warning alike.
+    const RunResult again =
+        Run({"insert", "--module", (folder / "cCircle.cls").string(), description});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("2 clashes"), std::string::npos) << again.err;
+    // A standard module keeps Public; at level 4 the plain statement, before the procedures.
+    const std::string standard =
+        "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n\r\n"
+        "Sub Main()\r\nEnd Sub\r\n";
+    WriteBytes(folder / "Module1.bas", standard);
+    const RunResult bas = Run({"insert", "--module", (folder / "Module1.bas").string(), "--strict",
+                               "--language", "4", description});
+    ASSERT_EQ(bas.status, 0) << bas.err;
+    EXPECT_EQ(ReadBytes(folder / "Module1.bas"),
+              "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n"
+              "Public Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+              "Private Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" "
+              "(ByVal hWnd As Long, ByVal wMsg As Long) As Long\r\n"
+              "\r\nSub Main()\r\nEnd Sub\r\n");
+    // With procedures, the declares come first on standard output and in the declarations.
+    WriteBytes(folder / "both.json",
+               R"({"declares": [{"name": "Beep", "lib": "kernel32", "kind": "Sub"}],)"
+               R"( "procedures": [{"procName": "Ring"}]})");
+    const RunResult both = Run({"generate", (folder / "both.json").string()});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_TRUE(both.out.starts_with("Private Declare Sub Beep Lib \"kernel32\" ()\r\n\r\n"))
+        << both.out;
+    EXPECT_NE(both.out.find("Public Sub Ring()"), std::string::npos) << both.out;
+}
+
+TEST_F(StubCommandsTest, ADeclareItemIsReadByItsFieldsAndRefusedWithItsPlace) {
+    struct Row {
+        const char* name;
+        std::string json;
+        std::string error;
+    };
+    const Row rows[] = {
+        {"no library", R"({"declares": [{"name": "F"}]})", "declares[0]: missing \"lib\""},
+        {"a name that is no identifier", R"({"declares": [{"name": "1F", "lib": "k"}]})",
+         "declares[0].name: must be a plain identifier"},
+        {"an unknown field", R"({"declares": [{"name": "F", "lib": "k", "library": "k"}]})",
+         "declares[0]: unknown field \"library\""},
+        {"a kind of its own", R"({"declares": [{"name": "F", "lib": "k", "kind": "Property"}]})",
+         "declares[0].kind: must be \"Sub\" or \"Function\""},
+        {"an empty array", R"({"declares": []})", "declares: must be a non-empty array"},
+        {"with a body alone",
+         R"({"finishMode": 1, "declares": [{"name": "F", "lib": "k"}],)"
+         R"( "procedures": [{"procName": "P"}]})",
+         "a body alone (finishMode 1) takes no declares"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(folder / "bad.json", row.json);
+        const RunResult result = Run({"generate", (folder / "bad.json").string()});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(row.error), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace

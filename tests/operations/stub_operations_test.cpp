@@ -166,10 +166,17 @@ TEST(StubOperationsTest, EncapsulateNamesPropertiesByTheTemplateAndReadsThePriva
     const StubPlan readOnly =
         PlanEncapsulate(project, project.modules[0], {{"m_Name"}, true, false}, Settings());
     EXPECT_EQ(readOnly.procedures, (std::vector<std::string>{"Name Property Get"}));
+    // A Public field asked for keeps its name for the property, and becomes Private under
+    // the template's name; it is never taken without being named.
     const StubPlan publicField =
         PlanEncapsulate(project, project.modules[0], {{"Title"}}, Settings());
-    EXPECT_TRUE(publicField.procedures.empty());
-    EXPECT_EQ(publicField.warnings.size(), 2u);
+    EXPECT_EQ(publicField.procedures,
+              (std::vector<std::string>{"Title Property Get", "Title Property Let"}));
+    EXPECT_TRUE(publicField.warnings.empty());
+    ASSERT_EQ(publicField.renames.size(), 1u);
+    EXPECT_EQ(publicField.renames[0].field, "Title");
+    EXPECT_EQ(publicField.renames[0].newName, "m_Title");
+    EXPECT_TRUE(plan.renames.empty());
 }
 
 TEST(StubOperationsTest, PropertyNamesFromFields) {

@@ -66,6 +66,11 @@ TEST(WizardParityTest, TheFormDeliversWhatTheCommandLinePrints) {
         const Result<GenerationRequest> request =
             ReadDescription(ReadBytes(file), "Golden Author", environment.clock);
         ASSERT_TRUE(request.ok()) << request.error().message;
+        // Declares are a description's and the host's: the wizard's pages have none.
+        if (!request->declares.empty()) {
+            skipped.insert(name + ": declares");
+            continue;
+        }
         WizardHarness h({{"STUBSMITH_AUTHOR", Cp1252ToUtf8(request->options.AuthorName)}});
         h.now = request->now.value_or(fallback);
         h.WriteOptions(request->options);
@@ -89,9 +94,9 @@ TEST(WizardParityTest, TheFormDeliversWhatTheCommandLinePrints) {
         EXPECT_EQ(delivered, out.str());
     }
     // Only what the pages cannot hold is left out, and each for its reason.
-    EXPECT_EQ(
-        skipped,
-        (std::set<std::string>{"property_backed_variants: \"StdPicture\" is not in cboVBObject"}));
+    EXPECT_EQ(skipped, (std::set<std::string>{
+                           "declares_level6: declares", "declares_level7: declares",
+                           "property_backed_variants: \"StdPicture\" is not in cboVBObject"}));
 }
 
 }  // namespace
