@@ -185,3 +185,44 @@ TEST_F(InsertionHistoryTest, AModuleThatMayNotBeWrittenNowKeepsItsInsertionForLa
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// An edit that replaces a line as well as inserting is kept by its edits, and undone, after an
+// insertion made on top of it is undone, to the module's bytes from before.
+TEST_F(InsertionHistoryTest, AnEditThatReplacesALineIsUndoneByItsEdits) {
+    const Result<std::shared_ptr<DiskComponent>> found = environment.FindComponent("Module1");
+    ASSERT_TRUE(found.ok());
+    const ModuleEditor rename = [](std::string_view current,
+                                   const ModuleEncoder& encode) -> Result<PlacedEdit> {
+        Result<std::string> code =
+            encode("Public Property Get Count() As Long\r\nEnd Property\r\n");
+        if (!code.ok()) return code.error();
+        return EditModuleText(current, {{5, "Private mCount As Long", {"Private m_Count As Long"}}},
+                              *code, false);
+    };
+    ASSERT_TRUE((*found)->Edit(rename).ok());
+    const std::string edited = ReadBytes(Module());
+    EXPECT_NE(edited.find("Private m_Count As Long\r\n"), std::string::npos) << edited;
+    ASSERT_EQ(history.Size(), 1u);
+    EXPECT_FALSE(history.Newest().record.Edits().empty());
+    EXPECT_LT(history.Footprint(), 512u) << "the history holds a copy of the module";
+    Insert("Module1", kSub);
+    ASSERT_TRUE(history.UndoNewest().ok());
+    EXPECT_EQ(ReadBytes(Module()), edited);
+    const Result<UndoneStep> undone = history.UndoNewest();
+    ASSERT_TRUE(undone.ok()) << undone.error().Describe();
+    EXPECT_EQ(ReadBytes(Module()), kModule) << "byte for byte";
+    // An editor's failure writes nothing and records nothing.
+    const ModuleEditor stale = [](std::string_view current,
+                                  const ModuleEncoder&) -> Result<PlacedEdit> {
+        return EditModuleText(current, {{5, "Private mOther As Long", {"x"}}}, "", false);
+    };
+    EXPECT_FALSE((*found)->Edit(stale).ok());
+    EXPECT_EQ(ReadBytes(Module()), kModule);
+    EXPECT_TRUE(history.Empty());
+}
+
+}  // namespace
+}  // namespace stubsmith
