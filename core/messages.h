@@ -32,6 +32,22 @@ inline constexpr std::string_view kMsgInsertFailed = "Unable to add to current c
 inline constexpr std::string_view kMsgCopiedInstead =
     "The code has been copied to the Clipboard instead.";
 
+/// The question at Finish when the module that would take the code lies outside the
+/// project's folder: the component's name and kMsgOutsideProject, the module's path on a line
+/// of its own, and kMsgOutsideQuestion, answered by the three verbs.
+inline constexpr std::string_view kMsgOutsideProject = " lies outside the project's folder:";
+inline constexpr std::string_view kMsgOutsideQuestion =
+    "Write the code there anyway, or copy it to the Clipboard instead?";
+inline constexpr std::string_view kVerbWriteOutside = "&Write Outside the Project";
+inline constexpr std::string_view kVerbCopyToClipboard = "&Copy to Clipboard";
+inline constexpr std::string_view kVerbCancel = "Cancel";
+/// The preview's warning about the same module, before Finish: the module's path between the
+/// two parts, in the line named as page 12's option reads.
+inline constexpr std::string_view kTargetWarningLabel = "Current Code Window";
+inline constexpr std::string_view kMsgOutsideWarningHead =
+    "the module lies outside the project's folder, at ";
+inline constexpr std::string_view kMsgOutsideWarningTail = "; Finish asks before writing there";
+
 /// The icon a message box carries.
 enum class MessageIcon { kNone, kExclamation, kInformation, kQuestion };
 

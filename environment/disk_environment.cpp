@@ -28,6 +28,9 @@ struct DiskEnvironmentNotices {
     bool backups = false;
     std::optional<LockWait> lockWait;
     bool removeSignature = false;
+    // What the user agreed to write outside a root before the next insertion
+    // (DiskComponent::AgreeToWriteOutside); that insertion uses it up.
+    std::optional<fs::path> agreedOutside;
 };
 
 // What the components and the project share with the environment that opened them. An add-in
@@ -170,8 +173,28 @@ void DiskComponent::FindFiles() const {
     }
 }
 
+namespace {
+
+// Whether `final`, outside the root, may be written: the user agreed to it before this
+// insertion, or says so now when asked.
+bool ConsentsOutside(DiskEnvironmentNotices* notices, const std::string& component,
+                     const fs::path& final) {
+    if (notices == nullptr) return false;
+    if (notices->agreedOutside == final) return true;
+    return notices->consent && notices->consent(component, final);
+}
+
+}  // namespace
+
 Result<void> DiskComponent::InsertFile(const fs::path& path) {
     const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
+    // An agreement to write outside holds for this insertion only, whatever becomes of it.
+    struct ForgetAgreement {
+        DiskEnvironmentNotices* notices;
+        ~ForgetAgreement() {
+            if (notices != nullptr) notices->agreedOutside.reset();
+        }
+    } forget{notices.get()};
     if (notices != nullptr && notices->dryRun) {
         Result<ModuleInsertion> previewed = PreviewInsertFile(path);
         if (!previewed.ok()) return previewed.error();
@@ -279,8 +302,7 @@ Result<bool> DiskComponent::PlaceEdit(const ModuleEditor& editor, bool write, bo
     }
     std::optional<fs::path> agreedOutside;
     if (!IsInsideFolder(link_->root, final)) {
-        const bool agreed =
-            notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
+        const bool agreed = ConsentsOutside(notices.get(), ComponentName(), final);
         if (!agreed) {
             return Error(ComponentName() + " is outside the project's folder: " + final.string());
         }
@@ -410,8 +432,7 @@ Result<bool> DiskComponent::PlaceInDocument(const ModuleEditor& editor, bool wri
     }
     std::optional<fs::path> agreedOutside;
     if (!IsInsideFolder(link_->root, final)) {
-        const bool agreed =
-            notices != nullptr && notices->consent && notices->consent(ComponentName(), final);
+        const bool agreed = ConsentsOutside(notices.get(), ComponentName(), final);
         if (!agreed) {
             return Error(ComponentName() + " is outside the project's folder: " + final.string());
         }
@@ -519,6 +540,19 @@ Result<std::string> DiskComponent::ReadCode() const {
     Result<StoredCode> stored = ReadStoredCode();
     if (!stored.ok()) return stored.error();
     return CoreText(stored->text, stored->codePage);
+}
+
+Result<std::optional<fs::path>> DiskComponent::OutsideModule() const {
+    if (!link_->open || !ModuleFile()) return std::optional<fs::path>();
+    const fs::path final = ResolvedPath(*files_->module);
+    if (IsInsideFolder(link_->root, final)) return std::optional<fs::path>();
+    return std::optional<fs::path>(final);
+}
+
+void DiskComponent::AgreeToWriteOutside(const fs::path& module) {
+    if (const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock()) {
+        notices->agreedOutside = module;
+    }
 }
 
 Result<bool> DiskComponent::IsClassModule() const {

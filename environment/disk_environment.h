@@ -145,6 +145,13 @@ class DiskComponent final : public VBComponent {
     Result<StoredCode> ReadStoredCode() const;
     /// Whether it is a class module: its file a ".cls", or in a document a class module.
     Result<bool> IsClassModule() const override;
+    /// The module's file (for a module of a document, the document), links resolved, when it
+    /// lies outside the project's root, where InsertFile writes it only with consent; none
+    /// when it lies inside or was not found.
+    Result<std::optional<std::filesystem::path>> OutsideModule() const override;
+    /// The next insertion of the environment writes `module`, outside the root, without
+    /// asking the environment's OutsideConsent; any other file outside is asked about.
+    void AgreeToWriteOutside(const std::filesystem::path& module) override;
 
   private:
     friend class DiskEnvironment;

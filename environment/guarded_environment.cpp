@@ -87,6 +87,17 @@ class GuardedComponent final : public VBComponent {
     Result<bool> IsClassModule() const override {
         return GuardCall([&] { return inner_->IsClassModule(); });
     }
+    Result<std::optional<std::filesystem::path>> OutsideModule() const override {
+        return GuardCall([&] { return inner_->OutsideModule(); });
+    }
+    void AgreeToWriteOutside(const std::filesystem::path& module) override {
+        // Nothing to return an error through: an agreement that cannot be kept is not kept,
+        // and the insertion asks again.
+        (void)GuardCall([&]() -> Result<void> {
+            inner_->AgreeToWriteOutside(module);
+            return {};
+        });
+    }
 
   private:
     std::shared_ptr<VBComponent> inner_;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ class MemoryComponent final : public VBComponent {
     const std::vector<unsigned>& InsertedModes() const { return modes_; }
     /// Makes InsertFile fail, as an environment that refuses the file does.
     bool refuseInsert = false;
+    /// What OutsideModule gives: a path makes the module one that lies outside the project's
+    /// folder.
+    std::optional<std::filesystem::path> outside;
+    Result<std::optional<std::filesystem::path>> OutsideModule() const override { return outside; }
+    void AgreeToWriteOutside(const std::filesystem::path& module) override {
+        agreements_.push_back(module);
+    }
+    /// The files the user agreed to write outside, in order.
+    const std::vector<std::filesystem::path>& Agreements() const { return agreements_; }
 
   private:
     std::string name_;
@@ -39,6 +49,7 @@ class MemoryComponent final : public VBComponent {
     std::vector<std::string> inserted_;
     std::vector<std::filesystem::path> paths_;
     std::vector<unsigned> modes_;
+    std::vector<std::filesystem::path> agreements_;
 };
 
 /// A project held in memory.

@@ -25,4 +25,10 @@ Result<bool> VBComponent::IsClassModule() const {
     return file.size() >= 3 && EqualsIgnoringCase(file.substr(file.size() - 3), "cls");
 }
 
+Result<std::optional<std::filesystem::path>> VBComponent::OutsideModule() const {
+    return std::optional<std::filesystem::path>();
+}
+
+void VBComponent::AgreeToWriteOutside(const std::filesystem::path&) {}
+
 }  // namespace stubsmith

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,15 @@ class VBComponent {
     /// Whether it is a class module. By default: its first file name ends in "CLS", in any
     /// case.
     virtual Result<bool> IsClassModule() const;
+    /// The file an insertion would write (links resolved) when the environment writes it only
+    /// with the user's consent, as it does a module outside the project's folder; none when
+    /// an insertion asks no consent. None by default.
+    virtual Result<std::optional<std::filesystem::path>> OutsideModule() const;
+    /// The user has agreed, before the next insertion into the component, to write `module`
+    /// as OutsideModule gave it: that insertion writes it without asking again, and one that
+    /// finds another file there asks as before. The agreement holds for the next insertion
+    /// of the environment only. By default there is nothing to remember.
+    virtual void AgreeToWriteOutside(const std::filesystem::path& module);
 };
 
 /// A project open in the environment.

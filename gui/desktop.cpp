@@ -323,6 +323,8 @@ int RunHost(DesktopProgram& desktop, Application& application, const std::string
     HostSession session(desktop.registry, application);
     QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
     HostWindow host(session, hostMessages);
+    // The host's questions stand over its window, not alone in the middle of the screen.
+    hostMessages.SetParent(&host);
     host.onClosed = [] { QCoreApplication::exit(0); };
     // Anyone who may read a module (or VB.INI) can hold its lock: the host's waits have a
     // bound, show a box with Cancel, and run the window's events instead of blocking it.

@@ -147,15 +147,22 @@ void AddInManagerDialog::Apply() {
 HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidget* parent)
     : QMainWindow(parent), session_(session), messages_(messages) {
     setWindowTitle("Stubsmith Host");
-    // A module outside the project's folder is written only when the user says so; No is
-    // the default answer.
+    // A module outside the project's folder is written only when the user says so, Cancel
+    // the default answer. The wizard asks at its Finish, with its own box, and the
+    // environment does not ask again; this box asks for the host's own insertions (the Tools
+    // menu's), and for a module that has come to lead elsewhere since the wizard asked.
     session_.Environment().SetOutsideConsent(
         [this](const std::string& component, const fs::path& module) {
-            const std::string question = component +
-                                         " is outside the project's folder: " + module.string() +
-                                         ". Write it anyway?";
-            return messages_.Show(ForMessage(question), MessageButtons::kYesNoDefaultNo,
-                                  MessageIcon::kQuestion) == MessageAnswer::kYes;
+            const std::string question = component + std::string(kMsgOutsideProject) + "\r" +
+                                         module.string() + "\r" + "Write the code there anyway?";
+            MessageChoice choice;
+            choice.verbs = {std::string(kVerbWriteOutside), std::string(kVerbCancel)};
+            choice.defaultVerb = 1;
+            choice.escapeVerb = 1;
+            const bool agreed =
+                messages_.Choose(ForMessage(question), choice, MessageIcon::kExclamation) == 0;
+            declinedOutside_ = !agreed;
+            return agreed;
         });
 
     QMenu* file = menuBar()->addMenu("&File");
@@ -357,13 +364,16 @@ void HostWindow::ShowStubDialog(int kind, const std::string& component,
     const std::string text = dialog.CheckedText();
     if (text.empty()) return;
     // One insertion for the whole set: one step of Edit > Undo Insertion.
+    declinedOutside_ = false;
     Result<void> inserted = session_.Select({component});
     if (inserted.ok()) inserted = session_.OpenCodeWindow(component);
     if (inserted.ok()) {
         inserted = DeliverToCodeModule(Guarded(session_.SharedEnvironment()), application,
                                        settings.options, text);
     }
-    if (!inserted.ok()) {
+    // Cancel in the question about a module outside the project is the user's own choice,
+    // which needs no message.
+    if (!inserted.ok() && !declinedOutside_) {
         messages_.Show(
             ForMessage("Cannot insert into " + component + ": " + inserted.error().Describe()),
             MessageButtons::kOk, MessageIcon::kExclamation);

@@ -129,6 +129,9 @@ class HostWindow final : public QMainWindow {
     std::vector<QAction*> addInActions_;
     std::map<std::string, CodeSubWindow*> windows_;  // by caption
     bool refreshing_ = false;
+    // Whether the user chose Cancel when asked about writing outside the project, since the
+    // last insertion of the host's own began.
+    bool declinedOutside_ = false;
     Connection changedConnection_;
     Connection writtenConnection_;
     Connection addInsConnection_;

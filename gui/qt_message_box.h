@@ -22,6 +22,9 @@ class QtMessageBoxService final : public MessageBoxService {
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     MessageAnswer Show(std::string_view text, MessageButtons buttons, MessageIcon icon) override;
+    /// The verbs are push buttons in their order; closing the box chooses the escape verb.
+    std::size_t Choose(std::string_view text, const MessageChoice& choice,
+                       MessageIcon icon) override;
 
   private:
     QPointer<QWidget> parent_;

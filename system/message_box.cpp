@@ -32,4 +32,10 @@ MessageAnswer StreamMessageBoxService::Show(std::string_view text, MessageButton
     return buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kNo;
 }
 
+std::size_t StreamMessageBoxService::Choose(std::string_view text, const MessageChoice& choice,
+                                            MessageIcon icon) {
+    Show(text, MessageButtons::kOk, icon);
+    return choice.escapeVerb;
+}
+
 }  // namespace stubsmith

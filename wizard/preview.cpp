@@ -15,7 +15,7 @@ std::size_t PreviewRequest::Weight() const {
     const ProcedureDescription& d = current;
     return queuedTexts.GeneratedProcedures().size() + queuedTexts.GeneratedDeclarations().size() +
            d.parameterText.size() + d.variableText.size() + d.enumValuesText.size() +
-           d.remark.size() + (module ? module->size() : 0);
+           d.remark.size() + (module ? module->size() : 0) + outsideModule.size();
 }
 
 namespace {
@@ -114,6 +114,15 @@ PreviewResult MakePreview(const PreviewRequest& request) {
     if (request.destination == Destination::kCodeWindow && request.module) module = *request.module;
     result.warnings =
         Warnings(procedures, LanguageLevelOfOption(request.options.LanguageLevel), module);
+    // Said before Finish asks about it; first, as it concerns the whole delivery.
+    if (request.destination == Destination::kCodeWindow && !request.outsideModule.empty()) {
+        Warning outside;
+        outside.procedure = request.queued.size();
+        outside.message = std::string(kMsgOutsideWarningHead) + request.outsideModule +
+                          std::string(kMsgOutsideWarningTail);
+        outside.aboutTarget = true;
+        result.warnings.insert(result.warnings.begin(), std::move(outside));
+    }
     return result;
 }
 

@@ -37,6 +37,9 @@ struct PreviewRequest {
     Destination destination = Destination::kClipboard;
     /// The target module's text, when the destination is a code window and it could be read.
     std::optional<std::string> module;
+    /// The target module's path (Windows-1252) when the environment writes it only with the
+    /// user's consent, as it does a module outside the project's folder; empty otherwise.
+    std::string outsideModule;
 
     /// The size of what the preview has to read and write, roughly: a measure of its cost.
     std::size_t Weight() const;

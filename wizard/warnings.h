@@ -32,6 +32,9 @@ struct Warning {
     /// as a sentence of its own, "The module already has a Function FormatPrice (line 30)";
     /// empty for every other warning.
     std::string clash;
+    /// For a warning about where the code goes rather than about a field of the procedure
+    /// (the module lies outside the project's folder): true, and `field` says nothing.
+    bool aboutTarget = false;
 
     bool operator==(const Warning&) const = default;
 };

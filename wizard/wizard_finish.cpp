@@ -44,9 +44,19 @@ bool frmRoutineWiz::FinishWizard() {
         state_.finishMode = FinishMode::kPlain;
         return false;
     }
+    // Then, in one box, whether a module outside the project's folder is written: Cancel
+    // leaves the wizard as it was too, and Copy to Clipboard delivers as the Clipboard option
+    // does, the user's own choice that no failure message follows.
+    const OutsideChoice outside =
+        state_.destination == Destination::kCodeWindow ? ConfirmOutside() : OutsideChoice::kWrite;
+    if (outside == OutsideChoice::kCancel) {
+        state_.finishMode = FinishMode::kPlain;
+        return false;
+    }
     bool result = false;
     MakeSourceCode();
-    const Destination destination = state_.destination;
+    const Destination destination =
+        outside == OutsideChoice::kCopyToClipboard ? Destination::kClipboard : state_.destination;
     // The text is chosen and tidied, and the accumulators are empty after it.
     std::string text = accumulator_.TakeDeliveryText(state_.finishMode, destination);
     if (destination == Destination::kCodeWindow) {

@@ -294,6 +294,33 @@ bool frmRoutineWiz::ConfirmClash() {
                                     MessageIcon::kExclamation) == MessageAnswer::kYes;
 }
 
+frmRoutineWiz::OutsideChoice frmRoutineWiz::ConfirmOutside() {
+    const std::shared_ptr<VBComponent> component = TargetComponent();
+    if (!component) return OutsideChoice::kWrite;  // the insertion says why it cannot be
+    const Result<std::optional<std::filesystem::path>> outside = component->OutsideModule();
+    if (!outside.ok() || !*outside) return OutsideChoice::kWrite;
+    const Result<std::string> name = component->Name();
+    // The path on a line of its own, whole: a box breaks a long line where it must.
+    const std::string question =
+        (name.ok() ? *name : std::string("The module")) + std::string(kMsgOutsideProject) + "\r" +
+        Utf8ToCp1252Replacing((*outside)->string()) + "\r" + std::string(kMsgOutsideQuestion);
+    MessageChoice choice;
+    choice.verbs = {std::string(kVerbWriteOutside), std::string(kVerbCopyToClipboard),
+                    std::string(kVerbCancel)};
+    // Enter does what is safe and still delivers; Escape goes back to the pages.
+    choice.defaultVerb = 1;
+    choice.escapeVerb = 2;
+    switch (services_.messages->Choose(question, choice, MessageIcon::kExclamation)) {
+        case 0:
+            component->AgreeToWriteOutside(**outside);
+            return OutsideChoice::kWrite;
+        case 1:
+            return OutsideChoice::kCopyToClipboard;
+        default:
+            return OutsideChoice::kCancel;
+    }
+}
+
 // --- Initial state --------------------------------------------------------------------------
 
 void frmRoutineWiz::InitControls() {
@@ -529,16 +556,22 @@ constexpr int kMargin = 105;
 
 }  // namespace
 
+std::shared_ptr<VBComponent> frmRoutineWiz::TargetComponent() const {
+    const std::shared_ptr<VBEnvironment> environment = Environment();
+    if (!CodeModuleName(environment).ok()) return nullptr;
+    Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
+    if (!project.ok()) return nullptr;
+    Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
+    if (!component.ok()) return nullptr;
+    return *component;
+}
+
 std::optional<std::string> frmRoutineWiz::TargetModuleText() const {
     // The module of the component that would receive the code, as it is now.
-    const std::shared_ptr<VBEnvironment> environment = Environment();
-    if (!CodeModuleName(environment).ok()) return std::nullopt;
-    Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
-    if (!project.ok()) return std::nullopt;
-    Result<std::shared_ptr<VBComponent>> component = (*project)->SelectedComponent(0);
-    if (!component.ok()) return std::nullopt;
+    const std::shared_ptr<VBComponent> component = TargetComponent();
+    if (!component) return std::nullopt;
     // A module of an Office document is read from the document, not from its file.
-    Result<std::string> text = (*component)->ReadCode();
+    Result<std::string> text = component->ReadCode();
     if (!text.ok()) return std::nullopt;
     return std::move(*text);
 }
@@ -552,7 +585,15 @@ PreviewRequest frmRoutineWiz::MakePreviewRequest() const {
     request.clock = services_.clock;
     request.mode = previewVariant_;
     request.destination = state_.destination;
-    if (request.destination == Destination::kCodeWindow) request.module = TargetModuleText();
+    if (request.destination == Destination::kCodeWindow) {
+        request.module = TargetModuleText();
+        if (const std::shared_ptr<VBComponent> component = TargetComponent()) {
+            const Result<std::optional<std::filesystem::path>> outside = component->OutsideModule();
+            if (outside.ok() && *outside) {
+                request.outsideModule = Utf8ToCp1252Replacing((*outside)->string());
+            }
+        }
+    }
     return request;
 }
 
@@ -586,7 +627,10 @@ void frmRoutineWiz::ShowPreview(PreviewResult result) {
         if (warning.procedure != queued_.size()) {
             line = "Procedure " + std::to_string(warning.procedure + 1) + ", ";
         }
-        line += std::string(RowOf(warning.field).label) + ": " + warning.message;
+        // Where the code goes is the choice of page 12's option, named as it reads.
+        line += warning.aboutTarget ? std::string(kTargetWarningLabel)
+                                    : std::string(RowOf(warning.field).label);
+        line += ": " + warning.message;
         lines.push_back(std::move(line));
     }
     // The list's name says how many there are, as its caption does.
@@ -650,7 +694,7 @@ void frmRoutineWiz::GoToWarning(int index) {
     const Warning warning = preview_.warnings[static_cast<std::size_t>(index)];
     // A queued procedure's fields are on no page any more.
     if (warning.procedure != queued_.size()) return;
-    const int target = RowOf(warning.field).page;
+    const int target = warning.aboutTarget ? kPageDestination : RowOf(warning.field).page;
     // Back to an earlier page; Next to a later one, as far as the pages' checks let it go.
     while (state_.currentPage > target) {
         const int before = state_.currentPage;
@@ -664,6 +708,10 @@ void frmRoutineWiz::GoToWarning(int index) {
     }
     if (state_.currentPage != target) return;
     Form& form = Window();
+    if (warning.aboutTarget) {
+        form.SetFocus(Controls().optCopyTo(Destination::kCodeWindow));
+        return;
+    }
     if (Control* control = form.Find(ControlOf(warning.field, state_.procedure.returnType))) {
         form.SetFocus(*control);
     }

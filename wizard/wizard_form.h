@@ -235,6 +235,15 @@ class frmRoutineWiz {
     /// ("The module already has a Function FormatPrice (line 30). Insert anyway?", No the
     /// default). True when there is no such clash or the user says Yes.
     bool ConfirmClash();
+    /// What Finish does with a target module that lies outside the project's folder.
+    enum class OutsideChoice { kWrite, kCopyToClipboard, kCancel };
+    /// Before Finish into a code window, after ConfirmClash: when the module that would take
+    /// the code lies outside the project's folder (VBComponent::OutsideModule), asks in one
+    /// box whether to write it there ("Write Outside the Project", which the environment is
+    /// told so that it does not ask again), to copy the code to the clipboard instead ("Copy
+    /// to Clipboard", the default), or to go back to the pages ("Cancel", also Escape).
+    /// kWrite when the module lies inside or cannot be told.
+    OutsideChoice ConfirmOutside();
     /// The component whose code window would receive the text, or "" when there is none.
     std::string GetCodeModuleName();
     /// The remark banner for the procedure on the pages.
@@ -324,6 +333,8 @@ class frmRoutineWiz {
     void LayoutPreview();
     /// Moves a window's rectangle that reaches past the screen's free area back onto it.
     void KeepOnScreen(Rect& rect) const;
+    /// The component whose code window would receive the code; null when there is none.
+    std::shared_ptr<VBComponent> TargetComponent() const;
     std::optional<std::string> TargetModuleText() const;
 
     TemplateContext Context() const;

@@ -542,6 +542,49 @@ TEST_F(DiskEnvironmentTest, APreviewAsksForAModuleOutsideTheRootAsAnInsertionDoe
     EXPECT_EQ(ReadBytes(outside), kModule);
 }
 
+// The wizard asks before its insertion, with its own box: the component says where a module
+// outside the root lies, and an agreement to write that file holds for the next insertion
+// alone, which then asks nothing. A file that is not the one agreed to is still asked about.
+TEST_F(DiskEnvironmentTest, AnAgreementToWriteOutsideHoldsForTheNextInsertionOfThatFileOnly) {
+    TemporaryDirectory elsewhere;
+    const fs::path outside = fs::canonical(elsewhere.path()) / "Module1.bas";
+    const fs::path other = fs::canonical(elsewhere.path()) / "Other.bas";
+    WriteBytes(outside, kModule);
+    WriteBytes(other, kModule);
+    fs::remove(ModuleFile());
+    fs::create_symlink(outside, ModuleFile());
+    Open();
+    std::vector<fs::path> asked;
+    environment.SetOutsideConsent([&](const std::string&, const fs::path& module) {
+        asked.push_back(module);
+        return false;
+    });
+    const std::shared_ptr<DiskComponent> module1 = Component("Module1");
+    const Result<std::optional<fs::path>> where = module1->OutsideModule();
+    ASSERT_TRUE(where.ok());
+    EXPECT_EQ(*where, outside) << "the end of the link";
+    const Result<std::optional<fs::path>> inside = Component("CItem")->OutsideModule();
+    ASSERT_TRUE(inside.ok());
+    EXPECT_EQ(*inside, std::nullopt);
+
+    module1->AgreeToWriteOutside(outside);
+    ASSERT_TRUE(module1->InsertFile(InsertFile()).ok());
+    EXPECT_NE(ReadBytes(outside), kModule);
+    EXPECT_TRUE(asked.empty()) << "agreed before, not asked";
+    WriteBytes(outside, kModule);
+    EXPECT_FALSE(module1->InsertFile(InsertFile()).ok()) << "the agreement is used up";
+    EXPECT_EQ(asked, std::vector<fs::path>{outside});
+
+    // Agreed to one file, the link now leads to another: that one is asked about.
+    module1->AgreeToWriteOutside(outside);
+    fs::remove(ModuleFile());
+    fs::create_symlink(other, ModuleFile());
+    EXPECT_FALSE(module1->InsertFile(InsertFile()).ok());
+    EXPECT_EQ(asked, (std::vector<fs::path>{outside, other}));
+    EXPECT_EQ(ReadBytes(other), kModule);
+    EXPECT_EQ(ReadBytes(outside), kModule);
+}
+
 TEST_F(DiskEnvironmentTest, ABackupHoldsTheBytesTheInsertionReplacedBesideTheFileWritten) {
     // The module's file is a link inside the project: the backup stands beside the file that
     // is written, with its permissions.

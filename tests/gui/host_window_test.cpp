@@ -244,6 +244,47 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
     EXPECT_FALSE(wizard.Loaded());
 }
 
+// A button of a message box by its caption, as the box shows it (with its "&").
+QPushButton* ButtonOf(QMessageBox& box, const QString& caption) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == caption) return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
+// The message boxes that open while it watches, each closed as soon as it shows.
+class FollowingBoxes final : public QObject {
+  public:
+    void Watch() { qApp->installEventFilter(this); }
+    void Stop() { qApp->removeEventFilter(this); }
+    const QStringList& Shown() const { return shown_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            shown_ << box->text();
+            QTimer::singleShot(0, box, [box] { box->done(0); });
+        }
+        return false;
+    }
+
+  private:
+    QStringList shown_;
+};
+
+// The captions of a box's buttons from left to right, as they are laid out.
+QStringList ButtonsInRow(const QMessageBox& box) {
+    QList<QAbstractButton*> buttons = box.buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QAbstractButton* a, const QAbstractButton* b) {
+                  return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+              });
+    QStringList captions;
+    for (const QAbstractButton* button : buttons) captions << button->text();
+    return captions;
+}
+
 TEST_F(HostWindowTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenTheUserSaysSo) {
     // Module1's file is a link to a file outside the project's folder.
     test_support::TemporaryDirectory elsewhere;
@@ -254,46 +295,99 @@ TEST_F(HostWindowTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenTheUserSa
     const std::string before = ReadBytes(outside);
     ConnectInTheAddInManager();
     OpenModule1();
-    for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes ? "Yes" : "No, the default");
+    // One box over the wizard, with a verb for each way on; each row answers it one way.
+    const struct {
+        const char* name;
+        const char* click;  // the button clicked; none: the key pressed in the box
+        Qt::Key key;
+        bool written;
+        bool onClipboard;
+        bool wizardStays;
+    } rows[] = {
+        {"Write Outside the Project", "&Write Outside the Project", Qt::Key_unknown, true, false,
+         false},
+        {"Copy to Clipboard", "&Copy to Clipboard", Qt::Key_unknown, false, true, false},
+        {"Enter: Copy to Clipboard, the default", nullptr, Qt::Key_Return, false, true, false},
+        {"Cancel", "Cancel", Qt::Key_unknown, false, false, true},
+        {"Escape: Cancel", nullptr, Qt::Key_Escape, false, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
         QGuiApplication::clipboard()->clear();
         frmRoutineWiz& wizard = WizardFromTheMenu();
         Press(Qt::Key_W, Qt::AltModifier);
+        // The preview said so beforehand, first among the warnings.
+        const std::string warning =
+            "Current Code Window: the module lies outside the project's "
+            "folder, at " +
+            outside.string() + "; Finish asks before writing there";
+        ASSERT_FALSE(wizard.Controls().lstWarnings.List().empty());
+        EXPECT_EQ(wizard.Controls().lstWarnings.List().front(), warning);
+        int boxes = 0;
+        FollowingBoxes followers;
         QString question;
         QString title;
-        bool noByDefault = false;
-        QString fallback;
-        WhenOpen([&](QWidget& box) {
-            auto& message = static_cast<QMessageBox&>(box);
-            question = message.text();
-            title = message.windowTitle();
-            noByDefault = message.defaultButton() == message.button(QMessageBox::No);
-            if (!yes) {
-                // The wizard's own message follows the No.
-                WhenOpen([&](QWidget& next) {
-                    fallback = static_cast<QMessageBox&>(next).text();
-                    QTest::keyClick(&next, Qt::Key_Return);
-                });
-            }
-            if (yes) {
-                message.button(QMessageBox::Yes)->click();
+        QStringList verbs;
+        bool overTheWizard = false;
+        bool copyByDefault = false;
+        bool cancelOnEscape = false;
+        WhenOpen([&](QWidget& window) {
+            auto& box = static_cast<QMessageBox&>(window);
+            question = box.text();
+            title = box.windowTitle();
+            verbs = ButtonsInRow(box);
+            overTheWizard =
+                box.parentWidget() != nullptr && box.parentWidget()->window() == WizardWindow();
+            copyByDefault = box.defaultButton() == ButtonOf(box, "&Copy to Clipboard");
+            cancelOnEscape = box.escapeButton() == ButtonOf(box, "Cancel");
+            boxes = 1;
+            followers.Watch();
+            if (row.click != nullptr) {
+                ASSERT_NE(ButtonOf(box, row.click), nullptr);
+                ButtonOf(box, row.click)->click();
             } else {
-                QTest::keyClick(&box, Qt::Key_Return);
+                QTest::keyClick(&box, row.key);
             }
         });
         Press(Qt::Key_Return);  // Finish
-        EXPECT_EQ(title, "Stubsmith Host");
-        EXPECT_EQ(question, QString::fromStdString("Module1 is outside the project's folder: " +
-                                                   outside.string() + ". Write it anyway?"));
-        EXPECT_TRUE(noByDefault);
-        EXPECT_FALSE(wizard.Loaded());
-        if (yes) {
-            EXPECT_NE(ReadBytes(outside), before) << "written as the user said";
-            EXPECT_TRUE(fs::is_symlink(Module1()));
-        } else {
-            EXPECT_EQ(ReadBytes(outside), before);
-            EXPECT_TRUE(fallback.startsWith("Unable to add to current code window."));
-            EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+        QApplication::processEvents();
+        followers.Stop();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(followers.Shown(), QStringList()) << "no box follows the user's own choice";
+        EXPECT_EQ(title, "The Stubsmith");
+        EXPECT_TRUE(overTheWizard);
+        EXPECT_EQ(question, QString::fromStdString("Module1 lies outside the project's folder:\n" +
+                                                   outside.string() +
+                                                   "\nWrite the code there anyway, or copy it "
+                                                   "to the Clipboard instead?"));
+        EXPECT_EQ(verbs,
+                  (QStringList{"&Write Outside the Project", "&Copy to Clipboard", "Cancel"}));
+        EXPECT_TRUE(copyByDefault);
+        EXPECT_TRUE(cancelOnEscape);
+        EXPECT_EQ(ReadBytes(outside) != before, row.written);
+        EXPECT_TRUE(fs::is_symlink(Module1()));
+        // The clipboard gets what the Clipboard option gives.
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  row.onClipboard ? CliText(kCalcJson) : QString());
+        EXPECT_EQ(wizard.Loaded(), row.wizardStays);
+        if (row.wizardStays) {
+            // Back on the pages as they were: Finish again is the same question.
+            EXPECT_EQ(wizard.State().currentPage, 12);
+            EXPECT_TRUE(wizard.Controls().optCopyTo(1).Value());
+            WhenOpen(
+                [](QWidget& box) { ButtonOf(static_cast<QMessageBox&>(box), "Cancel")->click(); });
+            Press(Qt::Key_Return);
+            ASSERT_TRUE(wizard.Loaded());
+            WhenOpen([](QWidget& box) {
+                static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click();
+            });
+            Press(Qt::Key_Escape);
+            EXPECT_FALSE(wizard.Loaded());
+        }
+        if (row.written) {
+            // Written once; the environment did not ask again, and asks the next time.
+            EXPECT_EQ(ReadBytes(outside).substr(0, before.size()), before);
+            test_support::WriteBytes(outside, before);
         }
     }
 }
@@ -329,12 +423,12 @@ TEST_F(HostWindowTest, FinishAsksBeforeItInsertsAProcedureTheModuleHasAlready) {
                 QTest::keyClick(&box, Qt::Key_Return);
                 return;
             }
-            // Yes: the question about the place follows, answered Yes too.
+            // Yes: the question about the place follows, answered Write Outside the Project.
             WhenOpen([&](QWidget& next) {
                 auto& place = static_cast<QMessageBox&>(next);
                 questions << place.text();
                 titles << place.windowTitle();
-                place.button(QMessageBox::Yes)->click();
+                ButtonOf(place, "&Write Outside the Project")->click();
             });
             message.button(QMessageBox::Yes)->click();
         });
@@ -358,8 +452,9 @@ TEST_F(HostWindowTest, FinishAsksBeforeItInsertsAProcedureTheModuleHasAlready) {
             EXPECT_FALSE(wizard.Loaded());
         } else {
             ASSERT_EQ(questions.size(), 2);
-            EXPECT_TRUE(questions[1].endsWith("Write it anyway?")) << questions[1].toStdString();
-            EXPECT_EQ(titles[1], "Stubsmith Host");
+            EXPECT_TRUE(questions[1].startsWith("Module1 lies outside the project's folder:"))
+                << questions[1].toStdString();
+            EXPECT_EQ(titles[1], "The Stubsmith") << "the wizard's own box, over it";
             EXPECT_FALSE(wizard.Loaded());
             EXPECT_NE(ReadBytes(outside), before) << "written as the user said";
         }

@@ -29,6 +29,14 @@ struct ShownMessage {
     bool operator==(const ShownMessage&) const = default;
 };
 
+/// One choice of verbs as a scripted service saw it.
+struct ShownChoice {
+    std::string text;
+    MessageChoice choice;
+    MessageIcon icon = MessageIcon::kNone;
+    std::size_t chosen = 0;  ///< what the service answered
+};
+
 /// For tests: records every message and answers from a script. Each message takes the next
 /// scripted answer; when the script has run out, or its next answer is not one of the
 /// buttons offered, the box answers OK (for kOk) or No (for kYesNo). The entry is used up
@@ -38,7 +46,15 @@ class ScriptedMessageBoxService final : public MessageBoxService {
     explicit ScriptedMessageBoxService(std::vector<MessageAnswer> script = {});
 
     MessageAnswer Show(std::string_view text, MessageButtons buttons, MessageIcon icon) override;
+    /// Takes the next scripted verb (ScriptChoice); when there is none, or it is not one of
+    /// the verbs, the escape verb.
+    std::size_t Choose(std::string_view text, const MessageChoice& choice,
+                       MessageIcon icon) override;
 
+    /// Appends a verb's index to the script of choices, which is apart from the answers'.
+    void ScriptChoice(std::size_t verb) { choices_.push_back(verb); }
+    /// Every choice asked so far, in order.
+    const std::vector<ShownChoice>& Choices() const { return asked_; }
     /// Appends an answer to the script.
     void Script(MessageAnswer answer) { script_.push_back(answer); }
     /// Every message shown so far, in order.
@@ -51,6 +67,8 @@ class ScriptedMessageBoxService final : public MessageBoxService {
   private:
     std::deque<MessageAnswer> script_;
     std::vector<ShownMessage> shown_;
+    std::deque<std::size_t> choices_;
+    std::vector<ShownChoice> asked_;
     int mismatched_ = 0;
 };
 
@@ -120,6 +138,22 @@ inline MessageAnswer ScriptedMessageBoxService::Show(std::string_view text, Mess
     shown_.push_back(
         ShownMessage{std::string(kMessageTitle), std::string(text), buttons, icon, answer});
     return answer;
+}
+
+inline std::size_t ScriptedMessageBoxService::Choose(std::string_view text,
+                                                     const MessageChoice& choice,
+                                                     MessageIcon icon) {
+    std::size_t chosen = choice.escapeVerb;
+    if (!choices_.empty()) {
+        if (choices_.front() < choice.verbs.size()) {
+            chosen = choices_.front();
+        } else {
+            ++mismatched_;
+        }
+        choices_.pop_front();
+    }
+    asked_.push_back({std::string(text), choice, icon, chosen});
+    return chosen;
 }
 
 }  // namespace stubsmith

@@ -711,6 +711,91 @@ TEST_F(FinishTest, ToTheCodeWindowAndItsFallback) {
     EXPECT_EQ(module.Inserted().size(), 1u);
 }
 
+// A module outside the project's folder: the preview says so before Finish, and Finish asks
+// in one box with three verbs. Each row answers it one way.
+TEST_F(FinishTest, AModuleOutsideTheProjectIsOneQuestionWithThreeVerbs) {
+    const std::filesystem::path far = "/elsewhere/Module1.bas";
+    const struct {
+        const char* name;
+        std::optional<std::size_t> choice;  // none: the box closed (Escape)
+        bool inserted;
+        bool onClipboard;
+        bool loadedAfter;
+    } rows[] = {
+        {"Write Outside the Project", 0, true, false, false},
+        {"Copy to Clipboard", 1, false, true, false},
+        {"Cancel", 2, false, false, true},
+        {"closed: Cancel", std::nullopt, false, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WizardHarness w;
+        MemoryEnvironment environment;
+        MemoryProject& project = environment.OpenProject();
+        MemoryComponent& module = project.AddComponent("Module1", {"Module1.bas"});
+        module.outside = far;
+        project.Select({"Module1"});
+        environment.OpenCodeWindow("Module1");
+        w.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
+        w.Show();
+        w.TypeInto(w.C().txtProcName, "Calc");
+        w.C().optProcType(1).Click();
+        w.GoTo(12);
+        w.C().optCopyTo(1).Click();
+        const std::vector<std::string>& warnings = w.C().lstWarnings.List();
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_EQ(warnings.front(),
+                  "Current Code Window: the module lies outside the project's folder, at "
+                  "/elsewhere/Module1.bas; Finish asks before writing there");
+        if (row.choice) w.messages.ScriptChoice(*row.choice);
+        w.Window().PressKey(KeyStroke::Key(keys::kReturn));  // Finish
+        ASSERT_EQ(w.messages.Choices().size(), 1u);
+        const ShownChoice& asked = w.messages.Choices()[0];
+        EXPECT_EQ(asked.text,
+                  "Module1 lies outside the project's folder:\r/elsewhere/Module1.bas\rWrite "
+                  "the code there anyway, or copy it to the Clipboard instead?");
+        EXPECT_EQ(asked.choice.verbs, (std::vector<std::string>{"&Write Outside the Project",
+                                                                "&Copy to Clipboard", "Cancel"}));
+        EXPECT_EQ(asked.choice.defaultVerb, 1u);
+        EXPECT_EQ(asked.choice.escapeVerb, 2u);
+        EXPECT_EQ(asked.icon, MessageIcon::kExclamation);
+        EXPECT_TRUE(w.messages.Shown().empty()) << "no message follows the user's own choice";
+        EXPECT_EQ(module.Inserted().size(), row.inserted ? 1u : 0u);
+        EXPECT_EQ(module.Agreements(), row.inserted ? std::vector<std::filesystem::path>{far}
+                                                    : std::vector<std::filesystem::path>{});
+        // Copy to Clipboard gives what the Clipboard option gives.
+        EXPECT_EQ(w.clipboard.Text(), row.onClipboard ? Cli(R"({"now": "1997-02-03T09:05:59",
+            "procedures": [{"procName": "Calc", "procType": 1}]})")
+                                                      : std::string());
+        EXPECT_EQ(w.Wizard().Loaded(), row.loadedAfter);
+        if (row.loadedAfter) {
+            EXPECT_EQ(w.Page(), 12);
+            EXPECT_TRUE(w.C().optCopyTo(1).Value()) << "the pages as they were";
+        }
+    }
+}
+
+// The warning's line goes to page 12's option, where the code's way is chosen.
+TEST_F(FinishTest, TheOutsideWarningLeadsToTheCodeWindowOption) {
+    MemoryEnvironment environment;
+    MemoryProject& project = environment.OpenProject();
+    MemoryComponent& module = project.AddComponent("Module1", {"Module1.bas"});
+    module.outside = "/elsewhere/Module1.bas";
+    project.Select({"Module1"});
+    environment.OpenCodeWindow("Module1");
+    h.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
+    Start();
+    h.C().optCopyTo(1).Click();
+    while (h.Page() > 1) h.Back();
+    ASSERT_FALSE(h.C().lstWarnings.List().empty());
+    h.C().lstWarnings.Choose(0);
+    EXPECT_EQ(h.Page(), 12);
+    EXPECT_EQ(h.Window().ActiveControl(), &h.C().optCopyTo(1));
+    // The Clipboard option: nothing is written, nothing to warn about.
+    h.C().optCopyTo(0).Click();
+    EXPECT_TRUE(h.C().lstWarnings.List().empty());
+}
+
 TEST_F(FinishTest, TheCodeWindowIsOfferedOnlyWhenOneCanReceive) {
     Start();
     EXPECT_FALSE(h.C().optCopyTo(1).Enabled()) << "started by itself: the clipboard only";
