@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes the pictures of the windows that the README shows, on a virtual X server: every page
-# of the wizard, its help window, and the host window before and after an insertion, at 96 dpi
-# into docs/screens/ and at twice that into docs/screens/2x/.
+# of the wizard, its help window, the host window before and after an insertion, and the
+# questions about a module outside the project, at 96 dpi into docs/screens/ and at twice that
+# into docs/screens/2x/.
 #
 #     scripts/screenshots.sh [BUILD_DIR]
 set -eu

@@ -1,18 +1,23 @@
 // Takes the pictures of the windows that the README shows: every page of the wizard, the help
-// window, and the host window before and after an insertion. Run by scripts/screenshots.sh
+// window, the host window before and after an insertion, and the questions about a module
+// outside the project. Run by scripts/screenshots.sh
 // under a virtual X server, once at 96 dpi and once at twice that.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <set>
 #include <string>
@@ -136,6 +141,103 @@ bool ShowFocus(frmRoutineWiz& wizard, FormView& view, const fs::path& out) {
     // And on a check box: the Preview switch at the window's foot.
     ok &= form.SetFocus(c.chkPreview);
     ok &= Save(view.Window(), out / "wizard-focus-check.png");
+    return ok;
+}
+
+// The window with the modal box that stands over it, where it stands, as one picture; the box
+// is answered by `answer` once it has been taken.
+void SaveWithBox(QWidget* window, const fs::path& path, bool& ok,
+                 const std::function<void(QWidget& box)>& answer) {
+    QTimer::singleShot(150, [window, path, &ok, answer] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) {
+            std::cerr << "screenshots: no box for " << path << "\n";
+            ok = false;
+            return;
+        }
+        Settle();
+        const QPixmap under = window->grab();
+        const QPixmap over = box->grab();
+        const QPoint at = window->mapFromGlobal(box->mapToGlobal(QPoint()));
+        const QSize size = under.deviceIndependentSize().toSize().expandedTo(
+            QSize(at.x() + over.deviceIndependentSize().toSize().width(),
+                  at.y() + over.deviceIndependentSize().toSize().height()));
+        QPixmap both(size * under.devicePixelRatio());
+        both.setDevicePixelRatio(under.devicePixelRatio());
+        both.fill(window->palette().color(QPalette::Window));
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, under);
+        painter.drawPixmap(at, over);
+        // A virtual X server has no window manager to frame the box: a line shows its edge.
+        painter.setPen(QPen(box->palette().color(QPalette::Shadow), 1));
+        painter.drawRect(QRect(at, over.deviceIndependentSize().toSize()).adjusted(0, 0, -1, -1));
+        painter.end();
+        ok &= both.save(QString::fromStdString(path.string()), "PNG");
+        std::cout << path.string() << "\n";
+        answer(*box);
+    });
+}
+
+// A button of a box by its caption.
+void Click(QWidget& box, const QString& caption) {
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        if (button->text() == caption) {
+            button->click();
+            return;
+        }
+    }
+    std::cerr << "screenshots: no button " << caption.toStdString() << "\n";
+}
+
+// A project whose Module1 is a link out of its folder: the preview's warning about it, the
+// wizard's question at Finish, and the host's own question, each answered Cancel.
+bool ShootOutside(DesktopProgram& desktop, Application& application, const fs::path& work,
+                  const fs::path& out, const std::string& prefix) {
+    const fs::path project = work / (prefix + "Outside");
+    const fs::path far = work / (prefix + "Far");
+    fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory", project,
+             fs::copy_options::recursive);
+    fs::create_directories(far);
+    fs::copy_file(project / "Modules" / "Module1.bas", far / "Module1.bas");
+    fs::remove(project / "Modules" / "Module1.bas");
+    fs::create_symlink(far / "Module1.bas", project / "Modules" / "Module1.bas");
+    WizardWindows& windows = desktop.windows;
+    HostSession session(desktop.registry, application);
+    session.Start();
+    QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+    HostWindow host(session, hostMessages);
+    hostMessages.SetParent(&host);
+    host.resize(1000, 640);
+    bool ok = host.OpenProject(project / "Inventory.vbp").ok();
+    ok &= session.SetConnected("Stubsmith.Connector", true).ok();
+    host.show();
+    host.ViewCode("Module1");
+    ok &= session.Select({"Module1"}).ok();
+    session.ChooseMenuItem("&Stubsmith");
+    Settle();
+    frmRoutineWiz& wizard = desktop.server.Program()->RoutineWizard();
+    std::set<int> none = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ok &= TourPages(wizard, *windows.View(), out, 1, none);
+    wizard.Controls().optCopyTo(1).Click();
+    desktop.previews.Flush();
+    ok &= Save(windows.View()->Window(), out / (prefix + "wizard-outside-warning.png"));
+    SaveWithBox(windows.View()->Window(), out / (prefix + "wizard-outside-question.png"), ok,
+                [](QWidget& box) { Click(box, "Cancel"); });
+    wizard.Controls().cmdWizard(4).Click();
+    ok &= wizard.Loaded();
+    // The host's own question, as its Tools menu's insertions ask it.
+    const fs::path text = work / (prefix + "insert.txt");
+    std::ofstream(text) << "Public Sub Tally()\r\nEnd Sub\r\n";
+    SaveWithBox(&host, out / (prefix + "host-outside-question.png"), ok,
+                [](QWidget& box) { Click(box, "Cancel"); });
+    if (Result<std::shared_ptr<DiskComponent>> module =
+            session.Environment().FindComponent("Module1");
+        module.ok()) {
+        ok &= !(*module)->InsertFile(text).ok();
+    }
+    desktop.server.Program()->End();
+    host.close();
+    Settle();
     return ok;
 }
 
@@ -275,6 +377,7 @@ int main(int argc, char** argv) {
         host.close();
         Settle();
     }
+    ok &= ShootOutside(desktop, application, work, out, "");
     {
         // The same in a dark palette, as a desktop's dark style gives it: page 1, the preview
         // of the code window with its new lines, and the code window after the insertion.
@@ -310,7 +413,9 @@ int main(int argc, char** argv) {
         wizard.Controls().cmdWizard(4).Click();
         ok &= Save(&host, out / "dark-host-after-insert.png");
         host.close();
+        Settle();
     }
+    ok &= ShootOutside(desktop, application, work, out, "dark-");
     fs::remove_all(work);
     return ok ? 0 : 1;
 }
