@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include "system/text_encoding.h"
@@ -121,6 +122,8 @@ Result<JsonValue> Parse(const char* data, std::size_t size, bool padded);
 
 Result<JsonValue> ParseJsonValue(std::string_view text) {
     const simdjson::padded_string padded(text);
+    // A copy that could not be made is empty, which the parser would take for an empty text.
+    if (padded.data() == nullptr) throw std::bad_alloc();
     return Parse(padded.data(), padded.size(), true);
 }
 
@@ -138,10 +141,22 @@ Result<JsonValue> ParseJsonValueInPlace(std::string& text) {
 
 namespace {
 
+// The parser kept for the small messages that come one after another, on the language
+// server's one thread. Not a thread_local object: the C library registers the destructor of
+// each for its thread on first use, and aborts the program when memory runs out right then,
+// where a parse must say "out of memory" as everywhere else. Made with the program, when there
+// is memory; a parse that finds it busy on another thread takes a parser of its own.
+struct KeptParser {
+    std::mutex mutex;
+    simdjson::dom::parser parser;
+};
+KeptParser kept;
+
 Result<JsonValue> Parse(const char* data, std::size_t size, bool) {
     const std::string_view text(data, size);
-    // One parser per thread, kept for the small messages that come one after another.
-    thread_local simdjson::dom::parser parser;
+    std::unique_lock<std::mutex> lock(kept.mutex, std::try_to_lock);
+    simdjson::dom::parser own;  // allocates nothing until it parses
+    simdjson::dom::parser& parser = lock.owns_lock() ? kept.parser : own;
     simdjson::dom::element root;
     const simdjson::error_code code = parser.parse(data, size, false).get(root);
     // Memory that ran out is no fault of the text: it goes on as everywhere else.

@@ -2,8 +2,23 @@
 #include "operations/json_value.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <new>
 #include <string>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define STUBSMITH_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STUBSMITH_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace stubsmith {
 namespace {
@@ -71,6 +86,82 @@ TEST(JsonValueTest, FindsAndSetsMembers) {
     EXPECT_TRUE(value["missing"]["deeper"].IsNull());
     EXPECT_EQ(value["a"].AsInteger(), 2);
     EXPECT_FALSE(value["b"].AsInteger());
+}
+
+}  // namespace
+}  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// How a parse ended in a child whose memory had run out.
+constexpr int kParsed = 0;
+constexpr int kOutOfMemory = 1;
+constexpr int kRefused = 2;
+
+// Where the child keeps what it takes, so that no allocation is left out as unused.
+void* volatile taken = nullptr;
+
+// The child's address space now, in bytes.
+rlim_t AddressSpace() {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// In a child: limits the address space to what it has, then, on a thread that had not parsed
+// before (a new one, made while memory was there), takes every byte the allocator still lends
+// and parses a small message, in place or from a copy. The exit status says how the parse ended:
+// a signal, when the C library aborted the child.
+int ParseWithNoMemoryLeft(bool inPlace) {
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+    int go[2];
+    if (::pipe(go) != 0) ::_exit(9);
+    int outcome = 9;
+    std::string message = R"({"jsonrpc": "2.0", "id": 1, "method": "shutdown", "params": [1, 2]})";
+    std::thread parsing([&] {
+        char byte;
+        if (::read(go[0], &byte, 1) != 1) return;
+        // Taken on this thread, so that no arena of the allocator has any left for it: large
+        // pieces first, then every size of the small ones, which have bins of their own.
+        for (std::size_t size = std::size_t{1} << 24; size >= 8;
+             size = size > 2048 ? size / 2 : size - 8) {
+            while ((taken = std::malloc(size)) != nullptr) {
+            }
+        }
+        try {
+            const Result<JsonValue> parsed =
+                inPlace ? ParseJsonValueInPlace(message) : ParseJsonValue(message);
+            outcome = parsed.ok() ? kParsed : kRefused;
+        } catch (const std::bad_alloc&) {
+            outcome = kOutOfMemory;
+        }
+    });
+    const rlimit limit{AddressSpace(), AddressSpace()};
+    ::setrlimit(RLIMIT_AS, &limit);
+    (void)!::write(go[1], "g", 1);
+    parsing.join();
+    ::_exit(outcome);
+}
+
+TEST(JsonValueTest, OutOfMemoryWhileParsingIsOutOfMemoryOnEveryThread) {
+#ifdef STUBSMITH_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "from a copy");
+        const int status = ParseWithNoMemoryLeft(inPlace);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), kOutOfMemory)
+            << "memory that ran out is no fault of the text";
+    }
+#endif
 }
 
 }  // namespace
