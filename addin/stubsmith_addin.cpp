@@ -25,8 +25,9 @@ void StubsmithProgram::Main(StartMode mode) {
             const std::string value =
                 GetPrivateProfileString(section, kConnectorProgId, "***", vbIni);
             if (!value.empty() && value.front() == '*') {
-                // A VB.INI that cannot be written leaves the add-in unlisted, quietly.
-                (void)WritePrivateProfileString(section, kConnectorProgId, "0", vbIni);
+                // A VB.INI that cannot be written leaves the add-in unlisted, quietly; the
+                // other section is not tried, which would wait for the same lock once more.
+                if (!WritePrivateProfileString(section, kConnectorProgId, "0", vbIni).ok()) break;
             }
         }
     }

@@ -3,8 +3,9 @@
 # wizard by itself finishes to the clipboard and ends, and the text stays pasteable, served
 # by a copy of the program in the background until another program takes the clipboard; with
 # --foreground the program serves it itself, and its help window closes with the wizard; the
-# host hands its clipboard to the copy in the same way after File > Exit; a project that
-# cannot be opened is a message box and exit status 2. Run under xvfb-run.
+# host hands its clipboard to the copy in the same way after File > Exit; the host starts
+# while another process holds the lock of VB.INI; a project that cannot be opened is a message
+# box and exit status 2. Run under xvfb-run.
 #
 #     desktop_program_test.sh STUBSMITH STUBSMITH_CLI
 set -u
@@ -237,6 +238,34 @@ else
 fi
 wait "$reader"
 rm -f "$STUBSMITH_WINDIR/VB.INI"
+
+# --- The host starts while another process holds the lock of VB.INI, which it has to write:
+# --- the box says what it waits for, and after the bound the host's window shows. -----------
+ini="$STUBSMITH_WINDIR/VB.INI"
+printf '[Add-Ins32]\r\n' >"$ini"
+# One process (the subshell becomes sleep) holds a reader's lock, as anyone who may read it can.
+(
+    exec 9<"$ini"
+    flock -s 9
+    exec sleep 60
+) &
+holder=$!
+while flock -n -x "$ini" true; do sleep 0.05; done
+STUBSMITH_LOCK_WAIT=2 "$stubsmith" "$work/Good.vbp" 2>"$work/err" &
+pid=$!
+timeout 10 xdotool search --sync --onlyvisible --name '^Stubsmith Host$' >/dev/null ||
+    fail "no box while the host waits for the lock of VB.INI"
+if focus_window "Good - Stubsmith Host"; then
+    grep -q Stubsmith "$ini" && fail "VB.INI was written while another process held its lock"
+    xdotool key --delay 100 alt+f x
+    ends "$pid" || { fail "the host did not end after File > Exit"; kill "$pid"; }
+else
+    fail "the host did not start while another process held the lock of VB.INI"
+    kill "$pid"
+fi
+kill "$holder"
+wait "$pid" "$holder" 2>/dev/null
+rm -f "$ini"
 
 # --- A project that cannot be opened: a message box, then exit status 2. ----------------------
 mkdir "$work/Folder.vbp"
