@@ -883,18 +883,10 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         }
     }
     // The project's own options and the level it shows: a project file's, else, for a module
-    // alone, the module's.
+    // alone, the module's (an Office document shows none), as the host's wizard reads them.
     OptionsSources sources;
-    const std::shared_ptr<DiskProject>& project = environment->Project();
-    sources.projectFile = project->Root() / std::string(kProjectOptionsFileName);
-    sources.detectedFrom = project->Path();
-    if (inDocument) {
-        // An Office document's project says nothing of its host's version: nothing detected.
-    } else if (!target.module.empty()) {
-        if (moduleText) sources.detectedLevel = ModuleLanguageLevel(*moduleText);
-    } else if (Result<std::string> vbp = ReadFileBytes(project->Path(), kProjectFileLimit);
-               vbp.ok()) {
-        sources.detectedLevel = ProjectLanguageLevel(*vbp);
+    if (Result<ProjectPlace> place = environment->Project()->Place(); place.ok()) {
+        AddProjectSources(sources, *place);
     }
     const Result<LayeredOptions> before =
         OptionsBeforeDescription(context, target.options, std::move(sources));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "formats/language_detection.h"
 #include "formats/module_text.h"
 #include "formats/office_document.h"
 #include "system/application.h"
@@ -581,6 +582,21 @@ std::vector<std::string> DiskProject::Selection() const {
 bool DiskProject::IsOpen() const { return link_->open; }
 
 const fs::path& DiskProject::Root() const { return link_->root; }
+
+Result<ProjectPlace> DiskProject::Place() const {
+    if (Result<void> open = CheckOpen(); !open.ok()) return open.error();
+    ProjectPlace place{path_, link_->root, std::nullopt};
+    // An Office document says nothing of its host's version. A project file or a module is
+    // read again, as an insertion reads it: the level is the one it shows now.
+    if (link_->document) return place;
+    const bool moduleAlone = link_->resolver == nullptr;
+    if (Result<std::string> text =
+            ReadFileBytes(path_, moduleAlone ? kModuleFileLimit : kProjectFileLimit);
+        text.ok()) {
+        place.level = moduleAlone ? ModuleLanguageLevel(*text) : ProjectLanguageLevel(*text);
+    }
+    return place;
+}
 
 const std::shared_ptr<DiskComponent>* DiskProject::GivenComponent(std::string_view name) const {
     // An empty name is what every line that names no component gives: the first of those

@@ -205,6 +205,9 @@ class DiskProject final : public VBProject {
     /// The folder that its modules may be written in without asking (ProjectRoot; for a
     /// module opened alone, its folder), where the project's own options file lies.
     const std::filesystem::path& Root() const;
+    /// Its file, its root, and the level that the project file (or the module opened alone)
+    /// shows as it is on disk now; an error once the project is closed.
+    Result<ProjectPlace> Place() const override;
 
     /// The components in the project file's order; an error once the project is closed.
     Result<std::vector<std::shared_ptr<VBComponent>>> Components() override;

@@ -111,6 +111,9 @@ std::shared_ptr<VBComponent> GuardComponent(std::shared_ptr<VBComponent> compone
 class GuardedProject final : public VBProject {
   public:
     explicit GuardedProject(std::shared_ptr<VBProject> inner) : inner_(std::move(inner)) {}
+    Result<ProjectPlace> Place() const override {
+        return GuardCall([&] { return inner_->Place(); });
+    }
     Result<std::vector<std::shared_ptr<VBComponent>>> Components() override {
         return GuardCall([&]() -> Result<std::vector<std::shared_ptr<VBComponent>>> {
             Result<std::vector<std::shared_ptr<VBComponent>>> components = inner_->Components();

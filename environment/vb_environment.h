@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/language_level.h"
 #include "core/result.h"
 
 namespace stubsmith {
@@ -82,10 +83,26 @@ class VBComponent {
     virtual void AgreeToWriteOutside(const std::filesystem::path& module);
 };
 
+/// Where a project lies on disk, for what reads the settings that a project carries: the
+/// file it was opened from, its root folder (where its own options file lies), and the
+/// version of Visual Basic that the file shows.
+struct ProjectPlace {
+    /// The project file, absolute; for a module opened alone the module, for an Office
+    /// document the document.
+    std::filesystem::path file;
+    /// The folder that the project's modules may be written in without asking.
+    std::filesystem::path root;
+    /// The level that `file` shows (ProjectLanguageLevel, or ModuleLanguageLevel for a module
+    /// opened alone); none when it shows none, and always for an Office document.
+    std::optional<LanguageLevel> level;
+};
+
 /// A project open in the environment.
 class VBProject {
   public:
     virtual ~VBProject() = default;
+    /// Where the project lies; an error for a project that has no file on disk.
+    virtual Result<ProjectPlace> Place() const { return Error("the project has no file on disk"); }
     /// The components, in the environment's order.
     virtual Result<std::vector<std::shared_ptr<VBComponent>>> Components() = 0;
     /// The components selected in the project window, in the environment's order; element 0

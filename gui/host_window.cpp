@@ -347,12 +347,17 @@ void HostWindow::ShowStubDialog(int kind, const std::string& component,
                        MessageButtons::kOk, MessageIcon::kExclamation);
         return;
     }
-    // The skeleton is the wizard's after loading the program's options, as a new procedure's.
+    // The skeleton is the wizard's after loading the options, as a new procedure's: the options
+    // as the wizard in this project loads them.
     StubSettings settings;
-    settings.options = BuiltInOptions();
     const Application& application = session_.App();
-    settings.options.AuthorName = application.DefaultAuthorName();
-    (void)LoadOptionsFile(settings.options, OptionsFileIn(application.ProgramDirectory()));
+    OptionsSources sources;
+    sources.authorName = SingleLine(Utf8ToCp1252Replacing(application.DefaultAuthorName()));
+    sources.userFile = OptionsFileIn(application.ProgramDirectory());
+    if (Result<ProjectPlace> place = environment.Project()->Place(); place.ok()) {
+        AddProjectSources(sources, *place);
+    }
+    settings.options = LoadLayeredOptions(sources).options;
     settings.skeleton = DescriptionAfterLoad(settings.options);
     StubDialog dialog(static_cast<StubDialogKind>(kind), project, *target, settings, this);
     if (prepare) {

@@ -145,14 +145,23 @@ Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options,
 }
 
 std::string WriteOptionsText(const WizardOptions& options, bool everyKey) {
+    return WriteOptionsTextBy(options, [everyKey](std::string_view) {
+        return everyKey ? KeyWriting::kAlways : KeyWriting::kUsual;
+    });
+}
+
+std::string WriteOptionsTextBy(const WizardOptions& options,
+                               const std::function<KeyWriting(std::string_view key)>& rule) {
     std::string out;
     const auto line = [&out](std::string_view text) {
         out += text;
         out += kLineEnd;
     };
     for (const OptionKey& key : OptionKeys()) {
-        if (!everyKey && key.omittedAtDefault && key.type != OptionType::kText &&
-            GetNumber(options, key) == key.defaultNumber) {
+        const KeyWriting writing = rule(key.name);
+        if (writing == KeyWriting::kLeftOut) continue;
+        if (writing == KeyWriting::kUsual && key.omittedAtDefault &&
+            key.type != OptionType::kText && GetNumber(options, key) == key.defaultNumber) {
             continue;
         }
         for (std::string_view fixed : key.linesBefore) line(fixed);
@@ -183,7 +192,9 @@ std::string WriteOptionsText(const WizardOptions& options, bool everyKey) {
     while (last > 0 && options.RemarkLine(last).empty()) --last;
     last = std::max(last, static_cast<int>(kDefaultRemarkLines.size()));
     for (int n = 1; n <= last; ++n) {
-        out += "Rem" + std::to_string(n) + "=" + options.RemarkLine(n);
+        const std::string key = "Rem" + std::to_string(n);
+        if (rule(key) == KeyWriting::kLeftOut) continue;
+        out += key + "=" + options.RemarkLine(n);
         out += kLineEnd;
     }
     return out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,16 @@ Result<void> ReadOptionsText(std::string_view bytes, WizardOptions& options,
 /// With `everyKey`, the options that are left out at their built-in value (LanguageLevel)
 /// are written too.
 std::string WriteOptionsText(const WizardOptions& options, bool everyKey = false);
+
+/// How WriteOptionsText writes one key (as the option table spells it, or "Rem<n>").
+enum class KeyWriting {
+    kUsual,    ///< as it always does
+    kAlways,   ///< also at the built-in value that it leaves out otherwise (LanguageLevel=4)
+    kLeftOut,  ///< not at all, nor the fixed lines before it
+};
+/// WriteOptionsText with each key written as `rule` says.
+std::string WriteOptionsTextBy(const WizardOptions& options,
+                               const std::function<KeyWriting(std::string_view key)>& rule);
 
 /// The first value of enumerated constants taken from the wizard's text box: the leading
 /// number of `text` (as in the options file), rounded half to even to 32 bits; a result

@@ -1,6 +1,7 @@
 // Options file loading and saving.
 #include "wizard/options_store.h"
 
+#include <charconv>
 #include <system_error>
 
 #include "options/options_file.h"
@@ -100,6 +101,7 @@ void ReadLayer(const std::filesystem::path& path, LayeredOptions& layered, bool 
     const std::string shown = path.string();
     for (const OptionSetting& setting : settings) {
         layered.origins[setting.key] = shown + ":" + std::to_string(setting.line);
+        if (project) layered.projectKeys.insert(setting.key);
         if (setting.key != "LanguageLevel") continue;
         layered.levelSet = true;
         if (std::optional<std::string> warning =
@@ -125,6 +127,103 @@ LayeredOptions LoadLayeredOptions(const OptionsSources& sources) {
     if (sources.userFile) ReadLayer(*sources.userFile, layered, false);
     if (sources.projectFile) ReadLayer(*sources.projectFile, layered, true);
     return layered;
+}
+
+void AddProjectSources(OptionsSources& sources, const ProjectPlace& place) {
+    sources.detectedLevel = place.level;
+    sources.detectedFrom = place.file;
+    sources.projectFile = place.root / std::string(kProjectOptionsFileName);
+}
+
+namespace {
+
+// The remark line that a key "Rem<n>" names; 0 for any other key.
+int RemarkLineOfKey(std::string_view key) {
+    if (!key.starts_with("Rem")) return 0;
+    int line = 0;
+    const auto [end, error] = std::from_chars(key.data() + 3, key.data() + key.size(), line);
+    return error == std::errc() && end == key.data() + key.size() ? line : 0;
+}
+
+// Whether two records hold the same value for a key: a level by what it means (5 is 6).
+bool SameValue(const WizardOptions& a, const WizardOptions& b, std::string_view key) {
+    if (const int line = RemarkLineOfKey(key); line > 0)
+        return a.RemarkLine(line) == b.RemarkLine(line);
+    const OptionKey* option = FindOptionKey(key);
+    if (option == nullptr) return true;
+    if (option->type == OptionType::kText) return GetText(a, *option) == GetText(b, *option);
+    if (option->name == "LanguageLevel") {
+        return LanguageLevelOfOption(a.LanguageLevel) == LanguageLevelOfOption(b.LanguageLevel);
+    }
+    return GetNumber(a, *option) == GetNumber(b, *option);
+}
+
+void CopyValue(WizardOptions& to, const WizardOptions& from, std::string_view key) {
+    if (const int line = RemarkLineOfKey(key); line > 0) {
+        to.RemarkLine(line) = from.RemarkLine(line);
+        return;
+    }
+    const OptionKey* option = FindOptionKey(key);
+    if (option == nullptr) return;
+    if (option->type == OptionType::kText) {
+        GetText(to, *option) = GetText(from, *option);
+    } else {
+        SetNumber(to, *option, GetNumber(from, *option));
+    }
+}
+
+}  // namespace
+
+std::string OptionsTextInProject(const WizardOptions& options, const ProjectLayer& project,
+                                 std::string_view userText) {
+    // The user's file as it is, up to a line that stops its reading, as a load reads it.
+    WizardOptions user = BuiltInOptions();
+    std::vector<OptionSetting> userSettings;
+    (void)ReadOptionsText(userText, user, &userSettings);
+    std::set<std::string, std::less<>> userKeys;
+    for (OptionSetting& setting : userSettings) userKeys.insert(std::move(setting.key));
+
+    // What the project's file gives stays the project's: the user's file keeps its own value
+    // of such a key, which counts in every other project, and gets none where it had none.
+    WizardOptions written = options;
+    std::set<std::string, std::less<>> kept;
+    std::set<std::string, std::less<>> leftOut;
+    for (const std::string& key : project.keys) {
+        if (!SameValue(options, project.options, key)) continue;
+        if (userKeys.contains(key)) {
+            CopyValue(written, user, key);
+            kept.insert(key);
+        } else {
+            leftOut.insert(key);
+        }
+    }
+    // A 4 chosen where the project gives another level is a choice that must last.
+    const bool projectGivesLevel =
+        LanguageLevelOfOption(project.options.LanguageLevel) != LanguageLevel::kVb4;
+    return WriteOptionsTextBy(written, [&](std::string_view key) {
+        if (leftOut.contains(key)) return KeyWriting::kLeftOut;
+        if (kept.contains(key)) return KeyWriting::kAlways;
+        if (key == "LanguageLevel" && projectGivesLevel) return KeyWriting::kAlways;
+        return KeyWriting::kUsual;
+    });
+}
+
+Result<void> SaveOptionsFileInProject(WizardOptions& options, const WizardSettings& settings,
+                                      const std::filesystem::path& path,
+                                      const ProjectLayer& project, const AtomicWriteSteps& steps) {
+    Result<void> saved = TakeSettings(options, settings);
+    if (saved.ok()) {
+        // The user's file is read under the lock that its write holds: what another writer
+        // put there in between is kept.
+        saved = UpdateFileAtomic(
+            path, kOptionsFileLimit, MissingFile::kCreate,
+            [&](std::string current) -> Result<std::string> {
+                return OptionsTextInProject(options, project, current);
+            },
+            steps);
+    }
+    if (saved.ok()) return saved;
+    return Error{MessageWithPath(kMsgErrorSavingFile, path), 0, 0, saved.error().Describe()};
 }
 
 Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application) {
@@ -160,6 +259,15 @@ Result<void> SaveOptions(WizardOptions& options, const WizardSettings& settings,
     // The program's directory is created when first written; a failure shows as a failed save.
     std::filesystem::create_directories(path.parent_path(), ignored);
     return SaveOptionsFile(options, settings, path, steps);
+}
+
+Result<void> SaveOptionsInProject(WizardOptions& options, const WizardSettings& settings,
+                                  const Application& application, const ProjectLayer& project,
+                                  const AtomicWriteSteps& steps) {
+    const std::filesystem::path path = OptionsFilePath(application);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    return SaveOptionsFileInProject(options, settings, path, project, steps);
 }
 
 }  // namespace stubsmith

@@ -7,12 +7,14 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/language_level.h"
 #include "core/messages.h"
 #include "core/result.h"
+#include "environment/vb_environment.h"
 #include "options/options_file.h"
 #include "options/wizard_options.h"
 #include "system/application.h"
@@ -74,6 +76,10 @@ struct OptionsSources {
     std::optional<std::filesystem::path> projectFile;  ///< read when it exists
 };
 
+/// `sources` with what a project gives: the level that `place` shows and the Stubsmith.ini
+/// in its root.
+void AddProjectSources(OptionsSources& sources, const ProjectPlace& place);
+
 /// The options in effect, with where each value came from.
 struct LayeredOptions {
     WizardOptions options;
@@ -88,6 +94,8 @@ struct LayeredOptions {
     /// The options as the project's file leaves them, without the user's file: what Save
     /// Settings compares with. Equal to the built-in defaults without a project's file.
     WizardOptions projectOptions;
+    /// The keys that the project's file set (as `origins` names them).
+    std::set<std::string, std::less<>> projectKeys;
 };
 
 /// Reads the options from `sources` in their order. A file that does not exist is skipped;
@@ -108,6 +116,30 @@ Result<OptionsFileState> ReadOptionsFileOver(WizardOptions& options,
 std::optional<std::string> CheckLanguageLevel(WizardOptions& options, std::string_view file,
                                               int line);
 
+/// What a project gives the options, which Save Settings in that project compares with: the
+/// options as the built-in defaults, the level the project shows and its Stubsmith.ini leave
+/// them, and the keys that its Stubsmith.ini sets.
+struct ProjectLayer {
+    WizardOptions options;
+    std::set<std::string, std::less<>> keys;
+};
+
+/// The options file that Save Settings writes in a project, from the options in effect and
+/// the user's file as it is now (`userText`): every key as WriteOptionsText writes it, except
+/// that a key that the project's file sets, at the value it sets, keeps what the user's file
+/// has for it (and is left out when that has none), and that LanguageLevel is written also
+/// at 4 while the project gives another level.
+std::string OptionsTextInProject(const WizardOptions& options, const ProjectLayer& project,
+                                 std::string_view userText);
+
+/// SaveOptionsFile in a project: takes the settings, then, under the file's lock from its
+/// read to its rename, replaces the file at `path` with OptionsTextInProject; a missing file
+/// is created. The errors are SaveOptionsFile's.
+Result<void> SaveOptionsFileInProject(WizardOptions& options, const WizardSettings& settings,
+                                      const std::filesystem::path& path,
+                                      const ProjectLayer& project,
+                                      const AtomicWriteSteps& steps = {});
+
 /// LoadOptionsFile on the options file of the program's directory.
 Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application);
 
@@ -127,5 +159,9 @@ Result<void> SaveOptionsFile(WizardOptions& options, const WizardSettings& setti
 /// does not exist yet.
 Result<void> SaveOptions(WizardOptions& options, const WizardSettings& settings,
                          const Application& application, const AtomicWriteSteps& steps = {});
+/// The same in a project (SaveOptionsFileInProject).
+Result<void> SaveOptionsInProject(WizardOptions& options, const WizardSettings& settings,
+                                  const Application& application, const ProjectLayer& project,
+                                  const AtomicWriteSteps& steps = {});
 
 }  // namespace stubsmith

@@ -94,7 +94,11 @@ void frmRoutineWiz::cmdAddNew_Click() {
 
 void frmRoutineWiz::cmdSaveSettings_Click() {
     if (services_.application == nullptr) return;
-    const Result<void> saved = SaveOptions(options_, SettingsOf(state_), *services_.application);
+    // In a project the user's file takes only what the project does not give already.
+    const Result<void> saved =
+        projectLayer_ ? SaveOptionsInProject(options_, SettingsOf(state_), *services_.application,
+                                             *projectLayer_)
+                      : SaveOptions(options_, SettingsOf(state_), *services_.application);
     if (saved.ok()) {
         Sink().ShowMessage(kMsgOptionsSaved, MessageIcon::kInformation);
     } else {

@@ -247,15 +247,50 @@ std::string frmRoutineWiz::ReplaceString(std::string_view source, std::string_vi
     return stubsmith::ReplaceString(source, search, replace, caseSensitive);
 }
 
+namespace {
+
+// Where the environment's open project lies; none without one on disk.
+std::optional<ProjectPlace> ActiveProjectPlace(const std::shared_ptr<VBEnvironment>& environment) {
+    if (!environment) return std::nullopt;
+    Result<std::shared_ptr<VBProject>> project = environment->ActiveProject();
+    if (!project.ok() || !*project) return std::nullopt;
+    Result<ProjectPlace> place = (*project)->Place();
+    if (!place.ok()) return std::nullopt;
+    return std::move(*place);
+}
+
+}  // namespace
+
 void frmRoutineWiz::LoadDefaults() {
+    projectLayer_.reset();
     if (services_.application == nullptr) {
         ApplyBuiltInDefaults(options_);
         return;
     }
-    // The options hold what could be read; the user hears why the rest could not.
-    const Result<OptionsFileState> loaded =
-        stubsmith::LoadDefaults(options_, *services_.application);
-    if (!loaded.ok()) Sink().ShowMessage(loaded.error().message, MessageIcon::kExclamation);
+    const std::optional<ProjectPlace> place = ActiveProjectPlace(Environment());
+    if (!place) {
+        // The options hold what could be read; the user hears why the rest could not.
+        const Result<OptionsFileState> loaded =
+            stubsmith::LoadDefaults(options_, *services_.application);
+        if (!loaded.ok()) Sink().ShowMessage(loaded.error().message, MessageIcon::kExclamation);
+        return;
+    }
+    // In a project the wizard writes what the command line writes there.
+    OptionsSources sources;
+    sources.authorName = options_.AuthorName;
+    sources.userFile = OptionsFilePath(*services_.application);
+    AddProjectSources(sources, *place);
+    LayeredOptions layered = LoadLayeredOptions(sources);
+    options_ = std::move(layered.options);
+    projectLayer_ = ProjectLayer{std::move(layered.projectOptions), std::move(layered.projectKeys)};
+    if (layered.warnings.empty()) return;
+    // Each file that could not be read whole, with its line and why, and a level that is none.
+    std::string message;
+    for (const std::string& warning : layered.warnings) {
+        if (!message.empty()) message += "\r";
+        message += Utf8ToCp1252Replacing(warning);
+    }
+    Sink().ShowMessage(message, MessageIcon::kExclamation);
 }
 
 void frmRoutineWiz::MakeSourceCode() {

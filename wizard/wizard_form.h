@@ -222,7 +222,9 @@ class frmRoutineWiz {
     std::string ReplaceString(std::string_view source, std::string_view search,
                               std::string_view replace, bool caseSensitive = true) const;
     /// The options from the built-in defaults and the options file; a file that cannot be
-    /// read is reported in a message.
+    /// read is reported in a message. With a project open on disk in the environment, the
+    /// options as every face layers them: the built-in defaults, the level the project shows,
+    /// the user's options file, the project's Stubsmith.ini.
     void LoadDefaults();
     /// Generates the procedure on the pages into the accumulators.
     void MakeSourceCode();
@@ -252,6 +254,9 @@ class frmRoutineWiz {
     // --- Form-level state, read-only: the controls and the commands change it
     const WizardState& State() const { return state_; }
     const WizardOptions& Options() const { return options_; }
+    /// What the project open when the form loaded gives the options; none without a project
+    /// on disk. Save Settings compares with it.
+    const std::optional<ProjectLayer>& ProjectOptions() const { return projectLayer_; }
     const SourceAccumulator& Accumulator() const { return accumulator_; }
     const std::string& WizardTitle() const { return wizardTitle_; }
     bool HasPictures() const { return hasPictures_; }
@@ -343,6 +348,7 @@ class frmRoutineWiz {
 
     WizardServices services_;
     WizardOptions options_;
+    std::optional<ProjectLayer> projectLayer_;
     WizardState state_;
     SourceAccumulator accumulator_;
     std::string wizardTitle_;

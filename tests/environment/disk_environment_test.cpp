@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,6 +149,52 @@ TEST_F(DiskEnvironmentTest, OpensTheComponentsInTheProjectsOrder) {
     std::string classFile = (*components)[2]->FileNames()->front();
     for (char& c : classFile) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_TRUE(classFile.ends_with("CLS")) << classFile;
+}
+
+TEST_F(DiskEnvironmentTest, APlaceNamesTheFileTheRootAndTheLevelTheFileShowsNow) {
+    const fs::path root = fs::canonical(dir.path());
+    const std::string vb6Keys = "CompilationType=0\r\nNoAliasing=0\r\n";
+    WriteBytes(dir / "Alone.bas",
+               "Attribute VB_Name = \"Alone\"\r\nPrivate Declare PtrSafe Sub Sleep Lib "
+               "\"kernel32\" (ByVal ms As Long)\r\n");
+    struct Row {
+        const char* name;
+        std::function<Result<void>()> open;
+        fs::path file;
+        std::optional<LanguageLevel> level;
+    };
+    const Row rows[] = {
+        {"a project file as VB4 writes it shows none",
+         [&] { return environment.OpenProject(dir / "Inventory.vbp"); }, dir / "Inventory.vbp",
+         std::nullopt},
+        {"one with the native-code compiler's keys shows 6",
+         [&] {
+             WriteBytes(dir / "Six.vbp", kProject + vb6Keys);
+             return environment.OpenProject(dir / "Six.vbp");
+         },
+         dir / "Six.vbp", LanguageLevel::kVb6},
+        {"a module alone that declares with PtrSafe shows 7",
+         [&] { return environment.OpenModule(dir / "Alone.bas"); }, dir / "Alone.bas",
+         LanguageLevel::kVba7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.open().ok());
+        const std::shared_ptr<VBProject> project = *environment.ActiveProject();
+        const Result<ProjectPlace> place = project->Place();
+        ASSERT_TRUE(place.ok()) << place.error().Describe();
+        EXPECT_EQ(place->file, row.file);
+        EXPECT_EQ(fs::canonical(place->root), root);
+        EXPECT_EQ(place->level, row.level);
+    }
+    // The file as it is now: the project file that gained the keys shows 6.
+    Open();
+    WriteBytes(dir / "Inventory.vbp", kProject + vb6Keys);
+    EXPECT_EQ((*environment.ActiveProject())->Place()->level, LanguageLevel::kVb6);
+    // A closed project has no place.
+    const std::shared_ptr<VBProject> closed = *environment.ActiveProject();
+    environment.CloseProject();
+    EXPECT_FALSE(closed->Place().ok());
 }
 
 TEST_F(DiskEnvironmentTest, RefusesProjectFilesItCannotRead) {

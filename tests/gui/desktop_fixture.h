@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "addin/stubsmith_addin.h"
 #include "cli/cli.h"
@@ -48,14 +49,18 @@ inline void DoubleClick(QWidget* widget, QPoint at) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
-// The command line's text for the answers, as the clipboard holds it.
-inline QString CliText(const std::string& json) {
+// The command line's text for the answers, as the clipboard holds it; `flags` go before the
+// description ("--language", "6").
+inline QString CliText(const std::string& json, std::vector<std::string> flags = {}) {
     std::istringstream in(json);
     std::ostringstream out;
     std::ostringstream err;
     CliEnvironment environment;
     environment.authorName = [] { return std::string("Ann"); };
-    EXPECT_EQ(Run({"generate", "-"}, in, out, err, environment), kExitSuccess) << err.str();
+    std::vector<std::string> args = {"generate"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    args.push_back("-");
+    EXPECT_EQ(Run(args, in, out, err, environment), kExitSuccess) << err.str();
     return ToQString(out.str());
 }
 

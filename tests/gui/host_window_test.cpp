@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QColor>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -28,7 +29,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,9 @@ class HostWindowTest : public DesktopTest {
     ~HostWindowTest() override { session.Close(); }
 
     fs::path Module1() const { return project / "Modules" / "Module1.bas"; }
+    // The text of kCalcJson in the Inventory project, whose file is in the format of VB5 and
+    // VB6: the wizard there starts at level 6, as insert writes into it.
+    static QString InventoryText() { return CliText(kCalcJson, {"--language", "6"}); }
 
     // Checks the add-in in the Add-In Manager, as the user does: Space on its row, then OK.
     void ConnectInTheAddInManager() {
@@ -201,7 +207,7 @@ TEST_F(HostWindowTest, TheWizardFromTheAddInsMenuPutsTheCodeIntoTheModuleAndItsW
     const std::string after = ReadBytes(Module1());
     ASSERT_TRUE(after.starts_with(before)) << after;
     // What the clipboard would have had, with blanks for tabs and without its last blank line.
-    QString expected = CliText(kCalcJson).replace('\t', "    ");
+    QString expected = InventoryText().replace('\t', "    ");
     while (expected.endsWith("\r\n\r\n")) expected.chop(2);
     EXPECT_EQ(ToQString(after.substr(before.size())), "\r\n" + expected);
     CodeTextView* view = host.CodeView("Module1");
@@ -239,7 +245,7 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
               "Unable to add to current code window.\nThe code has been copied to the Clipboard "
               "instead.\n" +
                   QString::fromStdString(Module1().string()) + ": Is a directory");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), InventoryText());
     EXPECT_TRUE(fs::is_directory(Module1()));
     EXPECT_FALSE(wizard.Loaded());
 }
@@ -368,7 +374,7 @@ TEST_F(HostWindowTest, AModuleOutsideTheProjectsFolderIsWrittenOnlyWhenTheUserSa
         EXPECT_TRUE(fs::is_symlink(Module1()));
         // The clipboard gets what the Clipboard option gives.
         EXPECT_EQ(QGuiApplication::clipboard()->text(),
-                  row.onClipboard ? CliText(kCalcJson) : QString());
+                  row.onClipboard ? InventoryText() : QString());
         EXPECT_EQ(wizard.Loaded(), row.wizardStays);
         if (row.wizardStays) {
             // Back on the pages as they were: Finish again is the same question.
@@ -639,7 +645,7 @@ TEST_F(HostWindowTest, FinishWaitsForAnotherProcesssLockInABoxWithCancel) {
         EXPECT_FALSE(wizard.Loaded());
         EXPECT_EQ(ReadBytes(Module1()), before) << "Cancel writes nothing";
         EXPECT_EQ(host.CodeView("Module1")->Text(), before);
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), CliText(kCalcJson));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), InventoryText());
         EXPECT_FALSE(host.UndoAction()->isEnabled());
     }
 
@@ -992,6 +998,166 @@ TEST_F(HostWindowTest, TheWizardReadsAnOfficeDocumentsModulesForItsClassesAndIts
     WhenOpen(
         [](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click(); });
     Press(Qt::Key_Escape);
+}
+
+// --- The options of a project, as the wizard in the host reads and saves them.
+
+// The Inventory project without the keys of VB5's native-code compiler: a project file as VB4
+// writes it, which shows no level.
+std::string WithoutCompilerKeys(const std::string& vbp) {
+    static constexpr std::string_view kKeys[] = {
+        "CompilationType=", "OptimizationType=", "FavorPentiumPro(tm)=", "CodeViewDebugInfo=",
+        "NoAliasing=",      "BoundsCheck=",      "OverflowCheck=",       "FlPointCheck=",
+        "FDIVCheck=",       "UnroundedFP="};
+    std::string kept;
+    std::size_t at = 0;
+    while (at < vbp.size()) {
+        const std::size_t end = vbp.find("\r\n", at);
+        const std::size_t next = end == std::string::npos ? vbp.size() : end + 2;
+        const std::string_view line = std::string_view(vbp).substr(at, next - at);
+        if (std::none_of(std::begin(kKeys), std::end(kKeys),
+                         [&](std::string_view key) { return line.starts_with(key); })) {
+            kept += line;
+        }
+        at = next;
+    }
+    return kept;
+}
+
+TEST_F(HostWindowTest, TheWizardInAProjectStartsAtTheLevelThatApplies) {
+    const fs::path inventory = project / "Inventory.vbp";
+    const fs::path old = project / "Old.vbp";
+    test_support::WriteBytes(old, WithoutCompilerKeys(ReadBytes(inventory)));
+    struct Row {
+        const char* name;
+        fs::path vbp;
+        const char* userFile;     // SBW.INI; null: none
+        const char* projectFile;  // the project's Stubsmith.ini; null: none
+        QString shown;            // page 1's "Code for:"
+    };
+    const Row rows[] = {
+        {"a project in the format of VB5 and VB6 shows 6", inventory, nullptr, nullptr,
+         "Visual Basic 5 and 6"},
+        {"a project as VB4 writes it shows nothing: 4", old, nullptr, nullptr, "Visual Basic 4"},
+        {"the user's SBW.INI over the level shown", inventory, "LanguageLevel=7\r\n", nullptr,
+         "VBA 7 (Office 2010 and later)"},
+        {"the project's Stubsmith.ini over the user's file", inventory, "LanguageLevel=7\r\n",
+         "LanguageLevel=4\r\n", "Visual Basic 4"},
+        {"5 in the project's file means 6", old, nullptr, "LanguageLevel=5\r\n",
+         "Visual Basic 5 and 6"},
+    };
+    ConnectInTheAddInManager();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(home.path() / "SBW.INI");
+        fs::remove(project / "Stubsmith.ini");
+        if (row.userFile != nullptr)
+            test_support::WriteBytes(home.path() / "SBW.INI", row.userFile);
+        if (row.projectFile != nullptr) {
+            test_support::WriteBytes(project / "Stubsmith.ini", row.projectFile);
+        }
+        ASSERT_TRUE(host.OpenProject(row.vbp).ok());
+        MenuItem("&Stubsmith")->trigger();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+        frmRoutineWiz& wizard = server->Program()->RoutineWizard();
+        EXPECT_EQ(WidgetOf<QComboBox>(wizard.Controls().cboLanguage)->currentText(), row.shown);
+        // Leave the wizard as the user does: Esc asks, Yes exits.
+        WhenOpen(
+            [](QWidget& box) { static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click(); });
+        Press(Qt::Key_Escape);
+        ASSERT_FALSE(wizard.Loaded());
+    }
+}
+
+TEST_F(HostWindowTest, InAProjectSaveSettingsLeavesTheProjectsOptionsToItAndTheLevelChosenLasts) {
+    // The team's options in the project's root, and the user's own in SBW.INI.
+    const std::string team = "TabSpaces=2\r\nTraceRoutine=Log.Trace\r\n";
+    test_support::WriteBytes(project / "Stubsmith.ini", team);
+    const fs::path userFile = home.path() / "SBW.INI";
+    test_support::WriteBytes(userFile, "TabSpaces=8\r\n");
+    ConnectInTheAddInManager();
+    OpenModule1();
+    MenuItem("&Stubsmith")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    frmRoutineWiz& wizard = server->Program()->RoutineWizard();
+    QComboBox* language = WidgetOf<QComboBox>(wizard.Controls().cboLanguage);
+    EXPECT_EQ(language->currentText(), "Visual Basic 5 and 6") << "the level the project shows";
+    EXPECT_EQ(wizard.Options().TabSpaces, 2) << "the project's file over the user's";
+    EXPECT_EQ(wizard.Options().TraceRoutine, "Log.Trace");
+
+    // The user chooses VB4, fills the pages and saves the settings.
+    Press(Qt::Key_C, Qt::AltModifier);  // &Code for:
+    Press(Qt::Key_Up);
+    ASSERT_EQ(language->currentText(), "Visual Basic 4");
+    QTest::mouseClick(WidgetOf<QLineEdit>(wizard.Controls().txtProcName), Qt::LeftButton);
+    FillCalcByKeyboard(wizard);
+    QString saved;
+    WhenOpen([&](QWidget& box) {
+        saved = static_cast<QMessageBox&>(box).text();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    Press(Qt::Key_S, Qt::AltModifier);  // &Save Settings
+    EXPECT_FALSE(saved.isEmpty());
+    const std::string written = ReadBytes(userFile);
+    // The level lasts although it is 4; the user's own TabSpaces stays; what the project
+    // gives at its value is not copied into the user's file.
+    EXPECT_NE(written.find("\r\nLanguageLevel=4\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nTabSpaces=8\r\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("TraceRoutine="), std::string::npos) << written;
+    EXPECT_NE(written.find("\r\nTraceErrors="), std::string::npos) << "the rest as always";
+    EXPECT_EQ(ReadBytes(project / "Stubsmith.ini"), team) << "the project's file is read only";
+
+    // Finish writes what insert writes into the same project with the same files.
+    const std::string before = ReadBytes(Module1());
+    Press(Qt::Key_W, Qt::AltModifier);  // Current Code &Window
+    Press(Qt::Key_Return);              // Finish
+    ASSERT_FALSE(wizard.Loaded());
+    const std::string after = ReadBytes(Module1());
+    ASSERT_TRUE(after.starts_with(before));
+    test_support::TemporaryDirectory other;
+    fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory", other.path(),
+             fs::copy_options::recursive);
+    test_support::WriteBytes(other.path() / "Stubsmith.ini", team);
+    test_support::WriteBytes(other.path() / "calc.json", kCalcJson);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    CliEnvironment environment;
+    environment.authorName = [] { return std::string("Ann"); };
+    environment.programDirectory = [this] { return home.path().string(); };
+    ASSERT_EQ(stubsmith::Run({"insert", "--project", (other.path() / "Inventory.vbp").string(),
+                              "--component", "Module1", (other.path() / "calc.json").string()},
+                             in, out, err, environment),
+              kExitSuccess)
+        << err.str();
+    const std::string inserted = ReadBytes(other.path() / "Modules" / "Module1.bas");
+    EXPECT_EQ(after.substr(before.size()), inserted.substr(before.size()));
+    EXPECT_NE(after.find("\r\n  "), std::string::npos)
+        << "two blanks for a tab, as the project says";
+    EXPECT_EQ(after.find("\r\n    "), before.find("\r\n    ")) << "never four in the new code";
+
+    // The next run of the wizard starts at the level chosen.
+    MenuItem("&Stubsmith")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    EXPECT_EQ(WidgetOf<QComboBox>(server->Program()->RoutineWizard().Controls().cboLanguage)
+                  ->currentText(),
+              "Visual Basic 4");
+}
+
+TEST_F(HostWindowTest, AProjectsOptionsFileThatStopsAtALineIsToldWithTheLineAndWhy) {
+    test_support::WriteBytes(project / "Stubsmith.ini", "TabSpaces=2\r\nTabSpaces=70000\r\n");
+    ConnectInTheAddInManager();
+    QString told;
+    WhenOpen([&](QWidget& box) {
+        told = static_cast<QMessageBox&>(box).text();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    MenuItem("&Stubsmith")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WizardWindow()));
+    EXPECT_EQ(told.toStdString(), "Error while loading file " +
+                                      (project / "Stubsmith.ini").string() +
+                                      ":2: value 70000 for TabSpaces does not fit a 16-bit option");
+    EXPECT_EQ(server->Program()->RoutineWizard().Options().TabSpaces, 2) << "the lines before it";
 }
 
 }  // namespace

@@ -98,5 +98,20 @@ TEST_F(StubDialogTest, PropertiesFromFieldsAreCheckedAndPreviewedAtOnce) {
         });
 }
 
+TEST_F(StubDialogTest, TheStubsTakeTheOptionsAsTheWizardInTheProjectTakesThem) {
+    // The user's file says no banner; the project's own file, read over it, says one before.
+    test_support::WriteBytes(home.path() / "SBW.INI", "RemarkBanner=0\r\n");
+    test_support::WriteBytes(project / "Stubsmith.ini", "RemarkBanner=1\r\n");
+    std::string preview;
+    host.ShowStubDialog(static_cast<int>(StubDialogKind::kHandlers), "frmMain",
+                        [&](QDialog& shown) {
+                            auto& dialog = static_cast<StubDialog&>(shown);
+                            EXPECT_TRUE(dialog.SetChecked("Form_QueryUnload Sub", true));
+                            preview = dialog.Preview()->toPlainText().toStdString();
+                            dialog.reject();
+                        });
+    EXPECT_NE(preview.find("'-----"), std::string::npos) << preview;
+}
+
 }  // namespace
 }  // namespace stubsmith

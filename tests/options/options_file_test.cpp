@@ -381,6 +381,48 @@ TEST(WriteOptionsTextTest, TheLanguageLevelIsWrittenOnlyWhenItIsNotFour) {
     EXPECT_EQ(ReadOverDefaults(std::string(kFixedPart)).LanguageLevel, 4);
 }
 
+TEST(WriteOptionsTextTest, ARuleLeavesKeysOutOrWritesThemAtTheirDefault) {
+    const std::string usual = WriteOptionsText(BuiltInOptions());
+    struct Row {
+        const char* name;
+        std::string_view key;
+        KeyWriting writing;
+        std::string expected;  // from the usual text
+    };
+    const std::string_view recursion = "RecursionVariableTemplate=callInProgress\r\n";
+    const std::size_t afterRecursion = usual.find(recursion) + recursion.size();
+    const Row rows[] = {
+        {"every key as usual", "", KeyWriting::kUsual, usual},
+        {"a number left out, with its line before", "TabSpaces", KeyWriting::kLeftOut,
+         std::string(usual).erase(usual.find("; number of spaces for each tab\r\n"),
+                                  usual.find("TabSpaces=4\r\n") + 13 -
+                                      usual.find("; number of spaces for each tab\r\n"))},
+        {"a remark line left out", "Rem2", KeyWriting::kLeftOut,
+         std::string(usual).erase(usual.find("Rem2="), usual.find("Rem3=") - usual.find("Rem2="))},
+        {"the level written at 4, with its line before", "LanguageLevel", KeyWriting::kAlways,
+         std::string(usual).insert(
+             afterRecursion, "; language level (4=VB4, 6=VB5/VB6, 7=VBA7)\r\nLanguageLevel=4\r\n")},
+        {"a key that is always written, always", "TabSpaces", KeyWriting::kAlways, usual},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(WriteOptionsTextBy(BuiltInOptions(),
+                                     [&](std::string_view key) {
+                                         return key == row.key ? row.writing : KeyWriting::kUsual;
+                                     }),
+                  row.expected);
+    }
+    // A level that is not 4 is written as usual; left out, it goes with its line before.
+    WizardOptions six = BuiltInOptions();
+    six.LanguageLevel = 6;
+    EXPECT_EQ(WriteOptionsTextBy(six,
+                                 [](std::string_view key) {
+                                     return key == "LanguageLevel" ? KeyWriting::kLeftOut
+                                                                   : KeyWriting::kUsual;
+                                 }),
+              usual);
+}
+
 TEST(WriteOptionsTextTest, RemarkLines) {
     struct Row {
         const char* name;

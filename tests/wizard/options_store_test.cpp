@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "options/options_file.h"
 #include "tests/support/temporary_directory.h"
@@ -212,6 +216,147 @@ TEST_F(OptionsStoreTest, FirstValueOutOfRangeFailsBeforeTheFileIsTouched) {
     EXPECT_EQ(o.TraceExit, 0);                  // taken before the failing step
     EXPECT_EQ(o.ErrorLabelTemplate, "%P_Err");  // not taken
     EXPECT_EQ(saved.error().message, "Error while saving file " + file_.string());
+}
+
+// Save Settings in a project: the user's SBW.INI takes only what the project does not give.
+TEST_F(OptionsStoreTest, SaveInAProjectWritesOnlyWhatTheProjectDoesNotGive) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> userFile;         // SBW.INI before, when there is one
+        std::optional<std::string> projectFile;      // the project's Stubsmith.ini
+        std::optional<LanguageLevel> shown;          // the level the project file shows
+        std::function<void(WizardOptions&)> change;  // what the user changes in the wizard
+        std::vector<std::string> present;            // lines of SBW.INI after
+        std::vector<std::string> absent;             // keys that it has no line for
+        int levelAfter;  // the level in effect when the project is opened again
+    };
+    const auto level = [](int n) {
+        return [n](WizardOptions& o) { o.LanguageLevel = static_cast<std::int16_t>(n); };
+    };
+    const Row rows[] = {
+        {"a key that the project's file gives, at its value, stays out",
+         std::nullopt,
+         "TabSpaces=2\r\nTraceRoutine=Log\r\n",
+         std::nullopt,
+         nullptr,
+         {"IndentTabs=1"},
+         {"TabSpaces=", "TraceRoutine="},
+         4},
+        {"the user's own value of such a key stays as it was",
+         "TabSpaces=8\r\n",
+         "TabSpaces=2\r\n",
+         std::nullopt,
+         nullptr,
+         {"TabSpaces=8"},
+         {},
+         4},
+        {"a key that the user changed from the project's value is written",
+         std::nullopt,
+         "TabSpaces=2\r\n",
+         std::nullopt,
+         [](WizardOptions& o) { o.TabSpaces = 3; },
+         {"TabSpaces=3"},
+         {},
+         4},
+        {"a remark line that the project gives stays out",
+         std::nullopt,
+         "Rem2=Team\r\n",
+         std::nullopt,
+         nullptr,
+         {"Rem1=", "Rem3="},
+         {"Rem2="},
+         4},
+        {"4 chosen where the project shows 6 is written, so that it lasts",
+         std::nullopt,
+         std::nullopt,
+         LanguageLevel::kVb6,
+         level(4),
+         {"LanguageLevel=4"},
+         {},
+         4},
+        {"6 where the project shows 6 is written, as any level but 4",
+         std::nullopt,
+         std::nullopt,
+         LanguageLevel::kVb6,
+         nullptr,
+         {"LanguageLevel=6"},
+         {},
+         6},
+        {"4 where the project shows none stays out, as always",
+         "LanguageLevel=7\r\n",
+         std::nullopt,
+         std::nullopt,
+         level(4),
+         {},
+         {"LanguageLevel="},
+         4},
+        {"the level of the project's file, unchanged, stays out",
+         std::nullopt,
+         "LanguageLevel=7\r\n",
+         LanguageLevel::kVb6,
+         nullptr,
+         {},
+         {"LanguageLevel="},
+         7},
+        {"4 chosen where the project's file gives 7 is written (the project's file still wins)",
+         std::nullopt,
+         "LanguageLevel=7\r\n",
+         std::nullopt,
+         level(4),
+         {"LanguageLevel=4"},
+         {},
+         7},
+    };
+    const fs::path user = dir_ / "home" / "SBW.INI";
+    const fs::path project = dir_ / "app" / "Stubsmith.ini";
+    fs::create_directories(project.parent_path());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(user);
+        fs::remove(project);
+        if (row.userFile) Write(user, *row.userFile);
+        if (row.projectFile) Write(project, *row.projectFile);
+        const ProjectPlace place{dir_ / "app" / "App.vbp", dir_ / "app", row.shown};
+        OptionsSources sources;
+        sources.userFile = user;
+        AddProjectSources(sources, place);
+        LayeredOptions layered = LoadLayeredOptions(sources);
+        ASSERT_TRUE(layered.warnings.empty());
+        WizardOptions options = layered.options;
+        if (row.change) row.change(options);
+        const ProjectLayer layer{layered.projectOptions, layered.projectKeys};
+        ASSERT_TRUE(SaveOptionsInProject(options, SettingsFromOptions(options),
+                                         AppIn(user.parent_path().string()), layer)
+                        .ok());
+        const std::string saved = Read(user);
+        for (const std::string& line : row.present) {
+            EXPECT_TRUE(saved.starts_with(line) || saved.find("\n" + line) != std::string::npos)
+                << line << " in\n"
+                << saved;
+        }
+        for (const std::string& key : row.absent) {
+            EXPECT_EQ(saved.find("\n" + key), std::string::npos) << key << " in\n" << saved;
+        }
+        EXPECT_EQ(LoadLayeredOptions(sources).options.LanguageLevel, row.levelAfter);
+    }
+}
+
+TEST_F(OptionsStoreTest, SaveInAProjectThatGivesNothingWritesWhatEverySaveWrites) {
+    // No Stubsmith.ini and no level shown: the bytes of Save Settings outside a project.
+    Write(file_, "TabSpaces=8\r\nLanguageLevel=6\r\n");
+    OptionsSources sources;
+    sources.userFile = file_;
+    AddProjectSources(sources, {dir_ / "App.vbp", dir_, std::nullopt});
+    LayeredOptions layered = LoadLayeredOptions(sources);
+    WizardOptions options = layered.options;
+    WizardSettings settings = SettingsFromOptions(options);
+    settings.traceEnter = 1;
+    const ProjectLayer layer{layered.projectOptions, layered.projectKeys};
+    ASSERT_TRUE(SaveOptionsFileInProject(options, settings, file_, layer).ok());
+    WizardOptions outside = layered.options;
+    ASSERT_TRUE(SaveOptionsFile(outside, settings, dir_ / "outside.ini").ok());
+    EXPECT_EQ(Read(file_), Read(dir_ / "outside.ini"));
+    EXPECT_NE(Read(file_).find("\r\nTraceEnter=1\r\n"), std::string::npos);
 }
 
 }  // namespace
