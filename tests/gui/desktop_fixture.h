@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +41,36 @@ inline void WhenOpen(std::function<void(QWidget& window)> user) {
         user(*window);
     });
 }
+
+/// A button of a message box by its caption, as the box shows it (with its "&").
+inline QPushButton* ButtonOf(QMessageBox& box, const QString& caption) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == caption) return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
+/// The message boxes that open while it watches, each closed as soon as it shows: what follows
+/// a box the test answers.
+class FollowingBoxes final : public QObject {
+  public:
+    void Watch() { qApp->installEventFilter(this); }
+    void Stop() { qApp->removeEventFilter(this); }
+    const QStringList& Shown() const { return shown_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box != nullptr && event->type() == QEvent::Show) {
+            shown_ << box->text();
+            QTimer::singleShot(0, box, [box] { box->done(0); });
+        }
+        return false;
+    }
+
+  private:
+    QStringList shown_;
+};
 
 /// A double-click as a mouse makes it: press, release, the second press (which Qt's widgets
 /// get as a double-click), release. Qt 6.4's QTest::mouseDClick on a widget sends the

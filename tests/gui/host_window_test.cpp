@@ -45,8 +45,10 @@ namespace stubsmith {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ButtonOf;
 using test_support::CliText;
 using test_support::DesktopTest;
+using test_support::FollowingBoxes;
 using test_support::kCalcJson;
 using test_support::ReadBytes;
 using test_support::WhenOpen;
@@ -249,35 +251,6 @@ TEST_F(HostWindowTest, AFailedInsertionShowsTheWizardsMessageAndLeavesTheCodeOnT
     EXPECT_TRUE(fs::is_directory(Module1()));
     EXPECT_FALSE(wizard.Loaded());
 }
-
-// A button of a message box by its caption, as the box shows it (with its "&").
-QPushButton* ButtonOf(QMessageBox& box, const QString& caption) {
-    for (QAbstractButton* button : box.buttons()) {
-        if (button->text() == caption) return qobject_cast<QPushButton*>(button);
-    }
-    return nullptr;
-}
-
-// The message boxes that open while it watches, each closed as soon as it shows.
-class FollowingBoxes final : public QObject {
-  public:
-    void Watch() { qApp->installEventFilter(this); }
-    void Stop() { qApp->removeEventFilter(this); }
-    const QStringList& Shown() const { return shown_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box != nullptr && event->type() == QEvent::Show) {
-            shown_ << box->text();
-            QTimer::singleShot(0, box, [box] { box->done(0); });
-        }
-        return false;
-    }
-
-  private:
-    QStringList shown_;
-};
 
 // The captions of a box's buttons from left to right, as they are laid out.
 QStringList ButtonsInRow(const QMessageBox& box) {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <filesystem>
 #include <string>
@@ -80,6 +81,56 @@ TEST_F(StubDialogTest, CheckedHandlersGoInAsOneInsertionThatOneUndoTakesBack) {
     host.UndoAction()->trigger();
     EXPECT_EQ(ReadBytes(Form()), before);
     EXPECT_FALSE(host.UndoAction()->isEnabled());
+}
+
+// The host's own insertions into a module outside the project's folder: one question over the
+// host window, Cancel the default, and nothing after Cancel, the user's own choice.
+TEST_F(StubDialogTest, AModuleOutsideTheProjectIsAskedAboutOnceWithVerbs) {
+    test_support::TemporaryDirectory elsewhere;
+    const fs::path outside = fs::canonical(elsewhere.path()) / "frmMain.frm";
+    fs::copy_file(Form(), outside);
+    fs::remove(Form());
+    fs::create_symlink(outside, Form());
+    const std::string before = ReadBytes(outside);
+    hostMessages.SetParent(&host);
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "Write Outside the Project" : "Cancel");
+        QString question;
+        QString title;
+        QStringList verbs;
+        bool cancelByDefault = false;
+        bool overTheHost = false;
+        test_support::FollowingBoxes followers;
+        host.ShowStubDialog(
+            static_cast<int>(StubDialogKind::kHandlers), "frmMain", [&](QDialog& shown) {
+                auto& dialog = static_cast<StubDialog&>(shown);
+                EXPECT_TRUE(dialog.SetChecked("Form_QueryUnload Sub", true));
+                test_support::WhenOpen([&](QWidget& window) {
+                    auto& box = static_cast<QMessageBox&>(window);
+                    question = box.text();
+                    title = box.windowTitle();
+                    for (const QAbstractButton* button : box.buttons()) verbs << button->text();
+                    cancelByDefault = box.defaultButton() == test_support::ButtonOf(box, "Cancel");
+                    overTheHost = box.parentWidget() == &host;
+                    followers.Watch();
+                    test_support::ButtonOf(box, write ? "&Write Outside the Project" : "Cancel")
+                        ->click();
+                });
+                dialog.accept();
+            });
+        QApplication::processEvents();
+        followers.Stop();
+        EXPECT_EQ(title, "Stubsmith Host");
+        EXPECT_TRUE(overTheHost);
+        EXPECT_EQ(question,
+                  QString::fromStdString("frmMain lies outside the project's folder:\n" +
+                                         outside.string() + "\nWrite the code there anyway?"));
+        verbs.sort();
+        EXPECT_EQ(verbs, (QStringList{"&Write Outside the Project", "Cancel"}));
+        EXPECT_TRUE(cancelByDefault);
+        EXPECT_EQ(followers.Shown(), QStringList()) << "no message follows the answer";
+        EXPECT_EQ(ReadBytes(outside) != before, write);
+    }
 }
 
 TEST_F(StubDialogTest, PropertiesFromFieldsAreCheckedAndPreviewedAtOnce) {
