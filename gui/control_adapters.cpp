@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -317,7 +318,23 @@ class CodeViewAdapter final : public KindAdapter<CodeView, CodePreviewWidget> {
         std::vector<std::pair<int, int>> marks;
         for (const auto& [first, count] : Model().Marks()) marks.emplace_back(first, count);
         edit.SetMarks(std::move(marks));
+        edit.SetTabColumns(Model().TabColumns());
     }
+};
+
+// The bar between two panes: a drag reaches the model as the top it asks for, in twips.
+class SplitterAdapter final : public KindAdapter<Splitter, SplitterWidget> {
+  public:
+    SplitterAdapter(Splitter& splitter, QWidget* parent, AdapterHost& host)
+        : KindAdapter(splitter, new SplitterWidget(parent), host) {
+        // The widget may outlive its adapter: the drag then goes nowhere.
+        Widget()->onDragged = [self = QPointer<SplitterAdapter>(this)](int top) {
+            if (self.isNull() || !self->Host().Listening()) return;
+            const TwipScale scale = self->Host().Scale();
+            self->Act([&] { self->Model().DragTo(scale.ToTwips(top)); });
+        };
+    }
+    void Mirror(ControlChange) override {}
 };
 
 // Lines to click, one at a time.
@@ -554,6 +571,8 @@ std::unique_ptr<ControlAdapter> MakeAdapter(Control& control, QWidget* parent, A
             return std::make_unique<CodeViewAdapter>(static_cast<CodeView&>(control), parent, host);
         case ControlKind::kListBox:
             return std::make_unique<ListBoxAdapter>(static_cast<ListBox&>(control), parent, host);
+        case ControlKind::kSplitter:
+            return std::make_unique<SplitterAdapter>(static_cast<Splitter&>(control), parent, host);
     }
     return nullptr;
 }

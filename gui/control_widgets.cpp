@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionButton>
@@ -218,16 +220,38 @@ QColor ModelColor(std::uint32_t rgb) {
                   static_cast<int>(rgb & 0xff));
 }
 
+namespace {
+
+// The application font's size in points; from its pixels where it is given in pixels.
+double ApplicationFontPoints() {
+    const QFont font = QGuiApplication::font();
+    if (font.pointSizeF() > 0) return font.pointSizeF();
+    if (font.pixelSize() > 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+        return font.pixelSize() * 72.0 / dpi;
+    }
+    return kDefaultFontPoints;
+}
+
+}  // namespace
+
+double FormFontScale() {
+    // Without an application (the tests of the layers below) the design's own size.
+    if (QCoreApplication::instance() == nullptr) return 1.0;
+    return ApplicationFontPoints() / kDefaultFontPoints;
+}
+
 QFont ModelFont(std::string_view name, double pointSize) {
     if (name == kModelDefaultFont) {
-        // The system's font as it is, its hint too: Qt looks up the fallbacks of a family once
-        // per hint, and the application's font has already had them looked up.
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSizeF(kDefaultFontPoints);
+        // The application's font as it is, its hint too: Qt looks up the fallbacks of a
+        // family once per hint, and the application's font has already had them looked up.
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(ApplicationFontPoints());
         return font;
     }
     QFont font(ToQString(name));
-    if (pointSize > 0) font.setPointSizeF(pointSize);
+    if (pointSize > 0) font.setPointSizeF(pointSize * FormFontScale());
     return font;
 }
 
@@ -380,8 +404,17 @@ CodePreviewWidget::CodePreviewWidget(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // Tabs at four cells, as the code windows put them.
-    setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    SetTabStops();
+}
+
+void CodePreviewWidget::SetTabColumns(int columns) {
+    if (columns == tabColumns_) return;
+    tabColumns_ = columns;
+    SetTabStops();
+}
+
+void CodePreviewWidget::SetTabStops() {
+    setTabStopDistance(tabColumns_ * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
 }
 
 void CodePreviewWidget::SetMarks(std::vector<std::pair<int, int>> marks) {
@@ -411,7 +444,7 @@ void CodePreviewWidget::changeEvent(QEvent* event) {
         highlighter_->SetPalette(palette());
         ShowMarks();
     } else if (event->type() == QEvent::FontChange) {
-        setTabStopDistance(4 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+        SetTabStops();
     }
 }
 
@@ -457,6 +490,35 @@ void LineWidget::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(colour, 1));
     const QPointF middle(0.5, 0.5);
     painter.drawLine(QLineF(QPointF(from_) + middle, QPointF(to_) + middle));
+}
+
+SplitterWidget::SplitterWidget(QWidget* parent) : QWidget(parent) { setCursor(Qt::SplitVCursor); }
+
+void SplitterWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    grip_ = event->position().toPoint().y();
+}
+
+void SplitterWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (grip_ < 0 || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    const int top = mapToParent(event->position().toPoint()).y() - grip_;
+    if (onDragged && top != y()) onDragged(top);
+}
+
+void SplitterWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) grip_ = -1;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SplitterWidget::paintEvent(QPaintEvent*) {
+    // The style's own handle, as QSplitter draws it: the bar reads as one to move.
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    // No State_Horizontal: the panes stand one above the other, as in a vertical QSplitter.
+    option.state &= ~QStyle::State_Horizontal;
+    if (grip_ >= 0) option.state |= QStyle::State_Sunken;
+    style()->drawControl(QStyle::CE_Splitter, &option, &painter, this);
 }
 
 }  // namespace stubsmith

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,9 +26,16 @@
 
 namespace stubsmith {
 
-/// The font that a model's font name and size stand for: "MS Sans Serif" is the system's
-/// sans-serif font at a whole 8 points; any other name is asked for as it is, at its size.
+/// The font that a model's font name and size stand for: "MS Sans Serif", the design font of
+/// 8 points, is the application's (the system's) font at its own size; any other name is asked
+/// for as it is, at its size times the system font's scale (FormFontScale), so that it keeps
+/// its place among the twips.
 QFont ModelFont(std::string_view name, double pointSize);
+
+/// The system font's size over the 8 points that the forms are designed for: the factor by
+/// which the twips of a form grow, as its text does, in TwipScale. Read from the application's
+/// font (QGuiApplication::font(), which the desktop's platform theme sets).
+double FormFontScale();
 
 /// A model's colour, 0xRRGGBB.
 QColor ModelColor(std::uint32_t rgb);
@@ -162,6 +170,9 @@ class CodePreviewWidget final : public QPlainTextEdit {
     explicit CodePreviewWidget(QWidget* parent);
     /// The marked lines: (first line, count) pairs, lines counted from 0.
     void SetMarks(std::vector<std::pair<int, int>> marks);
+    /// The character cells from one tab stop to the next.
+    void SetTabColumns(int columns);
+    int TabColumns() const { return tabColumns_; }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -169,9 +180,29 @@ class CodePreviewWidget final : public QPlainTextEdit {
 
   private:
     void ShowMarks();
+    void SetTabStops();
 
     VbHighlighter* highlighter_;
     std::vector<std::pair<int, int>> marks_;
+    int tabColumns_ = 4;
+};
+
+/// The bar between two panes: the pointer shows that it moves up and down, and a drag with the
+/// left button reports where the bar's top would stand in its parent, in pixels.
+class SplitterWidget final : public QWidget {
+  public:
+    explicit SplitterWidget(QWidget* parent);
+    /// Called while the bar is dragged, with the top it would have in the parent.
+    std::function<void(int top)> onDragged;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int grip_ = -1;  // where in the bar the drag holds it; -1 while not dragged
 };
 
 /// A line one pixel wide between two points of the widget.

@@ -123,6 +123,7 @@ class FormView::Binder final : public QObject, private AdapterHost {
     void SyncBuddy(ControlAdapter& label);
 
     void WindowMoved();
+    void WindowResized();
     void CloseRequested();
     bool IsKeyTarget(QObject* watched) const;
     bool OfferKey(QObject* watched, const QKeyEvent& event);
@@ -146,7 +147,8 @@ class FormView::Binder final : public QObject, private AdapterHost {
 FormView::Binder::Binder(FormView& view, Form& model, FormViewSettings viewSettings)
     : form(model),
       settings(std::move(viewSettings)),
-      window(new QWidget(nullptr, kWindowFlags)),
+      window(new QWidget(
+          nullptr, model.Sizable() ? kWindowFlags | Qt::WindowMaximizeButtonHint : kWindowFlags)),
       view_(view) {
     window->setFont(ModelFont("MS Sans Serif", kFormFontPoints));
     window->setWindowIcon(SvgIcon(settings.resourceDir / "icons" / "stubsmith.svg"));
@@ -316,7 +318,17 @@ void FormView::Binder::SyncFormGeometry() {
     const Rect& geometry = form.Geometry();
     Writing writing(*this);
     window->move(scale.ToPixels(geometry.left, geometry.top));
-    window->setFixedSize(scale.ToPixels(geometry.width), scale.ToPixels(geometry.height));
+    const QSize size(scale.ToPixels(geometry.width), scale.ToPixels(geometry.height));
+    if (!form.Sizable()) {
+        window->setFixedSize(size);
+        return;
+    }
+    // A sizable window: the user may make it larger than its least size, never smaller.
+    const QSize least =
+        QSize(scale.ToPixels(form.MinWidth()), scale.ToPixels(form.MinHeight())).boundedTo(size);
+    window->setMinimumSize(least);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(size);
 }
 
 void FormView::Binder::ApplyModelFocus() {
@@ -452,6 +464,17 @@ void FormView::Binder::WindowMoved() {
     form.Move(scale.ToTwips(at.x()), scale.ToTwips(at.y()));
 }
 
+void FormView::Binder::WindowResized() {
+    if (writing_ != 0 || closing_ || !form.Sizable()) return;
+    // Only a size of other pixels is the user's, as with a move.
+    const TwipScale scale = Scale();
+    const QSize at = window->size();
+    const Rect& geometry = form.Geometry();
+    if (QSize(scale.ToPixels(geometry.width), scale.ToPixels(geometry.height)) == at) return;
+    Form::EventScope scope(form);
+    form.Resize(scale.ToTwips(at.width()), scale.ToTwips(at.height()));
+}
+
 void FormView::Binder::CloseRequested() {
     if (closing_) return;
     Form::EventScope scope(form);
@@ -515,6 +538,9 @@ bool FormView::Binder::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Move:
             if (watched == window) WindowMoved();
+            break;
+        case QEvent::Resize:
+            if (watched == window) WindowResized();
             break;
         case QEvent::ShortcutOverride:
             // Every key reaches the widget as a key press, to be offered to the form: Qt's

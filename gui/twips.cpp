@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "gui/control_widgets.h"
+
 namespace stubsmith {
 
 namespace {
@@ -14,17 +16,17 @@ constexpr double kTwipsPerInch = 1440.0;
 
 TwipScale TwipScale::OfScreen(const QScreen* screen) {
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    return TwipScale(screen != nullptr ? screen->logicalDotsPerInch() : 96.0);
+    return TwipScale(screen != nullptr ? screen->logicalDotsPerInch() : 96.0, FormFontScale());
 }
 
 TwipScale TwipScale::OfWidget(const QWidget& widget) { return OfScreen(widget.screen()); }
 
 int TwipScale::ToPixels(int twips) const {
-    return static_cast<int>(std::lround(twips * logicalDpi_ / kTwipsPerInch));
+    return static_cast<int>(std::lround(twips * logicalDpi_ * fontScale_ / kTwipsPerInch));
 }
 
 int TwipScale::ToTwips(int pixels) const {
-    return static_cast<int>(std::lround(pixels * kTwipsPerInch / logicalDpi_));
+    return static_cast<int>(std::lround(pixels * kTwipsPerInch / (logicalDpi_ * fontScale_)));
 }
 
 QRect TwipScale::ToPixels(const Rect& rect) const {

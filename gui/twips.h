@@ -13,18 +13,22 @@ class QWidget;
 namespace stubsmith {
 
 /// The size of a twip in pixels on one screen: 1/15 at a logical 96 dpi, in proportion to
-/// the screen's logical dpi. Under Qt's own scaling (QT_SCALE_FACTOR, a high-density screen)
-/// the logical dpi stays 96 and Qt multiplies the pixels itself.
+/// the screen's logical dpi, and to the system font's size over the forms' design font of 8
+/// points (FormFontScale), so that a form grows with its text as it does with the dpi. Under
+/// Qt's own scaling (QT_SCALE_FACTOR, a high-density screen) the logical dpi stays 96 and Qt
+/// multiplies the pixels itself.
 class TwipScale {
   public:
-    explicit TwipScale(double logicalDpi = 96.0) : logicalDpi_(logicalDpi) {}
-    /// The scale of `screen`; of the primary screen when it is null.
+    explicit TwipScale(double logicalDpi = 96.0, double fontScale = 1.0)
+        : logicalDpi_(logicalDpi), fontScale_(fontScale) {}
+    /// The scale of `screen` with the system font's; of the primary screen when it is null.
     static TwipScale OfScreen(const QScreen* screen);
     /// The scale of the screen that `widget`'s window stands on.
     static TwipScale OfWidget(const QWidget& widget);
 
     double LogicalDpi() const { return logicalDpi_; }
-    /// twips / 15 × (logical dpi / 96), rounded to the nearest pixel.
+    double FontScale() const { return fontScale_; }
+    /// twips / 15 × (logical dpi / 96) × font scale, rounded to the nearest pixel.
     int ToPixels(int twips) const;
     /// The inverse of ToPixels, rounded to the nearest twip.
     int ToTwips(int pixels) const;
@@ -34,6 +38,7 @@ class TwipScale {
 
   private:
     double logicalDpi_;
+    double fontScale_;
 };
 
 }  // namespace stubsmith

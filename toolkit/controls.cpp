@@ -454,6 +454,13 @@ void CommandButton::OpenMenu() {
     if (onMenu) onMenu();
 }
 
+void CodeView::SetTabColumns(int columns) {
+    columns = std::max(columns, 1);
+    if (columns == tabColumns_) return;
+    tabColumns_ = columns;
+    Notify(ControlChange::kText);
+}
+
 ListBox::ListBox(Form& form, std::string name, int index)
     : CaptionedControl(form, ControlKind::kListBox, std::move(name), index) {}
 
@@ -475,6 +482,17 @@ void ListBox::Choose(int index) {
     Form::EventScope scope(Owner());
     if (!Shown() || !Usable() || index < 0 || index >= static_cast<int>(items_.size())) return;
     if (onClick) onClick(index);
+}
+
+Splitter::Splitter(Form& form, std::string name, int index)
+    : Control(form, ControlKind::kSplitter, std::move(name), index) {
+    SetTabStop(false);
+}
+
+void Splitter::DragTo(int top) {
+    Form::EventScope scope(Owner());
+    if (!Shown() || !Usable()) return;
+    if (onDrag) onDrag(top);
 }
 
 }  // namespace stubsmith

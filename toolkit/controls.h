@@ -32,6 +32,7 @@ enum class ControlKind {
     kLine,
     kCodeView,  ///< read-only code with marked lines
     kListBox,   ///< a list of lines to click
+    kSplitter,  ///< a bar dragged to share the room between the panes above and below it
 };
 
 /// A rectangle in twips, relative to the container (1440 twips to the inch; 15 to a pixel
@@ -479,10 +480,14 @@ class CodeView final : public Control {
     void SetText(std::string text, std::vector<std::pair<int, int>> marks = {});
     /// The marked lines: first line (from 0) and count, in order.
     const std::vector<std::pair<int, int>>& Marks() const { return marks_; }
+    /// The character cells from one tab stop to the next (kText); at least 1.
+    int TabColumns() const { return tabColumns_; }
+    void SetTabColumns(int columns);
 
   private:
     std::string text_;
     std::vector<std::pair<int, int>> marks_;
+    int tabColumns_ = 4;
 };
 
 /// A list of lines the user can click, one at a time.
@@ -506,6 +511,19 @@ class ListBox final : public CaptionedControl {
   private:
     std::vector<std::string> items_;
     int listIndex_ = -1;
+};
+
+/// A bar between a pane above it and one below, which the user drags up or down to share the
+/// room between them. The bar does not move by itself: its Drag handler places it and the
+/// panes, as a form's code does with a bar of its own.
+class Splitter final : public Control {
+  public:
+    Splitter(Form& form, std::string name, int index = -1);
+    /// The user drags the bar so that its top would stand at `top` (in its container):
+    /// Drag runs with it when the bar can be used.
+    void DragTo(int top);
+
+    std::function<void(int top)> onDrag;
 };
 
 }  // namespace stubsmith

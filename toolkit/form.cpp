@@ -77,6 +77,29 @@ void Form::SetGeometry(const Rect& geometry) {
 
 void Form::Move(int left, int top) { SetGeometry({left, top, geometry_.width, geometry_.height}); }
 
+void Form::SetSizable(bool sizable) {
+    if (sizable == sizable_) return;
+    sizable_ = sizable;
+    Notify(FormChange::kGeometry);
+}
+
+void Form::SetMinimumSize(int width, int height) {
+    if (width == minWidth_ && height == minHeight_) return;
+    minWidth_ = width;
+    minHeight_ = height;
+    Notify(FormChange::kGeometry);
+}
+
+void Form::Resize(int width, int height) {
+    EventScope scope(*this);
+    if (!sizable_) return;
+    const Rect wanted{geometry_.left, geometry_.top, std::max(width, minWidth_),
+                      std::max(height, minHeight_)};
+    if (wanted == geometry_) return;
+    SetGeometry(wanted);
+    if (onResize) onResize();
+}
+
 void Form::Show() {
     if (!visible_) {
         visible_ = true;

@@ -67,6 +67,18 @@ class Form {
     void SetGeometry(const Rect& geometry);
     void Move(int left, int top);
 
+    /// Whether the user may resize the window (a sizable border, as VB's BorderStyle 2); a
+    /// fixed window keeps the size the form gives it.
+    bool Sizable() const { return sizable_; }
+    void SetSizable(bool sizable);
+    /// The least inside size the user may give a sizable window, in twips (kGeometry).
+    int MinWidth() const { return minWidth_; }
+    int MinHeight() const { return minHeight_; }
+    void SetMinimumSize(int width, int height);
+    /// The user resizes the window, as a view reports it: the inside size, at least the
+    /// minimum, becomes the form's, and Resize runs. Nothing for a fixed window.
+    void Resize(int width, int height);
+
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool preview) { keyPreview_ = preview; }
     int HelpContextID() const { return helpContextID_; }
@@ -138,6 +150,8 @@ class Form {
 
     /// Form events: Load and Unload come from whoever loads the form, Activate from Show.
     std::function<void()> onActivate;
+    /// Resize: the user gave a sizable window a new size.
+    std::function<void()> onResize;
     /// Key preview: KeyDown with the key code, which the handler may set to 0.
     std::function<void(int& keyCode, int shift)> onKeyDown;
 
@@ -164,6 +178,9 @@ class Form {
     std::string name_;
     std::string caption_;
     Rect geometry_;
+    bool sizable_ = false;
+    int minWidth_ = 0;
+    int minHeight_ = 0;
     bool keyPreview_ = false;
     int helpContextID_ = 0;
     bool visible_ = false;

@@ -202,6 +202,10 @@ constexpr DesignRow kDesign[] = {
     {"chkPreview", -1, kOnForm, "", {120, kButtonTop + 15, 1485, kRow}, "Pr&eview", true},
     {"txtPreview", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "", true},
     {"lstWarnings", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "", true},
+    // The panes' captions and the bar between them, in no place of the tab order.
+    {"lblPreview", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "Preview", false},
+    {"lblWarnings", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "Warnings (0)", false},
+    {"splPreview", -1, kOnForm, "", {kFormWidth, kPageTop, 0, 0}, "", false},
 };
 // clang-format on
 
@@ -411,7 +415,11 @@ WizardControls::WizardControls()
     Button(WizardButton::kBack).SetEnabled(false);
     Button(WizardButton::kFinish).SetEnabled(false);
     txtPreview.SetVisible(false);
-    lstWarnings.SetVisible(false);
+    lblPreview.SetVisible(false);
+    splPreview.SetVisible(false);
+    lstWarnings.SetCaption("Warnings (0)");
+    // The user may give the window more room, which the preview and the warnings take.
+    form.SetSizable(true);
 
     for (std::string_view caption : kKeywordCaptions) mnuKeywords.AddItem(std::string(caption));
     ShowKeywordHotkeys(0);

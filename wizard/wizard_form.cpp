@@ -40,17 +40,18 @@ void frmRoutineWiz::Load() {
     InitWizardLayout();
     LoadDefaults();
     InitControls();
-    // Centred on the screen's free area (the whole screen where no panel takes a part).
     Form& form = Window();
-    if (services_.screen != nullptr) {
-        const ScreenArea free = services_.screen->FreeArea();
-        form.Move(free.left + (free.width - form.Geometry().width) / 2,
-                  free.top + (free.height - form.Geometry().height) / 2);
-    }
     designSize_ = form.Geometry();
     // Whatever an event changed, the preview and the warnings follow once it is over.
     settled_ = form.Settled.Connect([this] { UpdatePreview(); });
     LayoutPreview();
+    // Centred on the screen's free area (the whole screen where no panel takes a part), with
+    // the warnings' room below the pages.
+    if (services_.screen != nullptr) {
+        const ScreenArea free = services_.screen->FreeArea();
+        form.Move(std::max(free.left, free.left + (free.width - form.Geometry().width) / 2),
+                  std::max(free.top, free.top + (free.height - form.Geometry().height) / 2));
+    }
     UpdatePreview();
     Loading.Emit();
 }
@@ -223,6 +224,8 @@ void frmRoutineWiz::WireHandlers() {
     c.Button(WizardButton::kFinish).onMenu = [this] { ShowFinishMenu(false); };
     c.chkPreview.onClick = [this] { chkPreview_Click(); };
     c.lstWarnings.onClick = [this](int index) { GoToWarning(index); };
+    c.splPreview.onDrag = [this](int top) { splPreview_Drag(top); };
+    form.onResize = [this] { Form_Resize(); };
     c.cmdAddNew.onClick = [this] { cmdAddNew_Click(); };
     c.cmdSaveSettings.onClick = [this] { cmdSaveSettings_Click(); };
 }
@@ -583,11 +586,16 @@ void frmRoutineWiz::txtFirstValue_Change() {
 
 namespace {
 
-// The preview beside the pages, and the warning list under it or under the pages.
+// The preview beside the pages, and the warning list under it or under the pages; each
+// under its caption.
 constexpr int kPreviewWidth = 6600;
-constexpr int kPreviewHeight = 2640;
-constexpr int kWarningsHeight = 900;
+constexpr int kLeastPreviewWidth = 3300;  // on a screen too narrow for the whole width
+constexpr int kWarningsRoom = 900;        // below the pages while the preview is hidden
 constexpr int kMargin = 105;
+constexpr int kCaption = 240;          // a pane's caption
+constexpr int kSplitterHeight = 90;    // the bar between the panes
+constexpr int kLeastPane = 450;        // a pane keeps room for a line or two
+constexpr int kWarningsBeside = 1170;  // the warning list's first height beside the pages
 
 }  // namespace
 
@@ -668,10 +676,14 @@ void frmRoutineWiz::ShowPreview(PreviewResult result) {
         line += ": " + warning.message;
         lines.push_back(std::move(line));
     }
-    // The list's name says how many there are, as its caption does.
-    c.lstWarnings.SetCaption("Warnings (" + std::to_string(lines.size()) + ")");
+    // The list's caption and its name say how many there are.
+    const std::string caption = "Warnings (" + std::to_string(lines.size()) + ")";
+    c.lstWarnings.SetCaption(caption);
+    c.lblWarnings.SetCaption(caption);
     c.lstWarnings.SetList(std::move(lines));
-    LayoutPreview();
+    // Tabs stand where the code windows put them: TabSpaces cells, or four where the code
+    // windows keep the tabs or take them out.
+    c.txtPreview.SetTabColumns(options_.TabSpaces > 0 ? options_.TabSpaces : 4);
 }
 
 void frmRoutineWiz::chkPreview_Click() {
@@ -685,29 +697,84 @@ void frmRoutineWiz::LayoutPreview() {
     // Without the pictures' column the switch has no room: F4 still shows the preview.
     c.chkPreview.SetVisible(hasPictures_);
     const bool shown = c.chkPreview.Value() != 0;
-    const bool warnings = !c.lstWarnings.List().empty();
-    const int width = designSize_.width;
-    const int height = designSize_.height;
+    // The window grows to the right for the preview, with the warnings under it; without the
+    // preview it always keeps the warnings' room below the pages, so that nothing moves as
+    // warnings come and go. The pages, the pictures and the buttons keep their places; what
+    // the user added to the size stays added.
+    const int leastWidth = designSize_.width + (shown ? PreviewRoom() : 0);
+    const int leastHeight = designSize_.height + (shown ? 0 : kWarningsRoom);
+    form.SetMinimumSize(leastWidth, leastHeight);
     const Rect now = form.Geometry();
-    // The window grows to the right for the preview, and down for the warnings: the pages,
-    // the pictures and the buttons keep their places.
-    Rect wanted{now.left, now.top, width + (shown ? kPreviewWidth : 0),
-                height + (!shown && warnings ? kWarningsHeight : 0)};
+    Rect wanted{now.left, now.top, leastWidth + (shown ? extraWidthShown_ : extraWidthHidden_),
+                leastHeight + extraHeight_};
     KeepOnScreen(wanted);
     form.SetGeometry(wanted);
+    PlacePanes();
+}
+
+void frmRoutineWiz::PlacePanes() {
+    WizardControls& c = Controls();
+    const bool shown = c.chkPreview.Value() != 0;
+    const Rect size = c.form.Geometry();
+    const int pages = designSize_.width;
     c.txtPreview.SetVisible(shown);
+    c.lblPreview.SetVisible(shown);
+    c.splPreview.SetVisible(shown);
     if (shown) {
-        // Without warnings the preview takes the whole height beside the pages.
-        const int top = kMargin + 95;
-        const int preview = warnings ? kPreviewHeight : height - top - 2 * kMargin;
-        c.txtPreview.SetGeometry({width, top, kPreviewWidth - kMargin, preview});
-        c.lstWarnings.SetGeometry({width, top + preview + kMargin, kPreviewWidth - kMargin,
-                                   height - (top + preview + 2 * kMargin)});
+        // Beside the pages: the preview above, the warnings below, the bar between them. The
+        // list keeps the height the bar gave it; the preview takes what is left.
+        const int width = size.width - pages - kMargin;
+        const int previewTop = kMargin + kCaption;
+        const int bottom = size.height - kMargin;
+        const int panes = bottom - previewTop - kSplitterHeight - kCaption;
+        if (warningsHeight_ <= 0) warningsHeight_ = kWarningsBeside;
+        const int list =
+            std::clamp(warningsHeight_, kLeastPane, std::max(kLeastPane, panes - kLeastPane));
+        const int preview = std::max(0, panes - list);
+        c.lblPreview.SetGeometry({pages, kMargin, width, kCaption});
+        c.txtPreview.SetGeometry({pages, previewTop, width, preview});
+        const int bar = previewTop + preview;
+        c.splPreview.SetGeometry({pages, bar, width, kSplitterHeight});
+        c.lblWarnings.SetGeometry({pages, bar + kSplitterHeight, width, kCaption});
+        c.lstWarnings.SetGeometry({pages, bar + kSplitterHeight + kCaption, width, list});
     } else {
+        // Under the pages and the buttons, the whole width.
+        const int top = designSize_.height;
+        const int width = size.width - 2 * kMargin;
+        c.lblWarnings.SetGeometry({kMargin, top, width, kCaption});
         c.lstWarnings.SetGeometry(
-            {kMargin, height, width - 2 * kMargin, kWarningsHeight - kMargin});
+            {kMargin, top + kCaption, width, std::max(0, size.height - top - kCaption - kMargin)});
     }
-    c.lstWarnings.SetVisible(warnings);
+}
+
+void frmRoutineWiz::Form_Resize() {
+    if (!Loaded()) return;
+    const Form& form = Window();
+    const bool shown = Controls().chkPreview.Value() != 0;
+    const int extraWidth = std::max(0, form.Geometry().width - form.MinWidth());
+    (shown ? extraWidthShown_ : extraWidthHidden_) = extraWidth;
+    extraHeight_ = std::max(0, form.Geometry().height - form.MinHeight());
+    PlacePanes();
+}
+
+void frmRoutineWiz::splPreview_Drag(int top) {
+    WizardControls& c = Controls();
+    // The list below the bar takes what the bar leaves it, each pane its least height.
+    const int bottom = c.form.Geometry().height - kMargin;
+    const int panes = bottom - (kMargin + kCaption) - kSplitterHeight - kCaption;
+    const int list = bottom - (top + kSplitterHeight + kCaption);
+    warningsHeight_ = std::clamp(list, kLeastPane, std::max(kLeastPane, panes - kLeastPane));
+    PlacePanes();
+}
+
+int frmRoutineWiz::PreviewRoom() const {
+    if (services_.screen == nullptr) return kPreviewWidth;
+    const ScreenArea free = services_.screen->FreeArea();
+    if (free.width <= 0) return kPreviewWidth;
+    // On a screen too narrow for the pages and the whole preview, the preview is narrower,
+    // so that the window stays on it whole (the frame of the window within the margins).
+    const int room = free.width - designSize_.width - 2 * kMargin;
+    return std::clamp(room, kLeastPreviewWidth, kPreviewWidth);
 }
 
 void frmRoutineWiz::KeepOnScreen(Rect& rect) const {

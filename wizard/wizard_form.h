@@ -158,6 +158,10 @@ struct WizardControls {
     CheckBox chkPreview{form, "chkPreview"};
     CodeView txtPreview{form, "txtPreview"};
     ListBox lstWarnings{form, "lstWarnings"};
+    // Their captions, and the bar that shares the room beside the pages between them.
+    Label lblPreview{form, "lblPreview"};
+    Label lblWarnings{form, "lblWarnings"};
+    Splitter splPreview{form, "splPreview"};
 
     // The popup menus, never shown in a menu bar.
     Menu mnuKeywords{"mnuKeywords", "Keywords"};
@@ -336,6 +340,12 @@ class frmRoutineWiz {
     void chkPreview_Click();
     void ShowPreview(PreviewResult result);
     void LayoutPreview();
+    /// Places the preview, the warnings, their captions and the bar in the form's size.
+    void PlacePanes();
+    void Form_Resize();
+    void splPreview_Drag(int top);
+    /// The width the preview takes beside the pages: its design width, cut to the free area.
+    int PreviewRoom() const;
     /// Moves a window's rectangle that reaches past the screen's free area back onto it.
     void KeepOnScreen(Rect& rect) const;
     /// The component whose code window would receive the code; null when there is none.
@@ -360,6 +370,12 @@ class frmRoutineWiz {
     FinishMode finishModeBeforePress_ = FinishMode::kPlain;  // while Finish is pressed
     PreviewResult preview_;
     Rect designSize_;  // the form's size with the preview and the warnings hidden
+    // The room the user gave the window beyond its least size: its width with the preview
+    // shown and hidden, its height in both; and the warning list's height beside the pages.
+    int extraWidthShown_ = 0;
+    int extraWidthHidden_ = 0;
+    int extraHeight_ = 0;
+    int warningsHeight_ = 0;
     Connection settled_;
     std::unique_ptr<WizardControls> controls_;
 };

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -686,6 +688,51 @@ TEST_F(FormViewTest, TheWindowsIconIsItsSvgFileDrawnAtEachSizeOnceForEveryWindow
     const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
     EXPECT_NE(disabled.pixel(16, 16), qRgb(0xff, 0, 0)) << "the style's rendering of it";
     EXPECT_TRUE(SvgIcon(resources_.path() / "icons" / "missing.svg").isNull());
+}
+
+// --- The system font's size -------------------------------------------------------------------
+
+// Whether each caption of the demo, as its widget asks for room, fits its widget.
+std::vector<bool> CaptionsFit(const FormView& view, const DemoForm& demo) {
+    std::vector<bool> fit;
+    for (const Control* control : std::initializer_list<const Control*>{
+             &demo.optSub, &demo.optFunction, &demo.optProperty, &demo.chkPublic, &demo.chkStatic,
+             &demo.cmdOptions, &demo.cmdHelp, &demo.cmdCancel, &demo.cmdFinish, &demo.lblName,
+             &demo.lblType, &demo.lblParams}) {
+        const QWidget* widget = view.WidgetOf(*control);
+        fit.push_back(widget->sizeHint().width() <= widget->width());
+    }
+    return fit;
+}
+
+TEST_F(FormViewTest, ALargerSystemFontGivesALargerFormWithNothingClippedThatFitted) {
+    const std::vector<bool> fitAtEight = CaptionsFit(*view_, demo_);
+    const QFont eight = QApplication::font();
+    // 12 points, given in points or in pixels (16 at 96 dpi): half as large again.
+    for (const bool inPixels : {false, true}) {
+        SCOPED_TRACE(inPixels ? "in pixels" : "in points");
+        QFont larger = eight;
+        if (inPixels) {
+            larger.setPixelSize(16);
+        } else {
+            larger.setPointSizeF(12);
+        }
+        QApplication::setFont(larger);
+        EXPECT_DOUBLE_EQ(FormFontScale(), 1.5);
+        {
+            DemoForm demo;
+            FormView view(demo.form, FormViewSettings{resources_.path()});
+            QWidget* window = view.Window();
+            EXPECT_EQ(window->size(), QSize(720, 390));  // 480 x 260 at 8 points
+            EXPECT_EQ(window->pos(), QPoint(120, 90));
+            EXPECT_EQ(QFontInfo(window->font()).pointSizeF(), 12);
+            EXPECT_EQ(view.WidgetOf(demo.optFunction)->geometry(), QRect(12, 60, 210, 26));
+            window->show();
+            EXPECT_EQ(CaptionsFit(view, demo), fitAtEight);
+        }
+        QApplication::setFont(eight);
+    }
+    EXPECT_DOUBLE_EQ(FormFontScale(), 1.0);
 }
 
 // --- Geometry and the focus, at the scale factor that the test runs with --------------------

@@ -3,6 +3,9 @@
 // away from the typing.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "gui/text_bridge.h"
+#include "gui/twips.h"
 #include "tests/gui/desktop_fixture.h"
 
 namespace stubsmith {
@@ -101,6 +105,66 @@ TEST_F(PreviewWindowTest, ALargeStateIsShownAfterAPauseAndTheTypingGoesOn) {
     EXPECT_TRUE(PreviewText(wizard).contains("ByVal parameter3999 As Long"));
     EXPECT_EQ(wizard.Controls().txtPreview.Text(), MakePreview(wizard.MakePreviewRequest()).text)
         << "the latest state's";
+}
+
+TEST_F(PreviewWindowTest, TheUsersSizeAndDragReachTheModelAndThePanesFollowWithTheirCaptions) {
+    frmRoutineWiz& wizard = StartStandalone();
+    WizardControls& c = wizard.Controls();
+    wizard.Window().Move(0, 0);
+    Press(Qt::Key_F4);
+    desktop.previews.Flush();
+    QApplication::processEvents();
+    QWidget* window = WizardWindow();
+    const QSize least = window->size();
+    EXPECT_EQ(window->minimumSize(), least) << "never smaller than today's";
+    EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    // The panes' captions show, the same texts as the panes' names.
+    auto* previewCaption = WidgetOf<QLabel>(c.lblPreview);
+    auto* warningsCaption = WidgetOf<QLabel>(c.lblWarnings);
+    auto* preview = WidgetOf<QPlainTextEdit>(c.txtPreview);
+    auto* warnings = WidgetOf<QListWidget>(c.lstWarnings);
+    ASSERT_TRUE(previewCaption && warningsCaption && preview && warnings);
+    EXPECT_TRUE(previewCaption->isVisible() && warningsCaption->isVisible());
+    EXPECT_EQ(previewCaption->text(), preview->accessibleName());
+    EXPECT_EQ(warningsCaption->text(), warnings->accessibleName());
+    EXPECT_EQ(warningsCaption->text(), "Warnings (0)");
+    EXPECT_EQ(previewCaption->geometry().bottom() + 1, preview->geometry().top());
+
+    // The user makes the window larger: the model hears it, the preview takes the room.
+    const QSize before = preview->size();
+    const int listHeight = warnings->height();
+    window->resize(least + QSize(150, 90));
+    QApplication::processEvents();
+    const TwipScale scale = wizardWindows->View()->Scale();
+    EXPECT_EQ(scale.ToPixels(wizard.Window().Geometry().width), least.width() + 150);
+    EXPECT_NEAR(preview->width(), before.width() + 150, 1);
+    EXPECT_NEAR(preview->height(), before.height() + 90, 1);
+    EXPECT_NEAR(warnings->height(), listHeight, 1);
+
+    // The bar between the panes, dragged up by 40 pixels: the list 40 taller.
+    QWidget* bar = wizardWindows->View()->WidgetOf(c.splPreview);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(bar->geometry().top(), preview->geometry().bottom() + 1);
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip - QPoint(0, 40));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 40));
+    EXPECT_NEAR(warnings->height(), listHeight + 40, 1);
+    EXPECT_NEAR(preview->height(), before.height() + 90 - 40, 1);
+    EXPECT_EQ(warningsCaption->geometry().bottom() + 1, warnings->geometry().top());
+}
+
+TEST_F(PreviewWindowTest, ItsTabsStandAtTheCellsOfTheCodeWindows) {
+    frmRoutineWiz& wizard = StartStandalone();
+    Press(Qt::Key_F4);
+    desktop.previews.Flush();
+    auto* preview = WidgetOf<QPlainTextEdit>(wizard.Controls().txtPreview);
+    const qreal cell = QFontMetricsF(preview->font()).horizontalAdvance(QLatin1Char(' '));
+    EXPECT_DOUBLE_EQ(preview->tabStopDistance(), wizard.Controls().txtPreview.TabColumns() * cell);
+    wizard.Controls().txtPreview.SetTabColumns(3);
+    EXPECT_DOUBLE_EQ(preview->tabStopDistance(), 3 * cell);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -13,6 +14,11 @@ class QtApplicationEnvironment final : public testing::Environment {
   public:
     void SetUp() override {
         application_ = std::make_unique<QApplication>(argc_, argv_);
+        // The forms are laid out for a system font of 8 points: at that size their twips are
+        // the design's pixels, which the tests measure. The tests of a larger font set theirs.
+        QFont font = QApplication::font();
+        font.setPointSizeF(8);
+        QApplication::setFont(font);
         // The user's own settings stay out of the tests, and the tests' out of them.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     }

@@ -5,8 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
+#include <map>
+#include <string>
 
 #include "environment/host_session.h"
 #include "gui/host_window.h"
@@ -62,6 +67,66 @@ TEST_F(ScreenWindowTest, TheCodeForListShowsItsLongestEntryWhole) {
     auto* list = WidgetOf<QComboBox>(wizard.Controls().cboLanguage);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     EXPECT_LE(list->sizeHint().width(), list->width());
+}
+
+// Whether each caption on each page of the wizard fits its widget, by the room the widget asks
+// for: a Property with a private variable and enumerated values, which shows every page.
+std::map<std::string, bool> CaptionsFitOnEveryPage(frmRoutineWiz& wizard, const FormView& view) {
+    WizardControls& c = wizard.Controls();
+    c.txtProcName.SetText("Level");
+    c.optProcType(2).Click();
+    std::map<std::string, bool> fit;
+    for (int guard = 0; guard < 14; ++guard) {
+        const int page = wizard.State().currentPage;
+        for (const Control* control : c.form.Controls()) {
+            const ControlKind kind = control->Kind();
+            const bool captioned = kind == ControlKind::kCommandButton ||
+                                   kind == ControlKind::kOptionButton ||
+                                   kind == ControlKind::kCheckBox || kind == ControlKind::kLabel;
+            if (!control->Shown() || !captioned) continue;
+            const QWidget* widget = view.WidgetOf(*control);
+            fit[std::to_string(page) + " " + control->DisplayName()] =
+                widget->sizeHint().width() <= widget->width();
+        }
+        if (page == 9) c.optPrivateVar(1).Click();
+        if (page == 10 && c.txtEnumValues.Text().empty()) c.txtEnumValues.SetText("Low");
+        if (page == 12) break;
+        c.Button(WizardButton::kNext).Click();
+    }
+    return fit;
+}
+
+TEST_F(ScreenWindowTest, ALargerSystemFontGivesALargerWizardWithNothingClippedThatFitted) {
+    QSettings().setValue("wizard/previewShown", false);  // the pages alone, in either size
+    frmRoutineWiz& small = StartStandalone();
+    const QSize eightPoints = WizardWindow()->size();
+    const std::map<std::string, bool> fitAtEight =
+        CaptionsFitOnEveryPage(small, *wizardWindows->View());
+    ASSERT_GT(fitAtEight.size(), 40u);
+    program->End();
+    QApplication::processEvents();
+
+    const QFont eight = QApplication::font();
+    QFont twelve = eight;
+    twelve.setPointSizeF(12);
+    QApplication::setFont(twelve);
+    frmRoutineWiz& large = StartStandalone();
+    const QSize size = WizardWindow()->size();
+    EXPECT_NEAR(size.width(), eightPoints.width() * 1.5, 1);
+    EXPECT_NEAR(size.height(), eightPoints.height() * 1.5, 1);
+    EXPECT_EQ(QFontInfo(WizardWindow()->font()).pointSizeF(), 12);
+    // The styles' least widths of buttons ignore the font: a button may only come to fit.
+    const std::map<std::string, bool> fitAtTwelve =
+        CaptionsFitOnEveryPage(large, *wizardWindows->View());
+    EXPECT_EQ(fitAtTwelve.size(), fitAtEight.size());
+    for (const auto& [control, fit] : fitAtEight) {
+        const auto at = fitAtTwelve.find(control);
+        ASSERT_NE(at, fitAtTwelve.end()) << control;
+        if (fit) EXPECT_TRUE(at->second) << control << " is clipped at 12 points";
+    }
+    program->End();
+    QApplication::processEvents();
+    QApplication::setFont(eight);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // under a virtual X server, once at 96 dpi and once at twice that.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -241,6 +244,25 @@ bool ShootOutside(DesktopProgram& desktop, Application& application, const fs::p
     return ok;
 }
 
+// The window made larger by the user, and the bar between the preview and the warnings
+// dragged up to give the warnings more room; then back to its least size.
+bool SaveResized(FormView& view, WizardControls& c, const fs::path& path) {
+    QWidget* window = view.Window();
+    const QSize least = window->size();
+    window->resize(least + QSize(260, 140));
+    Settle();
+    if (QWidget* bar = view.WidgetOf(c.splPreview)) {
+        const QPoint grip(bar->width() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(bar, grip - QPoint(0, 60));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 60));
+    }
+    const bool ok = Save(window, path);
+    window->resize(least);
+    Settle();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +285,20 @@ int main(int argc, char** argv) {
 
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The system font is the desktop's, and the forms follow its size: the pictures are taken
+    // with the one that scripts/screenshots.sh names, so that they come out the same anywhere.
+    const char* fontName = std::getenv("STUBSMITH_SCREENSHOT_FONT");
+    QFont font;
+    if (!font.fromString(QString::fromUtf8(fontName != nullptr ? fontName : "DejaVu Sans,9"))) {
+        std::cerr << "screenshots: STUBSMITH_SCREENSHOT_FONT is not a font (FAMILY,POINTS)\n";
+        return 2;
+    }
+    if (QFontInfo(font).family() != font.family()) {
+        std::cerr << "screenshots: the font " << font.family().toStdString()
+                  << " is not installed (scripts/setup.sh installs it)\n";
+        return 1;
+    }
+    QApplication::setFont(font);
     // Settings of their own: the preview starts hidden, whatever the user chose.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString((work / "settings").string()));
@@ -302,6 +338,7 @@ int main(int argc, char** argv) {
         c.chkPreview.Click();
         desktop.previews.Flush();
         ok &= Save(windows.View()->Window(), out / "wizard-preview.png");
+        ok &= SaveResized(*windows.View(), c, out / "wizard-preview-resized.png");
         c.chkPreview.Click();
         desktop.previews.Flush();
         ok &= Save(windows.View()->Window(), out / "wizard-warnings.png");
@@ -409,6 +446,8 @@ int main(int argc, char** argv) {
         wizard.Controls().chkPreview.Click();
         desktop.previews.Flush();
         ok &= Save(windows.View()->Window(), out / "dark-wizard-preview-code-window.png");
+        ok &= SaveResized(*windows.View(), wizard.Controls(),
+                          out / "dark-wizard-preview-resized.png");
         wizard.Controls().chkPreview.Click();
         wizard.Controls().cmdWizard(4).Click();
         ok &= Save(&host, out / "dark-host-after-insert.png");

@@ -419,6 +419,39 @@ TEST_F(ToolkitTest, PopupReturnsAfterTheChosenItemRan) {
     EXPECT_EQ(popups.Shown()[1].place, (PopupPlace{10, 20, true}));
 }
 
+TEST_F(ToolkitTest, OnlyASizableFormIsResizedByTheUserAndNeverBelowItsLeastSize) {
+    int resized = 0;
+    form.onResize = [&] { ++resized; };
+    form.Resize(8000, 5000);
+    EXPECT_EQ(form.Geometry(), (Rect{0, 0, 6000, 4000})) << "a fixed window keeps its size";
+    EXPECT_EQ(resized, 0);
+    form.SetSizable(true);
+    form.SetMinimumSize(6000, 4000);
+    form.Resize(8000, 5000);
+    EXPECT_EQ(form.Geometry(), (Rect{0, 0, 8000, 5000}));
+    form.Resize(100, 4500);
+    EXPECT_EQ(form.Geometry(), (Rect{0, 0, 6000, 4500})) << "at least the least width";
+    form.Resize(6000, 4500);
+    EXPECT_EQ(resized, 2) << "a size that changes nothing runs no Resize";
+}
+
+TEST_F(ToolkitTest, ASplitterAsksItsHandlerWhereToGoWhileItCanBeUsed) {
+    Splitter bar{form, "splBar"};
+    bar.SetGeometry({0, 1000, 6000, 90});
+    std::vector<int> asked;
+    bar.onDrag = [&](int top) { asked.push_back(top); };
+    bar.DragTo(800);
+    EXPECT_EQ(asked, std::vector<int>{800});
+    EXPECT_EQ(bar.Top(), 1000) << "the handler places it";
+    EXPECT_FALSE(bar.Focusable());
+    bar.SetEnabled(false);
+    bar.DragTo(700);
+    bar.SetEnabled(true);
+    bar.SetVisible(false);
+    bar.DragTo(600);
+    EXPECT_EQ(asked, std::vector<int>{800});
+}
+
 TEST_F(ToolkitTest, EveryChangeIsHeard) {
     std::vector<ControlChange> heard;
     const Connection controlListener =

@@ -125,8 +125,13 @@ TEST(PreviewTest, WarningsFollowThePagesAndGoToTheirField) {
     frmRoutineWiz& w = h.Wizard();
     WizardControls& c = h.C();
     EXPECT_TRUE(w.Preview().warnings.empty());
-    EXPECT_FALSE(c.lstWarnings.Visible()) << "no list while nothing warns";
+    // The list has its room under the pages while nothing warns, so that nothing moves
+    // under the user's hands as warnings come and go.
+    EXPECT_TRUE(c.lstWarnings.Visible());
+    EXPECT_EQ(c.lblWarnings.Caption(), "Warnings (0)");
     const Rect size = h.Window().Geometry();
+    std::vector<Rect> before;
+    for (const Control* control : h.Window().Controls()) before.push_back(control->Geometry());
     h.TypeInto(c.txtProcName, "Print");
     c.optProcType(ProcType::kFunction).Click();
     ASSERT_EQ(c.lstWarnings.List().size(), 1u);
@@ -134,8 +139,16 @@ TEST(PreviewTest, WarningsFollowThePagesAndGoToTheirField) {
               "Name: \"Print\" is a reserved word of Visual Basic: a procedure of that name does "
               "not compile");
     EXPECT_TRUE(c.lstWarnings.Visible());
-    EXPECT_EQ(h.Window().Geometry().width, size.width);
-    EXPECT_GT(h.Window().Geometry().height, size.height) << "the list under the pages";
+    EXPECT_EQ(c.lblWarnings.Caption(), "Warnings (1)");
+    EXPECT_EQ(c.lstWarnings.Caption(), c.lblWarnings.Caption()) << "its name is its caption";
+    EXPECT_EQ(h.Window().Geometry(), size) << "the window neither grows nor moves";
+    std::size_t i = 0;
+    for (const Control* control : h.Window().Controls()) {
+        EXPECT_EQ(control->Geometry(), before[i++]) << control->DisplayName();
+    }
+    EXPECT_GE(c.lstWarnings.Top(),
+              c.Button(WizardButton::kNext).Top() + c.Button(WizardButton::kNext).Height())
+        << "the list under the pages and the buttons";
     h.GoTo(kPageLocals);
     h.TypeInto(c.txtVariables, "Next");
     ASSERT_EQ(c.lstWarnings.List().size(), 2u);
@@ -173,11 +186,18 @@ TEST(PreviewTest, TheSwitchAndF4ShowThePreviewBesideEverythingThatStaysInPlace) 
     EXPECT_EQ(c.chkPreview.Value(), 1);
     EXPECT_GT(h.Window().Geometry().width, size.width) << "the window grows to the right";
     EXPECT_EQ(h.Window().Geometry().left, size.left);
-    EXPECT_EQ(h.Window().Geometry().height, size.height);
+    EXPECT_EQ(h.Window().Geometry().top, size.top);
+    // The warnings stand under the preview, beside the pages: no room for them below.
+    EXPECT_LT(h.Window().Geometry().height, size.height);
+    EXPECT_GE(h.Window().Geometry().height,
+              c.Button(WizardButton::kNext).Top() + c.Button(WizardButton::kNext).Height());
+    EXPECT_LE(c.lstWarnings.Top() + c.lstWarnings.Height(), h.Window().Geometry().height);
     EXPECT_GE(c.txtPreview.Left(), size.width) << "beside the pages";
+    EXPECT_GE(c.lstWarnings.Left(), size.width) << "beside the pages";
     std::size_t i = 0;
     for (const Control* control : h.Window().Controls()) {
-        if (control != &c.txtPreview && control != &c.lstWarnings) {
+        if (control != &c.txtPreview && control != &c.lstWarnings && control != &c.lblPreview &&
+            control != &c.lblWarnings && control != &c.splPreview) {
             EXPECT_EQ(control->Geometry(), before[i]) << control->DisplayName();
         }
         ++i;
@@ -194,6 +214,112 @@ TEST(PreviewTest, TheSwitchAndF4ShowThePreviewBesideEverythingThatStaysInPlace) 
     ASSERT_TRUE(h.Window().SetFocus(c.cboBasicType));
     EXPECT_EQ(h.Window().OfferKey(KeyStroke::Key(keys::kF4)), KeyOutcome::kPassed);
     EXPECT_FALSE(c.txtPreview.Visible());
+}
+
+// Beside the pages, in the window's twips: the bottom of a control.
+int Bottom(const Control& control) { return control.Top() + control.Height(); }
+
+TEST(PreviewTest, AResizedWindowGivesItsRoomToThePreviewAndTheWarningsAndKeepsIt) {
+    WizardHarness h;
+    h.screen = FixedScreen({1920 * 15, 1200 * 15});
+    h.Show();
+    WizardControls& c = h.C();
+    Form& form = h.Window();
+    EXPECT_TRUE(form.Sizable());
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    ASSERT_TRUE(c.txtPreview.Visible());
+    const Rect least = form.Geometry();
+    EXPECT_EQ(least.width, form.MinWidth());
+    EXPECT_EQ(least.height, form.MinHeight());
+    std::vector<Rect> before;
+    for (const Control* control : form.Controls()) before.push_back(control->Geometry());
+    const Rect preview = c.txtPreview.Geometry();
+    const Rect warnings = c.lstWarnings.Geometry();
+
+    // Each pane stands under its caption, the bar between them.
+    EXPECT_EQ(c.lblPreview.Caption(), "Preview");
+    EXPECT_TRUE(c.lblPreview.Visible() && c.splPreview.Visible() && c.lblWarnings.Visible());
+    EXPECT_EQ(Bottom(c.lblPreview), c.txtPreview.Top());
+    EXPECT_EQ(Bottom(c.txtPreview), c.splPreview.Top());
+    EXPECT_EQ(Bottom(c.splPreview), c.lblWarnings.Top());
+    EXPECT_EQ(Bottom(c.lblWarnings), c.lstWarnings.Top());
+    EXPECT_LE(Bottom(c.lstWarnings), least.height);
+
+    // Larger: the preview takes the width and the height; the list keeps its height.
+    form.Resize(least.width + 3000, least.height + 1500);
+    EXPECT_EQ(form.Geometry().width, least.width + 3000);
+    EXPECT_EQ(c.txtPreview.Width(), preview.width + 3000);
+    EXPECT_EQ(c.txtPreview.Height(), preview.height + 1500);
+    EXPECT_EQ(c.lstWarnings.Height(), warnings.height);
+    EXPECT_EQ(c.lstWarnings.Width(), warnings.width + 3000);
+    EXPECT_LE(Bottom(c.lstWarnings), form.Geometry().height);
+    std::size_t i = 0;
+    for (const Control* control : form.Controls()) {
+        const bool pane = control == &c.txtPreview || control == &c.lstWarnings ||
+                          control == &c.lblPreview || control == &c.lblWarnings ||
+                          control == &c.splPreview;
+        if (!pane) EXPECT_EQ(control->Geometry(), before[i]) << control->DisplayName();
+        ++i;
+    }
+
+    // Never smaller than its least size.
+    form.Resize(least.width - 2000, least.height - 2000);
+    EXPECT_EQ(form.Geometry().width, least.width);
+    EXPECT_EQ(form.Geometry().height, least.height);
+
+    // The size the user gave is kept while the preview is hidden and shown again.
+    form.Resize(least.width + 1200, least.height + 600);
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    ASSERT_FALSE(c.txtPreview.Visible());
+    EXPECT_FALSE(c.lblPreview.Visible() || c.splPreview.Visible());
+    EXPECT_EQ(form.Geometry().height, form.MinHeight() + 600) << "the added height stays";
+    EXPECT_GT(form.MinHeight(), least.height) << "the warnings' room below the pages";
+    EXPECT_EQ(Bottom(c.lblWarnings), c.lstWarnings.Top());
+    EXPECT_EQ(c.lstWarnings.Width(), form.Geometry().width - 2 * c.lstWarnings.Left());
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    EXPECT_EQ(form.Geometry().width, least.width + 1200);
+    EXPECT_EQ(form.Geometry().height, least.height + 600);
+}
+
+TEST(PreviewTest, TheBarSharesTheRoomBetweenThePanesEachKeepingALineOrTwo) {
+    WizardHarness h;
+    h.screen = FixedScreen({1920 * 15, 1200 * 15});
+    h.Show();
+    WizardControls& c = h.C();
+    h.Window().PressKey(KeyStroke::Key(keys::kF4));
+    const int total = c.txtPreview.Height() + c.lstWarnings.Height();
+    const int top = c.splPreview.Top();
+    // Up by 600: the list 600 taller, the preview 600 shorter, the bar where it was asked.
+    c.splPreview.DragTo(top - 600);
+    EXPECT_EQ(c.splPreview.Top(), top - 600);
+    EXPECT_EQ(c.txtPreview.Height() + c.lstWarnings.Height(), total);
+    EXPECT_EQ(Bottom(c.txtPreview), c.splPreview.Top());
+    // Far past either end: each pane keeps its least height.
+    c.splPreview.DragTo(0);
+    const int least = c.txtPreview.Height();
+    EXPECT_GT(least, 0);
+    EXPECT_GE(c.txtPreview.Top(), Bottom(c.lblPreview));
+    c.splPreview.DragTo(100000);
+    EXPECT_EQ(c.lstWarnings.Height(), least);
+    EXPECT_LE(Bottom(c.lstWarnings), h.Window().Geometry().height);
+    // The share stays as the window grows: the preview takes the new height.
+    const int list = c.lstWarnings.Height();
+    h.Window().Resize(h.Window().Geometry().width, h.Window().Geometry().height + 900);
+    EXPECT_EQ(c.lstWarnings.Height(), list);
+}
+
+TEST(PreviewTest, ItsTabsStandWhereTheCodeWindowsPutThem) {
+    // TabSpaces blanks for a tab; four where the options keep the tabs or take them out.
+    for (const auto& [spaces, columns] : {std::pair{2, 2}, {8, 8}, {0, 4}, {-1, 4}}) {
+        SCOPED_TRACE("TabSpaces=" + std::to_string(spaces));
+        WizardHarness h;
+        WizardOptions o = BuiltInOptions();
+        o.TabSpaces = static_cast<std::int16_t>(spaces);
+        h.WriteOptions(o);
+        h.Show();
+        h.Window().PressKey(KeyStroke::Key(keys::kF4));
+        EXPECT_EQ(h.C().txtPreview.TabColumns(), columns);
+    }
 }
 
 // The screens of a laptop at 125 % and of a large monitor at twice the pixels, in twips as the
