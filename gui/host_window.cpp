@@ -28,6 +28,7 @@
 #include "environment/guarded_environment.h"
 #include "environment/project_declarations.h"
 #include "gui/code_text_view.h"
+#include "gui/declare_dialog.h"
 #include "gui/project_tree_model.h"
 #include "gui/stub_dialog.h"
 #include "gui/text_bridge.h"
@@ -207,6 +208,15 @@ HostWindow::HostWindow(HostSession& session, MessageBoxService& messages, QWidge
         });
         stubActions_.push_back(action);
     }
+    declareAction_ = toolsMenu->addAction("&Declare...");
+    connect(declareAction_, &QAction::triggered, this, [this] {
+        const QModelIndexList rows = tree_->selectionModel()->selectedRows();
+        if (rows.isEmpty()) {
+            statusBar()->showMessage("Select a component in the project window first.", 5000);
+            return;
+        }
+        ShowDeclareDialog(projectModel_->Component(rows.front().row()).ComponentName());
+    });
 
     addInsMenu_ = menuBar()->addMenu("&Add-Ins");
     managerAction_ = addInsMenu_->addAction("Add-In &Manager...");
@@ -366,18 +376,73 @@ void HostWindow::ShowStubDialog(int kind, const std::string& component,
         dialog.exec();
     }
     if (dialog.result() != QDialog::Accepted) return;
+    const StubPlan checked = dialog.CheckedPlan();
     const std::string text = dialog.CheckedText();
     if (text.empty()) return;
-    // One insertion for the whole set: one step of Edit > Undo Insertion.
+    // One insertion for the whole set: one step of Edit > Undo Insertion. Public fields made
+    // Private go in the same change as their properties.
     declinedOutside_ = false;
     Result<void> inserted = session_.Select({component});
     if (inserted.ok()) inserted = session_.OpenCodeWindow(component);
-    if (inserted.ok()) {
+    if (inserted.ok() && !checked.renames.empty()) {
+        Result<std::shared_ptr<DiskComponent>> found = environment.FindComponent(component);
+        inserted = found.ok() ? (*found)->Edit(StubPlanEditor(checked, settings.options))
+                              : Result<void>(found.error());
+    } else if (inserted.ok()) {
         inserted = DeliverToCodeModule(Guarded(session_.SharedEnvironment()), application,
                                        settings.options, text);
     }
     // Cancel in the question about a module outside the project is the user's own choice,
     // which needs no message.
+    if (!inserted.ok() && !declinedOutside_) {
+        messages_.Show(
+            ForMessage("Cannot insert into " + component + ": " + inserted.error().Describe()),
+            MessageButtons::kOk, MessageIcon::kExclamation);
+    }
+}
+
+void HostWindow::ShowDeclareDialog(const std::string& component,
+                                   const std::function<void(QDialog&)>& prepare) {
+    DiskEnvironment& environment = session_.Environment();
+    Result<std::shared_ptr<DiskComponent>> found = environment.FindComponent(component);
+    Result<std::string> code =
+        found.ok() ? (*found)->ReadCode() : Result<std::string>(found.error());
+    if (!code.ok()) {
+        messages_.Show(ForMessage("The module of " + component + " cannot be read."),
+                       MessageButtons::kOk, MessageIcon::kExclamation);
+        return;
+    }
+    const DiskComponent& c = **found;
+    const bool standard = c.DocumentKind() ? *c.DocumentKind() == VbaModuleKind::kStandard
+                                           : c.Kind() == ComponentKind::kModule;
+    // The options as the wizard in this project loads them, its level among them.
+    const Application& application = session_.App();
+    OptionsSources sources;
+    sources.authorName = SingleLine(Utf8ToCp1252Replacing(application.DefaultAuthorName()));
+    sources.userFile = OptionsFileIn(application.ProgramDirectory());
+    if (Result<ProjectPlace> place = environment.Project()->Place(); place.ok()) {
+        AddProjectSources(sources, *place);
+    }
+    const WizardOptions options = LoadLayeredOptions(sources).options;
+    DeclareDialog dialog(component, ReadModuleDeclarations(*code), standard,
+                         LanguageLevelOfOption(options.LanguageLevel), this);
+    if (prepare) {
+        prepare(dialog);
+    } else {
+        dialog.exec();
+    }
+    if (dialog.result() != QDialog::Accepted || dialog.Text().empty()) return;
+    const std::string text = dialog.Text();
+    const ModuleEditor editor = [text](std::string_view current,
+                                       const ModuleEncoder& encode) -> Result<PlacedEdit> {
+        Result<std::string> encoded = encode(text);
+        if (!encoded.ok()) return encoded.error();
+        return EditModuleText(current, {}, *encoded, true);
+    };
+    declinedOutside_ = false;
+    Result<void> inserted = session_.Select({component});
+    if (inserted.ok()) inserted = session_.OpenCodeWindow(component);
+    if (inserted.ok()) inserted = (*found)->Edit(editor);
     if (!inserted.ok() && !declinedOutside_) {
         messages_.Show(
             ForMessage("Cannot insert into " + component + ": " + inserted.error().Describe()),
@@ -472,6 +537,10 @@ void HostWindow::RefreshCodeWindows() {
                     [this, kind, caption] { ShowStubDialog(static_cast<int>(kind), caption); });
             actions.push_back(action);
         }
+        auto* declare = new QAction(declareAction_->text(), window);
+        connect(declare, &QAction::triggered, this,
+                [this, caption] { ShowDeclareDialog(caption); });
+        actions.push_back(declare);
         window->View()->SetMenuActions(actions);
         area_->addSubWindow(window);
         window->setGeometry(CascadedPlace(*area_, *window));

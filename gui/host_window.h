@@ -90,6 +90,12 @@ class HostWindow final : public QMainWindow {
     /// before it shows (tests check items and accept it through it).
     void ShowStubDialog(int kind, const std::string& component,
                         const std::function<void(QDialog&)>& prepare = {});
+    /// Tools > Declare... (also in the code windows' context menus).
+    QAction* DeclareAction() const { return declareAction_; }
+    /// Shows the Declare dialog for the component; Insert puts its statement among the
+    /// module's declarations, one step of Undo Insertion. `prepare` as for ShowStubDialog.
+    void ShowDeclareDialog(const std::string& component,
+                           const std::function<void(QDialog&)>& prepare = {});
 
     /// Called when the window has closed, after the session has disconnected its add-ins.
     std::function<void()> onClosed;
@@ -125,6 +131,7 @@ class HostWindow final : public QMainWindow {
     QAction* viewCodeAction_;
     QAction* undoAction_;
     std::vector<QAction*> stubActions_;
+    QAction* declareAction_ = nullptr;
     InsertionHistory insertions_;
     std::vector<QAction*> addInActions_;
     std::map<std::string, CodeSubWindow*> windows_;  // by caption

@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -28,8 +29,17 @@ StubPlan PlanEverything(StubDialogKind kind, const ProjectDeclarations& project,
             request.allEvents = true;
             return PlanHandlers(project, target, request, settings);
         }
-        case StubDialogKind::kEncapsulate:
-            return PlanEncapsulate(project, target, {}, settings);
+        case StubDialogKind::kEncapsulate: {
+            // Every field without its property, the Public ones too (offered unchecked).
+            EncapsulateRequest request;
+            for (const ListedField& field : ListMembers(project, target, settings).fields) {
+                if (!field.hasProperty && (field.note.empty() || field.isPublic)) {
+                    request.fields.push_back(field.field);
+                }
+            }
+            if (request.fields.empty()) return {};
+            return PlanEncapsulate(project, target, request, settings);
+        }
     }
     return {};
 }
@@ -78,14 +88,19 @@ StubDialog::StubDialog(StubDialogKind kind, const ProjectDeclarations& project,
             FromCp1252(DeclarationOf(plan_.texts[i].procedureText, plan_.procedures[i])),
             checklist_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        // Interfaces and fields are wanted whole, as a rule; handlers one by one.
-        item->setCheckState(kind == StubDialogKind::kHandlers ? Qt::Unchecked : Qt::Checked);
+        // Interfaces and fields are wanted whole, as a rule; handlers one by one, and a
+        // Public field only when the user asks (it becomes Private).
+        const bool renames = RenameOf(plan_.procedures[i]) != nullptr;
+        item->setCheckState(kind == StubDialogKind::kHandlers || renames ? Qt::Unchecked
+                                                                         : Qt::Checked);
     }
     auto* previewLabel = new QLabel("Pre&view:", this);
     preview_ = new QPlainTextEdit(this);
     preview_->setReadOnly(true);
     preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
     preview_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // A tab is 4 cells, as in the wizard's preview and the code windows.
+    preview_->setTabStopDistance(4 * QFontMetricsF(preview_->font()).horizontalAdvance(' '));
     previewLabel->setBuddy(preview_);
     auto* warningsLabel = new QLabel("&Warnings:", this);
     warnings_ = new QListWidget(this);
@@ -128,19 +143,46 @@ bool StubDialog::SetChecked(const std::string& procedure, bool checked) {
     return false;
 }
 
-std::string StubDialog::CheckedText() const {
+const FieldRename* StubDialog::RenameOf(const std::string& procedure) const {
+    for (const FieldRename& rename : plan_.renames) {
+        if (procedure.starts_with(rename.field + " Property ")) return &rename;
+    }
+    return nullptr;
+}
+
+StubPlan StubDialog::CheckedPlan() const {
     StubPlan checked;
     for (int row = 0; row < checklist_->count(); ++row) {
         if (checklist_->item(row)->checkState() != Qt::Checked) continue;
-        checked.procedures.push_back(plan_.procedures[static_cast<std::size_t>(row)]);
+        const std::string& procedure = plan_.procedures[static_cast<std::size_t>(row)];
+        checked.procedures.push_back(procedure);
         checked.texts.push_back(plan_.texts[static_cast<std::size_t>(row)]);
+        const FieldRename* rename = RenameOf(procedure);
+        if (rename != nullptr &&
+            std::none_of(checked.renames.begin(), checked.renames.end(),
+                         [&](const FieldRename& r) { return r.field == rename->field; })) {
+            checked.renames.push_back(*rename);
+        }
     }
+    return checked;
+}
+
+std::string StubDialog::CheckedText() const {
+    const StubPlan checked = CheckedPlan();
     return checked.texts.empty() ? std::string() : checked.CodeWindowText();
 }
 
 void StubDialog::Update() {
-    const std::string text = CheckedText();
-    preview_->setPlainText(FromCp1252(text));
+    const StubPlan checked = CheckedPlan();
+    const std::string text = checked.texts.empty() ? std::string() : checked.CodeWindowText();
+    // The renames first, as comments: what changes in the declarations before the code.
+    std::string shown;
+    for (const FieldRename& rename : checked.renames) {
+        shown += "' line " + std::to_string(rename.line) + ": the Public field " + rename.field +
+                 " becomes Private " + rename.newName + "\r\n";
+    }
+    if (!shown.empty()) shown += "\r\n";
+    preview_->setPlainText(FromCp1252(shown + text));
     ok_->setEnabled(!text.empty());
 }
 

@@ -35,9 +35,14 @@ class StubDialog final : public QDialog {
     bool SetChecked(const std::string& procedure, bool checked);
     /// The code of the checked rows as the code window takes it; empty when none is checked.
     std::string CheckedText() const;
+    /// The plan of the checked rows: their texts, and the renames of the Public fields whose
+    /// properties are among them.
+    StubPlan CheckedPlan() const;
 
   private:
     void Update();
+    // The rename that writing `procedure` needs, or null.
+    const FieldRename* RenameOf(const std::string& procedure) const;
 
     StubPlan plan_;
     QListWidget* checklist_;

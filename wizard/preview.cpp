@@ -89,6 +89,15 @@ PreviewResult ModuleExcerpt(std::string_view module, std::string_view delivered,
     return result;
 }
 
+namespace {
+
+// What the preview says of a description that the delivery leaves out.
+constexpr std::string_view kDescriptionLeftOut =
+    "The description goes only into a module, as its Attribute VB_Description line: it is left "
+    "out on the clipboard and in a body alone, which the editors take by paste.";
+
+}  // namespace
+
 PreviewResult MakePreview(const PreviewRequest& request) {
     // The same steps as Finish: the procedure on the pages joins the queue, and the text is
     // chosen and tidied as it would be delivered.
@@ -97,6 +106,17 @@ PreviewResult MakePreview(const PreviewRequest& request) {
     ProcedureOutline outline;
     accumulator.Generate(request.current, request.options, request.clock, messages, {}, &outline);
     std::string text = accumulator.TakeDeliveryText(request.mode, request.destination);
+    std::vector<ProcedureDescription> delivered;
+    bool described = false;
+    for (const QueuedProcedure& queued : request.queued) {
+        delivered.push_back(queued.description);
+        described |= !queued.description.description.empty();
+    }
+    delivered.push_back(request.current);
+    described |= !request.current.description.empty();
+    // A module takes the descriptions' Attribute lines, as Finish writes them there.
+    const bool intoModule = request.destination == Destination::kCodeWindow;
+    if (intoModule && described) text = WithDescriptionAttributes(std::move(text), delivered);
 
     PreviewResult result;
     if (request.destination == Destination::kCodeWindow && request.module) {
@@ -122,6 +142,15 @@ PreviewResult MakePreview(const PreviewRequest& request) {
                           std::string(kMsgOutsideWarningTail);
         outside.aboutTarget = true;
         result.warnings.insert(result.warnings.begin(), std::move(outside));
+    }
+    // The clipboard and a body alone go without the Attribute lines, which the editors take
+    // by no paste: the preview says so where a description would be lost.
+    if (described && (!intoModule || (static_cast<int>(request.mode) & 1) != 0)) {
+        Warning note;
+        note.procedure = request.queued.size();
+        note.field = Field::kDescription;
+        note.message = std::string(kDescriptionLeftOut);
+        result.warnings.push_back(std::move(note));
     }
     return result;
 }

@@ -3,14 +3,18 @@
 // outside the project. Run by scripts/screenshots.sh
 // under a virtual X server, once at 96 dpi and once at twice that.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "environment/host_session.h"
+#include "gui/declare_dialog.h"
 #include "gui/desktop_program.h"
 #include "gui/form_view.h"
 #include "gui/host_window.h"
@@ -55,6 +60,89 @@ bool Save(QWidget* window, const fs::path& path) {
     }
     std::cout << path.string() << "\n";
     return true;
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The four dialogs of the stubs the project dictates, over a copy of the Inventory project
+// with an interface and a class that implements it, and fields in CItem: each saved as
+// PREFIXhost-NAME.png.
+bool SaveStubDialogs(HostSession& session, const fs::path& copy, const fs::path& out,
+                     const std::string& prefix) {
+    const std::string shape =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+        "Attribute VB_Name = \"IShape\"\r\nOption Explicit\r\n"
+        "Public Name As String\r\n"
+        "Public Function Area(Optional ByVal Scale As Double = 1.5) As Double\r\nEnd Function\r\n"
+        "Public Sub Draw(ByVal hDC As Long, ParamArray Options())\r\nEnd Sub\r\n";
+    const std::string circle =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+        "Attribute VB_Name = \"CCircle\"\r\nOption Explicit\r\nImplements IShape\r\n"
+        "Private m_Radius As Double\r\n";
+    WriteText(copy / "Classes" / "IShape.cls", shape);
+    WriteText(copy / "Classes" / "CCircle.cls", circle);
+    WriteText(copy / "Classes" / "citem.CLS",
+              ReadText(copy / "Classes" / "citem.CLS") +
+                  "Public Title As String\r\nPrivate m_Price As Currency\r\n");
+    std::string vbp = ReadText(copy / "Inventory.vbp");
+    const std::string line = "Class=CItem; CLASSES\\CItem.cls\r\n";
+    const std::size_t at = vbp.find(line);
+    if (at != std::string::npos) {
+        vbp.insert(at + line.size(),
+                   "Class=IShape; Classes\\IShape.cls\r\nClass=CCircle; Classes\\CCircle.cls\r\n");
+    }
+    WriteText(copy / "Inventory.vbp", vbp);
+    QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+    HostWindow host(session, hostMessages);
+    host.resize(1000, 640);
+    bool ok = host.OpenProject(copy / "Inventory.vbp").ok();
+    host.show();
+    const auto shown = [&](const std::string& name) {
+        return [&ok, &out, name, prefix](QDialog& dialog) {
+            dialog.show();
+            ok &= Save(&dialog, out / (prefix + "host-" + name + ".png"));
+            dialog.reject();
+        };
+    };
+    host.ShowStubDialog(static_cast<int>(StubDialogKind::kImplement), "CCircle",
+                        shown("implement-interface"));
+    host.ShowStubDialog(static_cast<int>(StubDialogKind::kHandlers), "frmMain",
+                        [&](QDialog& dialog) {
+                            auto& stubs = static_cast<StubDialog&>(dialog);
+                            stubs.SetChecked("cmdRefresh_GotFocus Sub", true);
+                            stubs.SetChecked("Form_QueryUnload Sub", true);
+                            shown("event-handlers")(dialog);
+                        });
+    host.ShowStubDialog(static_cast<int>(StubDialogKind::kEncapsulate), "CItem",
+                        [&](QDialog& dialog) {
+                            auto& stubs = static_cast<StubDialog&>(dialog);
+                            stubs.SetChecked("Title Property Get", true);
+                            stubs.SetChecked("Title Property Let", true);
+                            shown("properties-from-fields")(dialog);
+                        });
+    host.ShowDeclareDialog("CItem", [&](QDialog& dialog) {
+        auto& declare = static_cast<DeclareDialog&>(dialog);
+        declare.NameBox()->setText("SendMessage");
+        declare.LibraryBox()->setText("user32");
+        declare.AliasBox()->setText("SendMessageA");
+        declare.ParametersBox()->setPlainText(
+            "ByVal hWnd As LongPtr\nByVal wMsg As Long\nByVal wParam As LongPtr\n"
+            "ByRef lParam As Any");
+        declare.ReturnTypeBox()->setText("LongPtr");
+        declare.PublicBox()->setChecked(true);
+        declare.LevelBox()->setCurrentIndex(2);
+        shown("declare")(dialog);
+    });
+    host.close();
+    Settle();
+    return ok;
 }
 
 void Type(frmRoutineWiz& wizard, TextBox& box, std::string_view text) {
@@ -401,20 +489,19 @@ int main(int argc, char** argv) {
         wizard.Controls().chkPreview.Click();
         wizard.Controls().cmdWizard(4).Click();
         ok &= Save(&host, out / "host-after-insert.png");
-        // Tools > Event Handlers... on the form: two handlers checked, their code beside.
-        host.ShowStubDialog(static_cast<int>(StubDialogKind::kHandlers), "frmMain",
-                            [&](QDialog& shown) {
-                                auto& dialog = static_cast<StubDialog&>(shown);
-                                dialog.SetChecked("cmdRefresh_GotFocus Sub", true);
-                                dialog.SetChecked("Form_QueryUnload Sub", true);
-                                dialog.show();
-                                ok &= Save(&dialog, out / "host-event-handlers.png");
-                                dialog.reject();
-                            });
         host.close();
         Settle();
     }
     ok &= ShootOutside(desktop, application, work, out, "");
+    {
+        // The dialogs of the stubs the project dictates.
+        HostSession session(desktop.registry, application);
+        session.Start();
+        fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory",
+                 work / "Stubs", fs::copy_options::recursive);
+        ok &= SaveStubDialogs(session, work / "Stubs", out, "");
+        session.Close();
+    }
     {
         // The same in a dark palette, as a desktop's dark style gives it: page 1, the preview
         // of the code window with its new lines, and the code window after the insertion.
@@ -453,6 +540,9 @@ int main(int argc, char** argv) {
         ok &= Save(&host, out / "dark-host-after-insert.png");
         host.close();
         Settle();
+        fs::copy(fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "fixtures" / "Inventory",
+                 work / "DarkStubs", fs::copy_options::recursive);
+        ok &= SaveStubDialogs(session, work / "DarkStubs", out, "dark-");
     }
     ok &= ShootOutside(desktop, application, work, out, "dark-");
     fs::remove_all(work);

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <string>
 
+#include "gui/declare_dialog.h"
 #include "gui/host_window.h"
 #include "gui/qt_message_box.h"
 #include "tests/gui/desktop_fixture.h"
@@ -41,14 +46,14 @@ class StubDialogTest : public DesktopTest {
     HostWindow host;
 };
 
-TEST_F(StubDialogTest, TheToolsMenuHasTheThreeItems) {
+TEST_F(StubDialogTest, TheToolsMenuHasTheFourItems) {
     QStringList items;
     for (QAction* menu : host.menuBar()->actions()) {
         if (menu->text() != "&Tools") continue;
         for (QAction* action : menu->menu()->actions()) items << action->text();
     }
     EXPECT_EQ(items, (QStringList{"&Implement Interface...", "Event &Handlers...",
-                                  "&Properties from Fields..."}));
+                                  "&Properties from Fields...", "&Declare..."}));
 }
 
 TEST_F(StubDialogTest, CheckedHandlersGoInAsOneInsertionThatOneUndoTakesBack) {
@@ -162,6 +167,80 @@ TEST_F(StubDialogTest, TheStubsTakeTheOptionsAsTheWizardInTheProjectTakesThem) {
                             dialog.reject();
                         });
     EXPECT_NE(preview.find("'-----"), std::string::npos) << preview;
+}
+
+// A Public field is offered unchecked; checked, it becomes Private under its new name in the
+// same change as its properties, which the preview names first and one undo takes back.
+TEST_F(StubDialogTest, APublicFieldCheckedBecomesPrivateInTheSameUndoStep) {
+    const fs::path file = project / "Classes" / "citem.CLS";
+    const std::string before = ReadBytes(file) + "Public Title As String\r\n";
+    test_support::WriteBytes(file, before);
+    std::string preview;
+    host.ShowStubDialog(
+        static_cast<int>(StubDialogKind::kEncapsulate), "CItem", [&](QDialog& shown) {
+            auto& dialog = static_cast<StubDialog&>(shown);
+            EXPECT_EQ(dialog.Offered(),
+                      (std::vector<std::string>{"Title Property Get", "Title Property Let"}));
+            EXPECT_TRUE(dialog.CheckedText().empty()) << "a Public field is never taken unasked";
+            dialog.SetChecked("Title Property Get", true);
+            dialog.SetChecked("Title Property Let", true);
+            preview = dialog.Preview()->toPlainText().toStdString();
+            dialog.accept();
+        });
+    EXPECT_TRUE(preview.starts_with("' line 15: the Public field Title becomes Private m_Title\n"))
+        << preview;
+    const std::string after = ReadBytes(file);
+    EXPECT_NE(after.find("\r\nPrivate m_Title As String\r\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Public Title As String"), std::string::npos) << after;
+    EXPECT_NE(after.find("Public Property Let Title(ByVal newValue As String)"), std::string::npos);
+    ASSERT_TRUE(host.UndoAction()->isEnabled());
+    host.UndoAction()->trigger();
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+// The Declare dialog writes the statement as the module takes it: Private in a class, with a
+// warning, among the declarations; one undo takes it back.
+TEST_F(StubDialogTest, TheDeclareDialogPutsTheStatementAmongTheDeclarations) {
+    const fs::path file = project / "Classes" / "citem.CLS";
+    const std::string before = ReadBytes(file);
+    std::string preview;
+    std::string pair;
+    QStringList warnings;
+    bool insertWithoutName = true;
+    host.ShowDeclareDialog("CItem", [&](QDialog& shown) {
+        auto& dialog = static_cast<DeclareDialog&>(shown);
+        insertWithoutName = dialog.InsertButton()->isEnabled();
+        dialog.NameBox()->setText("SendMessage");
+        dialog.LibraryBox()->setText("user32");
+        dialog.AliasBox()->setText("SendMessageA");
+        dialog.ParametersBox()->setPlainText("ByVal hWnd As LongPtr\nByVal wMsg As Long");
+        dialog.ReturnTypeBox()->setText("LongPtr");
+        dialog.PublicBox()->setChecked(true);
+        // For VBA 7 the pair that compiles in 32 and 64 bits and before VBA 7.
+        dialog.LevelBox()->setCurrentIndex(2);
+        pair = dialog.Preview()->toPlainText().toStdString();
+        dialog.LevelBox()->setCurrentIndex(0);
+        preview = dialog.Preview()->toPlainText().toStdString();
+        for (int row = 0; row < dialog.Warnings()->count(); ++row) {
+            warnings << dialog.Warnings()->item(row)->text();
+        }
+        dialog.accept();
+    });
+    EXPECT_FALSE(insertWithoutName);
+    const std::string statement =
+        "Private Declare Function SendMessage Lib \"user32\" Alias \"SendMessageA\" (ByVal hWnd "
+        "As Long, ByVal wMsg As Long) As Long";
+    EXPECT_EQ(preview, statement + "\n");
+    EXPECT_EQ(pair,
+              "#If VBA7 Then\nPrivate Declare PtrSafe Function SendMessage Lib \"user32\" Alias "
+              "\"SendMessageA\" (ByVal hWnd As LongPtr, ByVal wMsg As Long) As LongPtr\n#Else\n" +
+                  statement + "\n#End If\n");
+    EXPECT_EQ(warnings, (QStringList{"Declare SendMessage: a Declare is Public only in a standard "
+                                     "module; written Private"}));
+    EXPECT_EQ(ReadBytes(file), before + statement + "\r\n");
+    ASSERT_TRUE(host.UndoAction()->isEnabled());
+    host.UndoAction()->trigger();
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 }  // namespace

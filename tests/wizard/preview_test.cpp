@@ -372,3 +372,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// A description goes only into a module: the preview of a module shows its Attribute line,
+// and the preview of the clipboard or of a body alone says that it is left out.
+TEST(PreviewTest, ItSaysWhereTheDescriptionIsLeftOut) {
+    struct Row {
+        const char* name;
+        Destination destination;
+        FinishMode mode;
+        bool shown;  // the Attribute line in the text
+        bool told;   // the warning that says it is left out
+    };
+    const Row rows[] = {
+        {"the clipboard", Destination::kClipboard, FinishMode::kPlain, false, true},
+        {"a body alone", Destination::kClipboard, FinishMode::kBodyOnly, false, true},
+        {"a module", Destination::kCodeWindow, FinishMode::kPlain, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PreviewRequest request;
+        request.options = BuiltInOptions();
+        request.clock = [] { return LocalTime{1997, 2, 3, 9, 5, 59}; };
+        request.current = DescriptionAfterLoad(request.options);
+        request.current.procName = "Grow";
+        request.current.description = "Makes it larger";
+        request.destination = row.destination;
+        request.mode = row.mode;
+        if (row.destination == Destination::kCodeWindow) {
+            request.module = "Attribute VB_Name = \"Module1\"\r\nOption Explicit\r\n";
+        }
+        const PreviewResult preview = MakePreview(request);
+        EXPECT_EQ(preview.text.find("Attribute Grow.VB_Description = \"Makes it larger\"") !=
+                      std::string::npos,
+                  row.shown)
+            << preview.text;
+        const bool told =
+            std::any_of(preview.warnings.begin(), preview.warnings.end(), [](const Warning& w) {
+                return w.field == Field::kDescription &&
+                       w.message.find("left out") != std::string::npos;
+            });
+        EXPECT_EQ(told, row.told);
+        // Without a description there is nothing to say.
+        request.current.description.clear();
+        for (const Warning& w : MakePreview(request).warnings) {
+            EXPECT_NE(w.field, Field::kDescription) << w.message;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith
