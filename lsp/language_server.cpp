@@ -132,6 +132,9 @@ class Server {
     void DidSave(const JsonValue& params);
     void DidChangeWatchedFiles(const JsonValue& params);
     void DidChangeConfiguration(const JsonValue& params);
+    // Drops the projects and the modules' projects read from `file` or its folder, and no
+    // others: a watched file or a saved one changed.
+    void Forget(const std::filesystem::path& file);
     void TakeSettings(const JsonValue& settings);
 
     Reply CodeAction(const JsonValue& params);
@@ -540,14 +543,65 @@ void Server::DidClose(const JsonValue& params) {
     documents_.erase(DocumentKey(params["textDocument"]["uri"].AsString()));
 }
 
-void Server::DidSave(const JsonValue&) {
-    projects_.clear();
-    found_.clear();
+void Server::DidSave(const JsonValue& params) {
+    if (const std::optional<std::filesystem::path> path =
+            PathOfFileUri(params["textDocument"]["uri"].AsString())) {
+        Forget(*path);
+    }
 }
 
-void Server::DidChangeWatchedFiles(const JsonValue&) {
-    projects_.clear();
-    found_.clear();
+void Server::DidChangeWatchedFiles(const JsonValue& params) {
+    const JsonValue::Array* changes = params["changes"].AsArray();
+    if (!changes) return;
+    for (const JsonValue& change : *changes) {
+        if (const std::optional<std::filesystem::path> path =
+                PathOfFileUri(change["uri"].AsString())) {
+            Forget(*path);
+        }
+    }
+}
+
+void Server::Forget(const std::filesystem::path& file) {
+    const std::filesystem::path path = file.lexically_normal();
+    const std::filesystem::path folder = path.parent_path();
+    // What was read from the file, or found by looking into its folder (a file made or
+    // removed there): a project that holds it or is its folder's, a module's project found
+    // through its project file or its folder.
+    const auto concerned = [&](const auto& stamps) {
+        return std::any_of(stamps.begin(), stamps.end(), [&](const auto& stamp) {
+            const std::filesystem::path seen = stamp.first.lexically_normal();
+            return seen == path || seen == folder;
+        });
+    };
+    // A module of a project is read again alone; the project file, or a file made or removed
+    // in a folder read as a project, drops the project.
+    const auto keep = [&](CachedProject& project) {
+        if (!concerned(project.stamps)) return true;
+        for (std::size_t i = 0; i < project.stamps.size(); ++i) {
+            auto& [seen, time] = project.stamps[i];
+            if (seen.lexically_normal() != path) continue;
+            // The stamps after the first (the project file or folder) are the modules', in
+            // the order of the modules.
+            if (i == 0 || i - 1 >= project.declarations.modules.size()) return false;
+            ProjectModule& module = project.declarations.modules[i - 1];
+            Result<std::string> text = ReadFileBytes(module.file, kModuleFileLimit);
+            if (!text.ok()) return false;
+            module.declarations = ReadModuleDeclarations(*text);
+            std::error_code error;
+            time = std::filesystem::last_write_time(module.file, error);
+            return true;
+        }
+        return false;
+    };
+    for (auto it = projects_.begin(); it != projects_.end();) {
+        it = keep(it->second) ? std::next(it) : projects_.erase(it);
+    }
+    // Which project names a module depends on the project files alone.
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == ".vbp") {
+        std::erase_if(found_, [&](const auto& entry) { return concerned(entry.second.stamps); });
+    }
 }
 
 const ModuleProject& Server::ProjectFor(const std::filesystem::path& module) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "tests/lsp/lsp_client.h"
 #include "tests/support/temporary_directory.h"
 
@@ -375,6 +379,94 @@ TEST(CodeActionsTest, TheProjectsActionsAtTheirLines) {
     const JsonValue edit = implement["edit"]["changes"][circleUri].AsArray()->at(0);
     EXPECT_NE(edit["newText"].AsString().find("Private Function IShape_Area() As Double"),
               std::string::npos);
+}
+
+// Input handed out in stages: each stage's action runs once the server waits for more, that
+// is when everything before it was handled, and then its messages come.
+class StagedInput final : public ByteInput {
+  public:
+    void Add(std::function<void()> before, const ScriptedClient& messages) {
+        stages_.push_back({messages.Text(), std::move(before)});
+    }
+    std::optional<std::size_t> Read(char* buffer, std::size_t size, bool wait) override {
+        while (stage_ < stages_.size() && at_ == stages_[stage_].bytes.size()) {
+            if (!wait) return 0;
+            ++stage_;
+            at_ = 0;
+            started_ = false;
+        }
+        if (stage_ >= stages_.size()) return std::nullopt;
+        Stage& current = stages_[stage_];
+        if (!started_) {
+            if (!wait) return 0;
+            if (current.before) current.before();
+            started_ = true;
+        }
+        const std::size_t n = std::min(size, current.bytes.size() - at_);
+        std::memcpy(buffer, current.bytes.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+
+  private:
+    struct Stage {
+        std::string bytes;
+        std::function<void()> before;
+    };
+    std::vector<Stage> stages_;
+    std::size_t stage_ = 0;
+    std::size_t at_ = 0;
+    bool started_ = false;
+};
+
+// A watched file's event, or a saved document, drops what was read from that file and
+// nothing else: a file changed behind the server's back (its time kept) is read again only
+// when an event names it.
+TEST(CodeActionsTest, AWatchedFileDropsOnlyWhatWasReadFromIt) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "P.vbp", "Type=Exe\r\nClass=IShape; IShape.cls\r\nClass=C; C.cls\r\n");
+    const std::string shape =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"IShape\"\r\nPublic Sub Draw()\r\nEnd Sub\r\n";
+    WriteBytes(dir / "IShape.cls", shape);
+    const std::string module =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"C\"\r\nImplements IShape\r\n";
+    WriteBytes(dir / "C.cls", module);
+    const std::string uri = "file://" + (dir / "C.cls").string();
+    const auto watched = [&](const char* name) {
+        return Json(std::string(R"({"changes":[{"type":2,"uri":"file://)") + (dir / name).string() +
+                    R"("}]})");
+    };
+    // The interface gains a member; its time stays, so only an event can tell.
+    const auto grow = [&] {
+        const auto time = std::filesystem::last_write_time(dir / "IShape.cls");
+        WriteBytes(dir / "IShape.cls", shape + "Public Sub Erase()\r\nEnd Sub\r\n");
+        std::filesystem::last_write_time(dir / "IShape.cls", time);
+    };
+    StagedInput input;
+    input.Add({}, ScriptedClient()
+                      .Start()
+                      .Notify("textDocument/didOpen", Open(uri, module))
+                      .Request(2, "textDocument/codeAction", ActionsAt(uri, 5)));
+    input.Add(grow, ScriptedClient()
+                        .Notify("workspace/didChangeWatchedFiles", watched("Other.bas"))
+                        .Notify("textDocument/didSave",
+                                Json(R"({"textDocument":{"uri":")" + uri + R"("}})"))
+                        .Request(3, "textDocument/codeAction", ActionsAt(uri, 5))
+                        .Notify("workspace/didChangeWatchedFiles", watched("IShape.cls"))
+                        .Request(4, "textDocument/codeAction", ActionsAt(uri, 5))
+                        .Stop());
+    const ServerRun run = ScriptedClient::RunServer(input);
+    const auto written = [&](std::int64_t id) {
+        const JsonValue action = FirstAction(run, id);
+        EXPECT_EQ(action["title"].AsString(), "Implement IShape");
+        return std::string(action["edit"]["changes"][uri].AsArray()->at(0)["newText"].AsString());
+    };
+    EXPECT_EQ(written(2).find("IShape_Erase"), std::string::npos);
+    EXPECT_EQ(written(3).find("IShape_Erase"), std::string::npos)
+        << "an event for another file, and the saved module, keep the interface read";
+    EXPECT_NE(written(4).find("Private Sub IShape_Erase()"), std::string::npos);
 }
 
 // A client that takes no CodeAction literals gets Commands, as the protocol says: an action

@@ -96,6 +96,15 @@ class ScriptedClient {
     ServerRun Run(std::size_t failOutputAfter = SIZE_MAX,
                   LanguageServerEnvironment environment = {}) const {
         TextInput input(input_, 4096);
+        return RunServer(input, failOutputAfter, std::move(environment));
+    }
+
+    /// The framed messages so far.
+    const std::string& Text() const { return input_; }
+
+    /// A run of the server on `input`, with the tests' author and clock unless given.
+    static ServerRun RunServer(ByteInput& input, std::size_t failOutputAfter = SIZE_MAX,
+                               LanguageServerEnvironment environment = {}) {
         TextOutput output;
         output.failAfter = failOutputAfter;
         std::ostringstream log;
