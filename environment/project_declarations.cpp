@@ -14,7 +14,7 @@ namespace {
 
 // Reads one module file into `out`; a warning when it cannot be read.
 void ReadModule(const std::string& name, const std::filesystem::path& file,
-                ProjectDeclarations& out) {
+                ProjectDeclarations& out, const DeclarationsTrim& trim) {
     Result<std::string> text = ReadFileBytes(file, kModuleFileLimit);
     if (!text.ok()) {
         out.warnings.push_back(name + " (" + file.string() +
@@ -30,6 +30,7 @@ void ReadModule(const std::string& name, const std::filesystem::path& file,
     for (const std::string& problem : module.declarations.problems) {
         out.warnings.push_back(module.name + " (" + file.string() + "): " + problem);
     }
+    if (trim) trim(module.declarations);
     out.modules.push_back(std::move(module));
 }
 
@@ -42,7 +43,8 @@ const ProjectModule* ProjectDeclarations::Find(std::string_view name) const {
     return nullptr;
 }
 
-ProjectDeclarations GatherProject(const DiskEnvironment& environment) {
+ProjectDeclarations GatherProject(const DiskEnvironment& environment,
+                                  const DeclarationsTrim& trim) {
     ProjectDeclarations out;
     if (!environment.Project()) return out;
     // The modules of an Office document are read from one reading of the document.
@@ -75,6 +77,7 @@ ProjectDeclarations GatherProject(const DiskEnvironment& environment) {
             for (const std::string& problem : module.declarations.problems) {
                 out.warnings.push_back(module.name + ": " + problem);
             }
+            if (trim) trim(module.declarations);
             out.modules.push_back(std::move(module));
         }
         return out;
@@ -89,12 +92,13 @@ ProjectDeclarations GatherProject(const DiskEnvironment& environment) {
         }
         // A related document or a resource file is no module: it declares nothing.
         if (!ModuleKindOfFile(file->string())) continue;
-        ReadModule(name, *file, out);
+        ReadModule(name, *file, out, trim);
     }
     return out;
 }
 
-ProjectDeclarations GatherFolder(const std::filesystem::path& module) {
+ProjectDeclarations GatherFolder(const std::filesystem::path& module,
+                                 const DeclarationsTrim& trim) {
     ProjectDeclarations out;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(module, error).parent_path();
@@ -108,7 +112,7 @@ ProjectDeclarations GatherFolder(const std::filesystem::path& module) {
     }
     if (error) out.warnings.push_back(folder.string() + " cannot be listed: " + error.message());
     std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files) ReadModule({}, file, out);
+    for (const std::filesystem::path& file : files) ReadModule({}, file, out, trim);
     return out;
 }
 

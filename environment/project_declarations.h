@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +29,22 @@ struct ProjectDeclarations {
     const ProjectModule* Find(std::string_view name) const;
 };
 
+/// What a reader of a whole project does to each module's declarations as soon as they are
+/// read (after their problems became warnings): it may drop what it does not need, so that
+/// a large project is never held whole. Empty: everything is kept.
+using DeclarationsTrim = std::function<void(ModuleDeclarations&)>;
+
 /// Reads the module file of every component of the open project of `environment`. A
 /// component whose file is missing, too large or not a module is a warning that names it.
 /// For an Office document, every module of its VBA project, each with the document as its
 /// file.
-ProjectDeclarations GatherProject(const DiskEnvironment& environment);
+ProjectDeclarations GatherProject(const DiskEnvironment& environment,
+                                  const DeclarationsTrim& trim = {});
 
 /// Reads every module file (.bas, .cls, .frm, .ctl, .pag, .dob) in the folder of `module`:
 /// the project of a module opened without its project file. Its name is its VB_Name, else its
 /// file's stem.
-ProjectDeclarations GatherFolder(const std::filesystem::path& module);
+ProjectDeclarations GatherFolder(const std::filesystem::path& module,
+                                 const DeclarationsTrim& trim = {});
 
 }  // namespace stubsmith

@@ -202,7 +202,8 @@ std::vector<Branch> CommonStart(const std::vector<Branch>& a, const std::vector<
 // The statements of the code, and the header read on the way.
 class Reader {
   public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, const DeclarationsReading& reading)
+        : text_(text), allSignatures_(reading.allSignatures) {}
 
     ModuleDeclarations Read() {
         ReadHeader();
@@ -289,17 +290,22 @@ class Reader {
         return true;
     }
 
-    // The statements after the header.
-    std::vector<Statement> Statements() {
-        std::vector<Statement> statements;
-        std::string pending;
-        int pendingLine = 0;
-        while (at_ < text_.size()) {
+    // The statements of the next logical line after the header (several where colons part
+    // it) into `out`; false after the last. The code is read a line at a time rather than
+    // split whole first: a large module's statements would cost more than its text.
+    bool NextStatements(std::vector<Statement>& out) {
+        out.clear();
+        while (out.empty()) {
+            if (ended_ || at_ >= text_.size()) {
+                if (!pending_.empty()) Split(pending_, pendingLine_, out);
+                pending_.clear();
+                return !out.empty();
+            }
             const TextLine physical = LineAt(text_, at_);
             const std::string_view content = LineContent(text_, physical);
             at_ = physical.end;
             ++line_;
-            if (pending.empty()) pendingLine = line_;
+            if (pending_.empty()) pendingLine_ = line_;
             const std::string_view code = WithoutComment(content);
             const std::size_t last = code.find_last_not_of(" \t");
             // A comment ends the statement even after " _": the language continues only code.
@@ -307,16 +313,15 @@ class Reader {
                                    last != std::string_view::npos && last >= 1 &&
                                    code[last] == '_' && IsBlankChar(code[last - 1]);
             if (continued) {
-                pending.append(code.substr(0, last));
+                pending_.append(code.substr(0, last));
                 continue;
             }
-            pending.append(code);
-            Split(pending, pendingLine, statements);
-            pending.clear();
-            if (!physical.HasLineEnd()) break;
+            pending_.append(code);
+            Split(pending_, pendingLine_, out);
+            pending_.clear();
+            if (!physical.HasLineEnd()) ended_ = true;
         }
-        if (!pending.empty()) Split(pending, pendingLine, statements);
-        return statements;
+        return true;
     }
 
     static void Split(std::string_view code, int line, std::vector<Statement>& out) {
@@ -425,6 +430,16 @@ class Reader {
         }
     }
 
+    // The declaration's text, and its parameters only where they are kept.
+    void KeepSignature(std::string_view name, const Statement& s,
+                       ProcedureDeclaration& declaration) const {
+        if (allSignatures_ || name.find('_') != std::string_view::npos) {
+            declaration.text = s.text;
+        } else {
+            declaration.parameters = {};
+        }
+    }
+
     void Problem(int line, std::string_view what) {
         result_.problems.push_back("line " + std::to_string(line) + ": " + std::string(what));
     }
@@ -432,107 +447,110 @@ class Reader {
     void ReadCode() {
         enum class Inside { kNothing, kProcedure, kEnum, kType };
         Inside inside = Inside::kNothing;
-        for (const Statement& s : Statements()) {
-            if (s.text.starts_with('#')) {
-                Directive(s);
-                continue;
-            }
-            Cursor c(s.text);
-            if (c.Take("rem") || c.Take("attribute")) continue;
-            if (inside == Inside::kProcedure) {
-                InProcedure(s);
-                if (procedureOpen_ < 0) inside = Inside::kNothing;
-                continue;
-            }
-            if (inside == Inside::kEnum || inside == Inside::kType) {
-                Cursor end(s.text);
-                if (end.Take("end") && (end.Take("enum") || end.Take("type"))) {
-                    inside = Inside::kNothing;
-                } else if (inside == Inside::kType) {
-                    if (std::optional<DeclaredVariable> member = ReadVariable(s.text)) {
-                        member->line = s.line;
-                        result_.types.back().members.push_back(std::move(*member));
+        std::vector<Statement> line;
+        while (NextStatements(line)) {
+            for (const Statement& s : line) {
+                if (s.text.starts_with('#')) {
+                    Directive(s);
+                    continue;
+                }
+                Cursor c(s.text);
+                if (c.Take("rem") || c.Take("attribute")) continue;
+                if (inside == Inside::kProcedure) {
+                    InProcedure(s);
+                    if (procedureOpen_ < 0) inside = Inside::kNothing;
+                    continue;
+                }
+                if (inside == Inside::kEnum || inside == Inside::kType) {
+                    Cursor end(s.text);
+                    if (end.Take("end") && (end.Take("enum") || end.Take("type"))) {
+                        inside = Inside::kNothing;
+                    } else if (inside == Inside::kType) {
+                        if (std::optional<DeclaredVariable> member = ReadVariable(s.text)) {
+                            member->line = s.line;
+                            result_.types.back().members.push_back(std::move(*member));
+                        }
+                    }
+                    continue;
+                }
+                DeclaredScope scope = DeclaredScope::kUnsaid;
+                bool isStatic = false;
+                const bool scoped = TakeScope(c, scope, isStatic);
+                {
+                    Cursor head = c;
+                    ProcedureDeclaration declaration;
+                    MemberKind kind;
+                    std::string name;
+                    if (ReadProcedureHead(head, kind, name, declaration)) {
+                        declaration.scope = scope;
+                        declaration.isStatic = isStatic;
+                        KeepSignature(name, s, declaration);
+                        declaration.line = s.line;
+                        declaration.branches = open_;
+                        DeclaredProcedure procedure;
+                        procedure.kind = kind;
+                        procedure.name = std::move(name);
+                        procedure.declarations.push_back(std::move(declaration));
+                        result_.procedures.push_back(std::move(procedure));
+                        procedureOpen_ = static_cast<int>(result_.procedures.size()) - 1;
+                        inside = Inside::kProcedure;
+                        continue;
                     }
                 }
-                continue;
-            }
-            DeclaredScope scope = DeclaredScope::kUnsaid;
-            bool isStatic = false;
-            const bool scoped = TakeScope(c, scope, isStatic);
-            {
-                Cursor head = c;
-                ProcedureDeclaration declaration;
-                MemberKind kind;
-                std::string name;
-                if (ReadProcedureHead(head, kind, name, declaration)) {
-                    declaration.scope = scope;
-                    declaration.isStatic = isStatic;
-                    declaration.text = s.text;
-                    declaration.line = s.line;
-                    declaration.branches = open_;
-                    DeclaredProcedure procedure;
-                    procedure.kind = kind;
-                    procedure.name = std::move(name);
-                    procedure.declarations.push_back(std::move(declaration));
-                    result_.procedures.push_back(std::move(procedure));
-                    procedureOpen_ = static_cast<int>(result_.procedures.size()) - 1;
-                    inside = Inside::kProcedure;
-                    continue;
-                }
-            }
-            if (c.Take("declare")) {
-                DeclaredExternal external;
-                external.scope = scope;
-                external.ptrSafe = c.Take("ptrsafe");
-                if (c.Take("function")) {
-                    external.isFunction = true;
-                } else if (!c.Take("sub")) {
-                    continue;
-                }
-                external.name = c.Name();
-                if (c.Take("lib")) external.library = c.Literal();
-                if (c.Take("alias")) external.alias = c.Literal();
-                std::string list;
-                if (c.Parenthesised(list)) external.parameters = ReadParameterList(list);
-                external.returnType = TypeAfterAs(c);
-                external.line = s.line;
-                external.branches = open_;
-                result_.externals.push_back(std::move(external));
-            } else if (c.Take("event")) {
-                DeclaredEvent event;
-                event.scope = scope;
-                event.name = c.Name();
-                std::string list;
-                if (c.Parenthesised(list)) event.parameters = ReadParameterList(list);
-                event.line = s.line;
-                event.branches = open_;
-                if (!event.name.empty()) result_.events.push_back(std::move(event));
-            } else if (c.Take("implements")) {
-                const std::string name = c.Name();
-                if (!name.empty()) result_.implementsLines.push_back({name, s.line});
-            } else if (c.Take("enum")) {
-                result_.enums.push_back(c.Name());
-                inside = Inside::kEnum;
-            } else if (c.Take("type")) {
-                DeclaredType type;
-                type.scope = scope;
-                type.name = c.Name();
-                type.line = s.line;
-                result_.types.push_back(std::move(type));
-                inside = Inside::kType;
-            } else if (c.Take("const") || c.Take("option") || c.Rest().empty()) {
-            } else if (c.Take("dim") || scoped) {
-                if (c.Take("const")) continue;
-                if (!scoped) scope = DeclaredScope::kDim;
-                const std::vector<std::string_view> items = ListItems(c.Rest());
-                for (std::string_view item : items) {
-                    std::optional<DeclaredVariable> v = ReadVariable(item);
-                    if (!v) continue;
-                    v->scope = scope;
-                    v->line = s.line;
-                    v->statementCount = static_cast<int>(items.size());
-                    v->branches = open_;
-                    result_.variables.push_back(std::move(*v));
+                if (c.Take("declare")) {
+                    DeclaredExternal external;
+                    external.scope = scope;
+                    external.ptrSafe = c.Take("ptrsafe");
+                    if (c.Take("function")) {
+                        external.isFunction = true;
+                    } else if (!c.Take("sub")) {
+                        continue;
+                    }
+                    external.name = c.Name();
+                    if (c.Take("lib")) external.library = c.Literal();
+                    if (c.Take("alias")) external.alias = c.Literal();
+                    std::string list;
+                    if (c.Parenthesised(list)) external.parameters = ReadParameterList(list);
+                    external.returnType = TypeAfterAs(c);
+                    external.line = s.line;
+                    external.branches = open_;
+                    result_.externals.push_back(std::move(external));
+                } else if (c.Take("event")) {
+                    DeclaredEvent event;
+                    event.scope = scope;
+                    event.name = c.Name();
+                    std::string list;
+                    if (c.Parenthesised(list)) event.parameters = ReadParameterList(list);
+                    event.line = s.line;
+                    event.branches = open_;
+                    if (!event.name.empty()) result_.events.push_back(std::move(event));
+                } else if (c.Take("implements")) {
+                    const std::string name = c.Name();
+                    if (!name.empty()) result_.implementsLines.push_back({name, s.line});
+                } else if (c.Take("enum")) {
+                    result_.enums.push_back(c.Name());
+                    inside = Inside::kEnum;
+                } else if (c.Take("type")) {
+                    DeclaredType type;
+                    type.scope = scope;
+                    type.name = c.Name();
+                    type.line = s.line;
+                    result_.types.push_back(std::move(type));
+                    inside = Inside::kType;
+                } else if (c.Take("const") || c.Take("option") || c.Rest().empty()) {
+                } else if (c.Take("dim") || scoped) {
+                    if (c.Take("const")) continue;
+                    if (!scoped) scope = DeclaredScope::kDim;
+                    const std::vector<std::string_view> items = ListItems(c.Rest());
+                    for (std::string_view item : items) {
+                        std::optional<DeclaredVariable> v = ReadVariable(item);
+                        if (!v) continue;
+                        v->scope = scope;
+                        v->line = s.line;
+                        v->statementCount = static_cast<int>(items.size());
+                        v->branches = open_;
+                        result_.variables.push_back(std::move(*v));
+                    }
                 }
             }
         }
@@ -567,7 +585,7 @@ class Reader {
             EqualsIgnoringCase(name, procedure.name) && open_ != procedure.First().branches) {
             declaration.scope = scope;
             declaration.isStatic = isStatic;
-            declaration.text = s.text;
+            KeepSignature(procedure.name, s, declaration);
             declaration.line = s.line;
             declaration.branches = open_;
             procedure.declarations.push_back(std::move(declaration));
@@ -599,8 +617,12 @@ class Reader {
     }
 
     std::string_view text_;
+    bool allSignatures_ = true;
     std::size_t at_ = 0;
-    int line_ = 0;  // physical lines read so far
+    int line_ = 0;         // physical lines read so far
+    std::string pending_;  // a logical line continued with " _", so far
+    int pendingLine_ = 0;  // the physical line it started on
+    bool ended_ = false;   // the last line, without a line end, was read
     ModuleDeclarations result_;
     std::vector<Branch> open_;
     int procedureOpen_ = -1;
@@ -616,8 +638,9 @@ const DeclaredProcedure* ModuleDeclarations::FindProcedure(std::string_view memb
     return nullptr;
 }
 
-ModuleDeclarations ReadModuleDeclarations(std::string_view moduleText) {
-    return Reader(moduleText).Read();
+ModuleDeclarations ReadModuleDeclarations(std::string_view moduleText,
+                                          const DeclarationsReading& reading) {
+    return Reader(moduleText, reading).Read();
 }
 
 }  // namespace stubsmith

@@ -157,8 +157,18 @@ struct ModuleDeclarations {
     const DeclaredProcedure* FindProcedure(std::string_view name, MemberKind kind) const;
 };
 
+/// How much of a module ReadModuleDeclarations keeps.
+struct DeclarationsReading {
+    /// Whether every procedure keeps its parameters and text. Without, only a procedure whose
+    /// name has an underscore (an interface's member, an event's handler: what the stubs
+    /// compare signatures with) does; the others keep their kind, name, scope, return type,
+    /// lines and branches. A large module's signatures cost more than its text.
+    bool allSignatures = true;
+};
+
 /// Reads a module's text (Windows-1252; lines ended by CR LF, LF or CR).
-ModuleDeclarations ReadModuleDeclarations(std::string_view moduleText);
+ModuleDeclarations ReadModuleDeclarations(std::string_view moduleText,
+                                          const DeclarationsReading& reading = {});
 
 /// Whether a module of this kind has a header of controls: a form or a designer.
 constexpr bool HasControls(ModuleKind kind) {

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as the input of the language server. The readers of both framings
 // find the same messages whatever pieces the bytes come in, the messages found come back the
-// same when framed again, and the server answers every input with frames of valid JSON.
+// same when framed again, a message read with its strings taken out of it reads as the parser
+// reads it, and the server answers every input with frames of valid JSON.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -44,6 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> whole = Bodies<HeaderFramedReader>(input, input.size() + 1);
     Require(Bodies<HeaderFramedReader>(input, piece) == whole);
+    // A message given up to the reader, its strings read out of it, reads as the parser
+    // reads it.
+    for (const std::string& body : whole) {
+        const Result<JsonValue> parsed = ParseJsonValue(body);
+        const Result<JsonValue> taken = ParseJsonValueTaking(std::string(body), data[0] % 8);
+        Require(parsed.ok() == taken.ok());
+        Require(!parsed.ok() || *parsed == *taken);
+    }
     std::string framed;
     for (const std::string& body : whole) framed += FrameWithHeader(body);
     Require(Bodies<HeaderFramedReader>(framed, piece) == whole);

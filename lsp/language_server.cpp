@@ -1,6 +1,7 @@
 // The language server's lifecycle, documents and dispatch.
 #include "lsp/language_server.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +83,39 @@ struct OpenDocument {
     LineText text;
 };
 
+// What the other modules of a project take from a standard module is its Types and Enums
+// (whether a type's name is an object's): the rest of a .bas is not kept in the projects read,
+// whose modules would otherwise cost several times their text. Classes, forms and the other
+// modules with an object are kept whole: interfaces and sources of events. An open module's
+// own declarations come from the editor's text at each request.
+void KeepWhatOtherModulesUse(ModuleDeclarations& declarations) {
+    if (declarations.kind != ModuleKind::kStandard) return;
+    ModuleDeclarations kept;
+    kept.kind = declarations.kind;
+    kept.name = std::move(declarations.name);
+    kept.types = std::move(declarations.types);
+    kept.enums = std::move(declarations.enums);
+    declarations = std::move(kept);
+}
+
+// An editor's text as the module readers read it: in Windows-1252, what it cannot hold
+// replaced. A text of ASCII alone is the same bytes, and is read as it is, without a copy.
+class InWindows1252 {
+  public:
+    explicit InWindows1252(const LineText& text) : view_(text.Text()) {
+        if (std::any_of(view_.begin(), view_.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            converted_ = Utf8ToCp1252Replacing(view_);
+            view_ = converted_;
+        }
+    }
+    operator std::string_view() const { return view_; }
+
+  private:
+    std::string converted_;
+    std::string_view view_;
+};
+
 // A failed request: the error of its response.
 struct RequestError {
     int code = 0;
@@ -127,7 +161,7 @@ class Server {
     Reply Initialize(const JsonValue& params);
     void Initialized();
     void DidOpen(JsonValue& params);
-    void DidChange(const JsonValue& params);
+    void DidChange(JsonValue& params);
     void DidClose(const JsonValue& params);
     void DidSave(const JsonValue& params);
     void DidChangeWatchedFiles(const JsonValue& params);
@@ -161,7 +195,11 @@ class Server {
         const ProjectDeclarations* project = nullptr;
         ProjectModule target;
     };
-    std::optional<DocumentProject> ProjectOf(const OpenDocument& document);
+    // With `allSignatures`, every procedure of the document keeps its parameters (the
+    // diagnostics check their order); the stubs need those of implementations and handlers
+    // alone.
+    std::optional<DocumentProject> ProjectOf(const OpenDocument& document,
+                                             bool allSignatures = false);
     Result<StubSettings> StubSettingsFor(const OpenDocument& document);
     // An action run as a command (kApplyActionCommand): its edit, sent with applyEdit.
     Reply ApplyAction(const JsonValue& arguments);
@@ -202,7 +240,13 @@ class Server {
     // The projects read, by their project file (or folder), with the times of their files.
     struct CachedProject {
         ProjectDeclarations declarations;
-        std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> stamps;
+        std::filesystem::path source;  // the project file, or the folder read as a project
+        std::filesystem::file_time_type sourceTime;
+        // The times of the modules' files, in the order of declarations.modules (their paths
+        // are the modules' own: a project's paths are not kept twice).
+        std::vector<std::filesystem::file_time_type> moduleTimes;
+        // Whether a file it was read from changed since, by its time.
+        bool Changed() const;
     };
     std::map<std::string, CachedProject> projects_;
     // The project found for each module, with the times of the folders looked in and of the
@@ -220,6 +264,7 @@ class Server {
     std::map<std::int64_t, std::function<void(const JsonValue&)>> waiting_;
     std::int64_t nextRequestId_ = 1;
     std::set<std::string> shown_;  // the messages shown once
+    bool watching_ = false;        // the client sends the watched files' events
 };
 
 void Server::Send(const JsonValue& message) {
@@ -272,7 +317,9 @@ void Server::Preview(const JsonValue& message) {
 }
 
 void Server::Handle(std::string& body) {
-    Result<JsonValue> parsed = ParseJsonValueInPlace(body);
+    // A document's text is read out of the message's own bytes and keeps them: the message is
+    // not held beside it, nor the parser's copy.
+    Result<JsonValue> parsed = ParseJsonValueTaking(std::move(body));
     if (!parsed.ok()) {
         RespondError(JsonValue(), kParseError, parsed.error().message);
         return;
@@ -478,8 +525,11 @@ void Server::Initialized() {
              {"registerOptions", JsonValue::MakeObject({{"watchers", std::move(watchers)}})}});
         JsonValue registrations = JsonValue::MakeArray();
         registrations.Push(std::move(registration));
+        // Once the client watches the files, its events say what changed: the times of the
+        // files are no longer compared at each request.
         Request("client/registerCapability",
-                JsonValue::MakeObject({{"registrations", std::move(registrations)}}));
+                JsonValue::MakeObject({{"registrations", std::move(registrations)}}),
+                [this](const JsonValue& response) { watching_ = !response.Find("error"); });
     }
 }
 
@@ -509,20 +559,22 @@ void Server::DidOpen(JsonValue& params) {
     if (settings_.diagnostics) changed_.insert(key);
 }
 
-void Server::DidChange(const JsonValue& params) {
+void Server::DidChange(JsonValue& params) {
     OpenDocument* document = FindDocument(params["textDocument"]);
     if (!document) return;
-    const JsonValue::Array* changes = params["contentChanges"].AsArray();
+    JsonValue* list = params.Find("contentChanges");
+    JsonValue::Array* changes = list ? list->AsArray() : nullptr;
     if (!changes) return;
     const PositionEncoding encoding = client_.encoding;
-    for (const JsonValue& change : *changes) {
+    for (JsonValue& change : *changes) {
         if (!change["text"].IsString()) continue;
-        const std::string_view text = change["text"].AsString();
         const JsonValue* range = change.Find("range");
         if (!range) {
-            document->text = LineText(std::string(text));
+            // A whole new text is taken over, as an opened one is.
+            document->text = LineText(change.Find("text")->TakeString());
             continue;
         }
+        const std::string_view text = change["text"].AsString();
         const auto position = [](const JsonValue& at) {
             return TextPosition{at["line"].AsInteger().value_or(0),
                                 at["character"].AsInteger().value_or(0)};
@@ -561,6 +613,19 @@ void Server::DidChangeWatchedFiles(const JsonValue& params) {
     }
 }
 
+bool Server::CachedProject::Changed() const {
+    std::error_code error;
+    if (std::filesystem::last_write_time(source, error) != sourceTime || error) return true;
+    for (std::size_t i = 0; i < declarations.modules.size(); ++i) {
+        if (std::filesystem::last_write_time(declarations.modules[i].file, error) !=
+                moduleTimes[i] ||
+            error) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Server::Forget(const std::filesystem::path& file) {
     const std::filesystem::path path = file.lexically_normal();
     const std::filesystem::path folder = path.parent_path();
@@ -576,22 +641,19 @@ void Server::Forget(const std::filesystem::path& file) {
     // A module of a project is read again alone; the project file, or a file made or removed
     // in a folder read as a project, drops the project.
     const auto keep = [&](CachedProject& project) {
-        if (!concerned(project.stamps)) return true;
-        for (std::size_t i = 0; i < project.stamps.size(); ++i) {
-            auto& [seen, time] = project.stamps[i];
-            if (seen.lexically_normal() != path) continue;
-            // The stamps after the first (the project file or folder) are the modules', in
-            // the order of the modules.
-            if (i == 0 || i - 1 >= project.declarations.modules.size()) return false;
-            ProjectModule& module = project.declarations.modules[i - 1];
+        for (std::size_t i = 0; i < project.declarations.modules.size(); ++i) {
+            ProjectModule& module = project.declarations.modules[i];
+            if (module.file.lexically_normal() != path) continue;
             Result<std::string> text = ReadFileBytes(module.file, kModuleFileLimit);
-            if (!text.ok()) return false;
+            if (!text.ok()) return false;  // removed, or unreadable now
             module.declarations = ReadModuleDeclarations(*text);
+            KeepWhatOtherModulesUse(module.declarations);
             std::error_code error;
-            time = std::filesystem::last_write_time(module.file, error);
+            project.moduleTimes[i] = std::filesystem::last_write_time(module.file, error);
             return true;
         }
-        return false;
+        const std::filesystem::path source = project.source.lexically_normal();
+        return source != path && source != folder;
     };
     for (auto it = projects_.begin(); it != projects_.end();) {
         it = keep(it->second) ? std::next(it) : projects_.erase(it);
@@ -607,7 +669,7 @@ void Server::Forget(const std::filesystem::path& file) {
 const ModuleProject& Server::ProjectFor(const std::filesystem::path& module) {
     const std::string key = module.string();
     auto found = found_.find(key);
-    if (found != found_.end()) {
+    if (found != found_.end() && !watching_) {
         for (const auto& [file, time] : found->second.stamps) {
             std::error_code error;
             if (std::filesystem::last_write_time(file, error) != time || error) {
@@ -692,8 +754,11 @@ JsonValue Server::Diagnostics(const OpenDocument& document) {
              {"source", "stubsmith"},
              {"message", std::move(message)}}));
     };
-    const ModuleDeclarations declarations =
-        ReadModuleDeclarations(Utf8ToCp1252Replacing(document.text.Text()));
+    // The module's declarations are read once: with its project's, or alone.
+    const std::optional<DocumentProject> project = ProjectOf(document, true);
+    const ModuleDeclarations alone =
+        project ? ModuleDeclarations() : ReadModuleDeclarations(InWindows1252(document.text));
+    const ModuleDeclarations& declarations = project ? project->target.declarations : alone;
     const LanguageLevel level = LanguageLevelOfOption(OptionsFor(document).LanguageLevel);
     // Reserved words, clashes and the order of parameters, over the module's own declarations.
     std::map<std::string, int> seen;
@@ -741,7 +806,7 @@ JsonValue Server::Diagnostics(const OpenDocument& document) {
     }
     // What the project dictates: interfaces implemented in part, handlers that differ from
     // their events.
-    if (std::optional<DocumentProject> project = ProjectOf(document)) {
+    if (project) {
         if (Result<StubSettings> settings = StubSettingsFor(document); settings.ok()) {
             const MembersListing listing =
                 ListMembers(*project->project, project->target, *settings);
@@ -914,6 +979,7 @@ Result<JsonValue> Server::FillEdit(const OpenDocument& document, std::size_t lin
     request.baseOptions = OptionsFor(document);
     request.language = settings_.languageLevel;
     request.module = document.text.Text();
+    request.withText = false;  // the client makes the edits
     request.line = line;
     Result<FilledSkeleton> filled = FillSkeleton(request);
     if (!filled.ok()) return filled.error();
@@ -955,7 +1021,8 @@ WizardOptions Server::OptionsFor(const OpenDocument& document) {
     return std::move(layered.options);
 }
 
-std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& document) {
+std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& document,
+                                                         bool allSignatures) {
     const std::optional<std::filesystem::path> path = PathOfFileUri(document.uri);
     if (!path) return std::nullopt;
     const ModuleProject found = ProjectFor(*path);
@@ -963,51 +1030,54 @@ std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& doc
     auto cached = projects_.find(key);
     if (cached != projects_.end()) {
         // Files on disk are looked at again at each request: a changed one reads it anew.
-        for (const auto& [file, time] : cached->second.stamps) {
-            std::error_code error;
-            if (std::filesystem::last_write_time(file, error) != time || error) {
-                projects_.erase(cached);
-                cached = projects_.end();
-                break;
-            }
+        if (!watching_ && cached->second.Changed()) {
+            projects_.erase(cached);
+            cached = projects_.end();
         }
     }
     if (cached == projects_.end()) {
         CachedProject project;
+        project.source = found.projectFile ? *found.projectFile : found.folder;
+        std::error_code error;
+        project.sourceTime = std::filesystem::last_write_time(project.source, error);
         if (found.projectFile) {
             DiskEnvironment environment;
             if (!environment.OpenProject(*found.projectFile).ok()) return std::nullopt;
-            project.declarations = GatherProject(environment);
-            std::error_code error;
-            project.stamps.emplace_back(
-                *found.projectFile, std::filesystem::last_write_time(*found.projectFile, error));
+            project.declarations = GatherProject(environment, KeepWhatOtherModulesUse);
         } else {
-            project.declarations = GatherFolder(*path);
-            std::error_code error;
-            project.stamps.emplace_back(found.folder,
-                                        std::filesystem::last_write_time(found.folder, error));
+            project.declarations = GatherFolder(*path, KeepWhatOtherModulesUse);
         }
+        project.moduleTimes.reserve(project.declarations.modules.size());
         for (const ProjectModule& module : project.declarations.modules) {
-            std::error_code error;
-            project.stamps.emplace_back(module.file,
-                                        std::filesystem::last_write_time(module.file, error));
+            project.moduleTimes.push_back(std::filesystem::last_write_time(module.file, error));
         }
         cached = projects_.emplace(key, std::move(project)).first;
     }
     DocumentProject result;
     result.project = &cached->second.declarations;
-    std::error_code error;
+    // The module is found by its path as written, else (a link, another spelling) as the
+    // file system has it.
+    const std::filesystem::path normal = path->lexically_normal();
+    const ProjectModule* target = nullptr;
     for (const ProjectModule& module : result.project->modules) {
-        if (std::filesystem::equivalent(module.file, *path, error)) {
-            result.target.name = module.name;
-            result.target.file = module.file;
+        if (module.file.lexically_normal() == normal) target = &module;
+    }
+    std::error_code error;
+    for (std::size_t i = 0; !target && i < result.project->modules.size(); ++i) {
+        if (std::filesystem::equivalent(result.project->modules[i].file, *path, error)) {
+            target = &result.project->modules[i];
         }
+    }
+    if (target) {
+        result.target.name = target->name;
+        result.target.file = target->file;
     }
     if (result.target.file.empty()) return std::nullopt;
     // The editor's text, which may hold what Windows-1252 has not (in comments): the
     // declarations are read from it with such characters replaced.
-    result.target.declarations =
-        ReadModuleDeclarations(Utf8ToCp1252Replacing(document.text.Text()));
+    DeclarationsReading reading;
+    reading.allSignatures = allSignatures;
+    result.target.declarations = ReadModuleDeclarations(InWindows1252(document.text), reading);
     return result;
 }
 
@@ -1429,6 +1499,14 @@ int RunLanguageServer(ByteInput& input, ByteOutput& output, std::ostream& log,
                       const LanguageServerEnvironment& environment) {
     // A client that goes away is a failed write, not a signal that kills the server.
     signal(SIGPIPE, SIG_IGN);
+#if defined(__GLIBC__)
+    // The server lives long and reads large texts now and then (a document opened, a
+    // project read, a module's declarations at a request): their blocks go back to the
+    // system when freed, rather than the allocator raising its thresholds after the first
+    // and keeping the peak of every later one resident.
+    mallopt(M_MMAP_THRESHOLD, 64 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+#endif
     Server server(output, environment);
     HeaderFramedReader reader(input, log, environment.messageLimit);
     std::deque<std::string> queue;
@@ -1437,6 +1515,11 @@ int RunLanguageServer(ByteInput& input, ByteOutput& output, std::ostream& log,
     while (!server.Done()) {
         if (queue.empty()) {
             server.Idle();
+#if defined(__GLIBC__)
+            // What the last messages freed goes back to the system before the server waits:
+            // a request's passing blocks would otherwise stay resident between the live ones.
+            malloc_trim(0);
+#endif
             if (ended || reader.Next(body, true) != HeaderFramedReader::Status::kMessage) break;
             queue.push_back(std::move(body));
         }

@@ -76,15 +76,17 @@ std::string_view Trim(std::string_view text) {
 
 // Appends what the input has now (or, with `wait`, once it has some) to `buffer`, dropping
 // the part before `at` first when that is most of it.
-bool FillBuffer(ByteInput& input, std::string& buffer, std::size_t& at, bool wait, bool& ended) {
+bool FillBuffer(ByteInput& input, std::string& buffer, std::size_t& at, bool wait, bool& ended,
+                std::size_t want = kReadPiece) {
     if (ended) return false;
     if (at > 0 && at >= buffer.size() / 2) {
         buffer.erase(0, at);
         at = 0;
     }
     const std::size_t old = buffer.size();
-    buffer.resize(old + kReadPiece);
-    const std::optional<std::size_t> got = input.Read(buffer.data() + old, kReadPiece, wait);
+    const std::size_t piece = std::clamp<std::size_t>(want, 1, kReadPiece);
+    buffer.resize(old + piece);
+    const std::optional<std::size_t> got = input.Read(buffer.data() + old, piece, wait);
     buffer.resize(old + got.value_or(0));
     if (!got) ended = true;
     return got.value_or(0) > 0;
@@ -114,7 +116,9 @@ std::string Sketch(std::string_view bytes) {
 
 }  // namespace
 
-bool HeaderFramedReader::Fill(bool wait) { return FillBuffer(input_, buffer_, at_, wait, ended_); }
+bool HeaderFramedReader::Fill(bool wait, std::size_t want) {
+    return FillBuffer(input_, buffer_, at_, wait, ended_, want);
+}
 
 void HeaderFramedReader::Complain(std::string_view what) {
     log_ << "stubsmith-cli: lsp: " << what << '\n';
@@ -228,8 +232,13 @@ HeaderFramedReader::Status HeaderFramedReader::Next(std::string& body, bool wait
             continue;
         }
         if (buffer_.size() - pos < *length) {
+            // Room for the body whole, and no read past it: a large body is then taken over
+            // from a buffer of its own size (a read of a whole piece at its end would double
+            // the buffer).
             if (buffer_.capacity() < pos + *length) buffer_.reserve(pos + *length);
-            if (!Fill(wait)) return ended_ ? Status::kEnd : Status::kNothingYet;
+            if (!Fill(wait, pos + *length - buffer_.size())) {
+                return ended_ ? Status::kEnd : Status::kNothingYet;
+            }
             continue;
         }
         // A large body that the buffer ends with is taken over rather than copied: a

@@ -90,7 +90,9 @@ class HeaderFramedReader {
     Status Next(std::string& body, bool wait);
 
   private:
-    bool Fill(bool wait);  // false: nothing more now (or ever, with ended_)
+    // Reads up to `want` bytes more (a piece at most); false: nothing more now (or ever,
+    // with ended_).
+    bool Fill(bool wait, std::size_t want = SIZE_MAX);
     void Complain(std::string_view what);
     bool Resynchronise();  // drops bytes up to the next "Content-Length:"; false: need more
 

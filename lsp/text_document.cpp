@@ -30,6 +30,10 @@ std::size_t CodeUnits(std::string_view utf8, PositionEncoding encoding) {
 }
 
 LineText::LineText(std::string text) : text_(std::move(text)), starts_{0} {
+    // Counted first, so that the starts of a large text take no room beyond their own.
+    std::size_t lines = 1;
+    for (std::size_t i = 1; i <= text_.size(); ++i) lines += StartsLineAt(i) ? 1 : 0;
+    starts_.reserve(lines);
     for (std::size_t i = 1; i <= text_.size(); ++i) {
         if (StartsLineAt(i)) starts_.push_back(i);
     }

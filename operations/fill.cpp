@@ -19,17 +19,34 @@ namespace stubsmith {
 
 namespace {
 
-std::vector<TextLine> LinesOf(std::string_view text) {
-    std::vector<TextLine> lines;
-    std::size_t pos = 0;
-    do {
-        lines.push_back(LineAt(text, pos));
-        pos = lines.back().end;
-    } while (pos < text.size());
-    // A text that ends with a line end has an empty last line after it, as editors count.
-    if (!text.empty() && lines.back().HasLineEnd()) lines.push_back({pos, pos, pos});
-    return lines;
-}
+// The lines of a module, by where each one starts: a large module's index costs a word a
+// line, and each line is found again from its start when it is looked at.
+class ModuleLines {
+  public:
+    explicit ModuleLines(std::string_view text) : text_(text) {
+        std::size_t count = 2;
+        for (std::size_t pos = 0; pos < text.size(); pos = LineAt(text, pos).end) ++count;
+        starts_.reserve(count);
+        std::size_t pos = 0;
+        do {
+            starts_.push_back(pos);
+            pos = LineAt(text, pos).end;
+        } while (pos < text.size());
+        // A text that ends with a line end has an empty last line after it, as editors count.
+        if (!text.empty() && (*this)[starts_.size() - 1].HasLineEnd()) starts_.push_back(pos);
+    }
+
+    std::size_t size() const { return starts_.size(); }
+    TextLine operator[](std::size_t i) const {
+        const std::size_t start = starts_[i];
+        if (start >= text_.size()) return {start, start, start};
+        return LineAt(text_, start);
+    }
+
+  private:
+    std::string_view text_;
+    std::vector<std::size_t> starts_;
+};
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -66,8 +83,8 @@ bool IsProcedureEnd(std::string_view line) {
 }
 
 // The statement of lines [first, last], continuations joined, a trailing comment cut off.
-std::string JoinStatement(std::string_view module, const std::vector<TextLine>& lines,
-                          std::size_t first, std::size_t last, bool* commented = nullptr) {
+std::string JoinStatement(std::string_view module, const ModuleLines& lines, std::size_t first,
+                          std::size_t last, bool* commented = nullptr) {
     std::string statement;
     for (std::size_t i = first; i <= last; ++i) {
         std::string_view content = LineContent(module, lines[i]);
@@ -206,7 +223,7 @@ std::string InModuleEncoding(std::string_view cp1252, ModuleEncoding encoding) {
 }  // namespace
 
 std::optional<SkeletonTarget> FindSkeletonTarget(std::string_view module, std::size_t line) {
-    const std::vector<TextLine> lines = LinesOf(module);
+    const ModuleLines lines(module);
     if (line >= lines.size()) return std::nullopt;
     const auto content = [&](std::size_t i) { return LineContent(module, lines[i]); };
     std::size_t first = line;
@@ -256,7 +273,7 @@ Result<FilledSkeleton> FillSkeleton(const SkeletonRequest& request) {
         return Error("line " + std::to_string(request.line + 1) +
                      " is not the declaration of a procedure whose body is empty or missing");
     }
-    const std::vector<TextLine> lines = LinesOf(module);
+    const ModuleLines lines(module);
     std::string statement = JoinStatement(module, lines, target->firstLine, target->lastLine);
     if (request.encoding == ModuleEncoding::kUtf8) {
         Result<std::string> converted = Utf8ToCp1252(statement);
@@ -437,7 +454,7 @@ Result<FilledSkeleton> FillSkeleton(const SkeletonRequest& request) {
     if (filled.edits.empty() || filled.edits.back().from != from) {
         filled.edits.push_back({from, to, std::move(procedureText)});
     }
-    filled.text = ApplyReplacements(module, filled.edits);
+    if (request.withText) filled.text = ApplyReplacements(module, filled.edits);
     return filled;
 }
 

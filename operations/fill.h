@@ -58,6 +58,9 @@ struct SkeletonRequest {
     std::string authorName;  ///< UTF-8
     ClockFunction clock;
     std::optional<LanguageLevel> language;
+    /// Whether the module's new text is made too (FilledSkeleton::text); a face that takes
+    /// the edits alone spares a copy of a large module.
+    bool withText = true;
 };
 
 /// One replacement of bytes of the module's text.
@@ -76,7 +79,7 @@ struct FilledSkeleton {
     /// procedure needs (a property's backing variable) at the end of the declarations
     /// section, and the procedure in place of the declaration and its empty body.
     std::vector<TextReplacement> edits;
-    /// The module's new text.
+    /// The module's new text (empty unless the request asked for it).
     std::string text;
     /// Messages that generation showed (UTF-8).
     std::vector<std::string> messages;

@@ -108,6 +108,17 @@ Result<JsonValue> ParseJsonValue(std::string_view text);
 /// left as it was.
 Result<JsonValue> ParseJsonValueInPlace(std::string& text);
 
+/// From this length on, ParseJsonValueTaking reads a string itself rather than through the
+/// parser.
+inline constexpr std::size_t kJsonLargeString = 4096;
+
+/// ParseJsonValue of a text that the caller gives up, for messages that carry a large text (a
+/// document): the strings of `large` bytes or more that are values (not keys) are read out of
+/// the text in its own buffer, and the last of them takes that buffer over, so that such a
+/// string is never held twice, nor as the parser's copy. The rest is read as ParseJsonValue
+/// reads it; what it accepts and refuses is the same.
+Result<JsonValue> ParseJsonValueTaking(std::string&& text, std::size_t large = kJsonLargeString);
+
 /// Appends `value` as compact JSON. Texts are written as they are but for the escapes JSON
 /// needs (quotes, backslashes, control characters); bytes that are not valid UTF-8 become
 /// U+FFFD, so the output is always valid JSON. A number that is not finite is written as null.

@@ -122,6 +122,11 @@ std::string Utf8ToCp1252Replacing(std::string_view utf8, char replacement) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // ASCII is the same in both, a run at a time.
+        const std::size_t run = pos;
+        while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
+        out.append(utf8.substr(run, pos - run));
+        if (pos >= utf8.size()) break;
         const std::optional<char32_t> c = DecodeUtf8(utf8, pos);
         if (!c) {
             out.push_back(replacement);

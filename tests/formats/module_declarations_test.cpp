@@ -101,6 +101,36 @@ TEST(ModuleDeclarationsTest, AMemberDeclaredInTheArmsOfAnIfAboveOneBody) {
     EXPECT_FALSE(m.blocks[2].hasElse);
 }
 
+// Read without every signature, a procedure whose name has no underscore keeps all but its
+// parameters and text; an implementation or a handler keeps its signature whole, in every
+// arm; the rest of the module reads the same.
+TEST(ModuleDeclarationsTest, SignaturesOfImplementationsAndHandlersAlone) {
+    const std::string text =
+        "Attribute VB_Name = \"F\"\r\nPrivate mCount As Long\r\n"
+        "Private Function Helper(ByVal y As Long) As Integer\r\nEnd Function\r\n"
+        "#If A Then\r\nPrivate Sub cmdOK_Click(ByVal x As Integer)\r\n#Else\r\n"
+        "Private Sub cmdOK_Click()\r\n#End If\r\nEnd Sub\r\n";
+    const ModuleDeclarations full = ReadModuleDeclarations(text);
+    const ModuleDeclarations lean = ReadModuleDeclarations(text, DeclarationsReading{false});
+    ASSERT_EQ(lean.procedures.size(), 2u);
+    const ProcedureDeclaration& helper = lean.procedures[0].First();
+    EXPECT_EQ(lean.procedures[0].name, "Helper");
+    EXPECT_TRUE(helper.parameters.empty());
+    EXPECT_TRUE(helper.text.empty());
+    EXPECT_EQ(helper.returnType, "Integer");
+    EXPECT_EQ(helper.line, full.procedures[0].First().line);
+    EXPECT_EQ(lean.procedures[0].endLine, full.procedures[0].endLine);
+    EXPECT_EQ(full.procedures[0].First().parameters.size(), 1u);
+    ASSERT_EQ(lean.procedures[1].declarations.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(lean.procedures[1].declarations[i].parameters,
+                  full.procedures[1].declarations[i].parameters);
+        EXPECT_EQ(lean.procedures[1].declarations[i].text, full.procedures[1].declarations[i].text);
+    }
+    EXPECT_EQ(lean.variables.size(), full.variables.size());
+    EXPECT_EQ(lean.blocks.size(), full.blocks.size());
+}
+
 TEST(ModuleDeclarationsTest, FormHeadersGiveTheKindAndTheControls) {
     struct Row {
         const char* name;

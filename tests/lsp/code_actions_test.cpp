@@ -608,6 +608,36 @@ TEST(CodeActionsTest, TheLanguageLevelSettingStandsOverTheOptions) {
     EXPECT_EQ(published[1]["params"]["diagnostics"].AsArray()->size(), 1u);
 }
 
+// Of a standard module the projects read keep what other modules take from it, its Types and
+// Enums: a field of an Enum of another module is no object, its property a Let.
+TEST(CodeActionsTest, AnEnumOfAnotherModuleIsNoObject) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "P.vbp", "Type=Exe\r\nModule=Shared; Shared.bas\r\nClass=C; C.cls\r\n");
+    WriteBytes(dir / "Shared.bas",
+               "Attribute VB_Name = \"Shared\"\r\nPublic Enum Colour\r\n    Red\r\nEnd Enum\r\n"
+               "Public Sub Paint()\r\nEnd Sub\r\n");
+    const std::string module =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"C\"\r\nPrivate mColour As Colour\r\nPrivate mShape As Shape\r\n";
+    WriteBytes(dir / "C.cls", module);
+    const std::string uri = "file://" + (dir / "C.cls").string();
+    const ServerRun run = ScriptedClient()
+                              .Start()
+                              .Notify("textDocument/didOpen", Open(uri, module))
+                              .Request(2, "textDocument/codeAction", ActionsAt(uri, 5))
+                              .Request(3, "textDocument/codeAction", ActionsAt(uri, 6))
+                              .Stop()
+                              .Run();
+    const auto newText = [&](std::int64_t id) {
+        const JsonValue action = FirstAction(run, id);
+        return std::string(action["edit"]["changes"][uri].AsArray()->at(0)["newText"].AsString());
+    };
+    const std::string colour = newText(2);
+    EXPECT_NE(colour.find("Property Let Colour("), std::string::npos) << colour;
+    EXPECT_EQ(colour.find("Property Set"), std::string::npos) << colour;
+    EXPECT_NE(newText(3).find("Property Set Shape("), std::string::npos) << newText(3);
+}
+
 // A module that several project files at one level name: the first by name is taken, and the
 // user is told once.
 TEST(CodeActionsTest, SeveralProjectsNamingAModuleAreShownOnce) {

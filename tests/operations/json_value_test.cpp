@@ -65,6 +65,52 @@ TEST(JsonValueTest, RefusesWhatIsNotStrictJson) {
     EXPECT_TRUE(ParseJsonValue(allowed + std::string(kJsonValueMaxDepth, ']')).ok());
 }
 
+// A text given up is read to the same value, or refused as the parser refuses it, whichever
+// strings are read out of it: every string value at once (a limit of 0), the long ones, none.
+TEST(JsonValueTest, ATextGivenUpIsReadAsTheParserReadsIt) {
+    const std::string longText(5000, 'x');
+    const std::string rows[] = {
+        R"({"b":1,"a":[true,false,null]})",
+        R"(["a\"b\\c\n\r\t\u0001\/", "", "\u00e9\ud83d\ude00\uD83D\uDE00", "\u0000"])",
+        R"({"textDocument":{"uri":"file:///m.bas","text":")" + longText + R"(\r\n"},"v":")" +
+            longText + R"("})",
+        R"({")" + longText + R"(":")" + longText + R"(", "k" : "v"})",
+        "[\"caf\xC3\xA9 \xF0\x9F\x98\x80\"]",
+        "",
+        "{",
+        "[1,]",
+        "[1 \"a\"]",
+        "[\"a\":1]",
+        "\"\xC3\"",
+        "[\"\xC3\"]",
+        "[\"open",
+        "[\"a\x01b\"]",
+        R"(["\ud800"])",
+        R"(["\udc00"])",
+        R"(["\ud800\u0041"])",
+        R"(["\ud800\ud800"])",
+        R"(["\x"])",
+        R"(["\u12"])",
+        R"(["\u12G4"])",
+        R"(["a\"])",
+        "[\"\xED\xA0\x80\"]",
+        "[\"\xC0\xAF\"]",
+        R"(["a"] ["b"])",
+    };
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row.substr(0, 60));
+        const Result<JsonValue> expected = ParseJsonValue(row);
+        for (const std::size_t large : {std::size_t{0}, std::size_t{1}, kJsonLargeString}) {
+            SCOPED_TRACE(large);
+            const Result<JsonValue> taken = ParseJsonValueTaking(std::string(row), large);
+            ASSERT_EQ(taken.ok(), expected.ok()) << (taken.ok() ? "" : taken.error().message);
+            if (taken.ok()) {
+                EXPECT_EQ(*taken, *expected);
+            }
+        }
+    }
+}
+
 TEST(JsonValueTest, WritesAnyBytesAsValidJson) {
     std::string out;
     AppendJsonString(out, std::string("a\xFF"
