@@ -35,8 +35,6 @@ std::filesystem::path DefaultResourceDir() {
 
 namespace {
 
-constexpr double kFormFontPoints = 8.25;  // the size the toolkit's forms are laid out for
-
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
@@ -124,6 +122,7 @@ class FormView::Binder final : public QObject, private AdapterHost {
 
     void WindowMoved();
     void WindowResized();
+    void SystemFontChanged();
     void CloseRequested();
     bool IsKeyTarget(QObject* watched) const;
     bool OfferKey(QObject* watched, const QKeyEvent& event);
@@ -150,7 +149,8 @@ FormView::Binder::Binder(FormView& view, Form& model, FormViewSettings viewSetti
       window(new QWidget(
           nullptr, model.Sizable() ? kWindowFlags | Qt::WindowMaximizeButtonHint : kWindowFlags)),
       view_(view) {
-    window->setFont(ModelFont("MS Sans Serif", kFormFontPoints));
+    // The form's font is the system's at its own size (ModelFont of the design's font): the
+    // window keeps the application's, and so hears when the desktop changes it.
     window->setWindowIcon(SvgIcon(settings.resourceDir / "icons" / "stubsmith.svg"));
     // The window's close and moves reach the binder through the same filter as its keys.
     WatchKeys(*window);
@@ -475,6 +475,23 @@ void FormView::Binder::WindowResized() {
     form.Resize(scale.ToTwips(at.width()), scale.ToTwips(at.height()));
 }
 
+// The desktop's font changed size while the window is open: the form's font and its twips
+// follow, as they would at the next start.
+void FormView::Binder::SystemFontChanged() {
+    {
+        Writing writing(*this);
+        // The form's font is the system's at its own size (ModelFont of the design's font): the
+        // window keeps the application's, and so hears when the desktop changes it.
+    }
+    SyncFormGeometry();
+    for (Bound& bound : bound_) {
+        if (!bound.adapter) continue;
+        Sync(*bound.adapter, ControlChange::kGeometry);
+        Writing writing(*this);
+        bound.adapter->Mirror(ControlChange::kPicture);  // a picture box's drawn font
+    }
+}
+
 void FormView::Binder::CloseRequested() {
     if (closing_) return;
     Form::EventScope scope(form);
@@ -541,6 +558,9 @@ bool FormView::Binder::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Resize:
             if (watched == window) WindowResized();
+            break;
+        case QEvent::FontChange:
+            if (watched == window) SystemFontChanged();
             break;
         case QEvent::ShortcutOverride:
             // Every key reaches the widget as a key press, to be offered to the form: Qt's

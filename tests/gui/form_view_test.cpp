@@ -735,6 +735,22 @@ TEST_F(FormViewTest, ALargerSystemFontGivesALargerFormWithNothingClippedThatFitt
     EXPECT_DOUBLE_EQ(FormFontScale(), 1.0);
 }
 
+TEST_F(FormViewTest, AWindowFollowsTheSystemFontWhenItChangesWhileOpen) {
+    const QFont eight = QApplication::font();
+    QFont twelve = eight;
+    twelve.setPointSizeF(12);
+    QApplication::setFont(twelve);
+    QApplication::processEvents();  // Qt tells the widgets with the next turn of the loop
+    QWidget* window = view_->Window();
+    EXPECT_EQ(window->size(), QSize(720, 390));
+    EXPECT_EQ(QFontInfo(window->font()).pointSizeF(), 12);
+    EXPECT_EQ(view_->WidgetOf(demo_.optFunction)->geometry(), QRect(12, 60, 210, 26));
+    QApplication::setFont(eight);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(480, 260));
+    EXPECT_EQ(view_->WidgetOf(demo_.optFunction)->geometry(), QRect(8, 40, 140, 17));
+}
+
 // --- Geometry and the focus, at the scale factor that the test runs with --------------------
 
 class FormViewGeometryTest : public FormViewTest {
