@@ -29,6 +29,7 @@ void NameForScreenReaders(WizardControls& c) {
         {&c.txtEnumValues, "Enumerated values"},
         {&c.txtFirstValue, "First value"},
         {&c.txtPreview, "Preview"},
+        {&c.splPreview, "Between the preview and the warnings"},
         // "?" reads as a question mark; it is the help.
         {&c.Button(WizardButton::kHelp), "Help"},
     };

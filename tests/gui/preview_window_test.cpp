@@ -146,6 +146,7 @@ TEST_F(PreviewWindowTest, TheUsersSizeAndDragReachTheModelAndThePanesFollowWithT
     QWidget* bar = wizardWindows->View()->WidgetOf(c.splPreview);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->cursor().shape(), Qt::SplitVCursor);
+    EXPECT_EQ(bar->accessibleName(), "Between the preview and the warnings");
     EXPECT_EQ(bar->geometry().top(), preview->geometry().bottom() + 1);
     const QPoint grip(bar->width() / 2, bar->height() / 2);
     QTest::mousePress(bar, Qt::LeftButton, {}, grip);
