@@ -40,6 +40,7 @@ install(FILES ${data}/completions/_stubsmith-cli
 install(FILES ${data}/completions/stubsmith-cli.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT program)
 
-# The JSON Schema of descriptions, for editors (stubsmith-cli help schema prints the same).
-install(FILES ${data}/description.schema.json
+# The JSON Schemas of descriptions and of members --json, for editors and scripts
+# (stubsmith-cli help schema and help members-schema print the same).
+install(FILES ${data}/description.schema.json ${data}/members.schema.json
     DESTINATION ${CMAKE_INSTALL_DATADIR}/stubsmith COMPONENT program)

@@ -97,6 +97,7 @@ std::string MembersText(const MembersListing& listing) {
     for (const ListedField& f : listing.fields) {
         line(std::string(f.hasProperty ? "  [x] " : "  [ ] ") + f.field + " As " + f.type +
              " -> Property Get/" + f.access + " " + f.property +
+             (f.renamedTo.empty() ? "" : ", the field becoming Private " + f.renamedTo) +
              (f.note.empty() ? "" : "  (" + f.note + ")"));
     }
     return out;
@@ -126,6 +127,7 @@ std::string MembersJson(const MembersListing& listing) {
                    ", \"public\": " + Bool(f.isPublic) +
                    ", \"hasProperty\": " + Bool(f.hasProperty) +
                    ", \"line\": " + std::to_string(f.line);
+               if (!f.renamedTo.empty()) item += ", \"renamedTo\": " + Quoted(f.renamedTo);
                if (!f.note.empty()) item += ", \"note\": " + Quoted(f.note);
                return item + "}";
            });
@@ -206,6 +208,7 @@ std::string_view MembersSchema() {
           "public": {"type": "boolean"},
           "hasProperty": {"type": "boolean"},
           "line": {"type": "integer", "minimum": 1},
+          "renamedTo": {"type": "string", "description": "a Public field's name once encapsulate --field makes it Private; its property takes the field's own name"},
           "note": {"type": "string"}
         }
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "operations/description_reader.h"
+#include "operations/stub_operations.h"
 #include "options/wizard_options.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
@@ -27,6 +28,13 @@ TEST(DescriptionFormatTest, TheSchemaInTheRepositoryIsTheOneTheTablesWrite) {
         ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" / "description.schema.json");
     EXPECT_EQ(kept, DescriptionSchema())
         << "write it anew: build/bin/stubsmith-cli help schema > data/description.schema.json";
+}
+
+TEST(DescriptionFormatTest, TheMembersSchemaInTheRepositoryIsTheOneMembersJsonFollows) {
+    const std::string kept =
+        ReadBytes(std::filesystem::path(STUBSMITH_SOURCE_DIR) / "data" / "members.schema.json");
+    EXPECT_EQ(kept, MembersSchema())
+        << "write it anew: build/bin/stubsmith-cli help members-schema > data/members.schema.json";
 }
 
 TEST(DescriptionFormatTest, EveryFieldHasExactlyOneRowUnderItsKey) {

@@ -1,5 +1,7 @@
 // Golden tests: every description under tests/golden/ and examples/ must generate exactly the
-// bytes of its expected file. STUBSMITH_REFRESH_GOLDEN=1 rewrites the expected files instead.
+// bytes of its expected file, and every command case under tests/golden/commands/ must leave
+// its project and write its output exactly as expected. STUBSMITH_REFRESH_GOLDEN=1 rewrites
+// the expected files instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
 
 namespace stubsmith {
@@ -144,6 +147,108 @@ TEST_P(GoldenTest, GeneratesTheExpectedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(FindGoldenCases()),
                          [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                             return param.param.name;
+                         });
+
+// --- Commands over a project ------------------------------------------------------------------
+//
+// tests/golden/commands/<case>/: `arguments` (one a line; a leading "@" names a file of the
+// case's project, copied to a temporary folder), `project/` (the files the command reads),
+// `expected/` (each file of the project that the command changes, as it is after it),
+// `stdout.txt` and `stderr.txt` (the command's output, with the copy's folder written "@").
+
+struct CommandCase {
+    std::string name;
+    fs::path dir;
+};
+
+void PrintTo(const CommandCase& golden, std::ostream* out) { *out << golden.name; }
+
+std::vector<CommandCase> FindCommandCases() {
+    std::vector<CommandCase> cases;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(
+             fs::path(STUBSMITH_SOURCE_DIR) / "tests" / "golden" / "commands", ec)) {
+        if (fs::is_regular_file(entry.path() / "arguments")) {
+            cases.push_back({TestName(entry.path().filename().string()), entry.path()});
+        }
+    }
+    std::sort(cases.begin(), cases.end(),
+              [](const CommandCase& a, const CommandCase& b) { return a.name < b.name; });
+    return cases;
+}
+
+// Every regular file under `root`, by its path from there.
+std::vector<fs::path> FilesUnder(const fs::path& root) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class CommandGoldenTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandGoldenTest, LeavesTheProjectAndWritesTheOutputExpected) {
+    const CommandCase& golden = GetParam();
+    test_support::TemporaryDirectory copy;
+    fs::copy(golden.dir / "project", copy.path(), fs::copy_options::recursive);
+    std::vector<std::string> args;
+    std::istringstream lines(ReadBytes(golden.dir / "arguments"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        args.push_back(line.starts_with("@") ? (copy.path() / line.substr(1)).string() : line);
+    }
+    test_support::TemporaryDirectory home;
+    CliEnvironment environment = test_support::FixedEnvironment();
+    environment.programDirectory = [&home] { return home.path().string(); };
+    const test_support::RunResult result = test_support::RunCli(args, "", environment);
+    const auto shown = [&](std::string text) {
+        const std::string folder = copy.path().string();
+        for (std::size_t at; (at = text.find(folder)) != std::string::npos;) {
+            text.replace(at, folder.size(), "@");
+        }
+        return text;
+    };
+    const std::string out = shown(result.out);
+    const std::string err =
+        shown(result.err) + "exit status " + std::to_string(result.status) + "\n";
+    // What the command changed: the files that differ from the project's.
+    std::vector<fs::path> changed;
+    for (const fs::path& file : FilesUnder(copy.path())) {
+        const fs::path before = golden.dir / "project" / file;
+        if (!fs::is_regular_file(before) || ReadBytes(before) != ReadBytes(copy.path() / file)) {
+            changed.push_back(file);
+        }
+    }
+    const char* refresh = std::getenv("STUBSMITH_REFRESH_GOLDEN");
+    if (refresh != nullptr && *refresh != '\0') {
+        std::error_code ec;
+        fs::remove_all(golden.dir / "expected", ec);
+        for (const fs::path& file : changed) {
+            fs::create_directories((golden.dir / "expected" / file).parent_path());
+            WriteBytes(golden.dir / "expected" / file, ReadBytes(copy.path() / file));
+        }
+        WriteBytes(golden.dir / "stdout.txt", out);
+        WriteBytes(golden.dir / "stderr.txt", err);
+        return;
+    }
+    EXPECT_EQ(err, ReadBytes(golden.dir / "stderr.txt")) << kRefreshCommand << " rewrites it";
+    EXPECT_EQ(out, ReadBytes(golden.dir / "stdout.txt")) << kRefreshCommand << " rewrites it";
+    EXPECT_EQ(changed, FilesUnder(golden.dir / "expected"))
+        << "the files the command changed are not the ones expected";
+    for (const fs::path& file : changed) {
+        if (!fs::is_regular_file(golden.dir / "expected" / file)) continue;
+        const std::string expected = ReadBytes(golden.dir / "expected" / file);
+        const std::string actual = ReadBytes(copy.path() / file);
+        EXPECT_EQ(actual, expected) << file << ": " << FirstDifference(expected, actual);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandGoldenTest, ::testing::ValuesIn(FindCommandCases()),
+                         [](const ::testing::TestParamInfo<CommandCase>& param) {
                              return param.param.name;
                          });
 

@@ -109,6 +109,7 @@ share/bash-completion/completions/stubsmith-cli
 share/zsh/vendor-completions/_stubsmith-cli
 share/fish/vendor_completions.d/stubsmith-cli.fish
 share/stubsmith/description.schema.json
+share/stubsmith/members.schema.json
 EOF
 }
 
