@@ -13,12 +13,21 @@ output, the peak resident memory of the run, and how it compares with its bound:
 
 A peak above its bound, or a run that fails, is a failure (exit status 1). The peak is the
 one GNU time measures (/usr/bin/time), which starts the run from a small process of its own:
-one started from Python would count Python's own memory.
+one started from Python would count Python's own memory. Each peak is the median of --runs
+runs (5 by default): the same run's peak varies by some 150 KB from one run to the next (where
+the libraries are mapped), most of the room that the bound of a batch of 2,000 small
+procedures leaves. And the kernel counts a process's pages in batches, so that the peak GNU
+time reports comes in steps (of 128 KB on a 7.3 kernel): with a C compiler at hand, the peak
+is therefore read instead from the process's own VmHWM in /proc/self/status, which sums the
+counts exactly, as the program ends (a small library preloaded in its place takes `_Exit`,
+with which the command line ends, and writes the status out with system calls alone).
 
-    bench/memory_peak.py build-rel/bin/stubsmith-cli [--limit 3] [--largest]
+    bench/memory_peak.py build-rel/bin/stubsmith-cli [--limit 3] [--largest] [--runs 5]
+                         [--gnu-time]
 """
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -70,22 +79,81 @@ def cases(limit, program_peak, largest=False):
                by_batch)
 
 
-def run(program, description, directory):
+# Takes _Exit, with which the command line ends once its output is out, and writes the
+# process's status (VmHWM: its peak) to the file that STUBSMITH_PEAK_FILE names, with system
+# calls alone: no stdio, no allocation, no pages beyond its own.
+PEAK_SHIM = r"""
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+static char status[16384];
+static char name[4096];
+extern char** environ;
+void _Exit(int code) {
+    const char* key = "STUBSMITH_PEAK_FILE=";
+    for (char** e = environ; *e; ++e) {
+        int i = 0;
+        while (key[i] && (*e)[i] == key[i]) ++i;
+        if (key[i]) continue;
+        int k = 0;
+        while ((*e)[i + k] && k + 1 < (int)sizeof name) { name[k] = (*e)[i + k]; ++k; }
+        name[k] = 0;
+        long in = syscall(SYS_open, "/proc/self/status", O_RDONLY);
+        long n = syscall(SYS_read, in, status, sizeof status);
+        long out = syscall(SYS_open, name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (n > 0 && out >= 0) syscall(SYS_write, out, status, n);
+        break;
+    }
+    syscall(SYS_exit_group, code);
+    for (;;) {}
+}
+"""
+
+
+def build_shim(directory):
+    """The preloaded library that reads the exact peak, or None without a C compiler."""
+    source = os.path.join(directory, "peak.c")
+    library = os.path.join(directory, "peak.so")
+    with open(source, "w") as f:
+        f.write(PEAK_SHIM)
+    try:
+        built = subprocess.run(["cc", "-shared", "-fPIC", "-O1", "-nostdlib", "-o", library,
+                                source], stderr=subprocess.DEVNULL).returncode == 0
+    except OSError:
+        built = False
+    return library if built else None
+
+
+def run(program, description, directory, runs, shim=None):
+    """The status of the last run, the sizes of input and output, and the median peak."""
     path = os.path.join(directory, "description.json")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(description, f)
     out_path = os.path.join(directory, "out.bas")
     measured = os.path.join(directory, "peak")
-    with open(out_path, "wb") as out:
-        status = subprocess.run(["/usr/bin/time", "-o", measured, "-f", "%M", program,
-                                 "generate", path], stdout=out,
-                                stderr=subprocess.DEVNULL).returncode
-    with open(measured) as f:
-        peak = int(f.read().split()[-1]) * 1024
+    peaks = []
+    for _ in range(runs):
+        with open(out_path, "wb") as out:
+            if shim:
+                environment = dict(os.environ, LD_PRELOAD=shim, STUBSMITH_PEAK_FILE=measured)
+                status = subprocess.run([program, "generate", path], stdout=out,
+                                        stderr=subprocess.DEVNULL, env=environment).returncode
+            else:
+                status = subprocess.run(["/usr/bin/time", "-o", measured, "-f", "%M", program,
+                                         "generate", path], stdout=out,
+                                        stderr=subprocess.DEVNULL).returncode
+        with open(measured) as f:
+            text = f.read()
+        if shim:
+            peaks.append(int(text.split("VmHWM:")[1].split()[0]) * 1024)
+        else:
+            peaks.append(int(text.split()[-1]) * 1024)
+        if status != 0:
+            break
     size_in = os.path.getsize(path)
     size_out = os.path.getsize(out_path)
     os.remove(out_path)
-    return status, size_in, size_out, peak
+    return status, size_in, size_out, statistics.median(peaks)
 
 
 def main(argv):
@@ -94,13 +162,17 @@ def main(argv):
         return 2
     program = argv[1]
     limit = float(argv[argv.index("--limit") + 1]) if "--limit" in argv else 3.0
+    runs = int(argv[argv.index("--runs") + 1]) if "--runs" in argv else 5
     with tempfile.TemporaryDirectory() as directory:
-        status, _, _, program_peak = run(program, {"procedures": [{"procName": "A"}]}, directory)
+        shim = None if "--gnu-time" in argv else build_shim(directory)
+        print("peaks: " + ("VmHWM as the program ends" if shim else "GNU time's"))
+        status, _, _, program_peak = run(program, {"procedures": [{"procName": "A"}]}, directory,
+                                         runs, shim)
         print(f"the program itself (one procedure): exit {status}  peak "
               f"{program_peak / 1e6:.1f} MB")
         failed = status != 0
         for name, description, bound_of in cases(limit, program_peak, "--largest" in argv):
-            status, size_in, size_out, peak = run(program, description, directory)
+            status, size_in, size_out, peak = run(program, description, directory, runs, shim)
             bound = bound_of(size_in, size_out)
             verdict = "ok" if status == 0 and peak <= bound else "TOO MUCH"
             failed |= verdict != "ok"

@@ -77,6 +77,9 @@ std::uint32_t PlaceOf(std::span<const ProcedurePlaces> places, std::size_t proce
     return static_cast<std::uint32_t>(places[procedure].Of(field));
 }
 
+// Of a batch generated in runs, the warnings are worded on one more thread for each this many.
+constexpr std::size_t kWarningsPerThread = 512;
+
 // A warning found by a run alone, with its place, and whether it comes after the clash of its
 // procedure with an earlier one, where there is one.
 struct RunWarning {
@@ -105,7 +108,8 @@ struct RunClash {
 // One run of procedures generated on the thread that read it.
 struct BatchRun {
     std::size_t count = 0;
-    std::vector<TidiedRun> texts;  // one for each piece in which the run came
+    SourceAccumulator accumulator;  // until its last piece has come
+    std::vector<TidiedRun> texts;   // then its text, tidied
     CollectingSink messages;
     std::vector<RunWarning> warnings;
     std::string names;
@@ -209,8 +213,8 @@ void BatchGeneration::Consume(const ProcedureRun& run) {
     try {
         std::vector<Warning> before;
         std::vector<Warning> after;
-        SourceAccumulator accumulator;
-        accumulator.Reserve(last + last / 4);
+        SourceAccumulator& accumulator = out.accumulator;
+        if (base == 0) accumulator.Reserve(last + last / 4);
         out.entries.reserve(out.entries.size() + n);
         for (std::size_t i = 0; i < n; ++i) {
             const ProcedureDescription& procedure = run.procedures[i];
@@ -237,6 +241,7 @@ void BatchGeneration::Consume(const ProcedureRun& run) {
             out.names += name;
             out.names += LowerCase1252(name);
         }
+        if (!run.last) return;
         // The run is tidied here, but for the ends that go on in the runs beside it.
         last = accumulator.GeneratedProcedures().size();
         TidiedRun& texts = out.texts.emplace_back(accumulator.TakeRun());
@@ -317,9 +322,13 @@ GeneratedBatch BatchGeneration::Finish(std::string_view text, MessageSink& messa
     }
     if (placed) lines.emplace(text);
     // Each run's warnings worded on a thread of its own: the warnings of each procedure, a
-    // clash with an earlier one among them.
+    // clash with an earlier one among them. A few warnings are worded here: threads would cost
+    // more than they save (and none are made for none).
+    const std::size_t wordingThreads =
+        std::min(ParallelThreadLimit(),
+                 static_cast<std::size_t>(generated.warnings) / kWarningsPerThread + 1);
     RunInParallel(
-        s.runs.size(), ParallelThreadLimit(),
+        placed ? s.runs.size() : 0, wordingThreads,
         [&](std::size_t r) {
             BatchRun& run = s.runs[r];
             const auto word = [&](Warning& warning, std::uint32_t place) {

@@ -323,10 +323,21 @@ std::vector<std::string_view> TopLevelFieldNames() {
 constexpr std::size_t kManyProceduresFrom = 256 * 1024;
 // A run of items takes items until it holds this much text.
 constexpr std::size_t kRunText = 64 * 1024;
+// A smaller description is read on the calling thread alone, in runs cut from its text from
+// this size on, of this much text each: the parser's index of the whole text (some 6 bytes for
+// each byte) would cost more than the bound of a batch of small procedures has room for,
+// where the parser of a run of 2 KB costs some 12 KB.
+constexpr std::size_t kSmallRunText = 2 * 1024;
+constexpr std::size_t kCutFrom = 2 * kSmallRunText;
 // A description read in runs cut from its text has a thread for each this much of its text,
 // and this many at least.
 constexpr std::size_t kTextPerThread = 1024 * 1024;
 constexpr std::size_t kFewestThreads = 3;
+// How many procedures may have been read while their runs wait to be taken in order: what
+// only the queue's order finds (the clashes with earlier procedures) waits in each run for its
+// turn, some 30 bytes a procedure, and piled up to a quarter of the bound of the largest batch
+// of small procedures where that turn came slower than the threads read.
+constexpr std::size_t kPendingProcedures = 64 * 1024;
 
 // A run of consecutive items of the array.
 struct ItemRun {
@@ -679,8 +690,10 @@ GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view def
     return request;
 }
 
-// How many procedures go to a consumer at a time, read one after the other.
+// How many procedures go to a consumer at a time, read one after the other; of a small
+// description read in runs, fewer (their descriptions cost some 430 bytes each).
 constexpr std::size_t kHandedOnRun = 128;
+constexpr std::size_t kSmallPiece = 16;
 
 // Hands the procedures read into `request` on to `consumer`, in runs on several threads when
 // there are many, and takes them out of the request.
@@ -863,10 +876,11 @@ std::size_t FindLastArrayEnd(std::string_view text) {
 // The runs of the array's items between `open` (its bracket) and `close`: from each cut to the
 // end of the last item before the next. Fewer than two: none.
 std::vector<std::pair<std::size_t, std::size_t>> CutIntoRuns(std::string_view text,
-                                                             std::size_t open, std::size_t close) {
+                                                             std::size_t open, std::size_t close,
+                                                             std::size_t runText) {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     std::size_t begin = open + 1;
-    for (std::size_t at = begin + kRunText; at < close;) {
+    for (std::size_t at = begin + runText; at < close;) {
         const std::size_t brace = text.find('{', at);
         if (brace == std::string_view::npos || brace >= close) break;
         std::size_t b = brace;
@@ -877,7 +891,7 @@ std::vector<std::pair<std::size_t, std::size_t>> CutIntoRuns(std::string_view te
             if (b > begin && text[b - 1] == '}') {
                 runs.emplace_back(begin, b);
                 begin = brace;
-                at = brace + kRunText;
+                at = brace + runText;
                 continue;
             }
         }
@@ -887,6 +901,9 @@ std::vector<std::pair<std::size_t, std::size_t>> CutIntoRuns(std::string_view te
     if (runs.size() < 2) runs.clear();
     return runs;
 }
+
+// The deepest nesting that a run read on its own takes (a procedure's own is a few levels).
+constexpr std::size_t kRunDepth = 64;
 
 // What reading a run needs besides its text, kept from one run to the next that a thread
 // reads: the parser and the buffers.
@@ -939,8 +956,8 @@ class ScratchPool {
 // buffer with the parser's padding after it, and hands them on. False when the run's text is
 // not a whole array of objects.
 bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> range,
-                    std::size_t number, const ProcedureContext& context,
-                    ProcedureRunConsumer& consumer, RunScratch& scratch) {
+                    std::size_t number, std::size_t piece, const ProcedureContext& context,
+                    ProcedureRunConsumer& consumer, RunScratch& scratch, std::size_t& read) {
     od::parser& parser = scratch.parser;
     std::string& array = scratch.array;
     std::vector<PD>& procedures = scratch.procedures;
@@ -957,6 +974,13 @@ bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> r
     const Path proceduresPath{nullptr, "procedures"};
     procedures.clear();
     places.clear();
+    // A run deeper than kRunDepth is left to the reading of the whole text: the parser's
+    // room for the default depth (1,024) costs 8 KB.
+    if (parser.capacity() < size || parser.max_depth() != kRunDepth) {
+        if (parser.allocate(std::max(size, parser.capacity()), kRunDepth) != simdjson::SUCCESS) {
+            throw std::bad_alloc();
+        }
+    }
     od::document document;
     const simdjson::error_code parsed =
         parser.iterate(array.data(), size, array.size()).get(document);
@@ -970,10 +994,11 @@ bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> r
         const Path path{&proceduresPath, {}, procedures.size()};
         ProcedurePlaces& placed = places.emplace_back();
         procedures.push_back(ReadProcedure(own, value, path, context, placed));
+        ++read;
         // A run of many small procedures goes on in pieces, so that their descriptions do not
         // pile up.
-        if (procedures.size() == kHandedOnRun) {
-            consumer.Consume({number, procedures, places});
+        if (procedures.size() == piece) {
+            consumer.Consume({number, procedures, places, false});
             procedures.clear();
             places.clear();
         }
@@ -981,7 +1006,7 @@ bool ReadRunOfItems(std::string_view json, std::pair<std::size_t, std::size_t> r
     // The array must end where the run does.
     const char* after = nullptr;
     if (document.current_location().get(after) == simdjson::SUCCESS) return false;
-    if (!procedures.empty()) consumer.Consume({number, procedures, places});
+    consumer.Consume({number, procedures, places, true});
     return true;
 }
 
@@ -998,32 +1023,42 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
     if (open == std::string_view::npos) return std::nullopt;
     const std::size_t close = FindLastArrayEnd(json);
     if (close == std::string_view::npos || close <= open) return std::nullopt;
-    const std::vector<std::pair<std::size_t, std::size_t>> runs = CutIntoRuns(json, open, close);
+    // A small description: small runs and pieces, on the calling thread.
+    const bool small = json.size() < kManyProceduresFrom;
+    const std::vector<std::pair<std::size_t, std::size_t>> runs =
+        CutIntoRuns(json, open, close, small ? kSmallRunText : kRunText);
     if (runs.empty()) return std::nullopt;
     try {
-        // The top level with an empty array of procedures.
-        std::string top;
-        top.reserve(json.size() - (close - open) + 1 + kDescriptionPadding);
-        top.append(json.substr(start, open + 1 - start));
-        top.append(json.substr(close));
-        const std::size_t size = top.size();
-        top.append(kDescriptionPadding, ' ');
-        const Walk walk(std::string_view(top.data(), size), start);
-        od::parser parser;
-        od::document document;
-        const simdjson::error_code parsed =
-            parser.iterate(top.data(), size, top.size()).get(document);
-        if (parsed == simdjson::MEMALLOC) throw std::bad_alloc();
-        if (parsed != simdjson::SUCCESS || Take(document.type()) != od::json_type::object) {
-            return std::nullopt;
-        }
-        TopLevel head(document, walk);
-        head.Survey();
-        // An options file is read once, by the reading of the whole text.
-        if (head.Has("optionsFile")) return std::nullopt;
-        GenerationRequest request = ReadHead(head, walk, defaultAuthorName, load, language, base);
-        const std::optional<Member> procedures = head.Find("procedures");
-        if (!procedures || procedures->value.type != od::json_type::array) return std::nullopt;
+        // The top level with an empty array of procedures, read by a parser that goes before
+        // the runs are read.
+        const auto readTop = [&]() -> std::optional<GenerationRequest> {
+            std::string top;
+            top.reserve(json.size() - (close - open) + 1 + kDescriptionPadding);
+            top.append(json.substr(start, open + 1 - start));
+            top.append(json.substr(close));
+            const std::size_t size = top.size();
+            top.append(kDescriptionPadding, ' ');
+            const Walk walk(std::string_view(top.data(), size), start);
+            od::parser parser;
+            od::document document;
+            const simdjson::error_code parsed =
+                parser.iterate(top.data(), size, top.size()).get(document);
+            if (parsed == simdjson::MEMALLOC) throw std::bad_alloc();
+            if (parsed != simdjson::SUCCESS || Take(document.type()) != od::json_type::object) {
+                return std::nullopt;
+            }
+            TopLevel head(document, walk);
+            head.Survey();
+            // An options file is read once, by the reading of the whole text.
+            if (head.Has("optionsFile")) return std::nullopt;
+            GenerationRequest read = ReadHead(head, walk, defaultAuthorName, load, language, base);
+            const std::optional<Member> procedures = head.Find("procedures");
+            if (!procedures || procedures->value.type != od::json_type::array) return std::nullopt;
+            return read;
+        };
+        std::optional<GenerationRequest> top = readTop();
+        if (!top) return std::nullopt;
+        GenerationRequest& request = *top;
         ClockFunction clock = systemClock;
         if (request.now) clock = [now = *request.now] { return now; };
         const ProcedureContext context{request.options, clock,
@@ -1034,15 +1069,21 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
         // of its own (its parser, its buffers, its share of the allocator), which the bound of
         // a batch of small procedures (twice its input and output) has no room for.
         const std::size_t threads =
-            std::min(ParallelThreadLimit(),
-                     std::max<std::size_t>(kFewestThreads, json.size() / kTextPerThread));
+            small ? 1
+                  : std::min(ParallelThreadLimit(),
+                             std::max<std::size_t>(kFewestThreads, json.size() / kTextPerThread));
+        const std::size_t piece = small ? kSmallPiece : kHandedOnRun;
         ScratchPool scratchPool(threads);
+        // The procedures of each run, and of the runs read but not yet taken in order.
+        std::vector<std::size_t> counts(runs.size());
+        std::atomic<std::size_t> pending{0};
         RunInParallel(
             runs.size(), threads,
             [&](std::size_t r) {
                 if (!whole) return;
                 try {
-                    if (!ReadRunOfItems(json, runs[r], r, context, consumer, scratchPool.Mine())) {
+                    if (!ReadRunOfItems(json, runs[r], r, piece, context, consumer,
+                                        scratchPool.Mine(), counts[r])) {
                         whole = false;
                     }
                 } catch (const Fault&) {
@@ -1050,12 +1091,15 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
                 } catch (const Malformed&) {
                     whole = false;
                 }
+                pending += counts[r];
             },
             [&](std::size_t r) {
                 if (whole) consumer.InOrder(r);
-            });
+                pending -= counts[r];
+            },
+            [&](std::size_t, std::size_t) { return pending.load() < kPendingProcedures; });
         if (!whole) return std::nullopt;
-        return request;
+        return top;
     } catch (const Fault&) {
         return std::nullopt;
     } catch (const Malformed&) {
@@ -1071,7 +1115,7 @@ Result<GenerationRequest> ReadPadded(std::string_view json, std::size_t capacity
     // The parser does not know a byte order mark: the walk starts after it, and offsets
     // still count from the start of the text.
     const std::size_t start = json.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (consumer != nullptr && json.size() >= kManyProceduresFrom) {
+    if (consumer != nullptr && json.size() >= kCutFrom) {
         if (std::optional<GenerationRequest> read = ReadInCutRuns(
                 json, start, defaultAuthorName, clock, load, language, *consumer, base)) {
             return std::move(*read);

@@ -98,6 +98,9 @@ struct ProcedureRun {
     std::size_t number = 0;  ///< the run's place among the runs, from 0
     std::span<const ProcedureDescription> procedures;
     std::span<const ProcedurePlaces> places;  ///< where each stands in the description
+    /// Whether this is the run's last piece (a run in one piece is its own last); the last
+    /// piece of a run may hold no procedure.
+    bool last = true;
 };
 
 /// What takes a description's procedures in runs as the reader reads them (ReadDescriptionRuns),
@@ -112,7 +115,8 @@ class ProcedureRunConsumer {
     /// reader starts over: what the runs gave before is void.
     virtual void Begin(const GenerationRequest& request, std::size_t runs) = 0;
     /// One run of procedures, which go when it returns. A run may come in several pieces of
-    /// consecutive procedures, one after the other on one thread, each with the run's number.
+    /// consecutive procedures, one after the other on one thread, each with the run's number;
+    /// the last is marked.
     virtual void Consume(const ProcedureRun& run) = 0;
     /// Called on the reading thread for each run in the runs' order, as soon as it and every
     /// run before it have been consumed, when runs come on several threads: what only the

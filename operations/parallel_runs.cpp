@@ -27,18 +27,35 @@ void SetParallelThreadLimit(std::size_t threads) { limitSet = threads; }
 
 void RunInParallel(std::size_t count, std::size_t threads,
                    const std::function<void(std::size_t run)>& work,
-                   const std::function<void(std::size_t run)>& consume) {
+                   const std::function<void(std::size_t run)>& consume,
+                   const std::function<bool(std::size_t run, std::size_t consumed)>& mayStart) {
     struct State {
         std::exception_ptr failure;
         bool done = false;
     };
+    // One thread: the runs are done here, one after the other, without a thread (and its share
+    // of the allocator) of their own.
+    if (threads <= 1) {
+        for (std::size_t r = 0; r < count; ++r) {
+            work(r);
+            consume(r);
+        }
+        return;
+    }
     std::vector<State> states(count);
     std::mutex mutex;
     std::condition_variable finished;
+    std::condition_variable taken;  // a run was consumed
+    std::size_t consumed = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     const auto take = [&] {
         for (std::size_t r; !stop && (r = next++) < count;) {
+            if (mayStart) {
+                std::unique_lock<std::mutex> lock(mutex);
+                taken.wait(lock, [&] { return stop || r == consumed || mayStart(r, consumed); });
+                if (stop) break;
+            }
             try {
                 work(r);
             } catch (...) {
@@ -51,7 +68,11 @@ void RunInParallel(std::size_t count, std::size_t threads,
     };
     std::vector<std::jthread> pool;
     const auto halt = [&] {
-        stop = true;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        taken.notify_all();
         pool.clear();  // joins
     };
     const std::size_t size = std::max<std::size_t>(1, std::min(threads, count));
@@ -80,6 +101,13 @@ void RunInParallel(std::size_t count, std::size_t threads,
             }
             if (states[r].failure) std::rethrow_exception(states[r].failure);
             consume(r);
+            if (mayStart) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    consumed = r + 1;
+                }
+                taken.notify_all();
+            }
         }
     } catch (...) {
         halt();

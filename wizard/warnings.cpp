@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -225,73 +228,185 @@ unsigned AccessorOfMember(MemberKind kind) {
 }
 
 // The procedures of a queue so far, by name in lower case: the first of each kind (a Sub, a
-// Get and Let pair...) of each name. One table of slots over one text of names, and the kinds
-// of a name chained in one list: a queue of many names costs little more than its names,
-// where a map's node and a vector for each name cost some 120 bytes.
+// Get and Let pair...) of each name. Each name is kept once, in blocks that are filled one
+// after the other and never moved, with the first procedure that has it; a name's further
+// kinds (few names have any) are kept apart. One table of slots finds the names. A queue of
+// many short names costs some 20 bytes a name, and grows by a block or by half its table of
+// slots, not by copying everything it holds at each doubling.
 class EarlierProcedures {
   public:
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-
     struct Procedure {
-        std::uint32_t index;
-        unsigned accessors;
-        std::uint32_t next = kNone;  // the name's next kind
+        std::uint32_t index = 0;
+        unsigned accessors = 0;
     };
 
-    // The first of the kinds of `lower`, kNone for none; the name is added when it is new.
-    std::uint32_t& FirstOf(std::string_view lower) {
-        if ((used_ + 1) * 8 > slots_.size() * 7) Grow();
-        Slot& slot = Find(lower, std::hash<std::string_view>{}(lower));
-        if (slot.name == 0) {
-            // Each name is kept after its length.
-            slot.name = static_cast<std::uint32_t>(names_.size()) + 1;
-            const auto length = static_cast<std::uint32_t>(lower.size());
-            names_.append(reinterpret_cast<const char*>(&length), sizeof length);
-            names_ += lower;
-            ++used_;
+    // Where a name is in the table, or goes.
+    struct Place {
+        std::size_t slot = 0;
+        std::uint8_t tag = 0;
+    };
+
+    // The place of `lower` (a free slot when the name is new); the kinds kept of it go to
+    // `kinds`.
+    Place Find(std::string_view lower, std::vector<Procedure>& kinds) {
+        if ((used_ + 1) * 8 > refs_.size() * 7) Grow();
+        const std::size_t hash = std::hash<std::string_view>{}(lower);
+        const Place place{SlotOf(lower, hash), TagOf(hash)};
+        if (const std::uint32_t ref = refs_[place.slot]; ref != 0) {
+            const Entry entry = At(ref - 1);
+            kinds.push_back(entry.first);
+            if (entry.more) {
+                for (std::uint32_t k = more_.at(ref - 1); k != kNone; k = kinds_[k].next) {
+                    kinds.push_back(kinds_[k].procedure);
+                }
+            }
         }
-        return slot.first;
+        return place;
     }
-    const Procedure& At(std::uint32_t k) const { return kinds_[k]; }
-    // Adds a kind after the last of its name's, `last` (kNone: the name's first, `first`).
-    void Add(std::uint32_t& first, std::uint32_t last, Procedure procedure) {
-        const auto k = static_cast<std::uint32_t>(kinds_.size());
-        kinds_.push_back(procedure);
-        (last == kNone ? first : kinds_[last].next) = k;
+
+    // Keeps `procedure` as a kind of `lower`, whose place Find gave just before.
+    void Add(const Place& place, std::string_view lower, Procedure procedure) {
+        const std::uint32_t ref = refs_[place.slot];
+        if (ref == 0) {
+            refs_[place.slot] = Store(lower, procedure) + 1;
+            tags_[place.slot] = place.tag;
+            ++used_;
+            return;
+        }
+        // A further kind of a name: at the head of the name's list (the order does not count).
+        char& flags = Byte(ref - 1, kAccessorsAt);
+        std::uint32_t next = kNone;
+        if ((flags & kMore) != 0) {
+            next = more_.at(ref - 1);
+        } else {
+            flags = static_cast<char>(flags | kMore);
+        }
+        more_[ref - 1] = static_cast<std::uint32_t>(kinds_.size());
+        kinds_.push_back({procedure, next});
     }
 
   private:
-    struct Slot {
-        std::uint32_t name = 0;  // where the name's length starts in names_, plus one; 0: free
-        std::uint32_t first = kNone;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // An entry: the index of the name's first procedure (4 bytes), its accessors and whether
+    // the name has more kinds (1 byte), the name's length (1 byte, or 255 and 4 bytes), the
+    // name. Unaligned, read and written by copying.
+    static constexpr std::size_t kAccessorsAt = 4;
+    static constexpr std::size_t kLengthAt = 5;
+    static constexpr char kMore = static_cast<char>(0x80);
+    static constexpr unsigned char kLongLength = 255;
+    // Where an entry is: its block above these bits, its offset within the block below.
+    static constexpr unsigned kOffsetBits = 20;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << kOffsetBits;
+    static constexpr std::size_t kFirstBlock = 4096;
+
+    struct Entry {
+        Procedure first;
+        bool more = false;
+        std::string_view name;
+    };
+    struct Kind {
+        Procedure procedure;
+        std::uint32_t next = kNone;
+    };
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t used = 0;
     };
 
-    std::string_view NameOf(const Slot& slot) const {
-        std::uint32_t length = 0;
-        std::memcpy(&length, names_.data() + slot.name - 1, sizeof length);
-        return std::string_view(names_).substr(slot.name - 1 + sizeof length, length);
+    char& Byte(std::uint32_t ref, std::size_t at) {
+        return blocks_[ref >> kOffsetBits].bytes[(ref & (kLargestBlock - 1)) + at];
     }
-    Slot& Find(std::string_view lower, std::size_t hash) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.name == 0 || NameOf(slot) == lower) return slot;
+    Entry At(std::uint32_t ref) const {
+        const char* p = blocks_[ref >> kOffsetBits].bytes.get() + (ref & (kLargestBlock - 1));
+        Entry entry;
+        std::memcpy(&entry.first.index, p, sizeof entry.first.index);
+        const auto flags = static_cast<unsigned char>(p[kAccessorsAt]);
+        entry.first.accessors = flags & 0x7Fu;
+        entry.more = (flags & 0x80u) != 0;
+        std::uint32_t length = static_cast<unsigned char>(p[kLengthAt]);
+        std::size_t name = kLengthAt + 1;
+        if (length == kLongLength) {
+            std::memcpy(&length, p + name, sizeof length);
+            name += sizeof length;
+        }
+        entry.name = std::string_view(p + name, length);
+        return entry;
+    }
+    // Stores a new entry and returns where it is.
+    std::uint32_t Store(std::string_view lower, Procedure procedure) {
+        const bool longName = lower.size() >= kLongLength;
+        const std::size_t size =
+            kLengthAt + 1 + (longName ? sizeof(std::uint32_t) : 0) + lower.size();
+        if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
+            // Each block twice the last, up to the largest; a name larger than that has a block
+            // of its own.
+            const std::size_t last = blocks_.empty() ? kFirstBlock / 2 : blocks_.back().size;
+            const std::size_t grown = std::max(std::min(last * 2, kLargestBlock), size);
+            // Where an entry is must fit 32 bits: some 4 GiB of names, which no queue reaches.
+            if (blocks_.size() >= (std::size_t{1} << (32 - kOffsetBits))) throw std::bad_alloc();
+            blocks_.push_back({std::make_unique<char[]>(grown), grown, 0});
+        }
+        Block& block = blocks_.back();
+        const auto ref =
+            static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | block.used);
+        char* p = block.bytes.get() + block.used;
+        std::memcpy(p, &procedure.index, sizeof procedure.index);
+        p[kAccessorsAt] = static_cast<char>(procedure.accessors & 0x7Fu);
+        std::size_t name = kLengthAt + 1;
+        if (longName) {
+            p[kLengthAt] = static_cast<char>(kLongLength);
+            const auto length = static_cast<std::uint32_t>(lower.size());
+            std::memcpy(p + name, &length, sizeof length);
+            name += sizeof length;
+        } else {
+            p[kLengthAt] = static_cast<char>(lower.size());
+        }
+        std::memcpy(p + name, lower.data(), lower.size());
+        block.used += size;
+        return ref;
+    }
+    // Never 0, which marks a free slot.
+    static std::uint8_t TagOf(std::size_t hash) { return static_cast<std::uint8_t>(hash | 1u); }
+    // The table is of any size: a hash picks its first slot by multiplying, not by a mask.
+    std::size_t SlotOf(std::string_view lower, std::size_t hash) const {
+        const std::size_t size = tags_.size();
+        const std::uint8_t tag = TagOf(hash);
+        std::size_t i = static_cast<std::size_t>(
+            (static_cast<unsigned __int128>(hash) * static_cast<unsigned __int128>(size)) >> 64);
+        for (;; i = i + 1 == size ? 0 : i + 1) {
+            const std::uint8_t found = tags_[i];
+            if (found == 0 || (found == tag && At(refs_[i] - 1).name == lower)) return i;
         }
     }
+    // A table half as large again, filled from the blocks in the order the names came.
     void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
-        old.swap(slots_);
-        for (const Slot& slot : old) {
-            if (slot.name == 0) continue;
-            const std::string_view name = NameOf(slot);
-            Find(name, std::hash<std::string_view>{}(name)) = slot;
+        const std::size_t size = std::max<std::size_t>(64, refs_.size() + refs_.size() / 2);
+        std::vector<std::uint32_t>(size).swap(refs_);
+        std::vector<std::uint8_t>(size).swap(tags_);
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            for (std::size_t at = 0; at < blocks_[b].used;) {
+                const auto ref = static_cast<std::uint32_t>((b << kOffsetBits) | at);
+                const Entry entry = At(ref);
+                const std::size_t hash = std::hash<std::string_view>{}(entry.name);
+                const std::size_t slot = SlotOf(entry.name, hash);
+                refs_[slot] = ref + 1;
+                tags_[slot] = TagOf(hash);
+                at = static_cast<std::size_t>(entry.name.data() + entry.name.size() -
+                                              blocks_[b].bytes.get());
+            }
         }
     }
 
-    std::vector<Slot> slots_;
+    // The table of slots: where each name's entry is, plus one, and a part of the name's hash
+    // (0: a free slot), so that the names of other slots are seldom looked at on the way to a
+    // name's.
+    std::vector<std::uint32_t> refs_;
+    std::vector<std::uint8_t> tags_;
     std::size_t used_ = 0;
-    std::string names_;
-    std::vector<Procedure> kinds_;
+    std::vector<Block> blocks_;
+    std::unordered_map<std::uint32_t, std::uint32_t> more_;  // the first further kind of a name
+    std::deque<Kind> kinds_;
 };
 
 }  // namespace
@@ -334,6 +449,7 @@ class WarningChecker::Checker {
     std::unordered_map<std::string, std::vector<std::size_t>> membersByName_;
     // The procedures before the current one, by name in lower case: the first of each kind.
     EarlierProcedures earlier_;
+    std::vector<EarlierProcedures::Procedure> kinds_;  // scratch of FindClash
 };
 
 // One procedure's turn: the checks that depend on it alone, which any number of turns may make
@@ -768,13 +884,12 @@ std::optional<QueueClash> WarningChecker::Checker::FindClash(const QueueEntry& e
     const unsigned accessors = entry.kinds;
     // The earliest procedure before this one that clashes: of each kind of procedure
     // (a Sub, a Get and Let pair...) of each name only the first can be it.
-    std::uint32_t& first = earlier_.FirstOf(entry.lowerName);
+    std::vector<EarlierProcedures::Procedure>& kinds = kinds_;
+    kinds.clear();
+    const EarlierProcedures::Place place = earlier_.Find(entry.lowerName, kinds);
     std::optional<EarlierProcedures::Procedure> clash;
-    std::uint32_t last = EarlierProcedures::kNone;
     bool kept = false;  // whether one of its kind is there already
-    for (std::uint32_t k = first; k != EarlierProcedures::kNone; k = earlier_.At(k).next) {
-        const EarlierProcedures::Procedure& each = earlier_.At(k);
-        last = k;
+    for (const EarlierProcedures::Procedure& each : kinds) {
         kept = kept || each.accessors == accessors;
         if (!stubsmith::Clashes(accessors, each.accessors)) continue;
         if (!clash || each.index < clash->index) clash = each;
@@ -787,7 +902,9 @@ std::optional<QueueClash> WarningChecker::Checker::FindClash(const QueueEntry& e
         while ((shared & kind) == 0) kind <<= 1;
         result = stubsmith::QueueClash{clash->index, kind};
     }
-    if (!kept) earlier_.Add(first, last, {static_cast<std::uint32_t>(index), accessors});
+    if (!kept) {
+        earlier_.Add(place, entry.lowerName, {static_cast<std::uint32_t>(index), accessors});
+    }
     return result;
 }
 

@@ -785,6 +785,13 @@ TEST(DescriptionReaderTest, RunsHandOnWhatTheWholeReadingGives) {
     notAnObject.insert(notAnObject.find(item(2000, longRemark)), "1, ");
     std::string broken = many(3000, ", ", longRemark);
     broken.insert(broken.rfind("}]}") - 40, ",");
+    // Small descriptions are cut into small runs, read on the calling thread.
+    std::string smallFaulty = many(150, ", ", longRemark);
+    smallFaulty.replace(smallFaulty.find(R"("procType": 1, "remark": ")" + longRemark + "121"), 13,
+                        R"("procType": 7)");
+    std::string deep = many(150, ", ", longRemark);
+    deep.insert(deep.find(item(100, longRemark)) + 1,
+                R"("remark": )" + std::string(100, '[') + std::string(100, ']') + ", ");
     const Row rows[] = {
         {"one line", many(3000, ", ", longRemark)},
         {"compact", many(3000, ",", longRemark)},
@@ -797,6 +804,12 @@ TEST(DescriptionReaderTest, RunsHandOnWhatTheWholeReadingGives) {
         {"a syntax error near the end", broken},
         {"an item that is no object", notAnObject},
         {"text after the description", many(1500, ", ", longRemark) + "x"},
+        {"a small description", many(150, ", ", longRemark)},
+        {"a small description, an item a line", many(150, ",\n  ", "")},
+        {"a small description with texts that look like the start of an item",
+         many(150, ", ", R"(}, {\"x}, {)")},
+        {"a small description with a fault in a late run", smallFaulty},
+        {"a small description nested deeper than a run is read", deep},
     };
     for (const std::size_t threads : {1, 4})
         for (const Row& row : rows) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations/batch.h"
@@ -42,6 +45,32 @@ TEST(ParallelRunsTest, RunsAreConsumedInOrderWhateverTheThreads) {
             });
         ASSERT_EQ(consumed.size(), done.size()) << threads;
         for (std::size_t r = 0; r < consumed.size(); ++r) EXPECT_EQ(consumed[r], r);
+    }
+}
+
+TEST(ParallelRunsTest, NoRunStartsFartherAheadThanAllowed) {
+    // A slow consumer: the threads wait for it rather than pile up runs.
+    for (const std::size_t ahead : {1u, 3u}) {
+        std::atomic<std::size_t> consumed{0};
+        std::atomic<std::size_t> farthest{0};  // how far ahead of the consumed a run started
+        std::vector<std::size_t> order;
+        RunInParallel(
+            60, 4,
+            [&](std::size_t r) {
+                const std::size_t lead = r - std::min(r, consumed.load());
+                for (std::size_t seen = farthest;
+                     lead > seen && !farthest.compare_exchange_weak(seen, lead);) {
+                }
+            },
+            [&](std::size_t r) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                order.push_back(r);
+                consumed = r + 1;
+            },
+            [ahead](std::size_t r, std::size_t done) { return r < done + ahead; });
+        EXPECT_LT(farthest.load(), ahead) << ahead;
+        ASSERT_EQ(order.size(), 60u);
+        for (std::size_t r = 0; r < order.size(); ++r) EXPECT_EQ(order[r], r);
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "wizard/pages.h"
 
 namespace stubsmith {
@@ -430,6 +432,54 @@ TEST(WarningsTest, AClashThatKeepsTheModuleFromCompilingSaysSoInASentence) {
         EXPECT_EQ(clashes, row.clashes);
         const Warning* first = FirstClash(warnings);
         EXPECT_EQ(first != nullptr, !row.clashes.empty() && !row.clashes.front().empty());
+    }
+}
+
+TEST(WarningsTest, ALongQueueFindsEachClashWithTheEarliestOfItsKind) {
+    // Enough names that the queue's table grows many times over, names of every length (one
+    // past the short form of a name's length, and one larger than a block of names), and names
+    // of two kinds (a Get and a Let of one name do not clash): each name met again clashes with
+    // the earliest of its kind, however far back.
+    const auto kinds = [](ProcType type) {
+        ProcedureDescription d = P("x");
+        d.procType = type;
+        return WarningChecker::QueueKinds(d);
+    };
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) names.push_back("Name" + std::to_string(i));
+    names.push_back(std::string(254, 'a'));
+    names.push_back(std::string(255, 'b'));
+    names.push_back(std::string(300, 'c'));
+    names.push_back(std::string((1 << 20) + 10, 'd'));
+    WarningChecker checker;
+    std::size_t next = 0;
+    const auto find = [&](const std::string& name, ProcType type) {
+        ++next;
+        return checker.FindQueueClash({name, LowerCase1252(name), kinds(type)});
+    };
+    for (const std::string& name : names) ASSERT_FALSE(find(name, ProcType::kSub)) << name.size();
+    // Two kinds of a few names, the Let first.
+    constexpr std::size_t kPairs = 100;
+    const std::size_t firstPair = next;
+    for (std::size_t i = 0; i < kPairs; ++i) {
+        ASSERT_FALSE(find("Pair" + std::to_string(i), ProcType::kWriteOnlyProperty));
+        ASSERT_FALSE(find("PAIR" + std::to_string(i), ProcType::kReadOnlyProperty));
+    }
+    // Each again, in upper case and of another kind.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string upper = names[i];
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::optional<QueueClash> clash = find(upper, ProcType::kFunction);
+        ASSERT_TRUE(clash) << i;
+        EXPECT_EQ(clash->earlier, i);
+        EXPECT_EQ(
+            WarningChecker::QueueClashWarning(next - 1, upper, *clash).clash,
+            "Procedure " + std::to_string(i + 1) + " of this Finish is a Sub " + upper + " too");
+    }
+    for (std::size_t i = 0; i < kPairs; ++i) {
+        const std::optional<QueueClash> get = find("pair" + std::to_string(i), ProcType::kProperty);
+        ASSERT_TRUE(get) << i;
+        EXPECT_EQ(get->earlier, firstPair + 2 * i);  // the Let, the earlier of the two
     }
 }
 
