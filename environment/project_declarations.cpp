@@ -14,7 +14,7 @@ namespace {
 
 // Reads one module file into `out`; a warning when it cannot be read.
 void ReadModule(const std::string& name, const std::filesystem::path& file,
-                ProjectDeclarations& out, const DeclarationsTrim& trim) {
+                ProjectDeclarations& out, const GatherOptions& options) {
     Result<std::string> text = ReadFileBytes(file, kModuleFileLimit);
     if (!text.ok()) {
         out.warnings.push_back(name + " (" + file.string() +
@@ -22,7 +22,7 @@ void ReadModule(const std::string& name, const std::filesystem::path& file,
         return;
     }
     ProjectModule module;
-    module.declarations = ReadModuleDeclarations(*text);
+    module.declarations = ReadModuleDeclarations(*text, options.reading);
     module.name = !name.empty()                       ? name
                   : !module.declarations.name.empty() ? module.declarations.name
                                                       : file.stem().string();
@@ -30,7 +30,7 @@ void ReadModule(const std::string& name, const std::filesystem::path& file,
     for (const std::string& problem : module.declarations.problems) {
         out.warnings.push_back(module.name + " (" + file.string() + "): " + problem);
     }
-    if (trim) trim(module.declarations);
+    if (options.keep && !options.keep(module)) return;
     out.modules.push_back(std::move(module));
 }
 
@@ -44,7 +44,7 @@ const ProjectModule* ProjectDeclarations::Find(std::string_view name) const {
 }
 
 ProjectDeclarations GatherProject(const DiskEnvironment& environment,
-                                  const DeclarationsTrim& trim) {
+                                  const GatherOptions& options) {
     ProjectDeclarations out;
     if (!environment.Project()) return out;
     // The modules of an Office document are read from one reading of the document.
@@ -77,7 +77,7 @@ ProjectDeclarations GatherProject(const DiskEnvironment& environment,
             for (const std::string& problem : module.declarations.problems) {
                 out.warnings.push_back(module.name + ": " + problem);
             }
-            if (trim) trim(module.declarations);
+            if (options.keep && !options.keep(module)) continue;
             out.modules.push_back(std::move(module));
         }
         return out;
@@ -92,13 +92,13 @@ ProjectDeclarations GatherProject(const DiskEnvironment& environment,
         }
         // A related document or a resource file is no module: it declares nothing.
         if (!ModuleKindOfFile(file->string())) continue;
-        ReadModule(name, *file, out, trim);
+        ReadModule(name, *file, out, options);
     }
     return out;
 }
 
 ProjectDeclarations GatherFolder(const std::filesystem::path& module,
-                                 const DeclarationsTrim& trim) {
+                                 const GatherOptions& options) {
     ProjectDeclarations out;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(module, error).parent_path();
@@ -112,7 +112,7 @@ ProjectDeclarations GatherFolder(const std::filesystem::path& module,
     }
     if (error) out.warnings.push_back(folder.string() + " cannot be listed: " + error.message());
     std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files) ReadModule({}, file, out, trim);
+    for (const std::filesystem::path& file : files) ReadModule({}, file, out, options);
     return out;
 }
 

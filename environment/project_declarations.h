@@ -29,22 +29,29 @@ struct ProjectDeclarations {
     const ProjectModule* Find(std::string_view name) const;
 };
 
-/// What a reader of a whole project does to each module's declarations as soon as they are
-/// read (after their problems became warnings): it may drop what it does not need, so that
-/// a large project is never held whole. Empty: everything is kept.
-using DeclarationsTrim = std::function<void(ModuleDeclarations&)>;
+/// How a reader of a whole project reads and keeps its modules, so that a large project need
+/// not be held whole.
+struct GatherOptions {
+    /// How each module file is read (not the modules of an Office document, whose kinds come
+    /// from the project, not from their text).
+    DeclarationsReading reading;
+    /// Called on each module as soon as it is read (after its problems became warnings): it
+    /// may drop what the caller does not need; false leaves the module out of the result.
+    /// Empty: every module is kept whole.
+    std::function<bool(ProjectModule& module)> keep;
+};
 
 /// Reads the module file of every component of the open project of `environment`. A
 /// component whose file is missing, too large or not a module is a warning that names it.
 /// For an Office document, every module of its VBA project, each with the document as its
 /// file.
 ProjectDeclarations GatherProject(const DiskEnvironment& environment,
-                                  const DeclarationsTrim& trim = {});
+                                  const GatherOptions& options = {});
 
 /// Reads every module file (.bas, .cls, .frm, .ctl, .pag, .dob) in the folder of `module`:
 /// the project of a module opened without its project file. Its name is its VB_Name, else its
 /// file's stem.
 ProjectDeclarations GatherFolder(const std::filesystem::path& module,
-                                 const DeclarationsTrim& trim = {});
+                                 const GatherOptions& options = {});
 
 }  // namespace stubsmith

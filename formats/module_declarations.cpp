@@ -203,10 +203,14 @@ std::vector<Branch> CommonStart(const std::vector<Branch>& a, const std::vector<
 class Reader {
   public:
     Reader(std::string_view text, const DeclarationsReading& reading)
-        : text_(text), allSignatures_(reading.allSignatures) {}
+        : text_(text), reading_(reading), allSignatures_(reading.allSignatures) {}
 
     ModuleDeclarations Read() {
         ReadHeader();
+        if (!reading_.standardModuleSignatures && result_.kind == ModuleKind::kStandard) {
+            allSignatures_ = false;
+            noSignatures_ = true;
+        }
         ReadCode();
         MergeArms();
         return std::move(result_);
@@ -433,7 +437,7 @@ class Reader {
     // The declaration's text, and its parameters only where they are kept.
     void KeepSignature(std::string_view name, const Statement& s,
                        ProcedureDeclaration& declaration) const {
-        if (allSignatures_ || name.find('_') != std::string_view::npos) {
+        if (allSignatures_ || (!noSignatures_ && name.find('_') != std::string_view::npos)) {
             declaration.text = s.text;
         } else {
             declaration.parameters = {};
@@ -617,7 +621,9 @@ class Reader {
     }
 
     std::string_view text_;
+    DeclarationsReading reading_;
     bool allSignatures_ = true;
+    bool noSignatures_ = false;
     std::size_t at_ = 0;
     int line_ = 0;         // physical lines read so far
     std::string pending_;  // a logical line continued with " _", so far

@@ -164,6 +164,10 @@ struct DeclarationsReading {
     /// compare signatures with) does; the others keep their kind, name, scope, return type,
     /// lines and branches. A large module's signatures cost more than its text.
     bool allSignatures = true;
+    /// Whether a standard module (no class or designer header) keeps its procedures'
+    /// parameters and text at all (even those with an underscore): a reader that wants a
+    /// .bas for its Types and Enums alone spares reading them.
+    bool standardModuleSignatures = true;
 };
 
 /// Reads a module's text (Windows-1252; lines ended by CR LF, LF or CR).

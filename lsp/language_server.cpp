@@ -245,9 +245,19 @@ class Server {
         // The times of the modules' files, in the order of declarations.modules (their paths
         // are the modules' own: a project's paths are not kept twice).
         std::vector<std::filesystem::file_time_type> moduleTimes;
+        // The modules that give the others nothing (a .bas without Types or Enums): not kept,
+        // only where they are, to find a document's module among them and to see them change.
+        struct Omitted {
+            std::string name;
+            std::string file;
+            std::filesystem::file_time_type time;
+        };
+        std::vector<Omitted> omitted;
         // Whether a file it was read from changed since, by its time.
         bool Changed() const;
     };
+    // How the projects' modules are read and kept: see KeepWhatOtherModulesUse.
+    static GatherOptions ProjectReading(std::vector<CachedProject::Omitted>& omitted);
     std::map<std::string, CachedProject> projects_;
     // The project found for each module, with the times of the folders looked in and of the
     // project file: a project file added, removed or changed finds it again.
@@ -613,9 +623,30 @@ void Server::DidChangeWatchedFiles(const JsonValue& params) {
     }
 }
 
+GatherOptions Server::ProjectReading(std::vector<CachedProject::Omitted>& omitted) {
+    GatherOptions options;
+    // A .bas is kept for its Types and Enums alone: its signatures are not even read.
+    options.reading.standardModuleSignatures = false;
+    options.keep = [&omitted](ProjectModule& module) {
+        KeepWhatOtherModulesUse(module.declarations);
+        const ModuleDeclarations& kept = module.declarations;
+        if (kept.kind == ModuleKind::kStandard && kept.types.empty() && kept.enums.empty()) {
+            std::error_code error;
+            omitted.push_back({module.name, module.file.string(),
+                               std::filesystem::last_write_time(module.file, error)});
+            return false;
+        }
+        return true;
+    };
+    return options;
+}
+
 bool Server::CachedProject::Changed() const {
     std::error_code error;
     if (std::filesystem::last_write_time(source, error) != sourceTime || error) return true;
+    for (const Omitted& left : omitted) {
+        if (std::filesystem::last_write_time(left.file, error) != left.time || error) return true;
+    }
     for (std::size_t i = 0; i < declarations.modules.size(); ++i) {
         if (std::filesystem::last_write_time(declarations.modules[i].file, error) !=
                 moduleTimes[i] ||
@@ -640,16 +671,33 @@ void Server::Forget(const std::filesystem::path& file) {
     };
     // A module of a project is read again alone; the project file, or a file made or removed
     // in a folder read as a project, drops the project.
+    // A module that was kept and stays worth keeping, or was left out and stays so, is read
+    // again in its place; otherwise the project is read again whole.
     const auto keep = [&](CachedProject& project) {
+        std::vector<CachedProject::Omitted> omitted;
+        const GatherOptions reading = ProjectReading(omitted);
+        const auto reread = [&](ProjectModule& module) {
+            Result<std::string> text = ReadFileBytes(module.file, kModuleFileLimit);
+            if (!text.ok()) return false;  // removed, or unreadable now
+            module.declarations = ReadModuleDeclarations(*text, reading.reading);
+            return reading.keep(module);
+        };
+        std::error_code error;
         for (std::size_t i = 0; i < project.declarations.modules.size(); ++i) {
             ProjectModule& module = project.declarations.modules[i];
             if (module.file.lexically_normal() != path) continue;
-            Result<std::string> text = ReadFileBytes(module.file, kModuleFileLimit);
-            if (!text.ok()) return false;  // removed, or unreadable now
-            module.declarations = ReadModuleDeclarations(*text);
-            KeepWhatOtherModulesUse(module.declarations);
-            std::error_code error;
+            if (!reread(module)) return false;
             project.moduleTimes[i] = std::filesystem::last_write_time(module.file, error);
+            return true;
+        }
+        for (CachedProject::Omitted& left : project.omitted) {
+            if (std::filesystem::path(left.file).lexically_normal() != path) continue;
+            ProjectModule module;
+            module.name = left.name;
+            module.file = left.file;
+            if (reread(module)) return false;  // it now has what others take
+            if (omitted.empty()) return false;
+            left.time = omitted.back().time;
             return true;
         }
         const std::filesystem::path source = project.source.lexically_normal();
@@ -1043,9 +1091,9 @@ std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& doc
         if (found.projectFile) {
             DiskEnvironment environment;
             if (!environment.OpenProject(*found.projectFile).ok()) return std::nullopt;
-            project.declarations = GatherProject(environment, KeepWhatOtherModulesUse);
+            project.declarations = GatherProject(environment, ProjectReading(project.omitted));
         } else {
-            project.declarations = GatherFolder(*path, KeepWhatOtherModulesUse);
+            project.declarations = GatherFolder(*path, ProjectReading(project.omitted));
         }
         project.moduleTimes.reserve(project.declarations.modules.size());
         for (const ProjectModule& module : project.declarations.modules) {
@@ -1058,19 +1106,33 @@ std::optional<Server::DocumentProject> Server::ProjectOf(const OpenDocument& doc
     // The module is found by its path as written, else (a link, another spelling) as the
     // file system has it.
     const std::filesystem::path normal = path->lexically_normal();
-    const ProjectModule* target = nullptr;
     for (const ProjectModule& module : result.project->modules) {
-        if (module.file.lexically_normal() == normal) target = &module;
-    }
-    std::error_code error;
-    for (std::size_t i = 0; !target && i < result.project->modules.size(); ++i) {
-        if (std::filesystem::equivalent(result.project->modules[i].file, *path, error)) {
-            target = &result.project->modules[i];
+        if (module.file.lexically_normal() == normal) {
+            result.target.name = module.name;
+            result.target.file = module.file;
         }
     }
-    if (target) {
-        result.target.name = target->name;
-        result.target.file = target->file;
+    const std::vector<CachedProject::Omitted>& omitted = cached->second.omitted;
+    for (const CachedProject::Omitted& left : omitted) {
+        if (result.target.file.empty() &&
+            std::filesystem::path(left.file).lexically_normal() == normal) {
+            result.target.name = left.name;
+            result.target.file = left.file;
+        }
+    }
+    std::error_code error;
+    for (std::size_t i = 0; result.target.file.empty() && i < result.project->modules.size(); ++i) {
+        const ProjectModule& module = result.project->modules[i];
+        if (std::filesystem::equivalent(module.file, *path, error)) {
+            result.target.name = module.name;
+            result.target.file = module.file;
+        }
+    }
+    for (std::size_t i = 0; result.target.file.empty() && i < omitted.size(); ++i) {
+        if (std::filesystem::equivalent(omitted[i].file, *path, error)) {
+            result.target.name = omitted[i].name;
+            result.target.file = omitted[i].file;
+        }
     }
     if (result.target.file.empty()) return std::nullopt;
     // The editor's text, which may hold what Windows-1252 has not (in comments): the

@@ -469,6 +469,44 @@ TEST(CodeActionsTest, AWatchedFileDropsOnlyWhatWasReadFromIt) {
     EXPECT_NE(written(4).find("Private Sub IShape_Erase()"), std::string::npos);
 }
 
+// A .bas that gives the other modules nothing is not kept, only watched: when it comes to
+// declare an Enum, an event for it reads it again, and a field of that Enum is no object.
+TEST(CodeActionsTest, AModuleLeftOutIsReadAgainWhenItChanges) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "P.vbp", "Type=Exe\r\nModule=Shared; Shared.bas\r\nClass=C; C.cls\r\n");
+    const std::string shared =
+        "Attribute VB_Name = \"Shared\"\r\nPublic Sub Paint()\r\nEnd Sub\r\n";
+    WriteBytes(dir / "Shared.bas", shared);
+    const std::string module =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"C\"\r\nPrivate mColour As Colour\r\n";
+    WriteBytes(dir / "C.cls", module);
+    const std::string uri = "file://" + (dir / "C.cls").string();
+    const auto declareEnum = [&] {
+        const auto time = std::filesystem::last_write_time(dir / "Shared.bas");
+        WriteBytes(dir / "Shared.bas", shared + "Public Enum Colour\r\n    Red\r\nEnd Enum\r\n");
+        std::filesystem::last_write_time(dir / "Shared.bas", time);
+    };
+    StagedInput input;
+    input.Add({}, ScriptedClient()
+                      .Start()
+                      .Notify("textDocument/didOpen", Open(uri, module))
+                      .Request(2, "textDocument/codeAction", ActionsAt(uri, 5)));
+    input.Add(declareEnum, ScriptedClient()
+                               .Notify("workspace/didChangeWatchedFiles",
+                                       Json(std::string(R"({"changes":[{"type":2,"uri":"file://)") +
+                                            (dir / "Shared.bas").string() + R"("}]})"))
+                               .Request(3, "textDocument/codeAction", ActionsAt(uri, 5))
+                               .Stop());
+    const ServerRun run = ScriptedClient::RunServer(input);
+    const auto newText = [&](std::int64_t id) {
+        const JsonValue action = FirstAction(run, id);
+        return std::string(action["edit"]["changes"][uri].AsArray()->at(0)["newText"].AsString());
+    };
+    EXPECT_NE(newText(2).find("Property Set Colour("), std::string::npos) << newText(2);
+    EXPECT_NE(newText(3).find("Property Let Colour("), std::string::npos) << newText(3);
+}
+
 // A client that takes no CodeAction literals gets Commands, as the protocol says: an action
 // runs as stubsmith.applyCodeAction, whose edit the server sends with workspace/applyEdit.
 TEST(CodeActionsTest, AClientWithoutLiteralsGetsCommands) {
