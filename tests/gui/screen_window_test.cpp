@@ -111,7 +111,9 @@ TEST_F(ScreenWindowTest, ALargerSystemFontGivesALargerWizardWithNothingClippedTh
     twelve.setPointSizeF(12);
     QApplication::setFont(twelve);
     frmRoutineWiz& large = StartStandalone();
-    const QSize size = WizardWindow()->size();
+    QWidget* window = WizardWindow();
+    const QSize size = window->size();
+    ExpectInside(window->frameGeometry(), window->screen()->availableGeometry(), "at 12 points");
     EXPECT_NEAR(size.width(), eightPoints.width() * 1.5, 1);
     EXPECT_NEAR(size.height(), eightPoints.height() * 1.5, 1);
     EXPECT_EQ(QFontInfo(WizardWindow()->font()).pointSizeF(), 12);
@@ -124,6 +126,12 @@ TEST_F(ScreenWindowTest, ALargerSystemFontGivesALargerWizardWithNothingClippedTh
         ASSERT_NE(at, fitAtTwelve.end()) << control;
         if (fit) EXPECT_TRUE(at->second) << control << " is clipped at 12 points";
     }
+    // The preview beside the larger pages: narrower where the free area has no room for it.
+    large.Controls().chkPreview.Click();
+    desktop.previews.Flush();
+    QApplication::processEvents();
+    ExpectInside(window->frameGeometry(), window->screen()->availableGeometry(),
+                 "with the preview at 12 points");
     program->End();
     QApplication::processEvents();
     QApplication::setFont(eight);
