@@ -1322,6 +1322,28 @@ Result<JsonValue> Server::StubEdit(const OpenDocument& document, const JsonValue
         return Error(plan.warnings.empty() ? std::string("nothing to write")
                                            : Cp1252ToUtf8(plan.warnings.front()));
     }
+    if (!plan.renames.empty()) {
+        // Public fields become Private in the same edit as their properties go in: the
+        // module's edit, made on the editor's text (UTF-8), its edits given back as
+        // replacements of the text as it is.
+        const ModuleEncoder encode = [](std::string_view core) -> Result<std::string> {
+            return Cp1252ToUtf8(core);
+        };
+        Result<PlacedEdit> placed =
+            StubPlanEditor(plan, settings->options)(document.text.Text(), encode);
+        if (!placed.ok()) return placed.error();
+        std::vector<TextReplacement> edits;
+        std::ptrdiff_t shift = 0;  // where a byte of the new text stood, less where it stands
+        for (const ByteEdit& edit : placed->edits) {
+            const std::size_t from =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(edit.at) + shift);
+            edits.push_back(
+                {from, from + edit.removed.size(), placed->text.substr(edit.at, edit.addedLength)});
+            shift += static_cast<std::ptrdiff_t>(edit.removed.size()) -
+                     static_cast<std::ptrdiff_t>(edit.addedLength);
+        }
+        return WorkspaceEdit(document, edits, label, edits.size() > 1);
+    }
     // The code goes in as insertion puts it: tabs as TabSpaces blanks, declarations with the
     // declarations, procedures at the end.
     const std::string code = Cp1252ToUtf8(CodeWindowText(plan.CodeWindowText(), settings->options));

@@ -381,6 +381,35 @@ TEST(CodeActionsTest, TheProjectsActionsAtTheirLines) {
               std::string::npos);
 }
 
+// A Public field's action makes it Private under its new name in the same edit as its
+// properties: a replacement of its line, and the properties at the end.
+TEST(CodeActionsTest, EncapsulatingAPublicFieldRenamesItInTheSameEdit) {
+    TemporaryDirectory dir;
+    WriteBytes(dir / "P.vbp", "Type=Exe\r\nClass=Circle; Circle.cls\r\n");
+    const std::string circle =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1\r\nEND\r\nAttribute VB_Name = "
+        "\"Circle\"\r\nOption Explicit\r\nPublic Title As String\r\n\r\nSub Draw()\r\nEnd Sub\r\n";
+    WriteBytes(dir / "Circle.cls", circle);
+    const std::string uri = "file://" + (dir / "Circle.cls").string();
+    const ServerRun run = ScriptedClient()
+                              .Start()
+                              .Notify("textDocument/didOpen", Open(uri, circle))
+                              .Request(2, "textDocument/codeAction", ActionsAt(uri, 6))
+                              .Stop()
+                              .Run();
+    const JsonValue action = FirstAction(run, 2);
+    ASSERT_EQ(action["title"].AsString(), "Encapsulate field Title");
+    const JsonValue::Array* edits = action["edit"]["changes"][uri].AsArray();
+    ASSERT_NE(edits, nullptr);
+    ASSERT_EQ(edits->size(), 2u);
+    EXPECT_EQ((*edits)[0]["range"]["start"]["line"].AsInteger(), 6);
+    EXPECT_EQ((*edits)[0]["range"]["end"]["line"].AsInteger(), 7);
+    EXPECT_EQ((*edits)[0]["newText"].AsString(), "Private m_Title As String\r\n");
+    EXPECT_NE((*edits)[1]["newText"].AsString().find("Public Property Get Title() As String"),
+              std::string::npos);
+    EXPECT_NE((*edits)[1]["newText"].AsString().find("Title = m_Title"), std::string::npos);
+}
+
 // Input handed out in stages: each stage's action runs once the server waits for more, that
 // is when everything before it was handled, and then its messages come.
 class StagedInput final : public ByteInput {
