@@ -25,6 +25,7 @@
 #include "formats/language_detection.h"
 #include "formats/module_declarations.h"
 #include "formats/module_edit.h"
+#include "formats/module_text.h"
 #include "formats/unified_diff.h"
 #include "operations/batch.h"
 #include "operations/declare_operations.h"
@@ -36,6 +37,7 @@
 #include "operations/stub_operations.h"
 #include "options/options_file.h"
 #include "system/application.h"
+#include "system/code_page.h"
 #include "system/file_io.h"
 #include "system/message_box.h"
 #include "system/message_text.h"
@@ -242,6 +244,14 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
         const Result<OptionsFileState> loaded = ReadOptionsFileOver(options, path, &settings);
         if (!loaded.ok()) PrintWarning(context.err, LoadFailure(path, loaded.error()));
         for (const OptionSetting& setting : settings) {
+            if (setting.key == kEncodingKey) {
+                PrintWarning(context.err, ShowPath(path.string()) + ":" +
+                                              std::to_string(setting.line) +
+                                              ": Encoding is the modules' own; a description's "
+                                              "options file does not set it (SBW.INI, the "
+                                              "project's Stubsmith.ini or --encoding do)");
+                continue;
+            }
             if (setting.key != "LanguageLevel") continue;
             if (const std::optional<std::string> warning =
                     CheckLanguageLevel(options, path.string(), setting.line)) {
@@ -266,8 +276,11 @@ Result<GenerationRequest> ReadRequest(const CommandContext& context, const std::
 // description, or of its clash in the target module (`modulePath`). Made on any thread.
 class WarningLines final : public WarningFormatter {
   public:
-    WarningLines(const Description& description, std::string_view modulePath)
-        : shownName_(ShowPath(description.name)), shownModule_(ShowPath(modulePath)) {}
+    WarningLines(const Description& description, std::string_view modulePath,
+                 bool textsInUtf8 = false)
+        : shownName_(ShowPath(description.name)),
+          shownModule_(ShowPath(modulePath)),
+          textsInUtf8_(textsInUtf8) {}
 
     void Append(const Warning& warning, const JsonPosition& at, std::string& out) const override {
         const std::string field = "procedures[" + std::to_string(warning.procedure) + "]." +
@@ -278,12 +291,14 @@ class WarningLines final : public WarningFormatter {
         } else {
             place = shownName_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
         }
-        out += WarningLine(place + ": " + field + ": " + Cp1252ToUtf8(warning.message));
+        out += WarningLine(place + ": " + field + ": " +
+                           (textsInUtf8_ ? warning.message : Cp1252ToUtf8(warning.message)));
     }
 
   private:
     std::string shownName_;
     std::string shownModule_;
+    bool textsInUtf8_;  // the warnings quote texts in UTF-8 (WizardOptions::TextsInUtf8)
 };
 
 // Generates the procedures of a request as the batch does, its messages on standard error.
@@ -292,7 +307,7 @@ GeneratedBatch GenerateRequest(const CommandContext& context, const Description&
                                std::optional<std::string_view> moduleText = std::nullopt,
                                std::string_view modulePath = {}) {
     StreamMessageBoxService stream(context.err);
-    const WarningLines lines(description, modulePath);
+    const WarningLines lines(description, modulePath, request.options.TextsInUtf8);
     return GenerateBatch(request, stream, context.environment.clock, context.environment.generator,
                          lines, moduleText, description.Text());
 }
@@ -301,6 +316,21 @@ GeneratedBatch GenerateRequest(const CommandContext& context, const Description&
 // is an error line, as for WriteOut.
 int WriteDelivery(const CommandContext& context, const GeneratedBatch& generated,
                   const GenerationRequest& request) {
+    if (request.options.TextsInUtf8 && request.codePage != kUtf8CodePage) {
+        // Converted whole before any of it goes out: a character that the code page cannot
+        // hold writes nothing.
+        std::string code;
+        WriteBatchDelivery(generated, request, [&code](std::string_view piece) {
+            code += piece;
+            return true;
+        });
+        Result<std::string> converted = DeliveredInCodePage(code, request);
+        if (!converted.ok()) {
+            PrintError(context.err, converted.error().message + "; nothing was written");
+            return kExitUsage;
+        }
+        return WriteOut(context, *converted);
+    }
     const bool written = WriteBatchDelivery(generated, request, [&context](std::string_view piece) {
         context.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(context.out);
@@ -407,6 +437,53 @@ int TakeLanguage(const CommandContext& context, std::string_view command,
     return kExitSuccess;
 }
 
+// Takes "--encoding ENC" (or "--encoding=ENC") out of `args` (before a "--"): the encoding of
+// the modules that are not UTF-8 and of what generate writes, over the options' Encoding.
+int TakeEncoding(const CommandContext& context, std::string_view command,
+                 std::vector<std::string>& args, std::optional<std::string>& encoding) {
+    constexpr std::string_view kOption = "--encoding";
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        std::optional<std::string> value;
+        if (arg == kOption) {
+            if (i + 1 == args.size()) {
+                return UsageError(context.err, std::string(command) +
+                                                   ": --encoding needs utf-8 or a Windows code "
+                                                   "page such as windows-1251");
+            }
+            value = args[++i];
+        } else if (arg.starts_with("--encoding=")) {
+            value = arg.substr(kOption.size() + 1);
+        } else {
+            rest.push_back(arg);
+            continue;
+        }
+        if (encoding) {
+            return UsageError(context.err, std::string(command) + ": --encoding is given twice");
+        }
+        if (const Result<int> codePage = CodePageNamed(*value); !codePage.ok()) {
+            return UsageError(context.err, std::string(command) + ": --encoding: " +
+                                               OneLine(codePage.error().message));
+        }
+        encoding = std::move(*value);
+    }
+    args = std::move(rest);
+    return kExitSuccess;
+}
+
+// The code page of the modules that are not UTF-8, as `options` name it (Windows-1252 when
+// they name none, or none that the system converts).
+int DeclaredCodePage(const WizardOptions& options) {
+    if (options.Encoding.empty()) return kWindows1252;
+    const Result<int> codePage = CodePageNamed(options.Encoding);
+    return codePage.ok() ? *codePage : kWindows1252;
+}
+
 // Which options files a command reads besides the description's: the user's own (or the one
 // --options names instead), none with --no-options.
 struct OptionsChoice {
@@ -509,6 +586,11 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
         status != kExitSuccess) {
         return status;
     }
+    std::optional<std::string> encoding;
+    if (const int status = TakeEncoding(context, "generate", args, encoding);
+        status != kExitSuccess) {
+        return status;
+    }
     std::vector<std::string> flags;
     std::vector<std::string> operands;
     if (const int status = ReadFlags(context, "generate", args, kKnown, flags, operands);
@@ -521,8 +603,9 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
                                                           "DESCRIPTION.json");
     }
     // Without a project nothing is detected: the level stays 4 unless something sets it.
-    const Result<LayeredOptions> before = OptionsBeforeDescription(context, choice, {});
+    Result<LayeredOptions> before = OptionsBeforeDescription(context, choice, {});
     if (!before.ok()) return Fail(context, "", before.error(), kExitUsage);
+    if (encoding) before->options.Encoding = *encoding;
     Description description;
     // The procedures are generated run by run as they are read.
     BatchGeneration batch(context.environment.clock, context.environment.generator);
@@ -530,8 +613,8 @@ int Generate(const CommandContext& context, std::span<const std::string> given) 
         ReadRequest(context, operands[0], description, language, &batch, &before->options);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
     StreamMessageBoxService stream(context.err);
-    const GeneratedBatch generated =
-        batch.Finish(description.Text(), stream, WarningLines(description, {}));
+    const GeneratedBatch generated = batch.Finish(
+        description.Text(), stream, WarningLines(description, {}, request->options.TextsInUtf8));
     const int warnings = generated.messages + PrintWarnings(context, generated);
     if (HasFlag(flags, "--strict") && warnings > 0) {
         return Ended(context, StrictRefusal(context, warnings));
@@ -601,6 +684,7 @@ struct InsertTarget {
     std::vector<std::string> flags;  // the options without a value
     std::optional<LanguageLevel> language;
     OptionsChoice options;
+    std::optional<std::string> encoding;  // --encoding
 };
 
 // Reads the arguments of "insert": the options take their value as the next argument or
@@ -613,6 +697,10 @@ int ReadInsertArguments(const CommandContext& context, std::span<const std::stri
         return status;
     }
     if (const int status = TakeOptionsChoice(context, "insert", args, target.options);
+        status != kExitSuccess) {
+        return status;
+    }
+    if (const int status = TakeEncoding(context, "insert", args, target.encoding);
         status != kExitSuccess) {
         return status;
     }
@@ -824,7 +912,13 @@ int InsertIntoComponent(const CommandContext& context,
     // window" with its own lines.
     PrintError(context.err, "cannot insert into " + Cp1252ToUtf8(component) + ": " + reason +
                                 "; the code is on standard output");
-    const int written = WriteOut(context, text);
+    // In the encoding that it was made for, as generate writes it.
+    const int codePage = DeclaredCodePage(options);
+    Result<std::string> converted = std::string();
+    if (options.TextsInUtf8 && codePage != kUtf8CodePage)
+        converted = Utf8ToCodePage(text, codePage);
+    const int written =
+        WriteOut(context, converted.ok() && !converted->empty() ? *converted : text);
     return written == kExitSuccess ? kExitFailure : written;
 }
 
@@ -888,9 +982,23 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     if (Result<ProjectPlace> place = environment->Project()->Place(); place.ok()) {
         AddProjectSources(sources, *place);
     }
-    const Result<LayeredOptions> before =
+    Result<LayeredOptions> before =
         OptionsBeforeDescription(context, target.options, std::move(sources));
     if (!before.ok()) return Fail(context, "", before.error(), kExitUsage);
+    // The code is made for the module's own encoding: UTF-8 for a UTF-8 module, else the
+    // code page that the user gives modules; a document's project has its own code page.
+    if (target.encoding) before->options.Encoding = *target.encoding;
+    const int declaredCodePage = DeclaredCodePage(before->options);
+    environment->SetModuleCodePage(declaredCodePage);
+    if (inDocument) {
+        if (found.ok()) {
+            if (const std::optional<int> codePage = (*found)->DocumentCodePage()) {
+                before->options.Encoding = std::to_string(*codePage);
+            }
+        }
+    } else if (moduleText && IsUtf8ModuleText(*moduleText)) {
+        before->options.Encoding = "utf-8";
+    }
     Description description;
     const Result<GenerationRequest> request = ReadRequest(
         context, target.description, description, target.language, nullptr, &before->options);
@@ -1734,6 +1842,11 @@ Result<std::string> OptionValue(std::string_view name, std::string_view value) {
     }
     Result<std::string> text = Utf8ToCp1252(value);
     if (!text.ok()) return Error("options set: " + text.error().message);
+    if (!remark && key->name == kEncodingKey && !value.empty()) {
+        if (const Result<int> codePage = CodePageNamed(value); !codePage.ok()) {
+            return Error("options set: Encoding: " + codePage.error().message);
+        }
+    }
     if (remark || key->type == OptionType::kText) return text;
     std::int64_t number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -1861,11 +1974,14 @@ int LanguageServer(const CommandContext& context, std::span<const std::string> a
 // Usage and dispatch follow from this table. A command with
 // a negative operand count reads its own arguments.
 constexpr Command kCommands[] = {
-    {"generate", "[--strict] [--language 4|6|7] [--options FILE | --no-options] DESCRIPTION.json",
+    {"generate",
+     "[--strict] [--language 4|6|7] [--options FILE | --no-options] [--encoding ENC] "
+     "DESCRIPTION.json",
      -1, "print the code that Finish delivers for a JSON description",
      "Reads the description (\"-\" reads standard input) and writes to standard output the\n"
-     "text that Finish would put on the clipboard: Windows-1252 bytes with CR LF line ends,\n"
-     "as a module file holds them. Messages that generation shows go to standard error, and\n"
+     "text that Finish would put on the clipboard: Windows-1252 bytes (or --encoding's) with\n"
+     "CR LF line ends, as a module file holds them. Messages that generation shows go to standard "
+     "error, and\n"
      "so do warnings of code that would not compile (a reserved word as a name, parameters\n"
      "out of order...), each at its field's place in the description.\n"
      "  --strict          any message or warning is a failure: nothing is written, exit\n"
@@ -1876,13 +1992,19 @@ constexpr Command kCommands[] = {
      "  --options FILE    read FILE in place of the program's own SBW.INI\n"
      "  --no-options      read no options file but the description's: the built-in\n"
      "                    defaults, the description and the flags alone\n"
+     "  --encoding ENC    write the code in ENC: utf-8, or a Windows code page such as\n"
+     "                    windows-1251 (or 1251); wins over the options' Encoding. The\n"
+     "                    description's texts are read for it: a character that ENC cannot\n"
+     "                    hold is bad input (exit status 2, nothing written), named with its\n"
+     "                    field. Windows-1252 unless something says otherwise\n"
      "The options come, each over the last, from the built-in defaults, the program's own\n"
      "SBW.INI (as the wizard's Save Settings writes it), the description's optionsFile and\n"
      "options, and the flags (see help options).\n",
      Generate},
     {"insert",
      "[--strict] [--force] [--language 4|6|7] [--options FILE | --no-options] "
-     "[--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] "
+     "[--encoding ENC] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] "
+     "[--remove-signature] "
      "--project P.vbp --component NAME | "
      "--module FILE | --document DOC --component NAME  DESCRIPTION.json",
      -1, "insert the code into a module of a project, a module file or an Office document",
@@ -1917,6 +2039,12 @@ constexpr Command kCommands[] = {
      "  --options FILE, --no-options\n"
      "                   as for generate; the project's Stubsmith.ini (in the project's\n"
      "                   folder, or the git work tree's root) is read after the user's\n"
+     "  --encoding ENC   the encoding of a module that is not UTF-8 (utf-8, or a Windows\n"
+     "                   code page such as windows-1251); wins over the options' Encoding.\n"
+     "                   A UTF-8 module (a byte-order mark, or valid UTF-8 with a character\n"
+     "                   above 127) takes UTF-8 whatever is said, a document its project's\n"
+     "                   code page; else Windows-1252. A character that the module's\n"
+     "                   encoding cannot hold is bad input (exit status 2, nothing written)\n"
      "  --allow-outside  write a module outside the project's folder too\n"
      "  --dry-run        change nothing: print to standard output the unified diff of what\n"
      "                   the insertion would do to the module, named from the current\n"

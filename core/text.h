@@ -18,6 +18,11 @@ char UpperCase1252(char c);
 /// The whole text in lower case, character by character.
 std::string LowerCase1252(std::string_view text);
 
+/// `text`, which is UTF-8, in lower case as LCase$ makes it of the letters of the Windows
+/// code pages: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic (the others stay). Of a
+/// text that Windows-1252 can hold, the UTF-8 of what LowerCase1252 makes.
+std::string LowerCaseUtf8(std::string_view text);
+
 /// Replaces every occurrence of `search` in `source` by `replace`, scanning left to right
 /// and resuming right after each inserted text, so a replacement is never searched again.
 /// Without `caseSensitive` letters match regardless of case. An empty `search` returns the

@@ -32,6 +32,7 @@ struct DiskEnvironmentNotices {
     // What the user agreed to write outside a root before the next insertion
     // (DiskComponent::AgreeToWriteOutside); that insertion uses it up.
     std::optional<fs::path> agreedOutside;
+    int moduleCodePage = kWindows1252;
 };
 
 // What the components and the project share with the environment that opened them. An add-in
@@ -46,6 +47,8 @@ struct DiskProjectLink {
     std::weak_ptr<DiskEnvironmentNotices> notices;
     // The folder that the project's modules may be written in without asking.
     fs::path root;
+    // An Office document's project's code page (PROJECTCODEPAGE) as the document was opened.
+    int documentCodePage = 0;
     // Finds the components' files, each folder listed once for all of them; none for a module
     // opened alone, whose file is known.
     std::unique_ptr<ProjectPathResolver> resolver;
@@ -316,11 +319,13 @@ Result<bool> DiskComponent::PlaceEdit(const ModuleEditor& editor, bool write, bo
     // Insertions into one module at the same time (several runs of the command line, the
     // host and a script) each read the module that the one before wrote.
     const FileChange change = [&](std::string current) -> Result<std::string> {
-        // A UTF-8 module takes the code in UTF-8; every other one in Windows-1252, as made.
-        const int codePage = ModuleCodePage(current);
-        const bool utf8 = codePage == kUtf8CodePage;
-        const ModuleEncoder encode = [utf8](std::string_view core) -> Result<std::string> {
-            return utf8 ? Cp1252ToUtf8(core) : std::string(core);
+        // A UTF-8 module takes the code in UTF-8; every other one the code page that the user
+        // gives modules (Windows-1252 unless said otherwise).
+        const int declared = notices != nullptr ? notices->moduleCodePage : kWindows1252;
+        const int codePage = ModuleCodePage(current, declared);
+        const ModuleEncoder encode = [&current,
+                                      declared](std::string_view core) -> Result<std::string> {
+            return CodeInModuleEncoding(current, core, declared);
         };
         Result<PlacedEdit> placed = editor(current, encode);
         if (!placed.ok()) return placed.error();
@@ -455,9 +460,13 @@ Result<bool> DiskComponent::PlaceInDocument(const ModuleEditor& editor, bool wri
             return writable.error();
         }
         const int codePage = office.project.directory.codePage;
-        // Inserted text is the core's Windows-1252; the project may keep another code page.
+        // Inserted text is the core's Windows-1252, or UTF-8 after its mark; the project may
+        // keep another code page.
         const ModuleEncoder encode = [codePage](std::string_view core) -> Result<std::string> {
-            Result<std::string> encoded = Utf8ToCodePage(Cp1252ToUtf8(core), codePage);
+            Result<std::string> encoded = Utf8ToCodePage(
+                core.starts_with(kUtf8CodeMark) ? std::string(core.substr(kUtf8CodeMark.size()))
+                                                : Cp1252ToUtf8(core),
+                codePage);
             if (!encoded.ok()) {
                 return Error("the code cannot be stored in the project's code page: " +
                              encoded.error().message);
@@ -513,13 +522,20 @@ Result<bool> DiskComponent::PlaceInDocument(const ModuleEditor& editor, bool wri
     return true;
 }
 
+std::optional<int> DiskComponent::DocumentCodePage() const {
+    if (!link_->document) return std::nullopt;
+    return link_->documentCodePage;
+}
+
 Result<StoredCode> DiskComponent::ReadStoredCode() const {
     if (!ModuleFile()) return Error(ComponentName() + ": " + files_->notFound.message);
     if (!link_->document) {
         Result<std::string> bytes =
             ReadFileBytes(*files_->module, kModuleFileLimit, InputKind::kRegularFile);
         if (!bytes.ok()) return bytes.error();
-        const int codePage = ModuleCodePage(*bytes);
+        const std::shared_ptr<DiskEnvironmentNotices> notices = link_->notices.lock();
+        const int codePage =
+            ModuleCodePage(*bytes, notices != nullptr ? notices->moduleCodePage : kWindows1252);
         return StoredCode{std::move(*bytes), codePage};
     }
     Result<std::string> bytes = ReadFileBytes(*files_->module, kDocumentFileLimit);
@@ -664,6 +680,10 @@ void DiskEnvironment::SetLockWait(std::optional<LockWait> wait) {
 }
 void DiskEnvironment::SetRemoveSignature(bool remove) { notices_->removeSignature = remove; }
 
+void DiskEnvironment::SetModuleCodePage(int codePage) { notices_->moduleCodePage = codePage; }
+
+int DiskEnvironment::ModuleCodePageSetting() const { return notices_->moduleCodePage; }
+
 bool DiskEnvironment::DocumentOpen() const { return project_ && project_->link_->document; }
 
 Result<std::vector<std::string>> DiskEnvironment::ReadDocumentCode() const {
@@ -792,6 +812,7 @@ Result<void> DiskEnvironment::OpenDocument(const fs::path& document) {
     auto link = std::make_shared<DiskProjectLink>();
     link->notices = notices_;
     link->document = true;
+    link->documentCodePage = codePage;
     // A document named directly has its folder for its root, as a module opened alone.
     link->root = ResolvedPath(absolute.parent_path());
     link->text = document.string();

@@ -152,6 +152,10 @@ class DiskComponent final : public VBComponent {
     /// The next insertion of the environment writes `module`, outside the root, without
     /// asking the environment's OutsideConsent; any other file outside is asked about.
     void AgreeToWriteOutside(const std::filesystem::path& module) override;
+    /// For a module of an Office document, the code page of its project (PROJECTCODEPAGE),
+    /// which code inserted into it is converted to; none for a module file, whose code page
+    /// is its bytes' (ModuleCodePage of formats/module_text.h).
+    std::optional<int> DocumentCodePage() const;
 
   private:
     friend class DiskEnvironment;
@@ -266,6 +270,13 @@ class DiskEnvironment final : public VBEnvironment {
     /// Whether an insertion into a signed VBA project removes its signature (which the change
     /// would break) instead of refusing; off unless turned on.
     void SetRemoveSignature(bool remove);
+    /// The code page of the modules that are not UTF-8 modules (ModuleCodePage of
+    /// formats/module_text.h): what an insertion writes into such a module is converted to
+    /// it, and a character that it cannot hold refuses the insertion. Windows-1252 unless
+    /// told otherwise (the options' Encoding, --encoding).
+    void SetModuleCodePage(int codePage);
+    /// The code page of the modules that are not UTF-8 modules (SetModuleCodePage).
+    int ModuleCodePageSetting() const;
     /// The home directory, which is never a project's root; $HOME unless told otherwise.
     void SetHomeDirectory(std::filesystem::path home) { home_ = std::move(home); }
 

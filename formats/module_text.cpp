@@ -333,13 +333,37 @@ bool IsUtf8ModuleText(std::string_view module) {
     return above127;
 }
 
-int ModuleCodePage(std::string_view module) {
-    return IsUtf8ModuleText(module) ? kUtf8CodePage : 1252;
+namespace {
+
+// A character of the code that the module's code page cannot hold, named as the reader
+// names it.
+Error NotInModuleEncoding(const Error& converted, int codePage) {
+    if (converted.detail.empty()) return converted;
+    return Error("character " + converted.detail + " cannot be written in " +
+                 CodePageName(codePage) + ", the module's encoding");
 }
 
-std::string CodeInModuleEncoding(std::string_view module, std::string_view code) {
-    if (!IsUtf8ModuleText(module)) return std::string(code);
-    return Cp1252ToUtf8(code);
+}  // namespace
+
+int ModuleCodePage(std::string_view module, int codePage) {
+    return IsUtf8ModuleText(module) ? kUtf8CodePage : codePage;
+}
+
+Result<std::string> CodeInModuleEncoding(std::string_view module, std::string_view code,
+                                         int codePage) {
+    const int target = ModuleCodePage(module, codePage);
+    if (code.starts_with(kUtf8CodeMark)) {
+        code.remove_prefix(kUtf8CodeMark.size());
+        if (target == kUtf8CodePage) return std::string(code);
+        Result<std::string> converted = Utf8ToCodePage(code, target);
+        if (!converted.ok()) return NotInModuleEncoding(converted.error(), target);
+        return converted;
+    }
+    if (target == kWindows1252) return std::string(code);
+    if (target == kUtf8CodePage) return Cp1252ToUtf8(code);
+    Result<std::string> converted = Utf8ToCodePage(Cp1252ToUtf8(code), target);
+    if (!converted.ok()) return NotInModuleEncoding(converted.error(), target);
+    return converted;
 }
 
 }  // namespace stubsmith

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "formats/text_lines.h"
+#include "system/code_page.h"
 
 namespace stubsmith {
 
@@ -111,14 +113,25 @@ PlacedInsertion PlaceDeclarationsIntoModuleText(std::string_view module,
 
 /// Whether a module's bytes are a UTF-8 module's, as editors and git filters leave exported
 /// VBA modules: they start with a UTF-8 byte-order mark, or are valid UTF-8 with at least one
-/// character above 127. Every other module is Windows-1252.
+/// character above 127. Every other module is in the code page that the user gives modules
+/// (ModuleCodePage).
 bool IsUtf8ModuleText(std::string_view module);
 
-/// The code page of a module's bytes: 65001 for a UTF-8 module (IsUtf8ModuleText), else 1252.
-int ModuleCodePage(std::string_view module);
+/// The code page of a module's bytes: UTF-8 (kUtf8CodePage) for a UTF-8 module
+/// (IsUtf8ModuleText), else `codePage`, the code page that the user gives the modules that
+/// are not UTF-8 (the options' Encoding, --encoding): Windows-1252 unless said otherwise.
+/// What a face shows of a module, and what an insertion writes into it, is in this code page.
+int ModuleCodePage(std::string_view module, int codePage = kWindows1252);
 
-/// `code` (Windows-1252) in the encoding of the module `module`: UTF-8 for a UTF-8 module
-/// (IsUtf8ModuleText), else as it is.
-std::string CodeInModuleEncoding(std::string_view module, std::string_view code);
+/// The byte-order mark that starts a code text in UTF-8 (CodeInModuleEncoding); code without
+/// it is Windows-1252, as the core makes it.
+inline constexpr std::string_view kUtf8CodeMark = "\xEF\xBB\xBF";
+
+/// `code`, as an insertion hands it on, in the code page of the module `module`
+/// (ModuleCodePage with `codePage`): `code` is UTF-8 when it starts with kUtf8CodeMark (which
+/// is dropped), else Windows-1252. Fails, naming the character and the code page, when the
+/// module's code page cannot hold a character of the code.
+Result<std::string> CodeInModuleEncoding(std::string_view module, std::string_view code,
+                                         int codePage = kWindows1252);
 
 }  // namespace stubsmith

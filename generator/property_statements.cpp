@@ -149,8 +149,10 @@ void WritePropertyStatements(VbWriter& w, const Generation& g, const ProcedurePa
     } else {
         w.Print(d.enumCaseSensitive ? "Select Case newValue\n" : "Select Case LCase$$(newValue)\n");
         for (const EnumValue& value : g.enumValues) {
-            const std::string text =
-                d.enumCaseSensitive ? std::string() : LowerCase1252(value.text);
+            // As LCase$ makes newValue: the letters of the module's own code page too.
+            const std::string text = d.enumCaseSensitive ? std::string()
+                                     : g.o.TextsInUtf8   ? LowerCaseUtf8(value.text)
+                                                         : LowerCase1252(value.text);
             w.Print("Case \"$value$\"\n\t$variable$ = $label$\n",
                     {{"value", d.enumCaseSensitive ? std::string_view(value.text) : text},
                      {"variable", d.privateVariableName},

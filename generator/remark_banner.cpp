@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "generator/vb_writer.h"
@@ -11,11 +12,30 @@ namespace stubsmith {
 
 namespace {
 
+/// The place in `text` `count` characters after `from`, or none when `text` ends before:
+/// one byte each, or of UTF-8 when `utf8` (continuation bytes are no characters of their
+/// own).
+std::optional<std::size_t> CharactersOn(std::string_view text, std::size_t from, std::size_t count,
+                                        bool utf8) {
+    if (!utf8) {
+        if (from + count > text.size()) return std::nullopt;
+        return from + count;
+    }
+    std::size_t at = from;
+    for (; count > 0; --count) {
+        if (at >= text.size()) return std::nullopt;
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return at;
+}
+
 /// Appends one template's text as comment lines, breaking pieces of `maxLength` characters or
 /// more at a blank. Linear in the text: the next line break is found once per line, and each
-/// break costs no more than the characters it moves past plus the width.
+/// break costs no more than the characters it moves past plus the width. The characters of
+/// a UTF-8 text (`utf8`) are counted, not its bytes.
 void AppendCommentLines(std::string& out, std::string_view text, std::string_view tb,
-                        std::size_t lead, std::size_t maxLength) {
+                        std::size_t lead, std::size_t maxLength, bool utf8) {
     if (text.empty()) return;
     // A long text (a long remark, an author name repeated) gets its room at once, so that the
     // banner does not grow by doubling: the text, and what each line adds, for as many lines
@@ -40,13 +60,16 @@ void AppendCommentLines(std::string& out, std::string_view text, std::string_vie
             lineEndKnown = true;
         }
         std::size_t breakAt = lineEnd;  // the characters before it go on this comment line
-        const std::size_t pieceLength = lineEnd - offset;
-        if (pieceLength >= maxLength) {
+        // Where the first maxLength characters of the piece end: the piece has at least
+        // maxLength characters when that is within it.
+        const std::optional<std::size_t> width = CharactersOn(text, offset, maxLength, utf8);
+        const std::size_t widthEnd = width.value_or(text.size());
+        if (width && widthEnd <= lineEnd) {
             const std::size_t firstBlank = text.find(' ', offset);
             if (firstBlank < lineEnd) {
-                if (maxLength > 0 && firstBlank < offset + maxLength) {
+                if (maxLength > 0 && firstBlank < widthEnd) {
                     // The last blank within the first maxLength characters of the piece.
-                    std::size_t i = offset + maxLength - 1;
+                    std::size_t i = widthEnd - 1;
                     while (text[i] != ' ') --i;
                     breakAt = i;
                 } else {
@@ -96,7 +119,7 @@ std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const R
         const std::string_view rest = lead < line.size() ? line.substr(lead) : " ";
         // A line without placeholders is a comment line as it stands: a rule, a caption.
         if (rest.find('%') == std::string_view::npos) {
-            AppendCommentLines(out, rest, tb, lead, maxLength);
+            AppendCommentLines(out, rest, tb, lead, maxLength, options.TextsInUtf8);
             continue;
         }
         std::string text = ReplaceString(rest, "%N", kCrLf);
@@ -122,9 +145,10 @@ std::string GetRemarks(std::string_view tb, std::string_view paramDescr, const R
             before = ReplaceString(before, "%R", state.remark);
             after = ReplaceString(after, "%R", state.remark);
         }
-        AppendCommentLines(out, before, tb, lead, maxLength);
-        if (withList) AppendCommentLines(out, paramDescr, tb, lead, maxLength);
-        AppendCommentLines(out, after, tb, lead, maxLength);
+        const bool utf8 = options.TextsInUtf8;
+        AppendCommentLines(out, before, tb, lead, maxLength, utf8);
+        if (withList) AppendCommentLines(out, paramDescr, tb, lead, maxLength, utf8);
+        AppendCommentLines(out, after, tb, lead, maxLength, utf8);
     }
     return out;
 }

@@ -183,6 +183,10 @@ const OptionDoc kOptionDocs[] = {
      "the version of Visual Basic the code is for: 4 VB4, 6 VB5 and VB6 (5 means 6 too), "
      "7 VBA7; --language wins over it. When nothing sets it, insert takes the level that the "
      "project shows, else 4"},
+    {"Encoding",
+     "options files only: the encoding of the modules that are not UTF-8 and of what generate "
+     "writes (windows-1251, 1251, utf-8 ...); --encoding wins over it; Windows-1252 when "
+     "nothing sets it"},
     {"PrivatePropTemplate", "the template of a property's private variable"},
     {"AddEnumConst", "the start of enumUseConstants"},
     {"EnumFirstValue", "the start of enumFirstValue"},
@@ -466,6 +470,7 @@ std::string DescriptionHelp() {
         "\nOptions (the object \"options\"), by their exact names; template placeholders\n"
         "are %P the procedure's name, %A the author, %D the date, %T the time:\n";
     for (const OptionKey& key : OptionKeys()) {
+        if (!key.inDescription) continue;
         entry(key.name, OptionTypeText(key), OptionDefault(key), OptionMeaning(key.name));
     }
     entry(kRemarkLinesKey, "object of texts \"1\" to \"20\"", "the built-in banner",
@@ -479,7 +484,10 @@ std::string DescriptionSchema() {
         "{\"anyOf\": [{\"type\": \"boolean\"}, " + NumberSchema(0, 2) +
         "], \"description\": \"true or false, or a check box's state: 0, 1 or 2 (not 0 is "
         "set)\"}";
-    const std::span<const OptionKey> keys = OptionKeys();
+    std::vector<OptionKey> keys;
+    for (const OptionKey& key : OptionKeys()) {
+        if (key.inDescription) keys.push_back(key);
+    }
     std::string options = Properties(keys.size(), "        ", [&](std::size_t i) {
         const OptionKey& key = keys[i];
         return JsonText(key.name) + ": " +

@@ -60,7 +60,7 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 // A text as the core holds it: Windows-1252, with CR LF between lines. Multi-line boxes hold
 // CR LF between lines; a JSON author writes "\n", and a CR or an LF alone is a line break
 // too, so that no bare line end reaches a module. One pass over the text as written.
-std::string ReadText(const Value& value, const Path& path) {
+std::string ReadText(const Value& value, const Path& path, const CodePageCharacters* target) {
     if (!value.IsString()) Refuse(value.offset, path, "must be a string");
     const std::string_view content = StringContent(value.token);
     std::string text;
@@ -85,6 +85,16 @@ std::string ReadText(const Value& value, const Path& path) {
             continue;
         }
         afterCr = false;
+        if (target != nullptr) {
+            // Kept in UTF-8 until the code is delivered, when it is converted to the target.
+            if (!target->Holds(c)) {
+                Refuse(value.offset, path,
+                       "character " + CodePointName(c) + " cannot be written in " +
+                           CodePageName(target->CodePage()));
+            }
+            AppendUtf8(text, c);
+            continue;
+        }
         const std::optional<unsigned char> byte = Cp1252FromCodePoint(c);
         if (!byte) {
             Refuse(value.offset, path,
@@ -146,8 +156,9 @@ bool ReadTruth(const Value& value, const Path& path) {
     return *n != 0;
 }
 
-std::string ReadTextOrInteger(const Value& value, const Path& path) {
-    if (value.IsString()) return ReadText(value, path);
+std::string ReadTextOrInteger(const Value& value, const Path& path,
+                              const CodePageCharacters* target) {
+    if (value.IsString()) return ReadText(value, path, target);
     constexpr std::int64_t kMin = INT32_MIN;
     constexpr std::int64_t kMax = INT32_MAX;
     const std::optional<std::int64_t> n = Integer(value);
@@ -223,14 +234,16 @@ using PD = ProcedureDescription;
 
 std::vector<std::string_view> OptionNames() {
     std::vector<std::string_view> names;
-    for (const OptionKey& key : OptionKeys()) names.push_back(key.name);
+    for (const OptionKey& key : OptionKeys()) {
+        if (key.inDescription) names.push_back(key.name);
+    }
     names.push_back(kRemarkLinesKey);
     names.push_back(kAuthorNameKey);
     return names;
 }
 
-void ReadRemarkLines(const Walk& walk, const Value& value, const Path& path,
-                     WizardOptions& options) {
+void ReadRemarkLines(const Walk& walk, const Value& value, const Path& path, WizardOptions& options,
+                     const CodePageCharacters* target) {
     if (value.type != od::json_type::object) {
         Refuse(value.offset, path, "must be an object of lines \"1\" to \"20\"");
     }
@@ -252,11 +265,12 @@ void ReadRemarkLines(const Walk& walk, const Value& value, const Path& path,
         }
         if (given[static_cast<std::size_t>(line)]) throw Malformed{};  // twice
         given[static_cast<std::size_t>(line)] = true;
-        options.RemarkLine(line) = ReadText(member.value, Path{&path, k});
+        options.RemarkLine(line) = ReadText(member.value, Path{&path, k}, target);
     }
 }
 
-void ReadOptions(const Walk& walk, const Value& value, WizardOptions& options) {
+void ReadOptions(const Walk& walk, const Value& value, WizardOptions& options,
+                 const CodePageCharacters* target) {
     const Path path{nullptr, "options"};
     if (value.type != od::json_type::object) Refuse(value.offset, path, "must be an object");
     static const std::vector<std::string_view> kNames = OptionNames();
@@ -273,13 +287,14 @@ void ReadOptions(const Walk& walk, const Value& value, WizardOptions& options) {
         const Member member = TakeMember(walk, field, scratch);
         if (member.key == kRemarkLinesKey) {
             once(keys.size());
-            ReadRemarkLines(walk, member.value, Path{&path, kRemarkLinesKey}, options);
+            ReadRemarkLines(walk, member.value, Path{&path, kRemarkLinesKey}, options, target);
             continue;
         }
         if (member.key == kAuthorNameKey) {
             once(keys.size() + 1);
             // The author goes into comments: it is one line, whatever it holds.
-            options.AuthorName = SingleLine(ReadText(member.value, Path{&path, kAuthorNameKey}));
+            options.AuthorName =
+                SingleLine(ReadText(member.value, Path{&path, kAuthorNameKey}, target));
             continue;
         }
         // The options file ignores case in its keys; a description is code and spells them
@@ -291,8 +306,15 @@ void ReadOptions(const Walk& walk, const Value& value, WizardOptions& options) {
         }
         once(static_cast<std::size_t>(key - keys.data()));
         const Path memberPath{&path, key->name};
+        // The target's encoding is known before the description is read, whose texts are
+        // read into it: it belongs to the modules and the user, not to a description.
+        if (!key->inDescription) {
+            Refuse(member.value.offset, memberPath,
+                   "the encoding is the modules': it is set in SBW.INI, in the project's "
+                   "Stubsmith.ini or by --encoding, not in a description");
+        }
         if (key->type == OptionType::kText) {
-            GetText(options, *key) = ReadText(member.value, memberPath);
+            GetText(options, *key) = ReadText(member.value, memberPath, target);
         } else if (!key->values.empty()) {
             SetNumber(options, *key, ReadOneOf(member.value, memberPath, key->values));
         } else {
@@ -640,6 +662,19 @@ std::vector<DeclareRequest> ReadDeclares(const Walk& walk, const Value& value) {
     return declares;
 }
 
+// The texts of `options` (Windows-1252, as the options files and the defaults give them) in
+// UTF-8, for a target in another encoding.
+void ToUtf8Texts(WizardOptions& options) {
+    if (options.TextsInUtf8) return;
+    for (const OptionKey& key : OptionKeys()) {
+        if (key.type == OptionType::kText)
+            GetText(options, key) = Cp1252ToUtf8(GetText(options, key));
+    }
+    for (std::string& line : options.RemarkLines) line = Cp1252ToUtf8(line);
+    options.AuthorName = Cp1252ToUtf8(options.AuthorName);
+    options.TextsInUtf8 = true;
+}
+
 // The top level up to the procedures, in the order that reading it takes: the options file
 // over the built-in defaults, then the description's own options.
 GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view defaultAuthorName,
@@ -664,12 +699,34 @@ GenerationRequest ReadHead(TopLevel& top, const Walk& walk, std::string_view def
         request.now = ReadTime(now->value, Path{nullptr, "now"});
         top.Next();
     }
+    // The code's target: its encoding is the modules' and the user's, known before the
+    // description's texts are read into it.
+    const Result<int> codePage = request.options.Encoding.empty()
+                                     ? Result<int>(kWindows1252)
+                                     : CodePageNamed(request.options.Encoding);
+    if (codePage.ok() && *codePage != kWindows1252) {
+        if (Result<CodePageCharacters> characters = CodePageCharacters::Of(*codePage);
+            characters.ok()) {
+            request.codePage = *codePage;
+            request.characters = std::move(*characters);
+            ToUtf8Texts(request.options);
+        }
+    }
+    const CodePageCharacters* target = request.characters ? &*request.characters : nullptr;
     if (const std::optional<Member> file = top.Find("optionsFile")) {
+        // What the description's options file says of the encoding is not its to say.
+        const std::string encoding = request.options.Encoding;
         ApplyOptionsFile(walk, file->value, request, load);
+        request.options.Encoding = encoding;
+        // The file's texts are Windows-1252, as every options file's.
+        if (target != nullptr) {
+            request.options.TextsInUtf8 = false;
+            ToUtf8Texts(request.options);
+        }
         top.Next();
     }
     if (const std::optional<Member> options = top.Find("options")) {
-        ReadOptions(walk, options->value, request.options);
+        ReadOptions(walk, options->value, request.options, target);
         top.Next();
     }
     if (language) request.options.LanguageLevel = static_cast<std::int16_t>(*language);
@@ -749,7 +806,8 @@ GenerationRequest ReadRequest(od::document& document, const Walk& walk, std::siz
     if (list.type != od::json_type::array) Refuse(list.offset, proceduresPath, emptyList);
     ClockFunction clock = systemClock;
     if (request.now) clock = [now = *request.now] { return now; };
-    const ProcedureContext context{request.options, clock, DescriptionAfterLoad(request.options)};
+    const ProcedureContext context{request.options, clock, DescriptionAfterLoad(request.options),
+                                   request.characters ? &*request.characters : nullptr};
     std::size_t count = 0;
     if (std::optional<ItemRuns>& many = top.Items()) {
         ReadManyProcedures(walk, *many, proceduresPath, context, request);
@@ -1062,7 +1120,8 @@ std::optional<GenerationRequest> ReadInCutRuns(std::string_view json, std::size_
         ClockFunction clock = systemClock;
         if (request.now) clock = [now = *request.now] { return now; };
         const ProcedureContext context{request.options, clock,
-                                       DescriptionAfterLoad(request.options)};
+                                       DescriptionAfterLoad(request.options),
+                                       request.characters ? &*request.characters : nullptr};
         consumer.Begin(request, runs.size());
         std::atomic<bool> whole{true};
         // Three threads, and one more for each MiB of text beyond three: each costs about a MiB
@@ -1196,6 +1255,18 @@ Result<GenerationRequest> ReadDescriptionRuns(
     std::memset(text + size, ' ', kDescriptionPadding);
     return ReadPadded(std::string_view(text, size), size + kDescriptionPadding, defaultAuthorName,
                       clock, load, language, &consumer, base);
+}
+
+Result<std::string> DeliveredInCodePage(std::string_view code, const GenerationRequest& request) {
+    if (!request.options.TextsInUtf8 || request.codePage == kUtf8CodePage) {
+        return std::string(code);
+    }
+    Result<std::string> converted = Utf8ToCodePage(code, request.codePage);
+    if (!converted.ok() && !converted.error().detail.empty()) {
+        return Error("character " + converted.error().detail +
+                     " of the options cannot be written in " + CodePageName(request.codePage));
+    }
+    return converted;
 }
 
 }  // namespace stubsmith

@@ -18,6 +18,7 @@
 #include "generator/text_helpers.h"
 #include "operations/description_format.h"
 #include "options/wizard_options.h"
+#include "system/code_page.h"
 
 namespace stubsmith {
 
@@ -51,7 +52,19 @@ struct GenerationRequest {
     std::vector<ProcedureDescription> procedures;
     /// Where each procedure stands in the description, in the same order.
     std::vector<ProcedurePlaces> places;
+    /// The encoding of the code's target, from the options' Encoding as the description
+    /// reader was given them (a description cannot set it): Windows-1252, whose texts the
+    /// core holds as they are, or another, whose texts it holds in UTF-8
+    /// (WizardOptions::TextsInUtf8) holding only `characters`, and converts when it delivers
+    /// the code (DeliveredInCodePage).
+    int codePage = kWindows1252;
+    std::optional<CodePageCharacters> characters;
 };
+
+/// `code` as made for `request` (UTF-8 when its options' TextsInUtf8) in the code page of
+/// its target: what generate writes. A character that the code page cannot hold (from an
+/// options file's text) fails, naming it.
+Result<std::string> DeliveredInCodePage(std::string_view code, const GenerationRequest& request);
 
 /// Reads the options file named by a description (its UTF-8 text as written) over `options`.
 /// Fails when the file cannot be used at all, which refuses the description; a file that is

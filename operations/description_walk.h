@@ -17,6 +17,7 @@
 #include "generator/text_helpers.h"
 #include "operations/json.h"
 #include "operations/json_string.h"
+#include "system/code_page.h"
 #include "system/message_text.h"
 
 namespace stubsmith::walk {
@@ -138,8 +139,11 @@ struct Value {
     std::string Utf8() const { return DecodeUtf8String(StringContent(token)); }
 };
 
-/// A text as the core holds it: Windows-1252, with CR LF between lines.
-std::string ReadText(const Value& value, const Path& path);
+/// A text as the core holds it, with CR LF between lines: Windows-1252 when `target` is null,
+/// else UTF-8 holding only characters that `target`, the code page of the code's target,
+/// can hold.
+std::string ReadText(const Value& value, const Path& path,
+                     const CodePageCharacters* target = nullptr);
 /// A number's value when it is an integer that fits 64 bits; none for anything else.
 std::optional<std::int64_t> Integer(const Value& value);
 /// "an integer from MIN to MAX", as messages say it.
@@ -150,8 +154,9 @@ std::int64_t ReadInteger(const Value& value, const Path& path, std::int64_t min,
 std::int32_t ReadOneOf(const Value& value, const Path& path, std::span<const std::int32_t> values);
 /// A check box's state: true, false, or 0, 1 or 2; any set one counts.
 bool ReadTruth(const Value& value, const Path& path);
-/// A string, or a 32-bit integer written as its digits.
-std::string ReadTextOrInteger(const Value& value, const Path& path);
+/// A string (read as ReadText reads it), or a 32-bit integer written as its digits.
+std::string ReadTextOrInteger(const Value& value, const Path& path,
+                              const CodePageCharacters* target = nullptr);
 /// A local time written YYYY-MM-DDTHH:MM:SS.
 LocalTime ReadTime(const Value& value, const Path& path);
 

@@ -69,13 +69,14 @@ int ReadKind(const Value& value, const Path& path, const ProcedureField& field) 
     return static_cast<int>(*n);
 }
 
-void ApplyField(const ProcedureField& field, const Value& value, const Path& path, PD& d) {
+void ApplyField(const ProcedureField& field, const Value& value, const Path& path, PD& d,
+                const CodePageCharacters* target) {
     switch (field.kind) {
         case FieldKind::kText:
-            d.*std::get<std::string PD::*>(field.member) = ReadText(value, path);
+            d.*std::get<std::string PD::*>(field.member) = ReadText(value, path, target);
             break;
         case FieldKind::kTextOrInteger:
-            d.*std::get<std::string PD::*>(field.member) = ReadTextOrInteger(value, path);
+            d.*std::get<std::string PD::*>(field.member) = ReadTextOrInteger(value, path, target);
             break;
         case FieldKind::kNumber:
             std::get<NumberSetter>(field.member)(d, ReadKind(value, path, field));
@@ -118,7 +119,7 @@ class ProcedureReader {
             places_.fields[index] = static_cast<std::uint32_t>(member.value.offset);
             if (unreadable) continue;
             try {
-                ApplyField(*known, member.value, Path{&path_, known->name}, d);
+                ApplyField(*known, member.value, Path{&path_, known->name}, d, context_.target);
             } catch (Fault& fault) {
                 unreadable = std::move(fault);
             }
@@ -207,7 +208,8 @@ class ProcedureReader {
                 Refuse(at, path, "must not be empty" + made);
             case PageFault::Kind::kInvalidName:
                 Refuse(at, path,
-                       Quote(Cp1252ToUtf8(d.*row.text)) + " is not a valid identifier" + made);
+                       Quote(context_.target != nullptr ? d.*row.text : Cp1252ToUtf8(d.*row.text)) +
+                           " is not a valid identifier" + made);
         }
     }
 

@@ -13,6 +13,9 @@ struct ProcedureContext {
     const WizardOptions& options;
     const ClockFunction& clock;
     ProcedureDescription afterLoad;
+    /// The characters of the code's target when its texts are read into UTF-8; null: into
+    /// Windows-1252 (ReadText).
+    const CodePageCharacters* target = nullptr;
 };
 
 /// Reads the procedure of `object` at `path` and notes where its fields stand in `places`:

@@ -161,7 +161,8 @@ std::string WriteOptionsTextBy(const WizardOptions& options,
         const KeyWriting writing = rule(key.name);
         if (writing == KeyWriting::kLeftOut) continue;
         if (writing == KeyWriting::kUsual && key.omittedAtDefault &&
-            key.type != OptionType::kText && GetNumber(options, key) == key.defaultNumber) {
+            (key.type == OptionType::kText ? GetText(options, key) == key.defaultText
+                                           : GetNumber(options, key) == key.defaultNumber)) {
             continue;
         }
         for (std::string_view fixed : key.linesBefore) line(fixed);

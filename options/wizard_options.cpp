@@ -40,6 +40,8 @@ constexpr std::string_view kBeforeRecursionVariableTemplate[] = {
 constexpr std::string_view kBeforeLanguageLevel[] = {"; language level (4=VB4, 6=VB5/VB6, 7=VBA7)"};
 // 5, as a VB5 user writes it, means 6.
 constexpr std::int32_t kLanguageLevels[] = {4, 5, 6, 7};
+constexpr std::string_view kBeforeEncoding[] = {
+    "; encoding of modules that are not UTF-8, and of generated code (windows-1251, utf-8 ...)"};
 constexpr std::string_view kBeforePrivatePropTemplate[] = {
     "", "[Properties]", "; template for the name of Private property (%P=procedure name)"};
 constexpr std::string_view kBeforeAddEnumConst[] = {
@@ -104,6 +106,19 @@ const OptionKey kKeys[] = {
      kBeforeLanguageLevel,
      kLanguageLevels,
      /*omittedAtDefault=*/true},
+    {"Encoding",
+     OptionType::kText,
+     0,
+     0,
+     &W::Encoding,
+     0,
+     {},
+     ValueForm::kText,
+     {},
+     kBeforeEncoding,
+     {},
+     /*omittedAtDefault=*/true,
+     /*inDescription=*/false},
     Text("PrivatePropTemplate", &W::PrivatePropTemplate, "m_%P", kBeforePrivatePropTemplate),
     Number16("AddEnumConst", &W::AddEnumConst, 0, 2, 1, kBeforeAddEnumConst),
     {"EnumFirstValue",

@@ -27,6 +27,9 @@ inline constexpr std::array<std::string_view, 8> kDefaultRemarkLines = {
     kDefaultRemarkRule,
 };
 
+/// The key of the option Encoding (WizardOptions::Encoding).
+inline constexpr std::string_view kEncodingKey = "Encoding";
+
 /// Every option, named by its key in the options file. A new record has every field empty
 /// or 0; ApplyBuiltInDefaults gives the built-in values.
 struct WizardOptions {
@@ -48,6 +51,10 @@ struct WizardOptions {
     std::string ExitLabelTemplate;
     std::string RecursionVariableTemplate;
     std::int16_t LanguageLevel = 0;  ///< 4, 6 or 7 (as read; what is not 6 or 7 means 4)
+    /// The encoding of the modules that are not UTF-8 modules, and of what generate writes:
+    /// "windows-1251", "1251", "utf-8" ...; empty: Windows-1252 (CodePageNamed of
+    /// system/code_page.h reads it)
+    std::string Encoding;
     std::string PrivatePropTemplate;
     std::int16_t AddEnumConst = 0;  ///< check-box state
     std::int32_t EnumFirstValue = 0;
@@ -57,6 +64,11 @@ struct WizardOptions {
     std::int16_t AddParamDescription = 0;                   ///< check-box state
     std::array<std::string, kRemarkLineCount> RemarkLines;  ///< element n-1 is line n
     std::string AuthorName;                                 ///< not stored in the options file
+    /// Not stored in the options file: whether the texts of the options and the procedures
+    /// are UTF-8 rather than Windows-1252, as the description reader makes them for a target
+    /// in another encoding than Windows-1252; the generator then counts characters, not
+    /// bytes, and the code is UTF-8, converted to its target when delivered.
+    bool TextsInUtf8 = false;
 
     /// Remark line `n` (1 to 20).
     const std::string& RemarkLine(int n) const { return RemarkLines.at(n - 1); }
@@ -102,6 +114,9 @@ struct OptionKey {
     /// Whether the options file leaves the option (and its lines before) out while it holds
     /// its built-in value, so that files written before the option existed keep their bytes.
     bool omittedAtDefault = false;
+    /// Whether a description's "options" may set it: Encoding belongs to the modules and the
+    /// user (the options files, --encoding), and is known before a description is read.
+    bool inDescription = true;
 };
 
 /// The fixed lines of the options file between the last keyed line and the remark lines.

@@ -3,7 +3,9 @@
 
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 
 #include "system/text_encoding.h"
 
@@ -95,6 +97,93 @@ Result<std::string> Utf8ToCodePage(std::string_view utf8, int codePage) {
                      0, static_cast<int>(converted->failedAt + 1), CodePointName(*character));
     }
     return std::move(converted->text);
+}
+
+namespace {
+
+// Whether the converter `converter` (from UTF-32LE) takes the character `c` alone.
+bool Converts(iconv_t converter, char32_t c) {
+    char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
+                  static_cast<char>((c >> 16) & 0xFF), static_cast<char>((c >> 24) & 0xFF)};
+    char out[16];
+    char* inAt = in;
+    std::size_t inLeft = sizeof in;
+    char* outAt = out;
+    std::size_t outLeft = sizeof out;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    return iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
+           inLeft == 0;
+}
+
+}  // namespace
+
+Result<int> CodePageNamed(std::string_view name) {
+    std::string lower;
+    for (const char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto refused = [&name]() {
+        return Error("unknown encoding '" + std::string(name.substr(0, 32)) +
+                     (name.size() > 32 ? "..." : "") +
+                     "' (give utf-8, or a Windows code page such as windows-1251 or 1251)");
+    };
+    if (lower == "utf-8" || lower == "utf8") return kUtf8CodePage;
+    std::string_view digits = lower;
+    for (const std::string_view prefix : {"windows-", "cp"}) {
+        if (digits.starts_with(prefix)) {
+            digits.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    if (digits.empty() || digits.size() > 5) return refused();
+    int codePage = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return refused();
+        codePage = codePage * 10 + (c - '0');
+    }
+    if (codePage == 0 || codePage == 1200 || !CodePageSupported(codePage)) return refused();
+    return codePage;
+}
+
+std::string CodePageName(int codePage) {
+    if (codePage == kUtf8CodePage) return "UTF-8";
+    if (codePage == 874 || (codePage >= 1250 && codePage <= 1258)) {
+        return "Windows-" + std::to_string(codePage);
+    }
+    return "code page " + std::to_string(codePage);
+}
+
+Result<CodePageCharacters> CodePageCharacters::Of(int codePage) {
+    CodePageCharacters characters;
+    characters.codePage_ = codePage;
+    if (codePage == kWindows1252 || codePage == kUtf8CodePage) return characters;
+    iconv_t converter = iconv_open(IconvName(codePage).c_str(), "UTF-32LE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return Error("the code page " + std::to_string(codePage) + " is not supported here");
+    }
+    std::string plane(0x10000 / 8, '\0');
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        if (Converts(converter, c)) plane[c / 8] |= static_cast<char>(1 << (c % 8));
+    }
+    iconv_close(converter);
+    characters.plane_ = std::make_shared<const std::string>(std::move(plane));
+    return characters;
+}
+
+bool CodePageCharacters::Holds(char32_t c) const {
+    if (c < 0x80) return true;
+    if (codePage_ == kUtf8CodePage) return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    if (codePage_ == kWindows1252) return Cp1252FromCodePoint(c).has_value();
+    if (c < 0x10000) {
+        return plane_ != nullptr &&
+               ((static_cast<unsigned char>((*plane_)[c / 8]) >> (c % 8)) & 1) != 0;
+    }
+    // A fresh converter: this may run on several threads at once.
+    iconv_t converter = iconv_open(IconvName(codePage_).c_str(), "UTF-32LE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    const bool converts = Converts(converter, c);
+    iconv_close(converter);
+    return converts;
 }
 
 }  // namespace stubsmith

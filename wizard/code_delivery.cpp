@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "environment/guarded_environment.h"
+#include "formats/module_text.h"
 #include "system/file_io.h"
 
 namespace stubsmith {
@@ -61,6 +62,8 @@ Result<void> Deliver(const std::shared_ptr<VBEnvironment>& environment,
                      " blanks would be larger than a module may be (" + limit + ")");
     }
     code = CodeWindowText(std::move(code), options);
+    // Code of texts in UTF-8 says so, for the module to take it in its own encoding.
+    if (options.TextsInUtf8) code.insert(0, kUtf8CodeMark);
 
     // The text travels through a file of this insertion's own, which no other run and no
     // other user can name, in the program's directory when one can be made there. It goes

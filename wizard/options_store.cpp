@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "options/options_file.h"
+#include "system/code_page.h"
 #include "system/text_encoding.h"
 
 namespace stubsmith {
@@ -86,6 +87,17 @@ std::optional<std::string> CheckLanguageLevel(WizardOptions& options, std::strin
            " is no language level (4, 6 or 7; 5 means 6): the code is for VB4";
 }
 
+std::optional<std::string> CheckEncoding(WizardOptions& options, std::string_view file, int line) {
+    if (options.Encoding.empty()) return std::nullopt;
+    const Result<int> codePage = CodePageNamed(options.Encoding);
+    if (codePage.ok()) return std::nullopt;
+    const std::string given = Cp1252ToUtf8(options.Encoding);
+    options.Encoding.clear();
+    return std::string(file) + ":" + std::to_string(line) + ": Encoding=" + given +
+           " is no encoding (utf-8, or a Windows code page such as windows-1251): modules "
+           "that are not UTF-8 are taken as Windows-1252";
+}
+
 namespace {
 
 // Reads one file of the layers over `layered.options`, noting where each key it sets comes from.
@@ -102,6 +114,14 @@ void ReadLayer(const std::filesystem::path& path, LayeredOptions& layered, bool 
     for (const OptionSetting& setting : settings) {
         layered.origins[setting.key] = shown + ":" + std::to_string(setting.line);
         if (project) layered.projectKeys.insert(setting.key);
+        if (setting.key == kEncodingKey) {
+            if (std::optional<std::string> warning =
+                    CheckEncoding(layered.options, shown, setting.line)) {
+                layered.warnings.push_back(std::move(*warning));
+                if (project) layered.projectOptions.Encoding = layered.options.Encoding;
+            }
+            continue;
+        }
         if (setting.key != "LanguageLevel") continue;
         layered.levelSet = true;
         if (std::optional<std::string> warning =

@@ -140,6 +140,11 @@ Result<void> SaveOptionsFileInProject(WizardOptions& options, const WizardSettin
                                       const ProjectLayer& project,
                                       const AtomicWriteSteps& steps = {});
 
+/// An Encoding that `line` of `file` set and that names no encoding (CodePageNamed of
+/// system/code_page.h) is cleared (Windows-1252), and the warning that says so is returned:
+/// "FILE:LINE: Encoding=latin-9 is no encoding ...". Nothing for an encoding.
+std::optional<std::string> CheckEncoding(WizardOptions& options, std::string_view file, int line);
+
 /// LoadOptionsFile on the options file of the program's directory.
 Result<OptionsFileState> LoadDefaults(WizardOptions& options, const Application& application);
 

@@ -6,8 +6,8 @@
 # and one that takes a value into _stubsmith_cli_value too.
 _stubsmith_cli_options() {
     case $1 in
-    generate) echo "--strict --language --options --no-options --help" ;;
-    insert) echo "--strict --force --language --options --no-options --allow-outside --dry-run --backup --lock-wait --remove-signature --project --component --module --document --help" ;;
+    generate) echo "--strict --language --options --no-options --encoding --help" ;;
+    insert) echo "--strict --force --language --options --no-options --encoding --allow-outside --dry-run --backup --lock-wait --remove-signature --project --component --module --document --help" ;;
     implement) echo "--interface --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --document --help" ;;
     handlers) echo "--object --event --all-events --object-type --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --document --help" ;;
     encapsulate) echo "--field --read-only --write-only --not-implemented --skeleton --options --strict --force --language --allow-outside --dry-run --backup --lock-wait --project --component --module --document --help" ;;
@@ -81,6 +81,7 @@ _stubsmith_cli_value() {
     --module) _stubsmith_cli_files "$cur" bas cls frm ctl pag dob dsr ;;
     --document) _stubsmith_cli_files "$cur" xlsm xlsb xlam xltm docm dotm pptm potm ppam xls doc ;;
     --language) COMPREPLY+=($(compgen -W "4 6 7" -- "$cur")) ;;
+    --encoding) COMPREPLY+=($(compgen -W "utf-8 windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1257" -- "$cur")) ;;
     --lock-wait) COMPREPLY+=($(compgen -W "1 10 60" -- "$cur")) ;;
     --skeleton) _stubsmith_cli_files "$cur" json ;;
     --options) _stubsmith_cli_files "$cur" ini ;;
@@ -137,7 +138,7 @@ _stubsmith_cli() {
             :
         elif [[ -z $ended && $word == -* ]]; then
             case $word in
-            --project | --component | --module | --document | --language | --lock-wait | --skeleton | --options | \
+            --project | --component | --module | --document | --language | --encoding | --lock-wait | --skeleton | --options | \
                 --object-type | --interface | --object | --event | --field) pending=$word ;;
             esac
         elif [[ -z $command ]]; then

@@ -17,7 +17,7 @@ function __stubsmith_cli_command
             set -a words $token
         else if test "$token" = --
             set ended 1
-        else if contains -- $token --project --component --module --document --language --lock-wait --skeleton --options \
+        else if contains -- $token --project --component --module --document --language --encoding --lock-wait --skeleton --options \
                 --object-type --interface --object --event --field
             set value 1
         else if not string match -q -- '-*' $token
@@ -100,7 +100,7 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -a help \
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -s h -l help -d 'show the list of commands'
 complete -c stubsmith-cli -n '__stubsmith_cli_using ""' -l version -d 'show the version'
 
-# generate [--strict] [--language 4|6|7] [--options FILE | --no-options] DESCRIPTION.json
+# generate [--strict] [--language 4|6|7] [--options FILE | --no-options] [--encoding ENC] DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l language -x \
@@ -109,11 +109,14 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l options -r -F \
     -d 'read this options file in place of SBW.INI'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l no-options \
     -d "read no options file but the description's"
+complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -l encoding -x \
+    -a 'utf-8 windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1257' \
+    -d 'the encoding of the code (of a module that is not UTF-8)'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -s h -l help \
     -d 'show the help of the command'
 complete -c stubsmith-cli -n '__stubsmith_cli_using generate' -k -a '(__stubsmith_cli_files json)'
 
-# insert [--strict] [--force] [--language 4|6|7] [--options FILE | --no-options] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | --module FILE | --document DOC --component NAME  DESCRIPTION.json
+# insert [--strict] [--force] [--language 4|6|7] [--options FILE | --no-options] [--encoding ENC] [--allow-outside] [--dry-run] [--backup] [--lock-wait SECONDS] [--remove-signature] --project P.vbp --component NAME | --module FILE | --document DOC --component NAME  DESCRIPTION.json
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l strict \
     -d 'any message or warning is a failure: nothing is written'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l language -x \
@@ -122,6 +125,9 @@ complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l options -r -F \
     -d 'read this options file in place of SBW.INI'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l no-options \
     -d "read no options file but the description's"
+complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l encoding -x \
+    -a 'utf-8 windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1257' \
+    -d 'the encoding of the code (of a module that is not UTF-8)'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l force \
     -d 'insert a procedure that the module has already all the same'
 complete -c stubsmith-cli -n '__stubsmith_cli_using insert' -l allow-outside \

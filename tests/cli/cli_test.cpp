@@ -34,13 +34,14 @@ TEST(CliTest, HelpAndVersionGoToStandardOutput) {
         {"--help",
          {"--help"},
          "Usage: stubsmith-cli COMMAND[^]*\n  generate \\[--strict\\] \\[--language 4\\|6\\|7\\] "
-         "\\[--options FILE \\| --no-options\\] DESCRIPTION\\.json\\s+print "
+         "\\[--options FILE \\| --no-options\\] \\[--encoding ENC\\] DESCRIPTION\\.json\\s+print "
          "[^]*"},
         {"-h", {"-h"}, "Usage: stubsmith-cli COMMAND[^]*"},
         {"command help",
          {"generate", "--help"},
          "Usage: stubsmith-cli generate \\[--strict\\] \\[--language 4\\|6\\|7\\] "
-         "\\[--options FILE \\| --no-options\\] DESCRIPTION\\.json\n\n[^]*standard "
+         "\\[--options FILE \\| --no-options\\] \\[--encoding ENC\\] "
+         "DESCRIPTION\\.json\n\n[^]*standard "
          "input[^]*"},
         {"command help after an operand",
          {"generate", "x.json", "-h"},

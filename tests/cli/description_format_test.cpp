@@ -82,7 +82,9 @@ TEST(DescriptionFormatTest, TheReadmesTablesListEveryFieldOnce) {
     for (const DeclareField& field : DeclareFields()) declares.emplace(field.name);
     EXPECT_EQ(ReadmeTableKeys("### Declares"), declares);
     std::multiset<std::string> options{std::string(kRemarkLinesKey), std::string(kAuthorNameKey)};
-    for (const OptionKey& key : OptionKeys()) options.emplace(key.name);
+    for (const OptionKey& key : OptionKeys()) {
+        if (key.inDescription) options.emplace(key.name);
+    }
     EXPECT_EQ(ReadmeTableKeys("### Options"), options);
 }
 
@@ -189,6 +191,8 @@ TEST(DescriptionFormatTest, TheHelpNamesEveryFieldAndOption) {
     for (const TopLevelField& field : TopLevelFields()) names.emplace_back(field.name);
     for (const ProcedureField& field : ProcedureFields()) names.emplace_back(field.name);
     for (const OptionKey& key : OptionKeys()) {
+        // What a description cannot set is no part of its help.
+        if (!key.inDescription) continue;
         names.emplace_back(key.name);
         EXPECT_FALSE(OptionMeaning(key.name).empty()) << key.name;
     }

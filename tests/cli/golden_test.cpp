@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "system/text_encoding.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temporary_directory.h"
 
@@ -143,6 +144,32 @@ TEST_P(GoldenTest, GeneratesTheExpectedBytes) {
                   << FirstDifference(expected, actual) << "\nthe whole output is in "
                   << golden.actual
                   << "\nif the change is intended, refresh the golden files: " << kRefreshCommand;
+}
+
+// Texts kept in UTF-8 (for a UTF-8 module, or a code page other than Windows-1252) give the
+// same code, character for character: the generator counts characters, not bytes, and
+// lowers the letters of the enumerated values alike.
+TEST_P(GoldenTest, InUtf8ItWritesTheSameCharacters) {
+    const GoldenCase& golden = GetParam();
+    if (!fs::is_regular_file(golden.expected)) GTEST_SKIP() << "no expected file yet";
+    CliEnvironment environment;
+    environment.authorName = [] { return std::string("Golden Author"); };
+    environment.clock = [] { return LocalTime{2000, 1, 1, 0, 0, 0}; };
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = stubsmith::Run(
+        {"generate", "--no-options", "--encoding", "utf-8", golden.description.string()}, in, out,
+        err, environment);
+    ASSERT_EQ(status, kExitSuccess) << err.str();
+    const std::string expected = Cp1252ToUtf8(ReadBytes(golden.expected));
+    EXPECT_EQ(out.str(), expected) << FirstDifference(expected, out.str());
+    std::ostringstream plainErr;
+    std::ostringstream plainOut;
+    std::istringstream plainIn;
+    stubsmith::Run({"generate", "--no-options", golden.description.string()}, plainIn, plainOut,
+                   plainErr, environment);
+    EXPECT_EQ(err.str(), plainErr.str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(FindGoldenCases()),

@@ -483,3 +483,56 @@ TEST(ModuleTextTest, SplitsGeneratedTextAfterItsLastDeclaration) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// The code page of a module, and the code of an insertion in it: the core's Windows-1252 as
+// made, or UTF-8 after its mark, each converted to the module's own bytes.
+TEST(ModuleEncodingTest, TheCodeGoesInTheModulesOwnCodePage) {
+    const std::string utf8Module =
+        "' Gr\xC3\xBC\xC3\x9F"
+        "e\r\n";
+    const std::string plainModule = "Option Explicit\r\n";
+    const std::string module1251 = "' \xD0\xE0\xF1\xF7\xB8\xF2\r\n";  // Расчёт
+    EXPECT_EQ(ModuleCodePage(utf8Module), kUtf8CodePage);
+    EXPECT_EQ(ModuleCodePage("\xEF\xBB\xBF" + plainModule, 1251), kUtf8CodePage);
+    EXPECT_EQ(ModuleCodePage(plainModule), kWindows1252);
+    EXPECT_EQ(ModuleCodePage(plainModule, 1251), 1251);
+    EXPECT_EQ(ModuleCodePage(module1251, 1251), 1251);
+
+    const std::string mark(kUtf8CodeMark);
+    struct Row {
+        const char* name;
+        std::string module;
+        int codePage;
+        std::string code;
+        std::string written;  // empty: refused with `error`
+        std::string error;
+    };
+    const Row rows[] = {
+        {"Windows-1252 as it is", plainModule, kWindows1252, "' caf\xE9", "' caf\xE9", ""},
+        {"Windows-1252 into UTF-8", utf8Module, kWindows1252, "' caf\xE9", "' caf\xC3\xA9", ""},
+        {"UTF-8 into UTF-8", utf8Module, kWindows1252, mark + "' \xD0\x96", "' \xD0\x96", ""},
+        {"UTF-8 into Windows-1251", module1251, 1251, mark + "' \xD0\x96", "' \xC6", ""},
+        {"UTF-8 into Windows-1252", plainModule, kWindows1252, mark + "' caf\xC3\xA9", "' caf\xE9",
+         ""},
+        {"Windows-1252 into Windows-1251", plainModule, 1251, "' x\xE9", "",
+         "character U+00E9 cannot be written in Windows-1251, the module's encoding"},
+        {"Cyrillic into Windows-1252", plainModule, kWindows1252, mark + "' \xD0\x96", "",
+         "character U+0416 cannot be written in Windows-1252, the module's encoding"},
+    };
+    for (const Row& row : rows) {
+        const Result<std::string> code = CodeInModuleEncoding(row.module, row.code, row.codePage);
+        if (row.written.empty()) {
+            ASSERT_FALSE(code.ok()) << row.name;
+            EXPECT_EQ(code.error().message, row.error) << row.name;
+        } else {
+            ASSERT_TRUE(code.ok()) << row.name << ": " << code.error().message;
+            EXPECT_EQ(*code, row.written) << row.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stubsmith

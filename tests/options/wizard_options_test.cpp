@@ -90,7 +90,7 @@ TEST(OptionKeysTest, EveryKeyReachesItsOwnField) {
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(FindOptionKey(upper), &key);
     }
-    EXPECT_EQ(names.size(), 25u);
+    EXPECT_EQ(names.size(), 26u);
     // The reader's second name for the banner placement.
     EXPECT_EQ(FindOptionKey("addremark"), FindOptionKey("RemarkBanner"));
     EXPECT_EQ(FindOptionKey("RemarkLines"), nullptr);
