@@ -59,19 +59,33 @@ Result<PlacedEdit> EditModuleText(std::string_view module,
         edit.inserted = std::move(placed.inserted);
         return edit;
     }
-    // The lines' edits moved past the bytes inserted before them.
-    for (const ByteRange& range : placed.inserted) {
-        edit.edits.push_back({range.begin, range.end - range.begin, {}});
-    }
+    // The lines' edits moved past the bytes inserted before them; bytes inserted inside a
+    // replaced line's new text (declarations placed between the lines it became) are that
+    // edit's own.
+    std::vector<bool> absorbed(placed.inserted.size());
     for (ByteEdit& lineEdit : lineEdits) {
         std::size_t shift = 0;
+        std::size_t grown = 0;
         std::size_t before = 0;  // inserted bytes before each range, to find it in `replaced`
-        for (const ByteRange& range : placed.inserted) {
-            if (range.begin - before <= lineEdit.at) shift += range.end - range.begin;
-            before += range.end - range.begin;
+        for (std::size_t i = 0; i < placed.inserted.size(); ++i) {
+            const ByteRange& range = placed.inserted[i];
+            const std::size_t length = range.end - range.begin;
+            const std::size_t at = range.begin - before;
+            if (at <= lineEdit.at) {
+                shift += length;
+            } else if (at < lineEdit.at + lineEdit.addedLength) {
+                grown += length;
+                absorbed[i] = true;
+            }
+            before += length;
         }
         lineEdit.at += shift;
+        lineEdit.addedLength += grown;
         edit.edits.push_back(std::move(lineEdit));
+    }
+    for (std::size_t i = 0; i < placed.inserted.size(); ++i) {
+        const ByteRange& range = placed.inserted[i];
+        if (!absorbed[i]) edit.edits.push_back({range.begin, range.end - range.begin, {}});
     }
     std::sort(edit.edits.begin(), edit.edits.end(),
               [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });

@@ -3,7 +3,9 @@
 // inserted lines, the bytes said to be inserted must be all that was added, the diff of the
 // insertion applied to the module must give the new text, and every member read must have a
 // name and a line of the module, and so must every declaration the declarations reader finds,
-// each branch it names a block that was read.
+// each branch it names a block that was read. The lines of the variables read, replaced as a
+// rename replaces them while the text goes in, must come back by the change's edits, and its
+// diff must give the new text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/edit_record.h"
 #include "formats/module_declarations.h"
+#include "formats/module_edit.h"
 #include "formats/module_members.h"
 #include "formats/module_text.h"
 #include "formats/unified_diff.h"
@@ -189,6 +193,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string diff = InsertionDiff(module, out, placed.inserted, "m.bas");
     Require(diff.empty() == (out == module));
     if (!diff.empty()) Require(ApplyDiff(module, diff) == out);
+
+    std::vector<LineReplacement> replacements;
+    std::size_t pos0 = 0;
+    std::size_t number = 1;
+    for (const DeclaredVariable& v : declared.variables) {
+        if (replacements.size() == 8) break;
+        const std::size_t wanted = static_cast<std::size_t>(v.line);
+        if (!replacements.empty() && replacements.back().line >= wanted) continue;
+        while (number < wanted && pos0 < module.size()) {
+            pos0 = LineAt(module, pos0).end;
+            ++number;
+        }
+        if (number != wanted || pos0 >= module.size()) break;
+        const TextLine line = LineAt(module, pos0);
+        replacements.push_back(
+            {wanted, std::string(LineContent(module, line)), {"Private m_" + v.name, "' kept"}});
+    }
+    const Result<PlacedEdit> edit = EditModuleText(module, replacements, inserted, false);
+    Require(edit.ok());
+    Require(replacements.empty() == edit->edits.empty());
+    if (!edit->edits.empty()) {
+        const Result<EditRecord> record = EditRecord::OfEdits(edit->text, edit->edits);
+        Require(record.ok());
+        const Result<std::string> undone = record->Undo(edit->text);
+        Require(undone.ok() && *undone == module);
+        const std::string editsDiff = EditsDiff(module, edit->text, edit->edits, "m.bas");
+        Require(editsDiff.empty() == (edit->text == module));
+        if (!editsDiff.empty()) Require(ApplyDiff(module, editsDiff) == edit->text);
+    }
     if (inserted.empty()) {
         Require(out == module);
         return 0;

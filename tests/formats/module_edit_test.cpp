@@ -51,6 +51,13 @@ TEST(ModuleEditTest, ReplacesLinesAndInsertsAndItsEditsUndoIt) {
          "Attribute VB_Name = \"C1\"\r\nOption Explicit\r\nPublic Name As String\r\n"
          "Private m_X As Long\r\n#If VBA7 Then\r\nDeclare PtrSafe Sub Sleep Lib \"k\" ()\r\n"
          "#Else\r\nDeclare Sub Sleep Lib \"k\" ()\r\n#End If\r\n\r\nSub A()\r\nEnd Sub\r\n"},
+        {"declarations that land between the lines a line became are that edit's",
+         "Option Explicit\r\nPublic A As Long\r\n\r\nSub S()\r\nEnd Sub\r\n",
+         {{2, "Public A As Long", {"Private m_A As Long", "' a comment"}}},
+         "Private m_B As Long\r\nSub T()\r\nEnd Sub\r\n",
+         false,
+         "Option Explicit\r\nPrivate m_A As Long\r\nPrivate m_B As Long\r\n' a comment\r\n"
+         "\r\nSub S()\r\nEnd Sub\r\n\r\nSub T()\r\nEnd Sub\r\n"},
         {"a last line without a line end keeps having none",
          "Option Explicit\nPublic Name As String",
          {{2, "Public Name As String", {"Private m_Name As String"}}},
