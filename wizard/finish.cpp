@@ -155,8 +155,13 @@ class RunTidier {
     /// and tabs: the run before it ends.
     bool FeedTidied(std::string_view text) {
         EndRun();
-        out_.append(text);
-        return out_.size() < kPiece || Flush();
+        if (out_.size() + text.size() < kPiece) {
+            out_.append(text);
+            return true;
+        }
+        // A large text goes on as it is, after what waits before it, not copied first: the
+        // runs of a batch are written one after the other on one thread.
+        return Flush() && write_(text);
     }
 
     bool Finish() {

@@ -99,8 +99,11 @@ TEST(AccumulatorTest, WritesTheDeliveryTextInPiecesAsItIs) {
 // of line breaks and tabs too, or all of a run being such a run.
 TEST(AccumulatorTest, RunsTidiedOnTheirOwnDeliverWhatOneAccumulatorDelivers) {
     const std::string_view bits[] = {"\r\n", "\r\n", "\r\n", "\t", "x", "\r", "\n"};
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    // Seeds 7 and 8 make texts larger than the pieces in which the delivery is written, which
+    // go out as they are.
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         SCOPED_TRACE(seed);
+        const unsigned longest = seed >= 7 ? 60000 : 40;
         unsigned state = seed;
         const auto random = [&state](unsigned below) {
             state = state * 1103515245u + 12345u;
@@ -112,7 +115,7 @@ TEST(AccumulatorTest, RunsTidiedOnTheirOwnDeliverWhatOneAccumulatorDelivers) {
             SourceAccumulator part;
             for (int procedure = 0; procedure < 3; ++procedure) {
                 ProcedureTexts texts;
-                const unsigned length = random(4) == 0 ? 1 : random(40);
+                const unsigned length = random(4) == 0 ? 1 : random(longest);
                 for (unsigned i = 0; i < length; ++i) texts.procedureText += bits[random(7)];
                 if (random(3) == 0) texts.declarations = std::string(bits[random(7)]) + "\r\n";
                 one.Append(texts);
@@ -126,7 +129,7 @@ TEST(AccumulatorTest, RunsTidiedOnTheirOwnDeliverWhatOneAccumulatorDelivers) {
             written += piece;
             return true;
         }));
-        EXPECT_EQ(written, one.DeliveryText(FinishMode::kPlain, Destination::kClipboard));
+        ASSERT_EQ(written, one.DeliveryText(FinishMode::kPlain, Destination::kClipboard));
     }
 }
 
