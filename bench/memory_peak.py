@@ -14,9 +14,10 @@ output, the peak resident memory of the run, and how it compares with its bound:
 A peak above its bound, or a run that fails, is a failure (exit status 1). The peak is the
 one GNU time measures (/usr/bin/time), which starts the run from a small process of its own:
 one started from Python would count Python's own memory. Each peak is the median of --runs
-runs (5 by default): the same run's peak varies by some 150 KB from one run to the next (where
-the libraries are mapped), most of the room that the bound of a batch of 2,000 small
-procedures leaves. And the kernel counts a process's pages in batches, so that the peak GNU
+runs (5 by default), each run with the layout of its address space fixed (setarch -R) where
+setarch is there: with the layout randomised, the same run's peak varies by some 150 KB from
+one run to the next (where the libraries land), most of the room that the bound of a batch
+of 2,000 small procedures leaves. And the kernel counts a process's pages in batches, so that the peak GNU
 time reports comes in steps (of 128 KB on a 7.3 kernel): with a C compiler at hand, the peak
 is therefore read instead from the process's own VmHWM in /proc/self/status, which sums the
 counts exactly, as the program ends (a small library preloaded in its place takes `_Exit`,
@@ -27,6 +28,8 @@ with which the command line ends, and writes the status out with system calls al
 """
 import json
 import os
+import platform
+import shutil
 import statistics
 import subprocess
 import sys
@@ -131,16 +134,19 @@ def run(program, description, directory, runs, shim=None):
         json.dump(description, f)
     out_path = os.path.join(directory, "out.bas")
     measured = os.path.join(directory, "peak")
+    # Without the randomised layout of the address space where setarch can turn it off: where
+    # the libraries land moves the peak by some 150 KB from one run to the next.
+    fixed = ["setarch", platform.machine(), "-R"] if shutil.which("setarch") else []
     peaks = []
     for _ in range(runs):
         with open(out_path, "wb") as out:
             if shim:
                 environment = dict(os.environ, LD_PRELOAD=shim, STUBSMITH_PEAK_FILE=measured)
-                status = subprocess.run([program, "generate", path], stdout=out,
+                status = subprocess.run(fixed + [program, "generate", path], stdout=out,
                                         stderr=subprocess.DEVNULL, env=environment).returncode
             else:
-                status = subprocess.run(["/usr/bin/time", "-o", measured, "-f", "%M", program,
-                                         "generate", path], stdout=out,
+                status = subprocess.run(["/usr/bin/time", "-o", measured, "-f", "%M"] + fixed +
+                                        [program, "generate", path], stdout=out,
                                         stderr=subprocess.DEVNULL).returncode
         with open(measured) as f:
             text = f.read()

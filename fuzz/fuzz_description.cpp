@@ -1,9 +1,11 @@
 // Fuzz target: arbitrary bytes as a description, and generation of whatever it accepts.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/messages.h"
 #include "operations/description_reader.h"
@@ -16,6 +18,28 @@ namespace {
 constexpr std::size_t kMaxInput = 64 * 1024;
 constexpr std::int16_t kMaxIndentTabs = 16;
 
+// Takes what the reading in runs hands on, run by run and piece by piece.
+class CollectedRuns final : public stubsmith::ProcedureRunConsumer {
+  public:
+    void Begin(const stubsmith::GenerationRequest&, std::size_t runs) override {
+        byNumber_.clear();
+        inOrder_ = runs == 0;
+    }
+    void Consume(const stubsmith::ProcedureRun& run) override {
+        auto& procedures = byNumber_[inOrder_ ? byNumber_.size() : run.number];
+        procedures.insert(procedures.end(), run.procedures.begin(), run.procedures.end());
+    }
+    std::vector<stubsmith::ProcedureDescription> All() const {
+        std::vector<stubsmith::ProcedureDescription> all;
+        for (const auto& [number, run] : byNumber_) all.insert(all.end(), run.begin(), run.end());
+        return all;
+    }
+
+  private:
+    std::map<std::size_t, std::vector<stubsmith::ProcedureDescription>> byNumber_;
+    bool inOrder_ = false;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,6 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Result<GenerationRequest> result = ReadDescription(json, "Fuzz Author", clock);
     const std::optional<Error> syntax = FindJsonSyntaxError(json);
+    // Read in runs (cut from the text from 4 KB on), the description gives the same
+    // procedures, or the same refusal.
+    {
+        std::string text(json);
+        CollectedRuns runs;
+        const Result<GenerationRequest> inRuns =
+            ReadDescriptionRuns(text, runs, "Fuzz Author", clock);
+        if (inRuns.ok() != result.ok()) __builtin_trap();
+        if (!inRuns.ok() && inRuns.error() != result.error()) __builtin_trap();
+        if (inRuns.ok() && runs.All() != result->procedures) __builtin_trap();
+    }
     if (!result.ok()) {
         // A refusal must say where and why; a text that is not JSON is refused for its first
         // syntax error, and one that is JSON for what it says, never for what the parser
