@@ -29,6 +29,7 @@
 #include "operations/stub_operations.h"
 #include "options/options_file.h"
 #include "system/application.h"
+#include "system/code_page.h"
 #include "system/file_io.h"
 #include "system/project_root.h"
 #include "system/text_encoding.h"
@@ -69,6 +70,9 @@ struct Settings {
     // The level the code is for, over the options files and the level a project shows, as
     // the command line's --language is; none: as the options give it.
     std::optional<LanguageLevel> languageLevel;
+    // The Windows code page of the module files on disk that are not UTF-8 (1251, 932 ...);
+    // none: Windows-1252.
+    std::optional<int> codePage;
 };
 
 constexpr std::string_view kGenerateCommand = "stubsmith.generate";
@@ -911,6 +915,30 @@ void Server::TakeSettings(const JsonValue& settings) {
     if (const JsonValue* diagnostics = find("diagnostics")) {
         settings_.diagnostics = diagnostics->AsBool();
     }
+    if (const JsonValue* page = find("codePage")) {
+        // A number (1251) or its name ("windows-1251", "cp1251"); null gives Windows-1252
+        // back.
+        std::string_view name = page->AsString();
+        for (std::string_view prefix : {"windows-", "cp"}) {
+            if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {
+                name.remove_prefix(prefix.size());
+            }
+        }
+        std::optional<std::int64_t> number = page->AsInteger();
+        if (page->IsString() && !name.empty() && name.size() <= 5 &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            number = std::stoll(std::string(name));
+        }
+        if (page->IsNull()) {
+            settings_.codePage.reset();
+        } else if (number && *number > 0 && *number < 65536 &&
+                   CodePageSupported(static_cast<int>(*number))) {
+            settings_.codePage = static_cast<int>(*number);
+        } else {
+            LogMessage(2, "stubsmith.codePage: " + ToJson(*page) +
+                              " is no code page the system converts: files stay Windows-1252");
+        }
+    }
     if (const JsonValue* level = find("languageLevel")) {
         // 4, 5 (for 6), 6 or 7, as a number or its text; null or "" gives the choice back to
         // the options files and the project.
@@ -1528,7 +1556,22 @@ Reply Server::ExecuteCommand(const JsonValue& params) {
         while (at < bytes->size() && utf8) utf8 = DecodeUtf8(*bytes, at).has_value();
         disk.uri = std::string(argument["uri"].AsString());
         disk.version = 0;
-        disk.text = LineText(utf8 ? std::move(*bytes) : Cp1252ToUtf8(*bytes));
+        if (utf8) {
+            disk.text = LineText(std::move(*bytes));
+        } else if (settings_.codePage && *settings_.codePage != 1252) {
+            // The positions of the edit count the characters of the file's own code page.
+            Result<std::string> text = CodePageToUtf8(*bytes, *settings_.codePage);
+            if (!text.ok()) {
+                return RequestError{kRequestFailed,
+                                    path->string() + " is not text of code page " +
+                                        std::to_string(*settings_.codePage) + " (" +
+                                        text.error().message + ")",
+                                    {}};
+            }
+            disk.text = LineText(std::move(*text));
+        } else {
+            disk.text = LineText(Cp1252ToUtf8(*bytes));
+        }
         document = &disk;
     }
     const std::string json = ToJson(given);

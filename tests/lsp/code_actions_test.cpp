@@ -306,6 +306,46 @@ TEST(CodeActionsTest, TheGenerateCommandValidatesAndAppliesItsEdit) {
 namespace stubsmith {
 namespace {
 
+// A module on disk that is not open is read in the code page the setting names: the edit's
+// positions count its characters, not its bytes as Windows-1252 would.
+TEST(CodeActionsTest, AFileOnDiskIsReadInTheCodePageOfTheSetting) {
+    TemporaryDirectory dir;
+    // "' テスト" in Shift-JIS (code page 932), with no line end after it: the code goes after
+    // the comment's five characters (eight bytes).
+    WriteBytes(dir / "M.bas",
+               "Attribute VB_Name = \"M\"\r\nOption Explicit\r\n' \x83\x65\x83\x58\x83\x67");
+    const std::string uri = "file://" + (dir / "M.bas").string();
+    JsonValue arguments = JsonValue::MakeArray();
+    arguments.Push(JsonValue::MakeObject(
+        {{"uri", uri}, {"description", Json(R"({"procedures":[{"procName":"Go"}]})")}}));
+    const JsonValue generate = JsonValue::MakeObject(
+        {{"command", "stubsmith.generate"}, {"arguments", std::move(arguments)}});
+    struct Row {
+        const char* options;
+        int character;
+        bool logged;
+    };
+    const Row rows[] = {
+        {R"({"codePage":932})", 5, false},
+        {R"({"codePage":"windows-932"})", 5, false},
+        {"null", 8, false},
+        {R"({"codePage":"klingon"})", 8, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.options);
+        const ServerRun run = ScriptedClient()
+                                  .Start(R"({"workspace":{"applyEdit":true}})", row.options)
+                                  .Request(2, "workspace/executeCommand", generate)
+                                  .Stop()
+                                  .Run();
+        const std::vector<JsonValue> applied = run.Sent("workspace/applyEdit");
+        ASSERT_EQ(applied.size(), 1u) << ToJson(run.ResponseTo(2));
+        const JsonValue edit = applied[0]["params"]["edit"]["changes"][uri].AsArray()->at(0);
+        EXPECT_EQ(edit["range"]["start"], Position(2, row.character));
+        EXPECT_EQ(run.Sent("window/logMessage").empty(), !row.logged);
+    }
+}
+
 // A project on disk: the actions that its declarations dictate, at their lines.
 TEST(CodeActionsTest, TheSkeletonReadsTheProjectsOptionsFile) {
     TemporaryDirectory dir;
