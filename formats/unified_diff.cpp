@@ -3,7 +3,6 @@
 #include "formats/unified_diff.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace stubsmith {
 
@@ -81,18 +80,21 @@ std::vector<Change> Changes(std::string_view before, std::string_view after,
     std::size_t oldPos = 0;  // the first line of `before` that is neither kept nor removed yet
     std::size_t oldLine = 0;
     std::size_t newLine = 0;
-    std::optional<Change> added;  // the lines added since the last kept line
+    // The lines added since the last kept line, while `adding`. (A std::optional here made
+    // GCC 12 at -O3 warn that its members may be used uninitialized.)
+    Change added;
+    bool adding = false;
     const auto close = [&](std::size_t oldUpTo, std::size_t newAt) {
         const std::size_t removed = CountLines(before, oldPos, oldUpTo);
-        if (removed == 0 && !added) return removed;
+        if (removed == 0 && !adding) return removed;
         Change change =
-            added.value_or(Change{.newLine = newLine, .newBegin = newAt, .newEnd = newAt});
+            adding ? added : Change{.newLine = newLine, .newBegin = newAt, .newEnd = newAt};
         change.oldLine = oldLine;
         change.oldCount = removed;
         change.oldBegin = oldPos;
         change.oldEnd = oldUpTo;
         changes.push_back(change);
-        added.reset();
+        adding = false;
         return removed;
     };
     auto range = inserted.begin();
@@ -113,9 +115,12 @@ std::vector<Change> Changes(std::string_view before, std::string_view after,
             oldLine += close(oldBegin, pos) + 1;
             oldPos = oldEnd;
         } else {
-            if (!added) added = Change{.newLine = newLine, .newBegin = pos};
-            added->newEnd = end;
-            ++added->newCount;
+            if (!adding) {
+                added = Change{.newLine = newLine, .newBegin = pos};
+                adding = true;
+            }
+            added.newEnd = end;
+            ++added.newCount;
         }
         ++newLine;
         pos = end;
