@@ -140,6 +140,7 @@ TEST(JsonValueTest, FindsAndSetsMembers) {
 namespace stubsmith {
 namespace {
 
+#ifndef STUBSMITH_ADDRESS_SANITIZER
 // How a parse ended in a child whose memory had run out.
 constexpr int kParsed = 0;
 constexpr int kOutOfMemory = 1;
@@ -178,7 +179,8 @@ int ParseWithNoMemoryLeft(bool inPlace) {
         // pieces first, then every size of the small ones, which have bins of their own.
         for (std::size_t size = std::size_t{1} << 24; size >= 8;
              size = size > 2048 ? size / 2 : size - 8) {
-            while ((taken = std::malloc(size)) != nullptr) {
+            for (void* piece = std::malloc(size); piece != nullptr; piece = std::malloc(size)) {
+                taken = piece;
             }
         }
         try {
@@ -195,6 +197,8 @@ int ParseWithNoMemoryLeft(bool inPlace) {
     parsing.join();
     ::_exit(outcome);
 }
+
+#endif
 
 TEST(JsonValueTest, OutOfMemoryWhileParsingIsOutOfMemoryOnEveryThread) {
 #ifdef STUBSMITH_ADDRESS_SANITIZER
