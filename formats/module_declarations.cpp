@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 #include "core/text.h"
+#include "formats/logical_lines.h"
 #include "formats/text_lines.h"
 
 namespace stubsmith {
@@ -26,16 +28,6 @@ struct Statement {
     std::string text;
     int line = 0;
 };
-
-// Cuts a line's comment off: an apostrophe outside a string.
-std::string_view WithoutComment(std::string_view text) {
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') inString = !inString;
-        if (!inString && text[i] == '\'') return text.substr(0, i);
-    }
-    return text;
-}
 
 // A text read word by word.
 class Cursor {
@@ -299,31 +291,13 @@ class Reader {
     // split whole first: a large module's statements would cost more than its text.
     bool NextStatements(std::vector<Statement>& out) {
         out.clear();
+        // A comment ends its logical line even after " _".
+        if (!lines_) lines_.emplace(text_, ContinuedComment::kEndsLine, at_, line_);
         while (out.empty()) {
-            if (ended_ || at_ >= text_.size()) {
-                if (!pending_.empty()) Split(pending_, pendingLine_, out);
-                pending_.clear();
-                return !out.empty();
-            }
-            const TextLine physical = LineAt(text_, at_);
-            const std::string_view content = LineContent(text_, physical);
-            at_ = physical.end;
-            ++line_;
-            if (pending_.empty()) pendingLine_ = line_;
-            const std::string_view code = WithoutComment(content);
-            const std::size_t last = code.find_last_not_of(" \t");
-            // A comment ends the statement even after " _": the language continues only code.
-            const bool continued = code.size() == content.size() &&
-                                   last != std::string_view::npos && last >= 1 &&
-                                   code[last] == '_' && IsBlankChar(code[last - 1]);
-            if (continued) {
-                pending_.append(code.substr(0, last));
-                continue;
-            }
-            pending_.append(code);
-            Split(pending_, pendingLine_, out);
-            pending_.clear();
-            if (!physical.HasLineEnd()) ended_ = true;
+            if (!lines_->Next(code_, codeLine_)) return false;
+            at_ = lines_->Offset();
+            line_ = lines_->LinesRead();
+            Split(code_, codeLine_, out);
         }
         return true;
     }
@@ -336,15 +310,8 @@ class Reader {
             if (!stripped.empty()) out.push_back({std::string(stripped), line});
             return;
         }
-        bool inString = false;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= code.size(); ++i) {
-            if (i < code.size() && code[i] == '"') inString = !inString;
-            if (i == code.size() || (!inString && code[i] == ':')) {
-                const std::string_view part = StripBlanks(code.substr(start, i - start));
-                if (!part.empty()) out.push_back({std::string(part), line});
-                start = i + 1;
-            }
+        for (const std::string_view part : StatementsOfLine(code)) {
+            out.push_back({std::string(part), line});
         }
     }
 
@@ -625,10 +592,10 @@ class Reader {
     bool allSignatures_ = true;
     bool noSignatures_ = false;
     std::size_t at_ = 0;
-    int line_ = 0;         // physical lines read so far
-    std::string pending_;  // a logical line continued with " _", so far
-    int pendingLine_ = 0;  // the physical line it started on
-    bool ended_ = false;   // the last line, without a line end, was read
+    int line_ = 0;                       // physical lines read so far
+    std::optional<LogicalLines> lines_;  // the code's, from the end of the header
+    std::string code_;                   // the logical line read last
+    int codeLine_ = 0;                   // the physical line it started on
     ModuleDeclarations result_;
     std::vector<Branch> open_;
     int procedureOpen_ = -1;

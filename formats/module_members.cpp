@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/text.h"
+#include "formats/logical_lines.h"
 
 namespace stubsmith {
 
@@ -24,68 +25,18 @@ struct Statement {
     int line;
 };
 
-// Cuts a statement's comment off: an apostrophe outside a string, or a Rem at its start.
-std::string WithoutComment(std::string_view text) {
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') inString = !inString;
-        if (!inString && text[i] == '\'') return std::string(text.substr(0, i));
-    }
-    return std::string(text);
-}
-
-// The module's statements: physical lines joined where a line ends in " _", split at colons
-// outside strings, comments cut off.
+// The module's statements: its logical lines, comments cut off (a comment that ends in " _"
+// goes on on the next line), split at colons outside strings.
 std::vector<Statement> Statements(std::string_view text) {
     std::vector<Statement> statements;
-    std::string pending;
-    int pendingLine = 0;
+    LogicalLines lines(text, ContinuedComment::kGoesOn);
+    std::string code;
     int line = 0;
-    std::size_t at = 0;
-    const auto flush = [&] {
-        const std::string code = WithoutComment(pending);
-        bool inString = false;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= code.size(); ++i) {
-            if (i < code.size() && code[i] == '"') inString = !inString;
-            if (i == code.size() || (!inString && code[i] == ':')) {
-                std::string_view part = std::string_view(code).substr(start, i - start);
-                while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) {
-                    part.remove_prefix(1);
-                }
-                while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) {
-                    part.remove_suffix(1);
-                }
-                if (!part.empty()) statements.push_back({std::string(part), pendingLine});
-                start = i + 1;
-            }
+    while (lines.Next(code, line)) {
+        for (const std::string_view part : StatementsOfLine(code)) {
+            statements.push_back({std::string(part), line});
         }
-        pending.clear();
-    };
-    while (at < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view physical = text.substr(at, end - at);
-        // CR LF, LF or CR alone ends the line.
-        at = end;
-        if (at < text.size())
-            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-        ++line;
-        if (pending.empty()) pendingLine = line;
-        // A line that ends in a blank and an underscore goes on on the next line.
-        std::size_t last = physical.find_last_not_of(" \t");
-        const bool continued = last != std::string_view::npos && last >= 1 &&
-                               physical[last] == '_' &&
-                               (physical[last - 1] == ' ' || physical[last - 1] == '\t');
-        if (continued) {
-            pending.append(physical.substr(0, last));
-            pending += ' ';
-            continue;
-        }
-        pending.append(physical);
-        flush();
     }
-    if (!pending.empty()) flush();
     return statements;
 }
 
