@@ -459,3 +459,43 @@ TEST(DocumentCommandTest, AModuleNameTheCoreCannotHoldIsListedAndFoundInUtf8) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// Declares alone go among a document module's declarations through the edit of a module:
+// Private in the workbook's own module with a warning, Public kept in a standard module; the
+// other modules keep their source.
+TEST(DocumentCommandTest, DeclaresGoIntoADocumentsModulesAsTheirKindsAllow) {
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("vbaweb-blank.xlsm", "Book.xlsm");
+    WriteBytes(copy.dir / "declares.json",
+               R"({"declares": [{"name": "GetTickCount", "lib": "kernel32", "isPublic": true}]})");
+    const std::string declares = (copy.dir / "declares.json").string();
+    const std::string before = ReadBytes(copy.path);
+    const RunResult workbook = RunCli({"insert", "--document", copy.path.string(), "--component",
+                                       "ThisWorkbook", "--language", "7", declares});
+    ASSERT_EQ(workbook.status, kExitSuccess) << workbook.err;
+    EXPECT_NE(workbook.err.find("a Declare is Public only in a standard module; written Private"),
+              std::string::npos)
+        << workbook.err;
+    const std::string once = ReadBytes(copy.path);
+    const std::string source = ModuleSource(once, "ThisWorkbook");
+    EXPECT_NE(source.find("#If VBA7 Then\r\nPrivate Declare PtrSafe Function GetTickCount Lib "
+                          "\"kernel32\" () As Long\r\n#Else\r\n"),
+              std::string::npos)
+        << source;
+    const RunResult standard = RunCli({"insert", "--document", copy.path.string(), "--component",
+                                       "WebHelpers", "--language", "6", declares});
+    ASSERT_EQ(standard.status, kExitSuccess) << standard.err;
+    const std::string helpers = ModuleSource(ReadBytes(copy.path), "WebHelpers");
+    // After the module's last declaration, before its first procedure.
+    EXPECT_NE(helpers.find("Public AsyncRequests As Dictionary\r\nPublic Declare Function "
+                           "GetTickCount Lib \"kernel32\" () As Long\r\n\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(ModuleSource(ReadBytes(copy.path), "WebClient") ==
+                ModuleSource(before, "WebClient"));
+}
+
+}  // namespace
+}  // namespace stubsmith
