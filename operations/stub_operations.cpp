@@ -891,6 +891,17 @@ StubPlan PlanEncapsulate(const ProjectDeclarations& project, const ProjectModule
 
 namespace {
 
+// Where a line's comment starts: its apostrophe outside a string; npos for none. The bytes
+// looked at are ASCII, so the place is the same in every encoding a module is kept in.
+std::size_t CommentStart(std::string_view content) {
+    bool inString = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '"') inString = !inString;
+        if (!inString && content[i] == '\'') return i;
+    }
+    return std::string_view::npos;
+}
+
 // The declaration of one variable of a statement, as the language's editor writes it.
 std::string VariableText(std::string_view scope, const DeclaredVariable& v, std::string_view name) {
     std::string text = std::string(scope) + " " + std::string(name);
@@ -933,17 +944,12 @@ Result<std::vector<LineReplacement>> RenameLines(std::string_view module,
         const TextLine line = LineAt(module, starts[index]);
         const std::string_view content = LineContent(module, line);
         // The statement must be this line alone: no continuation, no other statement.
-        std::size_t commentAt = std::string_view::npos;
+        const std::size_t commentAt = CommentStart(content);
         bool inString = false;
         bool shared = false;
-        for (std::size_t i = 0; i < content.size(); ++i) {
+        for (std::size_t i = 0; i < content.size() && i < commentAt; ++i) {
             if (content[i] == '"') inString = !inString;
-            if (inString) continue;
-            if (content[i] == '\'') {
-                commentAt = i;
-                break;
-            }
-            shared |= content[i] == ':';
+            if (!inString) shared |= content[i] == ':';
         }
         const std::string_view code = TrimBlanks(content.substr(0, commentAt));
         if (shared || code.ends_with(" _") || code == "_") {
@@ -992,13 +998,29 @@ ModuleEditor StubPlanEditor(const StubPlan& plan, const WizardOptions& options) 
         if (!replacements.ok()) return replacements.error();
         for (LineReplacement& r : *replacements) {
             std::size_t pos = 0;
-            for (std::size_t n = 1; n < r.line; ++n) pos = LineAt(current, pos).end;
+            std::size_t corePos = 0;
+            for (std::size_t n = 1; n < r.line; ++n) {
+                pos = LineAt(current, pos).end;
+                corePos = LineAt(core, corePos).end;
+            }
             r.expected = std::string(LineContent(current, LineAt(current, pos)));
+            // The comment goes over as its bytes are: the core's reading of it may have lost
+            // characters that Windows-1252 lacks.
+            const std::string_view coreLine = LineContent(core, LineAt(core, corePos));
+            const std::size_t coreComment = CommentStart(coreLine);
+            const std::size_t comment = CommentStart(r.expected);
+            std::string tail;
+            if (coreComment != std::string_view::npos && comment != std::string_view::npos &&
+                !r.lines.empty() && r.lines.back().ends_with(coreLine.substr(coreComment))) {
+                r.lines.back().resize(r.lines.back().size() - (coreLine.size() - coreComment));
+                tail = r.expected.substr(comment);
+            }
             for (std::string& line : r.lines) {
                 Result<std::string> encoded = encode(line);
                 if (!encoded.ok()) return encoded.error();
                 line = std::move(*encoded);
             }
+            if (!r.lines.empty()) r.lines.back() += tail;
         }
         return EditModuleText(current, *replacements, *inserted, false);
     };

@@ -383,3 +383,29 @@ TEST_F(StubCommandsTest, ADeclareItemIsReadByItsFieldsAndRefusedWithItsPlace) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// In a UTF-8 module the renamed line keeps its comment's bytes, also characters that
+// Windows-1252 lacks, and the rest of the module keeps every byte.
+TEST_F(StubCommandsTest, AUtf8ModulesRenamedLineKeepsItsComment) {
+    const fs::path file = folder / "cTitle.cls";
+    const std::string text =
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+        "Attribute VB_Name = \"cTitle\"\r\nOption Explicit\r\n"
+        "Public Title As String ' "
+        "\xD0\x97\xD0\xB0\xD0\xB3\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xBA\r\n";
+    WriteBytes(file, text);
+    const RunResult result = Run({"encapsulate", "--module", file.string(), "--field", "Title"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string module = ReadBytes(file);
+    EXPECT_NE(module.find("Private m_Title As String ' \xD0\x97\xD0\xB0\xD0\xB3\xD0\xBE\xD0\xBB"
+                          "\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xBA\r\n"),
+              std::string::npos)
+        << module;
+    EXPECT_TRUE(module.starts_with(text.substr(0, text.find("Public Title"))));
+}
+
+}  // namespace
+}  // namespace stubsmith
