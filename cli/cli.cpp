@@ -22,11 +22,13 @@
 #include "core/messages.h"
 #include "environment/disk_environment.h"
 #include "environment/guarded_environment.h"
+#include "environment/project_declarations.h"
 #include "formats/language_detection.h"
 #include "formats/module_declarations.h"
 #include "formats/module_edit.h"
 #include "formats/module_text.h"
 #include "formats/unified_diff.h"
+#include "formats/vb_project_file.h"
 #include "operations/batch.h"
 #include "operations/declare_operations.h"
 #include "operations/description_format.h"
@@ -922,6 +924,29 @@ int InsertIntoComponent(const CommandContext& context,
     return written == kExitSuccess ? kExitFailure : written;
 }
 
+// The types that the open project knows, when its file `vbp` names no references beyond the
+// VB run time: its components and the Types and Enums of its modules; null when it names
+// others, whose types are not known here.
+std::shared_ptr<const ProjectTypes> KnownProjectTypes(const DiskEnvironment& environment,
+                                                      std::string_view vbp) {
+    if (NamesReferencesBeyondRunTime(vbp)) return nullptr;
+    auto types = std::make_shared<ProjectTypes>();
+    for (const std::shared_ptr<DiskComponent>& component : environment.Project()->ComponentList()) {
+        types->names.push_back(component->ComponentName());
+    }
+    GatherOptions gather;
+    gather.reading.allSignatures = false;
+    gather.keep = [&types](ProjectModule& module) {
+        for (const DeclaredType& type : module.declarations.types) {
+            types->names.push_back(type.name);
+        }
+        for (const std::string& name : module.declarations.enums) types->names.push_back(name);
+        return false;
+    };
+    (void)GatherProject(environment, gather);
+    return types;
+}
+
 int Insert(const CommandContext& context, std::span<const std::string> args) {
     InsertTarget target;
     if (const int status = ReadInsertArguments(context, args, target); status != kExitSuccess) {
@@ -982,6 +1007,15 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
     if (Result<ProjectPlace> place = environment->Project()->Place(); place.ok()) {
         AddProjectSources(sources, *place);
     }
+    // What types the project knows, when its file names no references but the run time's.
+    std::shared_ptr<const ProjectTypes> projectTypes;
+    if (!inDocument && target.module.empty()) {
+        if (Result<std::string> vbp =
+                ReadFileBytes(environment->Project()->Path(), kProjectFileLimit);
+            vbp.ok()) {
+            projectTypes = KnownProjectTypes(*environment, *vbp);
+        }
+    }
     Result<LayeredOptions> before =
         OptionsBeforeDescription(context, target.options, std::move(sources));
     if (!before.ok()) return Fail(context, "", before.error(), kExitUsage);
@@ -1000,9 +1034,10 @@ int Insert(const CommandContext& context, std::span<const std::string> args) {
         before->options.Encoding = "utf-8";
     }
     Description description;
-    const Result<GenerationRequest> request = ReadRequest(
-        context, target.description, description, target.language, nullptr, &before->options);
+    Result<GenerationRequest> request = ReadRequest(context, target.description, description,
+                                                    target.language, nullptr, &before->options);
     if (!request.ok()) return Fail(context, description.name, request.error(), kExitUsage);
+    request->projectTypes = std::move(projectTypes);
     GeneratedBatch generated;
     std::string text;
     if (!request->declaresOnly) {

@@ -448,4 +448,26 @@ Result<fs::path> ResolveProjectPath(const fs::path& projectDir, std::string_view
     return ProjectPathResolver(projectDir).Resolve(relative);
 }
 
+bool NamesReferencesBeyondRunTime(std::string_view bytes) {
+    // The type libraries of the run time, by their GUIDs: VBA, VBRUN, stdole.
+    constexpr std::string_view kRunTime[] = {"{000204EF-0000-0000-C000-000000000046}",
+                                             "{FCFB3D2E-A0FA-1068-A738-08002B3371B5}",
+                                             "{00020430-0000-0000-C000-000000000046}"};
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    while (!bytes.empty()) {
+        std::size_t end = bytes.find_first_of("\r\n");
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(std::min(bytes.size(), end + 1));
+        if (StartsWithIgnoringCase(line, "object=")) return true;
+        if (!StartsWithIgnoringCase(line, "reference=")) continue;
+        bool runTime = false;
+        for (const std::string_view guid : kRunTime) {
+            if (LowerCase1252(line).find(LowerCase1252(guid)) != std::string::npos) runTime = true;
+        }
+        if (!runTime) return true;
+    }
+    return false;
+}
+
 }  // namespace stubsmith

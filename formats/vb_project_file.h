@@ -101,6 +101,12 @@ struct ProjectFileView {
 /// nor "Key=Value", on a component line without a path, and on a name given twice
 /// (`component "M1" is named on line 4 too`, at the later line's first column).
 Result<ProjectFile> ParseProjectFile(std::string_view bytes);
+
+/// Whether a project file names references beyond the VB run time: a `Reference=` line of
+/// another type library than Visual Basic for Applications, the VB objects and procedures
+/// and OLE Automation (which every new project has), or any `Object=` line (an ActiveX
+/// control). Its types are then not known here.
+bool NamesReferencesBeyondRunTime(std::string_view bytes);
 /// ParseProjectFile without a copy of anything: what it reads stays in `bytes`, which must
 /// outlive the result. A project of many components is read without an allocation for each.
 Result<ProjectFileView> ParseProjectFileView(std::string_view bytes);

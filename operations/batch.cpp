@@ -165,7 +165,7 @@ void BatchGeneration::Begin(const GenerationRequest& request, std::size_t runs) 
     s.clock = s.systemClock;
     if (request.now) s.clock = [now = *request.now] { return now; };
     s.checker = std::make_unique<WarningChecker>(
-        LanguageLevelOfOption(request.options.LanguageLevel), s.moduleText);
+        LanguageLevelOfOption(request.options.LanguageLevel), s.moduleText, request.projectTypes);
     s.parallel = runs > 0;
     s.runs.clear();
     s.runs.resize(runs);

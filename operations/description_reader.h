@@ -19,6 +19,7 @@
 #include "operations/description_format.h"
 #include "options/wizard_options.h"
 #include "system/code_page.h"
+#include "wizard/warnings.h"
 
 namespace stubsmith {
 
@@ -59,6 +60,9 @@ struct GenerationRequest {
     /// the code (DeliveredInCodePage).
     int codePage = kWindows1252;
     std::optional<CodePageCharacters> characters;
+    /// The types that the open project knows, when it names no references beyond the VB run
+    /// time (ProjectTypes of wizard/warnings.h); null otherwise. The face sets it.
+    std::shared_ptr<const ProjectTypes> projectTypes;
 };
 
 /// `code` as made for `request` (UTF-8 when its options' TextsInUtf8) in the code page of

@@ -94,6 +94,65 @@ bool KnownType(std::string_view type) {
     return false;
 }
 
+// The types of the run time's libraries (VBA, the VB objects and procedures, OLE Automation)
+// beyond page 2's list, which every project knows.
+constexpr std::string_view kRunTimeTypes[] = {
+    "App",
+    "Clipboard",
+    "Screen",
+    "Printer",
+    "Printers",
+    "Forms",
+    "Controls",
+    "DataObject",
+    "PropertyBag",
+    "UserControl",
+    "UserDocument",
+    "PropertyPage",
+    "ErrObject",
+    "StdFont",
+    "StdPicture",
+    "IUnknown",
+    "IDispatch",
+    "Picture",
+    "Font",
+    "IFontDisp",
+    "IPictureDisp",
+    "OLE_COLOR",
+    "OLE_HANDLE",
+    "OLE_TRISTATE",
+    "OLE_OPTEXCLUSIVE",
+    "OLE_CANCELBOOL",
+    "OLE_ENABLEDEFAULTBOOL",
+    "AmbientProperties",
+    "Extender",
+    "ParentControls",
+    "ContainedControls",
+    "Hyperlink",
+    "AsyncProperty",
+    "DataMembers",
+    "DataBindings",
+    "DataBinding",
+    "SelectedControls",
+    "LicenseInfo",
+    "Licenses",
+    "ListItem",
+    "VBControlExtender",
+    "Global",
+};
+
+// Whether `type` is a type of the run time's libraries: one of the table, an OLE_ position
+// or size type, or an enumeration of theirs (VbMsgBoxResult, ColorConstants ...).
+bool RunTimeType(std::string_view type) {
+    for (const std::string_view known : kRunTimeTypes) {
+        if (EqualsIgnoringCase(type, known)) return true;
+    }
+    if (StartsWithIgnoringCase(type, "ole_")) return true;
+    if (type.size() > 2 && StartsWithIgnoringCase(type, "vb") && type[2] >= 'A' && type[2] <= 'Z')
+        return true;
+    return type.size() > 9 && EqualsIgnoringCase(type.substr(type.size() - 9), "Constants");
+}
+
 // How many single-character edits turn one word into the other, ignoring case, up to `limit`
 // (anything above it counts as limit + 1).
 std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t limit) {
@@ -413,7 +472,9 @@ class EarlierProcedures {
 
 class WarningChecker::Checker {
   public:
-    Checker(LanguageLevel level, std::optional<std::string_view> moduleText) : level_(level) {
+    Checker(LanguageLevel level, std::optional<std::string_view> moduleText,
+            std::shared_ptr<const ProjectTypes> projectTypes)
+        : level_(level), projectTypes_(std::move(projectTypes)) {
         if (moduleText) {
             members_ = ModuleMembers(*moduleText);
             standardModule_ = IsStandardModule(*moduleText);
@@ -444,6 +505,7 @@ class WarningChecker::Checker {
     }
 
     LanguageLevel level_;
+    std::shared_ptr<const ProjectTypes> projectTypes_;
     bool standardModule_ = false;
     std::vector<ModuleMember> members_;
     std::unordered_map<std::string, std::vector<std::size_t>> membersByName_;
@@ -819,6 +881,14 @@ class WarningChecker::Turn {
             Warn(field, what + " is of the type " + Quoted(type) +
                             ", which Visual Basic does not know (did you mean " + Quoted(*near) +
                             "?)");
+            return;
+        }
+        // A project without other references knows no more types than its own.
+        const ProjectTypes* project = shared_.projectTypes_.get();
+        if (project != nullptr && !RunTimeType(type) && !project->Has(type)) {
+            Warn(field, what + " is of the type " + Quoted(type) +
+                            ", which neither Visual Basic nor the project knows (it names no "
+                            "references beyond the VB run time)");
         }
     }
 
@@ -908,8 +978,16 @@ std::optional<QueueClash> WarningChecker::Checker::FindClash(const QueueEntry& e
     return result;
 }
 
-WarningChecker::WarningChecker(LanguageLevel level, std::optional<std::string_view> moduleText)
-    : checker_(std::make_unique<Checker>(level, moduleText)) {}
+bool ProjectTypes::Has(std::string_view name) const {
+    for (const std::string& known : names) {
+        if (EqualsIgnoringCase(known, name)) return true;
+    }
+    return false;
+}
+
+WarningChecker::WarningChecker(LanguageLevel level, std::optional<std::string_view> moduleText,
+                               std::shared_ptr<const ProjectTypes> projectTypes)
+    : checker_(std::make_unique<Checker>(level, moduleText, std::move(projectTypes))) {}
 
 WarningChecker::~WarningChecker() = default;
 

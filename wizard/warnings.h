@@ -61,12 +61,26 @@ struct QueueClash {
     unsigned kind = 0;
 };
 
+/// The types that an open project knows besides Visual Basic's own, when it names no
+/// references beyond the VB run time (NamesReferencesBeyondRunTime of
+/// formats/vb_project_file.h): its components (classes, forms, controls) and the Types and
+/// Enums of its modules. A type that is none of these, nor a basic type, a VB object or a
+/// type of the run time's libraries, cannot be known to the code: a warning. Without one (no
+/// project, or one with other references) only the near misses of a basic type warn.
+struct ProjectTypes {
+    std::vector<std::string> names;
+
+    /// Whether `name` is one of them, without regard to case.
+    bool Has(std::string_view name) const;
+};
+
 /// The warnings for procedures given one at a time, in the order Finish delivers them: what
 /// Warnings gives, while what each procedure declares is needed only for its own turn.
 class WarningChecker {
   public:
     WarningChecker(LanguageLevel level = LanguageLevel::kVb4,
-                   std::optional<std::string_view> moduleText = std::nullopt);
+                   std::optional<std::string_view> moduleText = std::nullopt,
+                   std::shared_ptr<const ProjectTypes> projectTypes = nullptr);
     ~WarningChecker();
     WarningChecker(const WarningChecker&) = delete;
     WarningChecker& operator=(const WarningChecker&) = delete;

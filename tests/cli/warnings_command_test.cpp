@@ -144,3 +144,52 @@ TEST_F(WarningsCommandTest, ANameTheModuleHasIsToldAtItsLineThere) {
 
 }  // namespace
 }  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// A project that names no references beyond the VB run time knows no types but its own:
+// another unqualified name cannot compile there. With other references its types are not
+// known here, and nothing is said of them.
+TEST_F(WarningsCommandTest, AnUnknownTypeWarnsInAProjectWithoutOtherReferences) {
+    const std::string path = Description(R"({"procedures": [{"procName": "Use", "parameterText":
+        "a As Recordset\nb As CItem\nc As StdFont\nd As VbMsgBoxResult\ne As ADODB.Recordset\nf As Intger"}]})");
+    const std::vector<std::string> insert = {
+        "insert",      "--dry-run", "--project", (project / "Inventory.vbp").string(),
+        "--component", "Module1",   path};
+    RunResult result = RunCli(insert, "", environment);
+    EXPECT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_NE(result.err.find("procedures[0].parameterText: the parameter \"a\" is of the type "
+                              "\"Recordset\", which neither Visual Basic nor the project knows "
+                              "(it names no references beyond the VB run time)"),
+              std::string::npos)
+        << result.err;
+    // The project's class, the run time's types, a qualified name: none warns; a near miss
+    // of a basic type says what it means.
+    EXPECT_EQ(result.err.find("\"CItem\""), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("\"StdFont\""), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("\"VbMsgBoxResult\""), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("ADODB"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("did you mean \"Integer\"?"), std::string::npos) << result.err;
+
+    // With a reference to another library (ADO here), its types may be any: silent.
+    const fs::path vbp = project / "Inventory.vbp";
+    WriteBytes(vbp, ReadBytes(vbp) +
+                        "Reference=*\\G{2A75196C-D9EB-4129-B803-931327F72D5C}#2.8#0#msado28.tlb#"
+                        "Microsoft ActiveX Data Objects 2.8 Library\r\n");
+    result = RunCli(insert, "", environment);
+    EXPECT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(result.err.find("Recordset"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("did you mean \"Integer\"?"), std::string::npos) << result.err;
+    // So with a control (Object=), and without a project at all.
+    WriteBytes(vbp, ReadBytes(vbp).substr(0, ReadBytes(vbp).rfind("Reference=")) +
+                        "Object={831FDD16-0C5C-11D2-A9FC-0000F8754DA1}#2.0#0; MSCOMCTL.OCX\r\n");
+    EXPECT_EQ(RunCli(insert, "", environment).err.find("Recordset"), std::string::npos);
+    const RunResult alone = RunCli(
+        {"insert", "--dry-run", "--module", (project / "Modules" / "Module1.bas").string(), path},
+        "", environment);
+    EXPECT_EQ(alone.err.find("Recordset"), std::string::npos) << alone.err;
+}
+
+}  // namespace
+}  // namespace stubsmith
