@@ -112,10 +112,11 @@ std::string BinaryPath(std::string_view writtenPath) {
 
 // A module whose path, links resolved, runs through a .git folder, or that is a .git file, is
 // among git's own files: a procedure appended to .git/config breaks the repository.
-Result<void> CheckNotInGitFolder(const std::string& component, const fs::path& resolved) {
+Result<void> CheckNotInGitFolder(const fs::path& resolved) {
     for (const fs::path& step : resolved) {
         if (EqualsIgnoringCase(step.string(), ".git")) {
-            return Error(component + ": " + resolved.string() +
+            // The component is named by whoever reports the failure ("cannot insert into X").
+            return Error(resolved.string() +
                          " is among git's own files (in a .git folder, or a .git file), which "
                          "are never written");
         }
@@ -301,7 +302,7 @@ Result<bool> DiskComponent::PlaceEdit(const ModuleEditor& editor, bool write, bo
     // (a path of many "..\" steps, a link out of the folder) is written only when the user
     // agrees, and never one among git's own files.
     const fs::path final = ResolvedPath(module);
-    if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), final); !allowed.ok()) {
+    if (Result<void> allowed = CheckNotInGitFolder(final); !allowed.ok()) {
         return allowed.error();
     }
     std::optional<fs::path> agreedOutside;
@@ -358,7 +359,7 @@ Result<bool> DiskComponent::PlaceEdit(const ModuleEditor& editor, bool write, bo
         // project's folder (or merely may read the module, and so lock it) may have swapped
         // the module for a link meanwhile. What counts is the file that is locked now.
         const fs::path now = ResolvedPath(locked.path);
-        if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), now); !allowed.ok()) {
+        if (Result<void> allowed = CheckNotInGitFolder(now); !allowed.ok()) {
             return allowed;
         }
         if (!IsInsideFolder(link_->root, now) && now != agreedOutside) {
@@ -381,8 +382,6 @@ Result<bool> DiskComponent::PlaceEdit(const ModuleEditor& editor, bool write, bo
     return true;
 }
 
-namespace {
-
 // The owner files that Office and LibreOffice keep beside a document they have open: Office's
 // "~$" before the name (Word drops the name's first one or two letters for it), LibreOffice's
 // ".~lock.NAME#".
@@ -401,6 +400,8 @@ Result<void> CheckNotOpenElsewhere(const fs::path& document) {
     }
     return {};
 }
+
+namespace {
 
 // The index of the module named `storedName` (in the project's code page) in a document.
 std::optional<std::size_t> ModuleIndex(const OfficeDocument& document,
@@ -433,7 +434,7 @@ Result<bool> DiskComponent::PlaceInDocument(const ModuleEditor& editor, bool wri
     // link that leads out of it is followed only with the user's consent, and never into
     // git's own files.
     const fs::path final = ResolvedPath(document);
-    if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), final); !allowed.ok()) {
+    if (Result<void> allowed = CheckNotInGitFolder(final); !allowed.ok()) {
         return allowed.error();
     }
     std::optional<fs::path> agreedOutside;
@@ -501,7 +502,7 @@ Result<bool> DiskComponent::PlaceInDocument(const ModuleEditor& editor, bool wri
         insertion.file = locked.path;
         // As for a module file: what counts is the file that is locked now.
         const fs::path now = ResolvedPath(locked.path);
-        if (Result<void> allowed = CheckNotInGitFolder(ComponentName(), now); !allowed.ok()) {
+        if (Result<void> allowed = CheckNotInGitFolder(now); !allowed.ok()) {
             return allowed;
         }
         if (!IsInsideFolder(link_->root, now) && now != agreedOutside) {
@@ -578,6 +579,11 @@ Result<bool> DiskComponent::IsClassModule() const {
 }
 
 bool IsOfficeDocumentFile(const fs::path& file) {
+    const std::string extension = file.extension().string();
+    for (std::string_view document : {".xlsm", ".xlsb", ".xlam", ".xltm", ".docm", ".dotm", ".pptm",
+                                      ".potm", ".ppam", ".xls", ".doc"}) {
+        if (EqualsIgnoringCase(extension, document)) return true;
+    }
     const Result<std::string> start =
         ReadFileStart(file, 8, [](std::string_view bytes) { return bytes.size() >= 8; });
     if (!start.ok()) return false;

@@ -30,9 +30,11 @@ struct DiskEnvironmentNotices;
 /// The largest Office document that is opened.
 inline constexpr std::size_t kDocumentFileLimit = std::size_t{512} << 20;
 
-/// Whether a file starts as an Office document does (a ZIP package or a compound file): the
-/// host and the command line open it as a document, not as a project file. False when it
-/// cannot be read or is not a regular file.
+/// Whether a file is to be opened as an Office document, not as a project file: it starts as
+/// one does (a ZIP package or a compound file), or its name ends as a document's with macros
+/// does (.xlsm, .xlsb, .xlam, .xltm, .docm, .dotm, .pptm, .potm, .ppam, .xls, .doc, in any
+/// case), so that a file of such a name that is no document is told so, not read as a
+/// project file. False for any other name that cannot be read or is not a regular file.
 bool IsOfficeDocumentFile(const std::filesystem::path& file);
 
 /// What an insertion did to a module's file, or would do: its bytes before and after, and
@@ -75,6 +77,10 @@ struct StoredCode {
 using ModuleEncoder = std::function<Result<std::string>(std::string_view core)>;
 using ModuleEditor =
     std::function<Result<PlacedEdit>(std::string_view current, const ModuleEncoder& encode)>;
+
+/// Refuses a document that Office or LibreOffice has open: an owner file stands beside it
+/// ("~$NAME", Word's "~$" with the name's first one or two letters dropped, ".~lock.NAME#").
+Result<void> CheckNotOpenElsewhere(const std::filesystem::path& document);
 
 /// A component of a project on disk. Made by DiskEnvironment::OpenProject; it acts only while
 /// its project is the open one. Its file is looked for on disk only when something needs it

@@ -90,6 +90,11 @@ Result<UndoneStep> InsertionHistory::UndoNewest() {
     int codePage = 1252;
     const FileChange restore = [&](std::string current) -> Result<std::string> {
         if (newest.inDocument) {
+            // Checked under the lock, as an insertion checks it: a program that has the
+            // document open would write its own copy over the undoing, or lose it.
+            if (Result<void> free = CheckNotOpenElsewhere(newest.file); !free.ok()) {
+                return free.error();
+            }
             return RestoreInDocument(newest, current, changed, restored, codePage);
         }
         Result<std::string> before = newest.record.Undo(std::move(current));

@@ -91,6 +91,14 @@ TEST(DocumentCommandTest, ComponentsListsTheModulesWithTheirKinds) {
         EXPECT_EQ(result.status, kExitSuccess) << result.err;
         EXPECT_EQ(result.out, row.out);
     }
+    // A file named as a document that is none is told so, not read as a project file.
+    TemporaryDirectory dir;
+    for (const std::string name : {"Notes.xlsm", "Notes.DOC"}) {
+        WriteBytes(dir.path() / name, "Type=Exe\r\nModule=M; M.bas\r\n");
+        const RunResult result = RunCli({"components", (dir.path() / name).string()});
+        EXPECT_EQ(result.status, kExitUsage);
+        EXPECT_NE(result.err.find("not an Office document"), std::string::npos) << result.err;
+    }
 }
 
 TEST(DocumentCommandTest, InsertsIntoAModuleAndKeepsEveryOtherPart) {
@@ -330,6 +338,37 @@ TEST(DocumentCommandTest, ASignedBinaryDocumentIsRefusedOrWrittenWithoutItsSigna
             EXPECT_NE(olefile(copy.path, false).find("Public Sub AddedByTest()"),
                       std::string::npos);
         }
+    }
+}
+
+TEST(DocumentCommandTest, ANewMemberOfAnInterfaceIsImplementedInTheDocument) {
+    // The user adds a member to the interface IShip, then implements it in Ship, the class
+    // that says Implements IShip; olefile, which nobody here wrote, reads back both.
+    SKIP_WITHOUT_FIXTURES();
+    Copy copy("battleship.xlsm", "Game.xlsm");
+    WriteBytes(copy.description,
+               R"({"procedures": [{"procName": "Extra", "procType": 1, "isPublic": true,)"
+               R"( "returnType": 0, "returnTypeName": "Long",)"
+               R"( "parameterText": "ByVal times As Integer"}]})");
+    const RunResult member = RunCli(
+        {"insert", "--document", copy.path.string(), "--component", "IShip", copy.description});
+    ASSERT_EQ(member.status, kExitSuccess) << member.err;
+    const std::string before = ModuleSource(ReadBytes(copy.path), "Ship");
+    const RunResult implemented = RunCli({"implement", "--interface", "IShip", "--document",
+                                          copy.path.string(), "--component", "Ship"});
+    ASSERT_EQ(implemented.status, kExitSuccess) << implemented.err;
+    const std::string after = ModuleSource(ReadBytes(copy.path), "Ship");
+    ASSERT_TRUE(after.starts_with(before.substr(0, before.size() - 2))) << "the old code stays";
+    EXPECT_NE(after.find("Private Function IShip_Extra(ByVal times As Integer) As Long"),
+              std::string::npos)
+        << after.substr(before.size() - 2);
+    if (fs::exists("/usr/bin/python3") && fs::exists(STUBSMITH_OFFICE_VBA_DUMP)) {
+        const test_support::ProgramRun run = test_support::RunProgram(
+            {"/usr/bin/python3", STUBSMITH_OFFICE_VBA_DUMP, "--olefile", copy.path.string()},
+            copy.dir.path());
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("Private Function IShip_Extra(ByVal times As Integer) As Long"),
+                  std::string::npos);
     }
 }
 

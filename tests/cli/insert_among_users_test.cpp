@@ -228,6 +228,8 @@ TEST_F(InsertAmongUsersTest, GitsOwnFilesAreNeverWritten) {
         }();
         EXPECT_EQ(result.status, kExitFailure);
         EXPECT_NE(result.err.find("among git's own files"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(std::string(component) + ": " + component), std::string::npos)
+            << "the name once: " << result.err;
     }
     EXPECT_EQ(ReadBytes(root.path() / ".git/config"), "[core]\n\tbare = false\n");
     EXPECT_EQ(ReadBytes(root.path() / ".git/hooks/Hook.bas"), kModule);

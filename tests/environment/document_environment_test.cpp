@@ -179,5 +179,44 @@ TEST(DocumentEnvironmentTest, AnInsertionIsUndoneInTheModuleWhileItHoldsWhatWasW
     }
 }
 
+TEST(DocumentEnvironmentTest, AnUndoWaitsWhileAnotherProgramHasTheDocumentOpen) {
+    // The owner files of Office and LibreOffice refuse the undoing as they refuse an
+    // insertion, changing nothing, and the insertion can be undone once they are gone.
+    SKIP_WITHOUT_FIXTURES();
+    for (const std::string owner : {".~lock.Book.xlsm#", "~$Book.xlsm", "~$ok.xlsm"}) {
+        SCOPED_TRACE(owner);
+        TemporaryDirectory dir;
+        const fs::path document = dir.path() / "Book.xlsm";
+        fs::copy_file(kFixtures / "poi-simplemacro.xlsm", document);
+        fs::permissions(document, fs::perms::owner_read | fs::perms::owner_write);
+        WriteBytes(dir.path() / "insertion.txt", kInserted);
+        DiskEnvironment environment;
+        InsertionHistory history;
+        const Connection heard = environment.ModuleWritten().Connect(
+            [&](const ModuleInsertion& i) { history.Record(i); });
+        ASSERT_TRUE(environment.OpenDocument(document).ok());
+        const std::string original = ReadBytes(document);
+        ASSERT_TRUE(
+            (*environment.FindComponent("Module1"))->InsertFile(dir.path() / "insertion.txt").ok());
+        const std::string inserted = ReadBytes(document);
+
+        WriteBytes(dir.path() / owner, "");
+        const Result<UndoneStep> refused = history.UndoNewest();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().Describe().find("open in another program"), std::string::npos)
+            << refused.error().Describe();
+        EXPECT_EQ(ReadBytes(document), inserted) << "nothing written";
+        ASSERT_EQ(history.Size(), 1u) << "the insertion can still be undone";
+
+        fs::remove(dir.path() / owner);
+        ASSERT_TRUE(history.UndoNewest().ok());
+        const std::size_t modules =
+            ReadOfficeDocument(original).value().project.directory.modules.size();
+        for (std::size_t i = 0; i < modules; ++i) {
+            EXPECT_EQ(Source(ReadBytes(document), i), Source(original, i)) << "module " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace stubsmith

@@ -2,6 +2,7 @@
 // package, over real documents that other people's programs wrote.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -466,6 +467,148 @@ TEST(PackageTest, RemovingTheSignatureTakesItsPartsRelationshipsAndContentTypes)
     const std::string types = ReadZipEntry(zip, *zip.Find("[Content_Types].xml"), 1 << 20).value();
     EXPECT_EQ(types.find("vbaProjectSignature"), std::string::npos);
     EXPECT_TRUE(ReadXmlStartTags(types).ok());
+}
+
+// A ZIP package of stored entries written field by field, as the format's tables give them,
+// with what a row changes: the refusals of features the reader does not take are each one
+// field away from a package it reads.
+struct HandZip {
+    // The CRC-32 the format names (the reflected polynomial 0xEDB88320), bit by bit.
+    static std::uint32_t ZipCrc32(std::string_view data) {
+        std::uint32_t crc = 0xFFFFFFFF;
+        for (const char c : data) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        return ~crc;
+    }
+    struct Entry {
+        std::string name;
+        std::string data;
+        std::uint16_t flags = 0;
+        std::uint16_t method = 0;
+        std::uint16_t startDisk = 0;
+        std::uint32_t size = 0;       // 0: the data's
+        std::int64_t localShift = 0;  // moves the central directory's local offset
+    };
+    std::vector<Entry> entries;
+    std::uint16_t disk = 0;
+    bool zip64Locator = false;
+
+    static void Put16(std::string& out, std::uint32_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    }
+    static void Put32(std::string& out, std::uint32_t v) {
+        Put16(out, v & 0xFFFF);
+        Put16(out, v >> 16);
+    }
+    std::string Bytes() const {
+        std::string out;
+        std::vector<std::uint32_t> offsets;
+        for (const Entry& e : entries) {
+            offsets.push_back(static_cast<std::uint32_t>(out.size()));
+            const std::uint32_t size =
+                e.size != 0 ? e.size : static_cast<std::uint32_t>(e.data.size());
+            Put32(out, 0x04034b50);
+            Put16(out, 20);
+            Put16(out, e.flags);
+            Put16(out, e.method);
+            Put32(out, 0);  // time and date
+            Put32(out, ZipCrc32(e.data));
+            Put32(out, size);
+            Put32(out, size);
+            Put16(out, static_cast<std::uint32_t>(e.name.size()));
+            Put16(out, 0);
+            out += e.name;
+            out += e.data;
+        }
+        const auto central = static_cast<std::uint32_t>(out.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            const std::uint32_t size =
+                e.size != 0 ? e.size : static_cast<std::uint32_t>(e.data.size());
+            Put32(out, 0x02014b50);
+            Put16(out, 20);
+            Put16(out, 20);
+            Put16(out, e.flags);
+            Put16(out, e.method);
+            Put32(out, 0);
+            Put32(out, ZipCrc32(e.data));
+            Put32(out, size);
+            Put32(out, size);
+            Put16(out, static_cast<std::uint32_t>(e.name.size()));
+            Put16(out, 0);
+            Put16(out, 0);
+            Put16(out, e.startDisk);
+            Put16(out, 0);
+            Put32(out, 0);
+            Put32(out, static_cast<std::uint32_t>(offsets[i] + e.localShift));
+            out += e.name;
+        }
+        const auto centralSize = static_cast<std::uint32_t>(out.size() - central);
+        if (zip64Locator) {
+            Put32(out, 0x07064b50);
+            Put32(out, 0);
+            Put32(out, 0);
+            Put32(out, 0);
+            Put32(out, 1);
+        }
+        Put32(out, 0x06054b50);
+        Put16(out, disk);
+        Put16(out, disk);
+        Put16(out, static_cast<std::uint32_t>(entries.size()));
+        Put16(out, static_cast<std::uint32_t>(entries.size()));
+        Put32(out, centralSize);
+        Put32(out, central);
+        Put16(out, 0);
+        return out;
+    }
+};
+
+TEST(ZipArchiveTest, RefusesTheFeaturesItDoesNotTakeAndReadsTheSamePackageWithout) {
+    struct Row {
+        const char* name;
+        std::function<void(HandZip&)> change;
+        const char* message;  // nullptr: read
+    };
+    const std::vector<Row> rows = {
+        {"stored entries", [](HandZip&) {}, nullptr},
+        {"an encrypted entry", [](HandZip& z) { z.entries[1].flags = 0x0001; },
+         "entry xl/b.xml of the package is encrypted"},
+        {"strong encryption", [](HandZip& z) { z.entries[1].flags = 0x0040; }, "is encrypted"},
+        {"an unknown compression", [](HandZip& z) { z.entries[0].method = 12; },
+         "entry a.xml of the package uses an unknown compression"},
+        {"a package on several disks", [](HandZip& z) { z.disk = 1; },
+         "packages on several disks are not supported"},
+        {"an entry on another disk", [](HandZip& z) { z.entries[1].startDisk = 1; },
+         "packages on several disks are not supported"},
+        {"a ZIP64 end record", [](HandZip& z) { z.zip64Locator = true; },
+         "ZIP64 packages are not supported"},
+        {"a ZIP64 size", [](HandZip& z) { z.entries[0].size = 0xFFFFFFFF; },
+         "ZIP64 packages are not supported"},
+        {"two entries of one name, in another case",
+         [](HandZip& z) { z.entries[1].name = "A.XML"; },
+         "the package holds two entries named A.XML"},
+        {"a local header where none is", [](HandZip& z) { z.entries[1].localShift = 3; },
+         "the local header of entry xl/b.xml is missing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HandZip zip;
+        zip.entries = {{"a.xml", "<a/>"}, {"xl/b.xml", "<b>text</b>"}};
+        row.change(zip);
+        const Result<ZipArchive> read = ReadZipArchive(zip.Bytes());
+        if (row.message == nullptr) {
+            ASSERT_TRUE(read.ok()) << read.error().message;
+            ASSERT_EQ(read->entries.size(), 2u);
+            EXPECT_EQ(ReadZipEntry(*read, read->entries[1], 1024).value(), "<b>text</b>");
+            continue;
+        }
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().message.find(row.message), std::string::npos)
+            << read.error().message;
+    }
 }
 
 TEST(PackageTest, RefusesWhatItCannotRead) {
