@@ -3,7 +3,7 @@
 machine has: the command line generates the batch of bench/clash_batch.py (or DESCRIPTION)
 pinned with taskset to the first 1, 2, 4 and 8 cores (--cores), while perf records every
 switch and wake-up of the scheduler on those cores. From them it rebuilds, for the run's
-whole life, when each of its threads was active (on a core, or ready for one: woken, or
+whole life (from the program's exec, not taskset's start), when each of its threads was active (on a core, or ready for one: woken, or
 preempted by the machine's other work) rather than asleep (waiting for work, a lock, or a
 file), and reports for each core count the median over --runs runs (5 by default) of the
 wall time and of the share of it during which exactly one thread was active: the work that
@@ -32,6 +32,7 @@ SWITCH = re.compile(r"prev_comm=(?P<prev>.*?) prev_pid=(?P<prev_tid>\d+) .*?"
                     r"prev_state=(?P<state>\S+) ==> next_comm=(?P<next>.*?) "
                     r"next_pid=(?P<next_tid>\d+)")
 WAKEUP = re.compile(r"comm=(?P<comm>.*?) pid=(?P<tid>\d+) ")
+EXEC = re.compile(r"filename=(?P<file>\S+) pid=(?P<tid>\d+)")
 
 
 def activity(script, name):
@@ -40,11 +41,17 @@ def activity(script, name):
     kernel keeps it (its first 15 bytes)."""
     tgid_of = {}
     events = []
+    execs = {}  # tid -> when it became the program (taskset's own start is not the run's)
     for line in script.splitlines():
         m = EVENT.match(line)
         if not m:
             continue
         tgid_of[int(m["tid"])] = int(m["pid"])
+        if m["event"] == "sched_process_exec":
+            e = EXEC.search(m["trace"])
+            if e and os.path.basename(e["file"])[:15] == name:
+                execs[int(e["tid"])] = float(m["time"])
+            continue
         if m["event"] == "sched_switch":
             s = SWITCH.search(m["trace"])
             if s:
@@ -64,6 +71,7 @@ def activity(script, name):
         return []
     run = counts.most_common(1)[0][0]
     ours = {tid for tid, tgid in tgid_of.items() if tgid == run}
+    begin = execs.get(run, 0.0)
     since = {}  # tid -> when it became active
     found = []
     for time, kind, _, tid, state, next_tid in sorted(events):
@@ -73,7 +81,9 @@ def activity(script, name):
             continue
         # Switched out asleep (not preempted, "R"), the thread stops being active.
         if tid in ours and not state.startswith("R") and tid in since:
-            found.append((since.pop(tid), time, tid))
+            start = max(since.pop(tid), begin)
+            if time > start:
+                found.append((start, time, tid))
         if next_tid in ours and next_tid not in since:
             since[next_tid] = time
     return found
@@ -103,8 +113,8 @@ def measure(program, description, cores, directory):
     cpus = f"0-{cores - 1}"
     data = os.path.join(directory, "sched.data")
     subprocess.run(["perf", "record", "-q", "-e", "sched:sched_switch", "-e", "sched:sched_wakeup",
-                    "-e", "sched:sched_wakeup_new", "-C", cpus, "-o", data, "--", "taskset",
-                    "-c", cpus, program, "generate", description],
+                    "-e", "sched:sched_wakeup_new", "-e", "sched:sched_process_exec", "-C", cpus,
+                    "-o", data, "--", "taskset", "-c", cpus, program, "generate", description],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     script = subprocess.run(["perf", "script", "-i", data, "-F", "comm,pid,tid,cpu,time,event,"
                              "trace"], capture_output=True, text=True, check=True).stdout

@@ -1,8 +1,6 @@
 // Parallel runs: a pool of threads for one piece of work, and the runs taken in order.
 #include "operations/parallel_runs.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -20,21 +18,9 @@ std::atomic<std::size_t> limitSet{0};
 
 }  // namespace
 
-// The cores that this process may run on (taskset, a container's share), not all the
-// machine's: threads beyond them only wait for each other.
-std::size_t CoresOfProcess() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        if (const int count = CPU_COUNT(&set); count > 0) return static_cast<std::size_t>(count);
-    }
-    return std::thread::hardware_concurrency();
-}
-
 std::size_t ParallelThreadLimit() {
     if (const std::size_t set = limitSet.load(); set > 0) return set;
-    static const std::size_t cores = CoresOfProcess();
-    return std::clamp<std::size_t>(cores, 1, kMaxParallelThreads);
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxParallelThreads);
 }
 
 void SetParallelThreadLimit(std::size_t threads) { limitSet = threads; }

@@ -11,8 +11,8 @@ namespace stubsmith {
 /// waits on memory, not on the cores.
 inline constexpr std::size_t kMaxParallelThreads = 8;
 
-/// How many threads parallel runs may use: the cores the process may run on (its affinity)
-/// up to kMaxParallelThreads, or what SetParallelThreadLimit set. At least 1.
+/// How many threads parallel runs may use: the machine's cores up to kMaxParallelThreads, or
+/// what SetParallelThreadLimit set. At least 1.
 std::size_t ParallelThreadLimit();
 
 /// Sets the limit of ParallelThreadLimit (0: back to the machine's), so that tests run the
