@@ -8,6 +8,8 @@ and exits with 1 when one misses its goal. Times include the pipes and this scri
 JSON work, so they are an upper bound of the server's."""
 import json
 import os
+import platform
+import shutil
 import statistics
 import subprocess
 import sys
@@ -54,8 +56,12 @@ def make_project(root, size=10000, modules=500):
 
 
 class Server:
-    def __init__(self, root):
-        self.process = subprocess.Popen([PROGRAM, "lsp"], stdin=subprocess.PIPE,
+    def __init__(self, root, fixed_layout=False):
+        # For the memory, without the randomised layout of the address space where setarch
+        # can turn it off: where the libraries land moves a peak from one run to the next.
+        fixed = (["setarch", platform.machine(), "-R"]
+                 if fixed_layout and shutil.which("setarch") else [])
+        self.process = subprocess.Popen(fixed + [PROGRAM, "lsp"], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, cwd=root,
                                         env=dict(os.environ, STUBSMITH_HOME=root))
         self.next = 1
@@ -116,7 +122,7 @@ def memory_run(root, text, empty_line):
     """The peaks of a server (bytes resident) that opens the module and is asked what an editor
     asks, before and after the project is read: the skeleton's actions and their resolves,
     then actions at a field's line (which read the project), changes and a burst of them."""
-    server = Server(root)
+    server = Server(root, fixed_layout=True)
     initialize(server, root)
     server.notify("initialized", {})
     uri = "file://" + os.path.join(root, "Big.bas")
@@ -270,7 +276,7 @@ def main():
         peak = statistics.median(run[1] for run in big_runs)
         idle_peaks = []
         for _ in range(3):
-            idle = Server(root)
+            idle = Server(root, fixed_layout=True)
             initialize(idle, root)
             idle_peaks.append(idle.rss_kib() * 1024)
             idle.stop()
