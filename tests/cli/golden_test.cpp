@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -278,6 +279,131 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandGoldenTest, ::testing::ValuesIn(FindCo
                          [](const ::testing::TestParamInfo<CommandCase>& param) {
                              return param.param.name;
                          });
+
+}  // namespace
+}  // namespace stubsmith
+
+namespace stubsmith {
+namespace {
+
+// --- The manual page's examples -----------------------------------------------------------
+//
+// Every command of an example of stubsmith-cli(1) (its .EX blocks) runs as the page writes
+// it, each example over a fresh copy of the Inventory project with examples/calc.json beside
+// it: it must succeed without a warning, as the examples show code that compiles.
+
+// The text of a man page's example as a shell reads it: the escapes of roff undone.
+std::string Unescaped(std::string line) {
+    const std::pair<std::string_view, std::string_view> escapes[] = {
+        {"\\-", "-"}, {"\\(aq", "'"}, {"\\(ti", "~"}, {"\\(dq", "\""}, {"\\e", "\\"}};
+    for (const auto& [from, to] : escapes) {
+        for (std::size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size()) {
+            line.replace(at, from.size(), to);
+        }
+    }
+    return line;
+}
+
+// The examples of the page, each its commands (a line continued inside quotes joined).
+std::vector<std::vector<std::string>> ManPageExamples(const fs::path& page) {
+    std::vector<std::vector<std::string>> examples;
+    std::istringstream lines(ReadBytes(page));
+    bool inExample = false;
+    std::string pending;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == ".EX") {
+            inExample = true;
+            examples.emplace_back();
+            continue;
+        }
+        if (line == ".EE") {
+            inExample = false;
+            continue;
+        }
+        if (!inExample) continue;
+        pending += (pending.empty() ? "" : " ") + Unescaped(line);
+        // An open quote continues the command on the next line.
+        if (std::count(pending.begin(), pending.end(), '\'') % 2 == 1) continue;
+        examples.back().push_back(pending);
+        pending.clear();
+    }
+    return examples;
+}
+
+// The words of a command, quotes taken off (no escapes: the page has none).
+std::vector<std::string> Words(std::string_view command) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (const char c : command) {
+        if (c == '\'') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
+    return words;
+}
+
+TEST(ManPageExamplesTest, EachCommandRunsWithoutAWarning) {
+    const fs::path source(STUBSMITH_SOURCE_DIR);
+    const std::vector<std::vector<std::string>> examples =
+        ManPageExamples(source / "data" / "man" / "stubsmith-cli.1.in");
+    std::size_t commands = 0;
+    for (const std::vector<std::string>& example : examples) {
+        test_support::TemporaryDirectory folder;
+        test_support::TemporaryDirectory home;
+        fs::copy(source / "tests" / "fixtures" / "Inventory", folder.path(),
+                 fs::copy_options::recursive);
+        fs::copy_file(source / "examples" / "calc.json", folder / "calc.json");
+        fs::create_directories(folder / "src");
+        WriteBytes(folder / "src" / "Sheet1Code.bas", "Attribute VB_Name = \"Sheet1\"\r\n");
+        CliEnvironment environment = test_support::FixedEnvironment();
+        environment.programDirectory = [&home] { return home.path().string(); };
+        for (const std::string& command : example) {
+            SCOPED_TRACE(command);
+            // What goes in: an echo piped in; what goes out: a redirection, or a pipe into
+            // another program, which is not run.
+            std::string input;
+            std::string_view rest = command;
+            if (rest.starts_with("echo ")) {
+                const std::size_t pipe = rest.find(" | ");
+                input = Words(rest.substr(5, pipe - 5)).front() + "\n";
+                rest.remove_prefix(pipe + 3);
+            }
+            rest = rest.substr(0, rest.find(" | "));
+            std::optional<std::string> into;
+            if (const std::size_t arrow = rest.find(" > "); arrow != std::string_view::npos) {
+                into = std::string(rest.substr(arrow + 3));
+                rest = rest.substr(0, arrow);
+            }
+            std::vector<std::string> words = Words(rest);
+            ASSERT_FALSE(words.empty());
+            if (words.front() != "stubsmith-cli") continue;
+            words.erase(words.begin());
+            // Files are named from the example's folder.
+            for (std::string& word : words) {
+                if (!word.starts_with("-") && fs::exists(folder / word)) {
+                    word = (folder / word).string();
+                }
+            }
+            const test_support::RunResult result = test_support::RunCli(words, input, environment);
+            EXPECT_EQ(result.status, kExitSuccess) << result.err;
+            EXPECT_EQ(result.err.find("warning:"), std::string::npos) << result.err;
+            if (into) WriteBytes(folder / *into, result.out);
+            ++commands;
+        }
+    }
+    EXPECT_GE(commands, 10u) << "the examples were not found";
+}
 
 }  // namespace
 }  // namespace stubsmith
