@@ -775,6 +775,29 @@ TEST_F(FinishTest, AModuleOutsideTheProjectIsOneQuestionWithThreeVerbs) {
     }
 }
 
+// Agreed to, a write outside that then fails is told as every failed insertion is, and the
+// code goes to the clipboard.
+TEST_F(FinishTest, AWriteOutsideThatFailsStillSaysSoAndCopiesTheCode) {
+    MemoryEnvironment environment;
+    MemoryProject& project = environment.OpenProject();
+    MemoryComponent& module = project.AddComponent("Module1", {"Module1.bas"});
+    module.outside = "/elsewhere/Module1.bas";
+    module.refuseInsert = true;
+    project.Select({"Module1"});
+    environment.OpenCodeWindow("Module1");
+    h.vbInstance.Set(std::shared_ptr<VBEnvironment>(&environment, [](VBEnvironment*) {}));
+    Start();
+    h.C().optCopyTo(1).Click();
+    h.messages.ScriptChoice(0);  // Write Outside the Project
+    h.Window().PressKey(KeyStroke::Key(keys::kReturn));
+    ASSERT_EQ(h.messages.Choices().size(), 1u);
+    ASSERT_EQ(h.messages.Shown().size(), 1u);
+    EXPECT_TRUE(h.messages.Shown()[0].text.starts_with("Unable to add to current code window.\r"))
+        << h.messages.Shown()[0].text;
+    EXPECT_NE(h.clipboard.Text().find("Public Function Calc() As Integer"), std::string::npos);
+    EXPECT_FALSE(h.Wizard().Loaded());
+}
+
 // The warning's line goes to page 12's option, where the code's way is chosen.
 TEST_F(FinishTest, TheOutsideWarningLeadsToTheCodeWindowOption) {
     MemoryEnvironment environment;
