@@ -1556,16 +1556,27 @@ Reply Server::ExecuteCommand(const JsonValue& params) {
         while (at < bytes->size() && utf8) utf8 = DecodeUtf8(*bytes, at).has_value();
         disk.uri = std::string(argument["uri"].AsString());
         disk.version = 0;
+        // The code page of a file that is not UTF-8: the setting's, else the Encoding of the
+        // options in effect for the file (the user's SBW.INI, the project's Stubsmith.ini), as
+        // insert reads the module.
+        int codePage = 1252;
+        if (settings_.codePage) {
+            codePage = *settings_.codePage;
+        } else if (!utf8) {
+            if (Result<int> named = CodePageNamed(OptionsFor(disk).Encoding); named.ok()) {
+                codePage = *named;
+            }
+        }
         if (utf8) {
             disk.text = LineText(std::move(*bytes));
-        } else if (settings_.codePage && *settings_.codePage != 1252) {
+        } else if (codePage != 1252 && codePage != kUtf8CodePage) {
             // The positions of the edit count the characters of the file's own code page.
-            Result<std::string> text = CodePageToUtf8(*bytes, *settings_.codePage);
+            Result<std::string> text = CodePageToUtf8(*bytes, codePage);
             if (!text.ok()) {
                 return RequestError{kRequestFailed,
                                     path->string() + " is not text of code page " +
-                                        std::to_string(*settings_.codePage) + " (" +
-                                        text.error().message + ")",
+                                        std::to_string(codePage) + " (" + text.error().message +
+                                        ")",
                                     {}};
             }
             disk.text = LineText(std::move(*text));

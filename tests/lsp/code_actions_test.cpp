@@ -344,6 +344,21 @@ TEST(CodeActionsTest, AFileOnDiskIsReadInTheCodePageOfTheSetting) {
         EXPECT_EQ(edit["range"]["start"], Position(2, row.character));
         EXPECT_EQ(run.Sent("window/logMessage").empty(), !row.logged);
     }
+    // Without the setting, the Encoding of the options in effect for the file names it, as
+    // insert reads the module; the setting stands over it.
+    WriteBytes(dir / "Stubsmith.ini", "Encoding=windows-932\r\n");
+    for (const Row& row : {Row{"null", 5, false}, Row{R"({"codePage":1252})", 8, false}}) {
+        SCOPED_TRACE(std::string("Stubsmith.ini, ") + row.options);
+        const ServerRun run = ScriptedClient()
+                                  .Start(R"({"workspace":{"applyEdit":true}})", row.options)
+                                  .Request(2, "workspace/executeCommand", generate)
+                                  .Stop()
+                                  .Run();
+        const std::vector<JsonValue> applied = run.Sent("workspace/applyEdit");
+        ASSERT_EQ(applied.size(), 1u) << ToJson(run.ResponseTo(2));
+        const JsonValue edit = applied[0]["params"]["edit"]["changes"][uri].AsArray()->at(0);
+        EXPECT_EQ(edit["range"]["start"], Position(2, row.character));
+    }
 }
 
 // A project on disk: the actions that its declarations dictate, at their lines.
