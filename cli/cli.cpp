@@ -1692,7 +1692,7 @@ int Fill(const CommandContext& context, std::span<const std::string> args) {
     }
     const CliEnvironment& environment = context.environment;
     SkeletonRequest request;
-    request.encoding = ModuleEncoding::kWindows1252;
+    request.encoding = ModuleEncoding::kCp1252;
     request.line = static_cast<std::size_t>(*line - 1);
     request.templateJson = templateJson;
     request.templateName = templateFile ? std::string_view(*templateFile) : "template";

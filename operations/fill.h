@@ -18,8 +18,8 @@ namespace stubsmith {
 
 /// The encoding of a module's text as a face holds it.
 enum class ModuleEncoding {
-    kWindows1252,  ///< the bytes of a module file
-    kUtf8,         ///< an editor's text
+    kCp1252,  ///< the bytes of a module file (Windows-1252)
+    kUtf8,    ///< an editor's text
 };
 
 /// A declaration whose skeleton can be filled in, found cheaply from its line.
@@ -42,7 +42,7 @@ std::optional<SkeletonTarget> FindSkeletonTarget(std::string_view module, std::s
 /// What filling in asks for.
 struct SkeletonRequest {
     std::string_view module;  ///< the module's text
-    ModuleEncoding encoding = ModuleEncoding::kWindows1252;
+    ModuleEncoding encoding = ModuleEncoding::kCp1252;
     std::size_t line = 0;  ///< a line of the declaration, from 0
     /// A procedure of a description as JSON (UTF-8): the template. Empty: the wizard's state
     /// after loading. Its procName, procType, returnType, returnTypeName, isPublic, isFriend,

@@ -19,6 +19,12 @@
 namespace stubsmith {
 
 namespace {
+// Twice a word: the product of a hash and a table's size, whose high word picks a slot. GCC and
+// clang give it as an extension.
+__extension__ typedef unsigned __int128 Wide;
+}  // namespace
+
+namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -431,8 +437,8 @@ class EarlierProcedures {
     std::size_t SlotOf(std::string_view lower, std::size_t hash) const {
         const std::size_t size = tags_.size();
         const std::uint8_t tag = TagOf(hash);
-        std::size_t i = static_cast<std::size_t>(
-            (static_cast<unsigned __int128>(hash) * static_cast<unsigned __int128>(size)) >> 64);
+        std::size_t i =
+            static_cast<std::size_t>((static_cast<Wide>(hash) * static_cast<Wide>(size)) >> 64);
         for (;; i = i + 1 == size ? 0 : i + 1) {
             const std::uint8_t found = tags_[i];
             if (found == 0 || (found == tag && At(refs_[i] - 1).name == lower)) return i;

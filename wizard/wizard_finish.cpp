@@ -6,7 +6,6 @@ namespace stubsmith {
 
 void frmRoutineWiz::cmdWizard_MouseDown(int index, MouseButton button, int shift) {
     if (static_cast<WizardButton>(index) != WizardButton::kFinish) return;
-    WizardControls& c = Controls();
     if (button == MouseButton::kLeft) {
         // The click that follows runs Finish in the variant the modifier keys ask for.
         finishModeBeforePress_ = state_.finishMode;

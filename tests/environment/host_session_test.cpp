@@ -94,13 +94,15 @@ class HostSessionTest : public ::testing::Test {
                      ASSERT_TRUE(
                          WritePrivateProfileString("Add-Ins32", "Fake.Connector", "0", Ini()).ok());
                  }
-             }});
+             },
+             ""});
         registry.Register({"Broken.Connector",
                            [this] {
                                return std::make_shared<FakeConnector>(
                                    world, "cannot load the wizard's form");
                            },
-                           {}});
+                           {},
+                           ""});
     }
 
     fs::path Ini() const { return windows / "VB.INI"; }

@@ -195,8 +195,8 @@ TEST_P(AppearanceTest, NewLinesCarryABarInTheMarginThatStandsOutOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Palettes, AppearanceTest,
                          ::testing::Values(PaletteCase{"Light", false}, PaletteCase{"Dark", true}),
-                         [](const ::testing::TestParamInfo<PaletteCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PaletteCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 // The rule itself, on the colours the design and the desktops give.

@@ -223,8 +223,8 @@ class ClipboardKeeperWaysTest : public ClipboardKeeperTest,
 };
 INSTANTIATE_TEST_SUITE_P(ItselfOrInTheBackground, ClipboardKeeperWaysTest,
                          testing::Values("", "background"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(*info.param == '\0' ? "Itself" : "InTheBackground");
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             return std::string(*row.param == '\0' ? "Itself" : "InTheBackground");
                          });
 
 TEST_P(ClipboardKeeperWaysTest, AClipboardTakenOverAlreadyIsNotKept) {

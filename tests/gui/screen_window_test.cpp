@@ -124,7 +124,9 @@ TEST_F(ScreenWindowTest, ALargerSystemFontGivesALargerWizardWithNothingClippedTh
     for (const auto& [control, fit] : fitAtEight) {
         const auto at = fitAtTwelve.find(control);
         ASSERT_NE(at, fitAtTwelve.end()) << control;
-        if (fit) EXPECT_TRUE(at->second) << control << " is clipped at 12 points";
+        if (fit) {
+            EXPECT_TRUE(at->second) << control << " is clipped at 12 points";
+        }
     }
     // The preview beside the larger pages: narrower where the free area has no room for it.
     large.Controls().chkPreview.Click();

@@ -466,8 +466,8 @@ int main(int argc, char** argv) {
                 const QPixmap items = menu->grab();
                 const QPoint at = windows.View()->Window()->mapFromGlobal(menu->pos());
                 QPixmap both(window.deviceIndependentSize().toSize().expandedTo(
-                                 QSize(at.x() + items.deviceIndependentSize().width(),
-                                       at.y() + items.deviceIndependentSize().height())) *
+                                 QSize(at.x() + qRound(items.deviceIndependentSize().width()),
+                                       at.y() + qRound(items.deviceIndependentSize().height()))) *
                              window.devicePixelRatio());
                 both.setDevicePixelRatio(window.devicePixelRatio());
                 both.fill(Qt::white);

@@ -41,7 +41,9 @@ TEST(FindSkeletonTargetTest, FindsDeclarationsWithAnEmptyOrMissingBody) {
         SCOPED_TRACE(row.what);
         const std::optional<SkeletonTarget> target = FindSkeletonTarget(row.module, row.line);
         ASSERT_EQ(target.has_value(), row.found);
-        if (target) EXPECT_EQ(target->endLine, row.endLine);
+        if (target) {
+            EXPECT_EQ(target->endLine, row.endLine);
+        }
     }
 }
 

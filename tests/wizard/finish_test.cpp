@@ -201,7 +201,9 @@ TEST(DescriptionAttributeTest, EachMemberGetsItsLineAfterItsFirstDeclaration) {
         }
         EXPECT_EQ(after, row.afterDeclaration) << row.name << "\n" << text;
         EXPECT_EQ(text.find("Attribute Other"), std::string::npos) << row.name;
-        if (row.description.empty()) EXPECT_EQ(text, plain) << row.name;
+        if (row.description.empty()) {
+            EXPECT_EQ(text, plain) << row.name;
+        }
     }
 }
 

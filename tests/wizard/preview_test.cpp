@@ -258,7 +258,9 @@ TEST(PreviewTest, AResizedWindowGivesItsRoomToThePreviewAndTheWarningsAndKeepsIt
         const bool pane = control == &c.txtPreview || control == &c.lstWarnings ||
                           control == &c.lblPreview || control == &c.lblWarnings ||
                           control == &c.splPreview;
-        if (!pane) EXPECT_EQ(control->Geometry(), before[i]) << control->DisplayName();
+        if (!pane) {
+            EXPECT_EQ(control->Geometry(), before[i]) << control->DisplayName();
+        }
         ++i;
     }
 
@@ -368,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1920 x 1200 at 200 %: 960 x 600 logical pixels, a dock of 40 at the left.
         ScreenCase{
             "Monitor1920x1200At200", {960 * 15, 600 * 15}, {40 * 15, 0, 920 * 15, 600 * 15}}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScreenCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace stubsmith
