@@ -598,7 +598,9 @@ TEST(ZipArchiveTest, RefusesTheFeaturesItDoesNotTakeAndReadsTheSamePackageWithou
         HandZip zip;
         zip.entries = {{"a.xml", "<a/>"}, {"xl/b.xml", "<b>text</b>"}};
         row.change(zip);
-        const Result<ZipArchive> read = ReadZipArchive(zip.Bytes());
+        // The archive's entries are views into the bytes: they must outlive it.
+        const std::string bytes = zip.Bytes();
+        const Result<ZipArchive> read = ReadZipArchive(bytes);
         if (row.message == nullptr) {
             ASSERT_TRUE(read.ok()) << read.error().message;
             ASSERT_EQ(read->entries.size(), 2u);
