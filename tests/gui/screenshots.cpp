@@ -2,6 +2,9 @@
 // window, the host window before and after an insertion, and the questions about a module
 // outside the project. Run by scripts/screenshots.sh
 // under a virtual X server, once at 96 dpi and once at twice that.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,9 +363,24 @@ int main(int argc, char** argv) {
     }
     const fs::path out = fs::absolute(argv[1]);
     fs::create_directories(out);
-    // A program directory and a Windows directory of their own, and a fixed author.
-    const fs::path work =
-        fs::temp_directory_path() / ("stubsmith-screens-" + std::to_string(::getpid()));
+    // A program directory and a Windows directory of their own, and a fixed author. The
+    // folder's name is fixed too: the questions about a module outside the project show its
+    // path, and the pictures must come out the same on every run. A folder of that name left
+    // by an earlier run of this user is taken anew; anything else there is refused.
+    const fs::path work = fs::temp_directory_path() / "stubsmith-screens";
+    struct stat found {};
+    if (::lstat(work.c_str(), &found) == 0) {
+        if (!S_ISDIR(found.st_mode) || found.st_uid != ::geteuid()) {
+            std::cerr << "stubsmith-screenshots: " << work.string()
+                      << " is not a folder of this user's; remove it first\n";
+            return 1;
+        }
+        fs::remove_all(work);
+    }
+    if (::mkdir(work.c_str(), 0700) != 0) {
+        std::cerr << "stubsmith-screenshots: cannot make " << work.string() << "\n";
+        return 1;
+    }
     fs::create_directories(work / "home");
     fs::create_directories(work / "windows");
     ::setenv("STUBSMITH_HOME", (work / "home").c_str(), 1);
