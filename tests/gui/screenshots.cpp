@@ -511,6 +511,30 @@ int main(int argc, char** argv) {
         Settle();
     }
     ok &= ShootOutside(desktop, application, work, out, "");
+    if (const fs::path letter = fs::path(STUBSMITH_OFFICE_FIXTURES) / "poi-cyrillic.docm";
+        fs::exists(letter)) {
+        // An Office document of code page 1251 as the host opens it: its module in its own
+        // characters.
+        fs::copy_file(letter, work / "Letter.docm");
+        fs::permissions(work / "Letter.docm", fs::perms::owner_read | fs::perms::owner_write);
+        HostSession session(desktop.registry, application);
+        session.Start();
+        QtMessageBoxService hostMessages(nullptr, "Stubsmith Host");
+        HostWindow host(session, hostMessages);
+        host.resize(1000, 640);
+        ok &= host.OpenProject(work / "Letter.docm").ok();
+        host.show();
+        host.ViewCode("NewMacros");
+        ok &= session.Select({"NewMacros"}).ok();
+        if (QMdiSubWindow* window = host.CodeWindow("NewMacros")) {
+            window->move(8, 8);
+            window->resize(620, 560);
+        }
+        ok &= Save(&host, out / "host-document.png");
+        host.close();
+        Settle();
+        session.Close();
+    }
     {
         // The dialogs of the stubs the project dictates.
         HostSession session(desktop.registry, application);
