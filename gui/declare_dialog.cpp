@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,6 +14,7 @@
 
 #include "core/identifier.h"
 #include "core/signature.h"
+#include "gui/stub_dialog.h"
 #include "system/text_encoding.h"
 
 namespace stubsmith {
@@ -63,21 +63,11 @@ DeclareDialog::DeclareDialog(const std::string& component, ModuleDeclarations ta
         this);
     note->setWordWrap(true);
     form->addRow(QString(), note);
-    auto* previewLabel = new QLabel("Pre&view:", this);
-    preview_ = new QPlainTextEdit(this);
-    preview_->setReadOnly(true);
-    preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    preview_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    previewLabel->setBuddy(preview_);
-    auto* warningsLabel = new QLabel("&Warnings:", this);
-    warnings_ = new QListWidget(this);
+    const StubDialogPanes panes = AddStubDialogPanes(*this, *layout);
+    preview_ = panes.preview;
+    warnings_ = panes.warnings;
     warnings_->setWordWrap(true);
-    warningsLabel->setBuddy(warnings_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText("&Insert");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok_ = panes.insert;
     for (QLineEdit* box : {name_, library_, alias_, returnType_}) {
         connect(box, &QLineEdit::textChanged, this, [this] { Update(); });
     }
@@ -91,15 +81,6 @@ DeclareDialog::DeclareDialog(const std::string& component, ModuleDeclarations ta
         Update();
     });
     layout->addLayout(form, 0, 0, 4, 1);
-    layout->addWidget(previewLabel, 0, 1);
-    layout->addWidget(preview_, 1, 1);
-    layout->addWidget(warningsLabel, 2, 1);
-    layout->addWidget(warnings_, 3, 1);
-    layout->addWidget(buttons, 4, 0, 1, 2);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    layout->setRowStretch(1, 3);
-    layout->setRowStretch(3, 1);
     resize(1000, 440);
     Update();
 }

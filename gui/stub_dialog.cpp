@@ -60,6 +60,34 @@ std::string DeclarationOf(std::string_view text, const std::string& procedure) {
 
 }  // namespace
 
+StubDialogPanes AddStubDialogPanes(QDialog& dialog, QGridLayout& layout) {
+    StubDialogPanes panes{};
+    auto* previewLabel = new QLabel("Pre&view:", &dialog);
+    panes.preview = new QPlainTextEdit(&dialog);
+    panes.preview->setReadOnly(true);
+    panes.preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    panes.preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    previewLabel->setBuddy(panes.preview);
+    auto* warningsLabel = new QLabel("&Warnings:", &dialog);
+    panes.warnings = new QListWidget(&dialog);
+    warningsLabel->setBuddy(panes.warnings);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    panes.insert = buttons->button(QDialogButtonBox::Ok);
+    panes.insert->setText("&Insert");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout.addWidget(previewLabel, 0, 1);
+    layout.addWidget(panes.preview, 1, 1);
+    layout.addWidget(warningsLabel, 2, 1);
+    layout.addWidget(panes.warnings, 3, 1);
+    layout.addWidget(buttons, 4, 0, 1, 2);
+    layout.setColumnStretch(0, 2);
+    layout.setColumnStretch(1, 3);
+    layout.setRowStretch(1, 3);
+    layout.setRowStretch(3, 1);
+    return panes;
+}
+
 const char* StubDialogTitle(StubDialogKind kind) {
     switch (kind) {
         case StubDialogKind::kImplement:
@@ -94,17 +122,12 @@ StubDialog::StubDialog(StubDialogKind kind, const ProjectDeclarations& project,
         item->setCheckState(kind == StubDialogKind::kHandlers || renames ? Qt::Unchecked
                                                                          : Qt::Checked);
     }
-    auto* previewLabel = new QLabel("Pre&view:", this);
-    preview_ = new QPlainTextEdit(this);
-    preview_->setReadOnly(true);
-    preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    preview_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const StubDialogPanes panes = AddStubDialogPanes(*this, *layout);
+    preview_ = panes.preview;
+    warnings_ = panes.warnings;
+    ok_ = panes.insert;
     // A tab is 4 cells, as in the wizard's preview and the code windows.
     preview_->setTabStopDistance(4 * QFontMetricsF(preview_->font()).horizontalAdvance(' '));
-    previewLabel->setBuddy(preview_);
-    auto* warningsLabel = new QLabel("&Warnings:", this);
-    warnings_ = new QListWidget(this);
-    warningsLabel->setBuddy(warnings_);
     for (const std::string& warning : plan_.warnings) {
         new QListWidgetItem(FromCp1252(warning), warnings_);
     }
@@ -112,23 +135,9 @@ StubDialog::StubDialog(StubDialogKind kind, const ProjectDeclarations& project,
     if (plan_.procedures.empty()) {
         new QListWidgetItem("Nothing to write: every one is there already.", warnings_);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setText("&Insert");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(checklist_, &QListWidget::itemChanged, this, [this] { Update(); });
     layout->addWidget(listLabel, 0, 0);
     layout->addWidget(checklist_, 1, 0, 3, 1);
-    layout->addWidget(previewLabel, 0, 1);
-    layout->addWidget(preview_, 1, 1);
-    layout->addWidget(warningsLabel, 2, 1);
-    layout->addWidget(warnings_, 3, 1);
-    layout->addWidget(buttons, 4, 0, 1, 2);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    layout->setRowStretch(1, 3);
-    layout->setRowStretch(3, 1);
     resize(900, 520);
     Update();
 }

@@ -9,10 +9,24 @@
 
 #include "operations/stub_operations.h"
 
+class QGridLayout;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace stubsmith {
+
+/// What every dialog of a stub has beside its own column: the preview and the warnings, each
+/// with its caption, and the Insert and Cancel buttons.
+struct StubDialogPanes {
+    QPlainTextEdit* preview;
+    QListWidget* warnings;
+    QPushButton* insert;
+};
+/// Makes the panes of `dialog` in `layout`: the preview and the warnings in column 1 (rows 0
+/// to 3) beside what column 0 holds, the buttons under both (row 4), with their stretches.
+/// Insert accepts the dialog, Cancel rejects it.
+StubDialogPanes AddStubDialogPanes(QDialog& dialog, QGridLayout& layout);
 
 /// Which of the three a dialog is.
 enum class StubDialogKind { kImplement, kHandlers, kEncapsulate };
